@@ -1,0 +1,63 @@
+# One test executable per folder of tests/ (files named *_test.cpp), one more
+# per folder for the tests that read the public sets (*_data_test.cpp, label
+# "shared-data"), and one for the long variant runs (*_full_test.cpp, label
+# "full", excluded from the default run by the README's command).
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+add_library(orbe_testsupport STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp
+                                    ${CMAKE_SOURCE_DIR}/tests/support/test_support.cpp)
+target_include_directories(orbe_testsupport PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(orbe_testsupport PUBLIC GTest::gtest orbe_driver orbe_engine orbe_platform)
+target_compile_definitions(orbe_testsupport PRIVATE
+  ORBE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  ORBE_SHARED_DATA_DIR="${ORBE_SHARED_DATA_DIR}"
+  ORBE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+
+file(GLOB_RECURSE _orbe_test_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
+set(_orbe_test_dirs "")
+foreach(f IN LISTS _orbe_test_files)
+  get_filename_component(d ${f} DIRECTORY)
+  list(APPEND _orbe_test_dirs ${d})
+endforeach()
+list(REMOVE_DUPLICATES _orbe_test_dirs)
+
+function(orbe_add_test_exe name label sources)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE orbe_testsupport)
+  if(label STREQUAL "unit")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS unit TIMEOUT 600)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS ${label} TIMEOUT 1800)
+  endif()
+endfunction()
+
+foreach(d IN LISTS _orbe_test_dirs)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${d})
+  string(REPLACE "/" "_" stem "${rel}")
+  file(GLOB _all CONFIGURE_DEPENDS ${d}/*_test.cpp)
+  set(_unit "")
+  set(_data "")
+  set(_full "")
+  foreach(f IN LISTS _all)
+    if(f MATCHES "_data_test\\.cpp$")
+      list(APPEND _data ${f})
+    elseif(f MATCHES "_full_test\\.cpp$")
+      list(APPEND _full ${f})
+    else()
+      list(APPEND _unit ${f})
+    endif()
+  endforeach()
+  file(GLOB _helpers CONFIGURE_DEPENDS ${d}/*_kit.cpp)
+  if(_unit)
+    orbe_add_test_exe(test_${stem} unit "${_unit};${_helpers}")
+  endif()
+  if(_data)
+    orbe_add_test_exe(test_${stem}_data shared-data "${_data};${_helpers}")
+  endif()
+  if(_full)
+    orbe_add_test_exe(test_${stem}_full full "${_full};${_helpers}")
+  endif()
+endforeach()

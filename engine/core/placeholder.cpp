@@ -1,0 +1,20 @@
+#include "engine/core/placeholder.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/retcode.h"
+#include "engine/core/state.h"
+#include "platform/runtime/units.h"
+
+namespace orbe {
+
+void xplace(const char* name) {
+  xrtcod = 6;
+  xertyp = 500;
+  std::string line = std::string(" - ") + name + " is not built in this version";
+  if (xlogop == 1 && rt::write_line(xoutun, line) == rt::kOk) return;
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace orbe

@@ -1,0 +1,93 @@
+// platform/runtime/units.h — files addressed by unit number, as the engine's
+// runtime provides them: formatted sequential text, unformatted sequential
+// records, direct-access records and scratch files.
+//
+// Every call returns a status (kOk, kEof for end of file, kErr for anything
+// else) and never throws. Units are 1..kMaxUnit. Unit 6 is the process's
+// standard output, connected from the start; closing it does nothing, and
+// tests can capture what is written to it. An operation other than open on a
+// unit that is not connected first connects it to its default file "fort.N"
+// in the current directory (N the unit number) with status unknown.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+enum : int { kOk = 0, kEof = -1, kErr = 1 };
+
+constexpr int kMaxUnit = 100;
+constexpr int kStdoutUnit = 6;
+
+enum class Status { kOld, kNew, kUnknown, kScratch, kReplace };
+enum class Access { kSequential, kDirect };
+enum class Form { kFormatted, kUnformatted };
+enum class Position { kAsIs, kRewind, kAppend };
+enum class Disposition { kDefault, kKeep, kDelete };
+
+struct OpenSpec {
+  std::string_view file;  // blank or empty: the unit's default file "fort.N"
+  Status status = Status::kUnknown;
+  Access access = Access::kSequential;
+  Form form = Form::kFormatted;
+  int recl = 0;  // direct access only: record length in bytes (> 0)
+  Position position = Position::kAsIs;
+};
+
+// Connects `unit` to a file. Re-opening a connected unit on the file it is
+// connected to keeps the connection (only the position applies); on another
+// file the old connection is closed first. Trailing blanks of the name are
+// ignored. kOld fails when the file is missing, kNew when it exists; kScratch
+// creates a uniquely named file in the temporary directory that is deleted on
+// close whatever the disposition.
+int open(int unit, const OpenSpec& spec);
+
+// Closes the unit. kDelete removes the file only when this connection created
+// it (a file that existed before the open is closed and kept); kDefault deletes
+// scratch files and keeps named ones. Closing an unconnected unit does nothing.
+int close(int unit, Disposition d = Disposition::kDefault);
+
+// Positions the unit at its first record. A later write makes the written
+// record the last one of the file (the rest is truncated).
+int rewind(int unit);
+
+int flush(int unit);
+bool is_connected(int unit);
+std::string connected_name(int unit);  // path the unit is connected to ("" if none)
+bool file_exists(std::string_view name);
+
+// Formatted sequential: a record is one line with its trailing blanks, of any
+// length. Reading drops one trailing carriage return.
+int write_line(int unit, std::string_view record);
+int read_line(int unit, std::string& record);
+// Reads one record into buf[0..len), cut to len or padded with blanks.
+int read_line(int unit, char* buf, int len);
+
+// Unformatted sequential: each write is one record, read back whole.
+int write_record(int unit, const void* data, std::size_t bytes);
+int read_record(int unit, std::vector<unsigned char>& record);
+
+// Direct access: records are numbered from 1 and have the record length of the
+// open. A write of fewer bytes pads the record with zero bytes; writing past
+// the end extends the file; reading a record beyond the end is kErr.
+int write_direct(int unit, std::int64_t rec, const void* data, std::size_t bytes);
+int read_direct(int unit, std::int64_t rec, void* data, std::size_t bytes);
+
+// Closes every unit (scratch files deleted) and restores standard output.
+void close_all();
+
+// ---- test hooks ---------------------------------------------------------
+// Makes the next operation (of any kind) on `unit` fail with kErr.
+void fail_next_operation(int unit);
+// Sends what is written to unit 6 to `sink` (nullptr: back to the process's
+// standard output).
+void capture_stdout(std::function<void(std::string_view line)> sink);
+// Closes everything and clears injected failures and captures.
+void reset_for_tests();
+
+}  // namespace rt
