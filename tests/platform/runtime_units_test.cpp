@@ -282,6 +282,19 @@ TEST_F(RuntimeUnits, ScratchFilesAreUniqueAndGoneAfterClose) {
   EXPECT_FALSE(fs::exists(d));
 }
 
+TEST_F(RuntimeUnits, ScratchFilesAreGoneAtProcessExit) {
+  EXPECT_EXIT(
+      {
+        rt::open(57, spec("", rt::Status::kScratch, rt::Form::kUnformatted));
+        write_file("scratch_name.txt", rt::connected_name(57));
+        std::exit(rt::file_exists(rt::connected_name(57)) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::string name = read_file("scratch_name.txt");
+  ASSERT_FALSE(name.empty());
+  EXPECT_FALSE(fs::exists(name));
+}
+
 TEST_F(RuntimeUnits, DeleteRemovesOnlyFilesTheRuntimeCreated) {
   write_file("user.txt", "precious\n");
   ASSERT_EQ(rt::open(56, spec("user.txt")), rt::kOk);
