@@ -55,9 +55,14 @@ SigDigits significant(double a, int n) {
     r.digits.assign(n, '0');
     return r;
   }
-  char buf[64];
-  if (n > 40) n = 40;  // beyond the 17 digits a double holds, only zeros follow
-  std::snprintf(buf, sizeof buf, "%.*e", n - 1, a);
+  char small[64];
+  std::vector<char> big;
+  char* buf = small;
+  if (n + 16 > static_cast<int>(sizeof small)) {
+    big.resize(n + 16);
+    buf = big.data();
+  }
+  std::snprintf(buf, n + 16, "%.*e", n - 1, a);
   // buf is "D.DDDDe+XX" (or "De+XX" when n is 1).
   const char* p = buf;
   r.digits.push_back(*p++);

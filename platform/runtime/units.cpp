@@ -320,8 +320,9 @@ int rewind(int unit) {
 }
 
 int flush(int unit) {
-  Connection* c = use(unit, Form::kFormatted);
-  if (!c) return kErr;
+  if (!valid_unit(unit) || injected_failure(unit)) return kErr;
+  Connection* c = &table().units[unit];
+  if (!c->connected) return kOk;  // nothing written, nothing to flush
   if (c->is_stdout) return std::fflush(stdout) == 0 ? kOk : kErr;
   return std::fflush(c->f) == 0 ? kOk : kErr;
 }

@@ -224,7 +224,8 @@ TEST_F(RuntimeUnits, UnconnectedUnitsUseTheirDefaultFile) {
   EXPECT_EQ(rt::open(0, spec("x")), rt::kErr);
   EXPECT_EQ(rt::write_line(101, "x"), rt::kErr);
   EXPECT_EQ(rt::close(-3), rt::kErr);
-  EXPECT_EQ(rt::close(50), rt::kOk);  // closing an unconnected unit does nothing
+  EXPECT_EQ(rt::close(50), rt::kOk);  // closing or flushing an unconnected unit does nothing
+  EXPECT_EQ(rt::flush(50), rt::kOk);
   EXPECT_FALSE(fs::exists("fort.50"));
 }
 
