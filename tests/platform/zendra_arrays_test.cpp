@@ -62,6 +62,7 @@ TEST_F(ArraysTest, ScalarsAndNullQueries) {
   EXPECT_EQ(zvGetM(nullptr), 0u);
   EXPECT_EQ(zvGetNumberOfElements(nullptr), 0u);
   EXPECT_EQ(zvGetPr(nullptr), nullptr);
+  EXPECT_EQ(zvDuplicateArray(nullptr), nullptr);
   zvDestroyArray(s);
   zvDestroyArray(k);
 }
