@@ -20,7 +20,7 @@
 #include "engine/cuts/sepnames.h"
 #include "engine/mip/mipstate.h"
 #include "platform/runtime/fmt.h"
-#include "platform/zendra/zendra.h"
+#include "platform/zendra/kiv.h"
 
 namespace orbe {
 

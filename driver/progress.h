@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+struct zvArray;  // host array (platform/zendra/zv.h)
+
 namespace orbe {
 
 // Kind codes of the operations that take a kind (they do not follow the order
@@ -192,6 +194,11 @@ void xofrlp(ProgressEvent* cur);  // "rootlp" report
 void xofbrn(ProgressList* list, ProgressEvent* cur);  // "branching" report
 void xofheu(ProgressEvent* cur, ProgressEvent* last, ProgressEvent*& next);  // "heuristics" report of a run
 void xofcut(ProgressEvent* cur, ProgressEvent* last, ProgressEvent*& next);  // "cutgen" report of a run
+// The single steps of a report.
+zvArray* xofnew(const char* phase, int length);  // structure with its "phase" field (null when refused)
+void xofscl(zvArray* s, const char* name, double value, int namelen);  // adds or overwrites a scalar field
+void xofvec(zvArray* s, const char* name, const double* a, int length, int namelen);  // column vector field
+void xofcal(zvArray* s);  // calls "orbeCallback"; an answer of exactly 1.0 sets xoutfn to 3
 int xofon();   // output function enabled (xoutfn > 0)
 int xoflv2();  // xoutfn is 2 or more
 int xofstp();  // the output function asked for a stop (xoutfn == 3)
