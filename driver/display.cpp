@@ -269,7 +269,7 @@ void xdsitr(ProgressList* list, ProgressEvent* cur) {
   // 3. Column headers before lines 1, 61, 121, ...
   if (list->itlines % 60 == 0) {
     line_clear();
-    line_put(1, "    Iter      Time           Fval  Primal Infeas    Dual Infeas");
+    line_put(1, "    Iter  " "    Time  " "         Fval  " "Primal Infeas  " "  Dual Infeas");
     print_line(1);
   }
   // 4. Count the line.
@@ -338,10 +338,10 @@ void xdsbab(ProgressList* list, ProgressEvent* cur) {
   // 3. Two header lines before lines 1, 61, 121, ...
   if (list->nodlines % 60 == 0) {
     line_clear();
-    line_put(1, "   nodes     total   num int        integer      relative ");
+    line_put(1, "   nodes  " "   total  " " num int  " "      integer  " + rt::edit_a("    relative ", 14));
     print_line(1);
     line_clear();
-    line_put(1, "explored  time (s)  solution           fval        gap (%%)");
+    line_put(1, "explored  " "time (s)  " "solution  " "         fval  " + rt::edit_a("      gap (%%)", 14));
     print_line(1);
   }
   // 4. Count the line; 5. the gap.
