@@ -148,6 +148,20 @@ std::string decorate(std::string piece, int i, int k, std::string_view opening) 
   return piece;
 }
 
+// Prints the sentence of a run of k events from `cur`: one piece per event
+// from `piece_of`, decorated and word-wrapped from column 20, the first line
+// opening with `label`.
+template <class PieceOf>
+void print_run_sentence(const ProgressEvent* cur, int k, std::string_view opening, std::string_view label,
+                        PieceOf piece_of) {
+  line_clear();
+  const ProgressEvent* e = cur;
+  for (int i = 1; i <= k; ++i, e = e->next) {
+    place_piece(decorate(piece_of(*e), i, k, opening), label, kSentenceColumn);
+  }
+  print_line(1);
+}
+
 // Prints the relative gap line from column 20, followed by a blank line.
 void print_gap_line(double gap) {
   line_clear();
@@ -372,20 +386,13 @@ void xdsheu(ProgressEvent* cur, ProgressEvent* last, ProgressEvent*& next) {
   // 1. Totals over the run.
   const ProgressRun run = progress_run(cur, last, kEvHeur);
   next = run.next;
-  const int k = run.count;
   // 2. Nothing found, nothing shown.
   if (run.total <= 0) return;
   // 3. and 4. One piece per event, word-wrapped from column 20.
-  line_clear();
-  int i = 0;
-  for (ProgressEvent* e = cur; i < k; e = e->next) {
-    const HeuristicsPayload& p = *e->heuristics;
-    ++i;
-    std::string piece = int_text(p.nsol) + (p.nsol == 1 ? " solution" : " solutions") + " using " +
-                        heuristic_name(p.heur);
-    place_piece(decorate(piece, i, k, "Found "), "Heuristics:", kSentenceColumn);
-  }
-  print_line(1);
+  print_run_sentence(cur, run.count, "Found ", "Heuristics:", [](const ProgressEvent& e) {
+    const HeuristicsPayload& p = *e.heuristics;
+    return int_text(p.nsol) + (p.nsol == 1 ? " solution" : " solutions") + " using " + heuristic_name(p.heur);
+  });
   // 5. The incumbent.
   line_clear();
   line_put(kSentenceColumn, "Upper bound is " + real_text(run.incumb, 13, 6, 13, 6) + ".");
@@ -403,20 +410,13 @@ void xdscut(ProgressEvent* cur, ProgressEvent* last, ProgressEvent*& next) {
   // 1. Totals over the run.
   const ProgressRun run = progress_run(cur, last, kEvCutGen);
   next = run.next;
-  const int k = run.count;
   // 2. Nothing added, nothing shown.
   if (run.total <= 0) return;
   // 3. and 4. One piece per family, word-wrapped from column 20.
-  line_clear();
-  int i = 0;
-  for (ProgressEvent* e = cur; i < k; e = e->next) {
-    const CutGenPayload& p = *e->cutgen;
-    ++i;
-    std::string piece = int_text(p.nadd) + " " + std::string(xsepna(p.family)) +
-                        (p.nadd == 1 ? " cut" : " cuts");
-    place_piece(decorate(piece, i, k, "Applied "), "Cut Generation:", kSentenceColumn);
-  }
-  print_line(1);
+  print_run_sentence(cur, run.count, "Applied ", "Cut Generation:", [](const ProgressEvent& e) {
+    const CutGenPayload& p = *e.cutgen;
+    return int_text(p.nadd) + " " + std::string(xsepna(p.family)) + (p.nadd == 1 ? " cut" : " cuts");
+  });
   // 5. The LP bound; 6. with the gap line, or a blank line after it.
   line_clear();
   line_put(kSentenceColumn, "Lower bound is " + real_text(run.lower, 13, 6, 13, 6) + ".");
