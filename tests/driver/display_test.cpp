@@ -51,6 +51,7 @@ class Display : public ::testing::Test {
   }
   void TearDown() override {
     xevfre(list);
+    EXPECT_EQ(zendra::live_arrays(), 0u);
     zendra::reset();
   }
   // Runs the display over the queued events, drops them, and answers what the

@@ -224,8 +224,10 @@ TEST_F(ProgressList_, NodeLineIntervalFollowsTheInitialLpTime) {
     double lptim;
     int interval;
   };
-  const Case cases[] = {{0.0, 10000}, {0.6, 10000}, {-3.0, 10000}, {1.0, 6000}, {7.0, 857},
-                        {100.0, 60},  {6000.0, 1},  {1e300, 1}};
+  // 0.65 rounds its half away from zero (0.007); 2.05 gives 0.021 by the
+  // constant 0.010000000000000009 and would give 0.020 (3000) by 0.01.
+  const Case cases[] = {{0.0, 10000}, {0.6, 10000}, {-3.0, 10000}, {1.0, 6000}, {7.0, 857}, {100.0, 60},
+                        {6000.0, 1},  {1e300, 1},   {0.65, 8571}, {2.05, 2857}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lptim);
     xlptim = c.lptim;
