@@ -391,7 +391,7 @@ zvArray* zvCreateStructArray(zvSize ndim, const zvSize* dims, int nfields, const
 }
 
 zvArray* zvDuplicateArray(const zvArray* a) {
-  if (!need(a, "zvDuplicateArray")) return nullptr;
+  if (!live(a, "zvDuplicateArray")) return nullptr;
   return copy_tree(a);
 }
 

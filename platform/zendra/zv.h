@@ -69,7 +69,7 @@ zvArray* zvCreateCellArray(zvSize ndim, const zvSize* dims);
 // characters, no name twice (else a host error).
 zvArray* zvCreateStructMatrix(zvSize m, zvSize n, int nfields, const char** names);
 zvArray* zvCreateStructArray(zvSize ndim, const zvSize* dims, int nfields, const char** names);
-// Deep copy (cells and fields included) as a new root array.
+// Deep copy (cells and fields included) as a new root array; null for null.
 zvArray* zvDuplicateArray(const zvArray* a);
 // Destroys a root array with everything it holds; null does nothing.
 void zvDestroyArray(zvArray* a) noexcept;
