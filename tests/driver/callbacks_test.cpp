@@ -147,8 +147,8 @@ TEST_F(Reports, OnlyCutEventsWrapToTheHeadInOneReport) {
 }
 
 TEST_F(Reports, FieldsOfEachKind) {
-  double best[3] = {1.0, 0.0, 2.5};
-  xintso = best - 1;
+  double best[4] = {-9.0, 1.0, 0.0, 2.5};  // 1-based: element 0 is not part of the solution
+  xintso = best;
   xn = 3;
   xevrlp(list, 0.0, 3, -17.25);
   xevheu(list, 0.0, -1, 0, 2.0, 20.0, 1e20);  // no solution: three fields only
