@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <set>
 #include <system_error>
 
@@ -454,7 +455,11 @@ int read_record(int unit, std::vector<unsigned char>& record) {
   std::uint64_t len = 0;
   int rc = record_length(*c, len);
   if (rc != kOk) return rc;
-  record.resize(len);
+  try {
+    record.resize(len);
+  } catch (const std::bad_alloc&) {
+    return kErr;  // a record larger than the memory left
+  }
   if (len && std::fread(record.data(), 1, len, c->f) != len) return kErr;
   return kOk;
 }
