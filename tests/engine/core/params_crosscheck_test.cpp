@@ -391,31 +391,26 @@ TEST(ParamCrossCheck, EveryStatedParameterMatchesItsRecord) {
     int ival = 0, index = 0, type = -1;
     double rval = 0;
     xgetpa(s.name, desc, ival, rval, text, index, type);
+    // Numbers: the record's label, default and range as far as stated.
+    auto check_number = [&](const auto* table, int settable, int want_type, bool result, std::size_t width) {
+      ASSERT_EQ(type, want_type);
+      const auto& r = table[index];
+      EXPECT_EQ(index > settable, result) << "settable or result value";
+      if (s.label) { EXPECT_EQ(r.desc.str(), cut(s.label, width)); }
+      if (stated(s.def)) { EXPECT_EQ(r.def, s.def); }
+      if (stated(s.lo)) { EXPECT_EQ(r.min, s.lo); }
+      if (stated(s.hi)) { EXPECT_EQ(r.max, s.hi); }
+      EXPECT_EQ(want_type == kParInt ? ival : rval, r.def);
+    };
     switch (s.kind) {
       case I:
-      case RI: {
-        ASSERT_EQ(type, kParInt);
-        const ParamInt& r = xiparm[index];
-        EXPECT_EQ(index > xnipst, s.kind == RI) << "settable or result value";
-        if (s.label) { EXPECT_EQ(r.desc.str(), cut(s.label, 36)); }
-        if (stated(s.def)) { EXPECT_EQ(r.def, s.def); }
-        if (stated(s.lo)) { EXPECT_EQ(r.min, s.lo); }
-        if (stated(s.hi)) { EXPECT_EQ(r.max, s.hi); }
-        EXPECT_EQ(ival, r.def);
+      case RI:
+        check_number(xiparm, xnipst, kParInt, s.kind == RI, 36);
         break;
-      }
       case R:
-      case RR: {
-        ASSERT_EQ(type, kParReal);
-        const ParamReal& r = xrparm[index];
-        EXPECT_EQ(index > xnrpst, s.kind == RR) << "settable or result value";
-        if (s.label) { EXPECT_EQ(r.desc.str(), cut(s.label, 32)); }
-        if (stated(s.def)) { EXPECT_EQ(r.def, s.def); }
-        if (stated(s.lo)) { EXPECT_EQ(r.min, s.lo); }
-        if (stated(s.hi)) { EXPECT_EQ(r.max, s.hi); }
-        EXPECT_EQ(rval, r.def);
+      case RR:
+        check_number(xrparm, xnrpst, kParReal, s.kind == RR, 32);
         break;
-      }
       default: {
         ASSERT_EQ(type, kParChar);
         const ParamChar& r = xcparm[index];
