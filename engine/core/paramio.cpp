@@ -49,21 +49,16 @@ bool name_matches(const ftext<8>& registered, const ftext<8>& key) {
   return k == key;
 }
 
-int find_int(const ftext<8>& key, int last) {
+// Index of the first of table[1..last] whose name equals the key; 0 if none.
+template <class Rec>
+int find_entry(const Rec* table, const ftext<8>& key, int last) {
   for (int i = 1; i <= last; ++i)
-    if (name_matches(xiparm[i].name, key)) return i;
+    if (name_matches(table[i].name, key)) return i;
   return 0;
 }
-int find_real(const ftext<8>& key, int last) {
-  for (int i = 1; i <= last; ++i)
-    if (name_matches(xrparm[i].name, key)) return i;
-  return 0;
-}
-int find_char(const ftext<8>& key, int last) {
-  for (int i = 1; i <= last; ++i)
-    if (name_matches(xcparm[i].name, key)) return i;
-  return 0;
-}
+int find_int(const ftext<8>& key, int last) { return find_entry(xiparm, key, last); }
+int find_real(const ftext<8>& key, int last) { return find_entry(xrparm, key, last); }
+int find_char(const ftext<8>& key, int last) { return find_entry(xcparm, key, last); }
 
 std::string d12(double v) { return rt::edit_e(v, 12, 5, 0, 'D'); }
 
@@ -123,48 +118,26 @@ void xgetpa(std::string_view name, ftext<36>& desc, int& ival, double& rval, fte
   if (xoutlv >= 1) xunkpa("parameter", ftext<8>(name).view(), "is unknown - ignored");
 }
 
-// Sets a settable integer parameter by name, clamped into its range.
-void xstint(std::string_view name, int& value, int& status) {
-  TokenBoundsGuard guard;
-  xtkbeg = 1;
-  xtkend = 8;
-  int i = find_int(make_key(name), xnipst);
-  if (i == 0) {
-    status = kSetNoName;
-    return;
-  }
-  const ParamInt& r = xiparm[i];
-  const int given = value;
-  const int v = std::clamp(given, r.min, r.max);
-  status = v == given ? kSetStored : kSetAdjusted;
-  value = v;
-  *r.var = v;
-  const std::string shown(ftext<8>(name).view());
-  if (status == kSetAdjusted) {
-    if (xoutlv >= 1) {
-      xlogln(" - parameter " + shown + "is " + rt::edit_i(given, 12) + " set to " + rt::edit_i(v, 12));
-      xlogln(" - range is " + rt::edit_i(r.min, 12) + rt::edit_i(r.max, 12));
-    }
-    return;
-  }
-  // In range: the notice goes to the log when a log file is kept.
-  if (xlogfl >= 1 && xoutun == rt::kStdoutUnit) xoutun = 7;
-  if (xoutlv >= 2) xlogln(" - parameter " + shown + "set to" + rt::edit_i(v, 12));
-}
+namespace {
 
-// Sets a settable real parameter by name, clamped into its range.
-void xstrea(std::string_view name, double& value, int& status) {
+// Sets a settable number parameter by name: clamp into the range, write the
+// clamped value back to the caller, store it, and write the notices with
+// `edit` (12 columns). `switch_to_log`: an in-range notice moves the output
+// from standard output to the log when a log file is kept.
+template <class Rec, class T, class Edit>
+void set_number(const Rec* table, int last, std::string_view name, T& value, int& status, Edit edit,
+                bool switch_to_log) {
   TokenBoundsGuard guard;
   xtkbeg = 1;
   xtkend = 8;
-  int i = find_real(make_key(name), xnrpst);
+  int i = find_entry(table, make_key(name), last);
   if (i == 0) {
     status = kSetNoName;
     return;
   }
-  const ParamReal& r = xrparm[i];
-  const double given = value;
-  double v = given;
+  const Rec& r = table[i];
+  const T given = value;
+  T v = given;
   if (v < r.min) v = r.min;
   if (v > r.max) v = r.max;
   status = v == given ? kSetStored : kSetAdjusted;
@@ -173,12 +146,25 @@ void xstrea(std::string_view name, double& value, int& status) {
   const std::string shown(ftext<8>(name).view());
   if (status == kSetAdjusted) {
     if (xoutlv >= 1) {
-      xlogln(" - parameter " + shown + "is " + d12(given) + " set to " + d12(v));
-      xlogln(" - range is " + d12(r.min) + d12(r.max));
+      xlogln(" - parameter " + shown + "is " + edit(given) + " set to " + edit(v));
+      xlogln(" - range is " + edit(r.min) + edit(r.max));
     }
     return;
   }
-  if (xoutlv >= 2) xlogln(" - parameter " + shown + "set to" + d12(v));
+  if (switch_to_log && xlogfl >= 1 && xoutun == rt::kStdoutUnit) xoutun = 7;
+  if (xoutlv >= 2) xlogln(" - parameter " + shown + "set to" + edit(v));
+}
+
+}  // namespace
+
+// Sets a settable integer parameter by name, clamped into its range.
+void xstint(std::string_view name, int& value, int& status) {
+  set_number(xiparm, xnipst, name, value, status, [](int v) { return rt::edit_i(v, 12); }, true);
+}
+
+// Sets a settable real parameter by name, clamped into its range.
+void xstrea(std::string_view name, double& value, int& status) {
+  set_number(xrparm, xnrpst, name, value, status, d12, false);
 }
 
 // Sets a character parameter (any entry) by name; a value longer than the
