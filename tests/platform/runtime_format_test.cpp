@@ -76,6 +76,7 @@ TEST(RuntimeFormat, SingleEditTable) {
       {"(1PD13.6)", -0.5, "-5.000000D-01"},
       {"(ES12.4)", 0.00012345, "  1.2345E-04"},
       {"(ES10.2)", 9.999, "  1.00E+01"},
+      {"(E60.50)", 0.1, "    0.10000000000000000555111512312578270211815834045410E+00"},  // exact digits
       // General form with 1P: F in [0.1, 10^d) with four trailing blanks.
       {"(1PG12.5)", 1.0, "  1.0000    "},
       {"(1PG12.5)", 0.5, " 0.50000    "},
@@ -131,6 +132,8 @@ TEST(RuntimeFormat, PositioningTextsAndRecords) {
   EXPECT_EQ(rt::format("(3(I2,1X),'end')", {1, 2, 3}), " 1  2  3 end");
   EXPECT_EQ(rt::format("(2I3,2(1X,A))", {1, 2, "a", "b"}), "  1  2 a b");
   EXPECT_EQ(rt::format("(SP,I3,SS,I3)", {1, 2}), " +1  2");
+  std::vector<int> three(3);
+  EXPECT_EQ(rt::format("(I3,I3)", {three.size(), short(-4)}), "  3 -4");  // sizes and short integers
   EXPECT_EQ(rt::format("(1PE10.3,F6.2)", {1.0, 1.0}), " 1.000E+00 10.00");  // P stays on for F
 
   using V = std::vector<std::string>;
