@@ -41,6 +41,8 @@ struct Item {
   Item(long v) : kind(kInt), i(v) {}
   Item(long long v) : kind(kInt), i(v) {}
   Item(unsigned v) : kind(kInt), i(v) {}
+  Item(unsigned long v) : kind(kInt), i(static_cast<std::int64_t>(v)) {}
+  Item(unsigned long long v) : kind(kInt), i(static_cast<std::int64_t>(v)) {}
   Item(double v) : kind(kReal), d(v) {}
   Item(float v) : kind(kReal), d(v) {}
   Item(const char* v) : kind(kText), s(v) {}

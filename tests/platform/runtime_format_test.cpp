@@ -131,6 +131,8 @@ TEST(RuntimeFormat, PositioningTextsAndRecords) {
   EXPECT_EQ(rt::format("(3(I2,1X),'end')", {1, 2, 3}), " 1  2  3 end");
   EXPECT_EQ(rt::format("(2I3,2(1X,A))", {1, 2, "a", "b"}), "  1  2 a b");
   EXPECT_EQ(rt::format("(SP,I3,SS,I3)", {1, 2}), " +1  2");
+  std::vector<int> three(3);
+  EXPECT_EQ(rt::format("(I3,I3)", {three.size(), short(-4)}), "  3 -4");  // sizes and short integers
   EXPECT_EQ(rt::format("(1PE10.3,F6.2)", {1.0, 1.0}), " 1.000E+00 10.00");  // P stays on for F
 
   using V = std::vector<std::string>;
