@@ -1,0 +1,15 @@
+// engine/mip/mipstate.h — state of the integer phase that other subsystems reach.
+#pragma once
+
+#include <cstdint>
+
+namespace orbe {
+
+// Integer-phase blocks that the model-input layout places early (entries
+// xipblk + 12, + 13 and + 30 of the block table); the integer layout places
+// them again.
+inline double* xam = nullptr;           // per row
+inline double* xap = nullptr;           // per row
+inline std::int32_t* xrowst = nullptr;  // per row
+
+}  // namespace orbe
