@@ -22,4 +22,9 @@ inline ftext<64> xernam;        // name shown by the message
 inline ftext<256> xerfil;       // file name shown by the message
 inline int xerunt = 0;          // unit number shown by the message
 inline int xernvl = 0;          // kind or number of the values appended (set by some raisers)
+
+// The text of the last message, as the message writer leaves it for the host;
+// both are result values of the character parameter table (blank at start).
+inline ftext<80> xline1;        // first message line
+inline ftext<80> xline2;        // second message line
 }  // namespace orbe
