@@ -12,4 +12,7 @@ inline double* xam = nullptr;           // per row
 inline double* xap = nullptr;           // per row
 inline std::int32_t* xrowst = nullptr;  // per row
 
+inline std::int32_t xintob = 0;  // > 0 when the objective takes integral values on every integer solution
+inline double* xintso = nullptr; // address of the best integer solution block (1-based, xn values used)
+
 }  // namespace orbe
