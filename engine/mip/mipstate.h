@@ -12,4 +12,10 @@ inline double* xam = nullptr;           // per row
 inline double* xap = nullptr;           // per row
 inline std::int32_t* xrowst = nullptr;  // per row
 
+// Integer-phase blocks of all xj variables.
+inline double* xintso = nullptr;  // values of the last integer solution (unscaled; a row: its activity)
+inline double* xdjint = nullptr;  // its reduced costs (a row: its dual)
+inline double* xlbsav = nullptr;  // bounds saved at the root: lower
+inline double* xubsav = nullptr;  // upper
+
 }  // namespace orbe
