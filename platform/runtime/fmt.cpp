@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <unordered_map>
 
 #include "platform/runtime/units.h"
 
@@ -53,9 +55,14 @@ SigDigits significant(double a, int n) {
     r.digits.assign(n, '0');
     return r;
   }
-  char buf[64];
-  if (n > 40) n = 40;  // beyond the 17 digits a double holds, only zeros follow
-  std::snprintf(buf, sizeof buf, "%.*e", n - 1, a);
+  char small[64];
+  std::vector<char> big;
+  char* buf = small;
+  if (n + 16 > static_cast<int>(sizeof small)) {
+    big.resize(n + 16);
+    buf = big.data();
+  }
+  std::snprintf(buf, n + 16, "%.*e", n - 1, a);
   // buf is "D.DDDDe+XX" (or "De+XX" when n is 1).
   const char* p = buf;
   r.digits.push_back(*p++);
@@ -70,7 +77,9 @@ SigDigits significant(double a, int n) {
 
 // |a| with exactly d decimals, correctly rounded: "III.FFF" without sign.
 std::string fixed_text(double a, int d) {
-  int n = std::snprintf(nullptr, 0, "%.*f", d, a);
+  char buf[128];
+  int n = std::snprintf(buf, sizeof buf, "%.*f", d, a);
+  if (n < static_cast<int>(sizeof buf)) return std::string(buf, n);
   std::string s(n + 1, '\0');
   std::snprintf(s.data(), s.size(), "%.*f", d, a);
   s.resize(n);
@@ -629,14 +638,29 @@ std::string list_item(const Item& it) {
 // Public entries
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Parsed edit lists by their text: the engine writes many records with few
+// distinct lists. Null: the list is not understood.
+const std::vector<Node>* parsed(std::string_view format) {
+  static std::unordered_map<std::string, std::unique_ptr<std::vector<Node>>> cache;
+  auto it = cache.find(std::string(format));
+  if (it != cache.end()) return it->second.get();
+  if (cache.size() >= 1024) cache.clear();  // bounded: lists built at run time
+  auto top = std::make_unique<std::vector<Node>>();
+  if (!Parser(format).parse(*top)) top.reset();
+  return cache.emplace(std::string(format), std::move(top)).first->second.get();
+}
+
+}  // namespace
+
 bool format_records(std::string_view format, const std::vector<Item>& items, std::vector<std::string>& out) {
-  std::vector<Node> top;
-  Parser p(format);
-  if (!p.parse(top)) {
+  const std::vector<Node>* top = parsed(format);
+  if (!top) {
     out.assign(1, "*** edit list not understood: " + std::string(format));
     return false;
   }
-  out = Writer(items).run(top);
+  out = Writer(items).run(*top);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <set>
 #include <system_error>
 
@@ -45,6 +46,13 @@ struct Connection {
   std::int64_t dsize = 0;     // direct: size of the file in bytes
 };
 
+// Buffer of the line reader, shared by all units.
+struct LineBuffer {
+  char* data = nullptr;
+  std::size_t cap = 0;
+  ~LineBuffer() { std::free(data); }
+};
+
 struct UnitTable {
   std::array<Connection, kMaxUnit + 1> units;
   std::array<bool, kMaxUnit + 1> fail_next{};
@@ -52,9 +60,9 @@ struct UnitTable {
   // Files this process created through the table and has not deleted: only
   // these may be deleted by a close with deletion.
   std::set<std::string> created;
+  LineBuffer line;
 
   UnitTable() { connect_stdout(); }
-  ~UnitTable() { close_every(); }
 
   void connect_stdout() {
     Connection& c = units[kStdoutUnit];
@@ -67,9 +75,16 @@ struct UnitTable {
   void close_every();
 };
 
+// The table lives for the whole process (it is never destroyed, so that a
+// late caller still finds it); at exit every unit is closed and the scratch
+// files are deleted.
 UnitTable& table() {
-  static UnitTable t;
-  return t;
+  static UnitTable* t = [] {
+    auto* p = new UnitTable;
+    std::atexit([] { table().close_every(); });
+    return p;
+  }();
+  return *t;
 }
 
 bool valid_unit(int unit) { return unit >= 1 && unit <= kMaxUnit; }
@@ -306,8 +321,9 @@ int rewind(int unit) {
 }
 
 int flush(int unit) {
-  Connection* c = use(unit, Form::kFormatted);
-  if (!c) return kErr;
+  if (!valid_unit(unit) || injected_failure(unit)) return kErr;
+  Connection* c = &table().units[unit];
+  if (!c->connected) return kOk;  // nothing written, nothing to flush
   if (c->is_stdout) return std::fflush(stdout) == 0 ? kOk : kErr;
   return std::fflush(c->f) == 0 ? kOk : kErr;
 }
@@ -368,19 +384,16 @@ int read_line(int unit, std::string& record) {
   c->at_end = false;
   // A record ends at a line feed or at the end of the file; a last line
   // without line feed is a record too.
-  int ch;
-  bool any = false;
-  while ((ch = std::getc(c->f)) != EOF) {
-    any = true;
-    if (ch == '\n') break;
-    record.push_back(static_cast<char>(ch));
-  }
-  if (std::ferror(c->f)) return kErr;
-  if (!any) {
+  LineBuffer& lb = table().line;
+  ssize_t n = ::getline(&lb.data, &lb.cap, c->f);
+  if (n < 0) {
+    if (std::ferror(c->f)) return kErr;
     c->at_end = true;
     return kEof;
   }
-  if (!record.empty() && record.back() == '\r') record.pop_back();
+  if (n > 0 && lb.data[n - 1] == '\n') --n;
+  if (n > 0 && lb.data[n - 1] == '\r') --n;
+  record.assign(lb.data, n);
   return kOk;
 }
 
@@ -442,7 +455,11 @@ int read_record(int unit, std::vector<unsigned char>& record) {
   std::uint64_t len = 0;
   int rc = record_length(*c, len);
   if (rc != kOk) return rc;
-  record.resize(len);
+  try {
+    record.resize(len);
+  } catch (const std::bad_alloc&) {
+    return kErr;  // a record larger than the memory left
+  }
   if (len && std::fread(record.data(), 1, len, c->f) != len) return kErr;
   return kOk;
 }

@@ -67,7 +67,7 @@ int close(int unit, Disposition d = Disposition::kDefault);
 // record the last one of the file (the rest is truncated).
 int rewind(int unit);
 
-int flush(int unit);
+int flush(int unit);  // an unconnected unit: nothing to do (kOk), no file made
 bool is_connected(int unit);
 std::string connected_name(int unit);  // path the unit is connected to ("" if none or standard output)
 int unit_of(std::string_view name);     // unit connected to the named file (0 if none)

@@ -224,7 +224,8 @@ TEST_F(RuntimeUnits, UnconnectedUnitsUseTheirDefaultFile) {
   EXPECT_EQ(rt::open(0, spec("x")), rt::kErr);
   EXPECT_EQ(rt::write_line(101, "x"), rt::kErr);
   EXPECT_EQ(rt::close(-3), rt::kErr);
-  EXPECT_EQ(rt::close(50), rt::kOk);  // closing an unconnected unit does nothing
+  EXPECT_EQ(rt::close(50), rt::kOk);  // closing or flushing an unconnected unit does nothing
+  EXPECT_EQ(rt::flush(50), rt::kOk);
   EXPECT_FALSE(fs::exists("fort.50"));
 }
 
@@ -280,6 +281,19 @@ TEST_F(RuntimeUnits, ScratchFilesAreUniqueAndGoneAfterClose) {
   // Opening a named file on it closes (and deletes) the scratch file.
   ASSERT_EQ(rt::open(56, spec("named.txt")), rt::kOk);
   EXPECT_FALSE(fs::exists(d));
+}
+
+TEST_F(RuntimeUnits, ScratchFilesAreGoneAtProcessExit) {
+  EXPECT_EXIT(
+      {
+        rt::open(57, spec("", rt::Status::kScratch, rt::Form::kUnformatted));
+        write_file("scratch_name.txt", rt::connected_name(57));
+        std::exit(rt::file_exists(rt::connected_name(57)) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::string name = read_file("scratch_name.txt");
+  ASSERT_FALSE(name.empty());
+  EXPECT_FALSE(fs::exists(name));
 }
 
 TEST_F(RuntimeUnits, DeleteRemovesOnlyFilesTheRuntimeCreated) {
