@@ -21,8 +21,9 @@ int read_int(std::string_view field, std::int32_t& out);
 // number of characters consumed (the terminator excluded).
 int read_real_free(std::string_view text, double& out, std::size_t* used = nullptr);
 
-// Real in a fixed field with blanks ignored (the whole field is the number;
-// an all-blank field is 0).
+// Real in a fixed field with blanks ignored (the whole field is the number,
+// up to a comma if there is one; an all-blank field is 0; a number without a
+// point is a whole number). Underflow reads as zero; overflow is an error.
 int read_real_field(std::string_view field, double& out);
 
 }  // namespace rt

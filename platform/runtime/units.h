@@ -7,7 +7,8 @@
 // standard output, connected from the start; closing it does nothing, and
 // tests can capture what is written to it. An operation other than open on a
 // unit that is not connected first connects it to its default file "fort.N"
-// in the current directory (N the unit number) with status unknown.
+// in the current directory (N the unit number) with status unknown, formatted
+// (unformatted for the record calls; direct access is never implied).
 #pragma once
 
 #include <cstddef>
@@ -40,25 +41,36 @@ struct OpenSpec {
 };
 
 // Connects `unit` to a file. Re-opening a connected unit on the file it is
-// connected to keeps the connection (only the position applies); on another
-// file the old connection is closed first. Trailing blanks of the name are
-// ignored. kOld fails when the file is missing, kNew when it exists; kScratch
-// creates a uniquely named file in the temporary directory that is deleted on
-// close whatever the disposition.
+// connected to keeps the connection (only the position applies; a different
+// access, form or record length is kErr and keeps it too); a blank name on a
+// connected unit, and kScratch on a unit connected to a scratch file, mean the
+// file it is connected to. On another file the old connection is closed first
+// (default disposition). Trailing blanks of the name are ignored. kOld fails
+// when the file is missing, kNew when it exists; kUnknown uses the file or
+// creates it; kReplace empties or creates it. A file that cannot be written is
+// connected for reading only (writes are kErr). kScratch creates a uniquely
+// named file in the temporary directory (exclusively) that is deleted on close
+// whatever the disposition. A file connected to one unit cannot be opened on
+// another (kErr). A new connection is positioned at the file's start unless
+// kAppend.
 int open(int unit, const OpenSpec& spec);
 
-// Closes the unit. kDelete removes the file only when this connection created
-// it (a file that existed before the open is closed and kept); kDefault deletes
+// Closes the unit. kDelete removes the file only when this process created it
+// through the unit table and has not deleted it since (a file that existed
+// before the runtime first opened it is closed and kept); kDefault deletes
 // scratch files and keeps named ones. Closing an unconnected unit does nothing.
+// Closing unit 6 on standard output does nothing; closing unit 6 connected to
+// a file closes the file and gives the unit standard output back.
 int close(int unit, Disposition d = Disposition::kDefault);
 
 // Positions the unit at its first record. A later write makes the written
 // record the last one of the file (the rest is truncated).
 int rewind(int unit);
 
-int flush(int unit);
+int flush(int unit);  // an unconnected unit: nothing to do (kOk), no file made
 bool is_connected(int unit);
-std::string connected_name(int unit);  // path the unit is connected to ("" if none)
+std::string connected_name(int unit);  // path the unit is connected to ("" if none or standard output)
+int unit_of(std::string_view name);     // unit connected to the named file (0 if none)
 bool file_exists(std::string_view name);
 
 // Formatted sequential: a record is one line with its trailing blanks, of any
@@ -71,12 +83,19 @@ int read_line(int unit, char* buf, int len);
 // Unformatted sequential: each write is one record, read back whole.
 int write_record(int unit, const void* data, std::size_t bytes);
 int read_record(int unit, std::vector<unsigned char>& record);
+// Reads the next record into data[0..bytes): a longer record gives its first
+// bytes (the record is consumed whole); a shorter one is kErr.
+int read_record(int unit, void* data, std::size_t bytes);
 
 // Direct access: records are numbered from 1 and have the record length of the
 // open. A write of fewer bytes pads the record with zero bytes; writing past
 // the end extends the file; reading a record beyond the end is kErr.
+// More bytes than the record length, a record number below 1 or a unit not
+// opened for direct access (it cannot be connected implicitly) are kErr.
 int write_direct(int unit, std::int64_t rec, const void* data, std::size_t bytes);
 int read_direct(int unit, std::int64_t rec, void* data, std::size_t bytes);
+// Number of whole records in the file of a direct-access unit (-1: none).
+std::int64_t direct_records(int unit);
 
 // Closes every unit (scratch files deleted) and restores standard output.
 void close_all();
@@ -87,7 +106,9 @@ void fail_next_operation(int unit);
 // Sends what is written to unit 6 to `sink` (nullptr: back to the process's
 // standard output).
 void capture_stdout(std::function<void(std::string_view line)> sink);
-// Closes everything and clears injected failures and captures.
+// Closes everything and clears injected failures and captures; also gives
+// back the system clock sources, removes the allocation ceiling and resets
+// the process-wide random generator (all of the runtime's process state).
 void reset_for_tests();
 
 }  // namespace rt

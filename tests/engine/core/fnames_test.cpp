@@ -1,0 +1,90 @@
+// Output file names derived from the model file name.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/fnames.h"
+#include "engine/core/params.h"
+#include "engine/core/settings.h"
+#include "tests/engine/core/params_kit.h"
+
+namespace {
+
+using namespace orbe;
+
+struct NameCase {
+  std::string model;
+  int rc;
+  std::string stem;  // the derived names are stem + extension (rc 0)
+};
+
+std::vector<std::string> derived_names() {
+  return {xfnsta.str(), xfnmsg.str(), xfnlps.str(), xfnbao.str(), xfnsav.str(), xfnips.str(), xfndeb.str()};
+}
+
+TEST(FileNames, DerivedFromTheModelName) {
+  const std::vector<NameCase> cases = {
+      {"dir1\\plant7.MPS", 0, "plant7"},
+      {"plant7.trp", 0, "plant7"},
+      {"plant7.Mps   ", 0, "plant7"},
+      {"dir1/plant7.mps", 0, "plant7"},  // the slash separates too: files go to the current directory
+      {"/data/sets/dir1\\Plant 7.mps", 0, "Plant 7"},
+      {"x.mps", 0, "x"},
+      {"c:plant7.mps", 0, "c:plant7"},
+      {"plant7.lp", 1, ""},
+      {".mps", 1, ""},
+      {"dir1\\.mps", 1, ""},  // a directory without a model name
+      {"dir1/.mps", 1, ""},
+      {"plant .mps", 1, ""},
+      {"", 1, ""},
+      {"mps", 1, ""},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.model);
+    orbe_test::fresh_engine();
+    xfnmps = c.model;
+    xernam = "before";
+    xfnams();
+    EXPECT_EQ(xrtcod, c.rc);
+    if (c.rc != 0) {
+      EXPECT_EQ(derived_names(), std::vector<std::string>(7, ""));
+      EXPECT_EQ(xernam.str(), "before");
+      continue;
+    }
+    EXPECT_EQ(xernam.str(), c.stem);
+    const char* ext[] = {".sta", ".msg", ".lps", ".bas", ".sav", ".ips", ".deb"};
+    std::vector<std::string> want;
+    for (const char* e : ext) want.push_back(c.stem + e);
+    EXPECT_EQ(derived_names(), want);
+  }
+}
+
+TEST(FileNames, NamesSetByTheUserStay) {
+  orbe_test::fresh_engine();
+  xfnmps = "dir1\\plant7.MPS";
+  xfnmsg = "mine.msg";
+  xfnams();
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(xfnmsg.str(), "mine.msg");
+  EXPECT_EQ(xfnsta.str(), "plant7.sta");
+  EXPECT_EQ(xfnmps.str(), "dir1\\plant7.MPS");  // the model name itself is not touched
+}
+
+TEST(FileNames, OnlyTheFirst255PositionsCount) {
+  orbe_test::fresh_engine();
+  std::string name(250, 'a');
+  name += ".mps";  // ends in position 254
+  xfnmps = name;
+  xfnams();
+  EXPECT_EQ(xrtcod, 0);
+  std::string beyond(252, 'a');
+  beyond += ".mps";  // the "s" stands in position 256
+  xfnmps = beyond;
+  xfnsta.blank();
+  xfnams();
+  EXPECT_EQ(xrtcod, 1);
+  EXPECT_TRUE(xfnsta.is_blank());
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The clock with its test sources, the two uniform generators and large
+// allocations with a ceiling.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "platform/runtime/alloc.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/random.h"
+#include "platform/runtime/units.h"
+
+namespace {
+
+class RuntimeServices : public ::testing::Test {
+ protected:
+  void SetUp() override { rt::reset_for_tests(); }
+  void TearDown() override { rt::reset_for_tests(); }
+};
+
+TEST_F(RuntimeServices, ClockReadsTheSystemUnlessASourceIsSet) {
+  rt::DateTime now = rt::local_now();
+  EXPECT_GE(now.year, 2020);
+  EXPECT_TRUE(now.month >= 1 && now.month <= 12);
+  EXPECT_TRUE(now.day >= 1 && now.day <= 31);
+  EXPECT_TRUE(now.hour >= 0 && now.hour <= 23 && now.minute >= 0 && now.minute <= 59);
+  EXPECT_TRUE(now.second >= 0 && now.second <= 59 && now.millisecond >= 0 && now.millisecond <= 999);
+
+  double m0 = rt::monotonic_seconds();
+  long long c0 = rt::cpu_hundredths();
+  EXPECT_GE(c0, 0);
+  // Burn processor time until the counter moves (bounded by wall time).
+  volatile double sink = 0;
+  auto start = std::chrono::steady_clock::now();
+  while (rt::cpu_hundredths() == c0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+    for (int i = 0; i < 100000; ++i) sink = sink + i * 1e-9;
+  EXPECT_GT(rt::cpu_hundredths(), c0);
+  EXPECT_GT(rt::monotonic_seconds(), m0);
+
+  rt::DateTime fixed{2021, 2, 28, 23, 59, 59, 999};
+  rt::set_local_time_source([&] { return fixed; });
+  rt::set_monotonic_source([] { return 42.5; });
+  rt::set_cpu_source([] { return 1234LL; });
+  rt::DateTime got = rt::local_now();
+  EXPECT_EQ(got.year, 2021);
+  EXPECT_EQ(got.day, 28);
+  EXPECT_EQ(got.millisecond, 999);
+  EXPECT_EQ(rt::monotonic_seconds(), 42.5);
+  EXPECT_EQ(rt::cpu_hundredths(), 1234);
+  rt::set_cpu_source(nullptr);
+  EXPECT_NE(rt::cpu_hundredths(), 1234);
+  rt::reset_for_tests();  // the reset gives every system source back
+  EXPECT_NE(rt::monotonic_seconds(), 42.5);
+  EXPECT_GE(rt::local_now().year, 2020);
+}
+
+TEST_F(RuntimeServices, SeededGeneratorRepeatsItsSequenceAndStaysInRange) {
+  std::int32_t a = 862318462, b = 862318462;
+  std::vector<float> first;
+  for (int i = 0; i < 1000; ++i) first.push_back(rt::uniform_seeded(a));
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(rt::uniform_seeded(b), first[i]);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, 862318462);  // the seed word advances
+
+  for (std::int32_t s0 : {0, 1, -5, 2147483646, std::numeric_limits<std::int32_t>::max(),
+                          std::numeric_limits<std::int32_t>::min(), 737543885}) {
+    std::int32_t s = s0;
+    double sum = 0;
+    const int n = 100000;
+    for (int i = 0; i < n; ++i) {
+      float u = rt::uniform_seeded(s);
+      ASSERT_GE(u, 0.0f);
+      ASSERT_LT(u, 1.0f);
+      sum += u;
+    }
+    EXPECT_NEAR(sum / n, 0.5, 0.01) << s0;
+  }
+}
+
+TEST_F(RuntimeServices, ProcessGeneratorResetsToFixedStates) {
+  auto draw = [](int n) {
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i) v.push_back(rt::uniform());
+    return v;
+  };
+  rt::reset_uniform();
+  std::vector<double> a = draw(100);
+  rt::reset_uniform();
+  EXPECT_EQ(draw(100), a);
+  rt::reseed_uniform();
+  std::vector<double> b = draw(100);
+  EXPECT_NE(a, b);
+  rt::reseed_uniform();
+  EXPECT_EQ(draw(100), b);
+  double sum = 0;
+  for (double u : draw(100000)) {
+    ASSERT_GE(u, 0.0);
+    ASSERT_LT(u, 1.0);
+    sum += u;
+  }
+  EXPECT_NEAR(sum / 100000, 0.5, 0.01);
+}
+
+TEST_F(RuntimeServices, LargeAllocationsReportRefusal) {
+  void* p = rt::large_alloc(1 << 20);
+  ASSERT_NE(p, nullptr);
+  static_cast<char*>(p)[(1 << 20) - 1] = 1;
+  rt::large_free(p);
+  EXPECT_EQ(rt::large_alloc(std::numeric_limits<std::size_t>::max() / 2), nullptr);
+
+  rt::set_alloc_ceiling(4096);
+  EXPECT_EQ(rt::alloc_ceiling(), 4096u);
+  EXPECT_EQ(rt::large_alloc(4097), nullptr);
+  p = rt::large_alloc(4096);
+  EXPECT_NE(p, nullptr);
+  rt::large_free(p);
+  rt::large_free(nullptr);
+  rt::reset_for_tests();
+  EXPECT_EQ(rt::alloc_ceiling(), 0u);
+}
+
+}  // namespace
