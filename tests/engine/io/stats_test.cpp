@@ -542,6 +542,15 @@ TEST_F(StatsPage, OpenAndWriteFailures) {
   }
 }
 
+TEST_F(StatsPage, EachRunRewritesTheFile) {
+  // A longer file of an earlier run leaves no tail behind the new pages.
+  iokit::write_lines("model.sta", Lines(40, std::string(90, 'x')));
+  set_parameters();
+  orbe::xstlpp();
+  EXPECT_EQ(stats_file().size(), 15u);
+  EXPECT_EQ(stats_file().at(0), " " + pad("orbe test run", 80));
+}
+
 TEST_F(StatsPage, DefaultFileWhenTheNameIsBlank) {
   orbe::xfnsta = "";
   std::filesystem::remove("fort.19");
