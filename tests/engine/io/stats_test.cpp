@@ -511,6 +511,32 @@ TEST_F(StatsPage, InteriorPointPage) {
   }
 }
 
+TEST_F(StatsPage, MemoryPageThenAPageWithHeader) {
+  // The memory page opens the file without header; the model page after it
+  // finds the file open and writes none either.
+  orbe::xmbreq = 25;
+  orbe::xmbrq2 = 26;
+  orbe::xmbeff = 27;
+  orbe::xmreal = 28;
+  orbe::xstmem();
+  EXPECT_EQ(orbe::xrtcod, 0);
+  ModelKeys k;
+  orbe::xstmod();
+  const Lines got = stats_file();
+  ASSERT_EQ(got.size(), 17u);
+  expect_lines(Lines(got.begin(), got.begin() + 8),
+               {
+                   "",
+                   std::string(24, ' ') + "memory allocation statistics in MB",
+                   " ",
+                   pair("min. memory required", "          25", "ideal memory", "          26"),
+                   pair("memory requested", "          27", "memory allocated", "          28"),
+                   " ",
+                   "",
+                   std::string(27, ' ') + "model statistics",
+               });
+}
+
 // ---- failures -------------------------------------------------------------------
 
 TEST_F(StatsPage, OpenAndWriteFailures) {
