@@ -1,7 +1,6 @@
 // Statistics file: opening on first use, the header and the memory page.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "engine/io/stats.h"
 #include "platform/runtime/alloc.h"
 #include "platform/runtime/units.h"
+#include "tests/engine/io/io_kit.h"
 
 namespace {
 
@@ -22,35 +22,24 @@ using namespace orbe;
 
 std::vector<std::string> lines_of(const std::string& name) {
   rt::flush(xstaun);
-  std::vector<std::string> v;
-  std::ifstream in(name);
-  for (std::string s; std::getline(in, s);) v.push_back(s);
-  return v;
+  return iokit::file_lines(name);
 }
 
-// A line from texts at 1-based columns.
-std::string at(const std::vector<std::pair<int, std::string>>& parts) {
-  std::string line;
-  for (const auto& [col, text] : parts) {
-    if (line.size() < col - 1 + text.size()) line.resize(col - 1 + text.size(), ' ');
-    line.replace(col - 1, text.size(), text);
-  }
-  return line;
-}
-std::string right(long long v, int w) {
-  const std::string s = std::to_string(v);
-  return std::string(w - s.size(), ' ') + s;
-}
+// A value right-aligned in its field.
+std::string right(long long v, int w) { return iokit::pad("", w - std::to_string(v).size()) + std::to_string(v); }
 
 // The memory page: title from column 25; pair lines with labels from columns
 // 2 and 42 and I12 values in columns 22-33 and 63-74; a closing blank line.
 std::vector<std::string> memory_page(int req, int ideal, int requested, int allocated) {
+  const auto pair = [](const char* l1, int v1, const char* l2, int v2) {
+    return iokit::pad(" " + std::string(l1), 21) + right(v1, 12) + iokit::pad("", 8) + iokit::pad(l2, 21) +
+           right(v2, 12);
+  };
   return {"",
-          at({{25, "memory allocation statistics in MB"}}),
+          iokit::pad("", 24) + "memory allocation statistics in MB",
           " ",
-          at({{2, "min. memory required"}, {22, right(req, 12)}, {42, "ideal memory"}, {63, right(ideal, 12)}}),
-          at({{2, "memory requested"}, {22, right(requested, 12)}, {42, "memory allocated"},
-              {63, right(allocated, 12)}}),
+          pair("min. memory required", req, "ideal memory", ideal),
+          pair("memory requested", requested, "memory allocated", allocated),
           " "};
 }
 
