@@ -54,6 +54,13 @@ int Model::nonzeros() const {
   return nz;
 }
 
+int Basis::add_column(std::vector<std::pair<int, double>> entries) {
+  const int n0 = model.n;
+  for (std::size_t k = 1; k < head.size(); ++k)
+    if (head[k] > n0) ++head[k];
+  return model.add_column(std::move(entries));
+}
+
 void load(const Basis& b, const LoadOptions& opt) {
   const Model& md = b.model;
   rt::reset_for_tests();

@@ -28,6 +28,9 @@ struct Model {
 struct Basis {
   Model model;
   std::vector<int> head;
+  // Appends a structural column to the model, keeping the logicals of the
+  // head (renumbered behind the new column); returns its index.
+  int add_column(std::vector<std::pair<int, double>> entries);
 };
 
 // Dense m x m matrix, 1-based: a[i][j], i and j in 1..m.
