@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -166,6 +168,8 @@ TEST_F(Messages, EveryFormattedEntryBuildsItsLines) {
       {403, [] { xerin1 = 0; }, "0403 nz or xnzero out of range; xnzero = 0", ""},
       {420, [] { xerin1 = 4, xerre1 = -1e20; }, "0420 a fixed variable has an infinite bound - index is: 4",
        "     value is: -0.10000D+21"},
+      {420, [] { xerin1 = 8, xerre1 = -std::numeric_limits<double>::infinity(); },
+       "0420 a fixed variable has an infinite bound - index is: 8", "     value is: -Infinity"},
       {500, [] {}, "0500 function execution rejected", "     internal model is already transformed"},
       {600, [] { xernam = "xtolin", xerre1 = 0.5, xerre2 = 1.0e-6, xerre3 = 0.01; },
        "0600 floating value xtolin is out of range - value is: 0.50000D+00",
@@ -180,6 +184,7 @@ TEST_F(Messages, EveryFormattedEntryBuildsItsLines) {
       {601, [] { xernam = "xoutlv", xerin1 = 9, xerin2 = 0, xerin3 = 5; },
        "0601 integer value xoutlv is out of range - value is: 9", "     range is from: 0  to: 5"},
       {602, [] { xerre1 = 0.5; }, "0602 xsscal must be 1.d0 or -1.d0; its value is: 0.50000D+00", ""},
+      {602, [] { xerre1 = std::nan(""); }, "0602 xsscal must be 1.d0 or -1.d0; its value is: NaN", ""},
       {750, [] { xerin1 = 17, xerre1 = 2.5, xernam = "X17"; },
        "0750 a fixed integer variable is nonintegral - index is: 17", "     value is: 0.25000D+01  name is X17"},
       {1219, [] {}, "1219 error in xrback - pivot not found", ""},
