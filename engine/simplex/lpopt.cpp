@@ -130,8 +130,10 @@ bool point_scaling_vectors(double* base) {
   return true;
 }
 
+}  // namespace
+
 // The message line of a run without failure, by the LP status.
-void set_message_lines() {
+void xlpmsg() {
   switch (lpsta) {
     case 0:
       xline1 = rt::format("(A,T33,F31.10)", {"- LP solved - optimal value ", xlpfun});
@@ -141,6 +143,8 @@ void set_message_lines() {
     default: xline1 = "- problem is not solved"; break;
   }
 }
+
+namespace {
 
 // The end of every run of the LP driver.
 void close_lp(const Saved& saved) {
@@ -281,7 +285,7 @@ void xlpopt(double* base) {
   };
   const auto report = [&] {
     xlprst = lpsta;
-    if (xrtcod == 0) set_message_lines();
+    if (xrtcod == 0) xlpmsg();
     close_lp(saved);
   };
   // 8. Counters and state words of the run.
@@ -422,7 +426,7 @@ void xlpopt(double* base) {
     return report();
   }
   xlprst = lpsta;
-  set_message_lines();
+  xlpmsg();
   close_lp(saved);
 }
 

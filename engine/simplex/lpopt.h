@@ -24,6 +24,10 @@ void xsolmp(int& direction, int& status, int& phase, double& objective);
 // simplex, postsolve, descaling, basis save, statistics pages. Sets lpsta,
 // xlprst and, for a run without failure, the message line xline1.
 void xlpopt(double* base);
+// The message line of an LP run without failure, by lpsta: "- LP solved -
+// optimal value " with xlpfun (F31.10 from column 33), "- problem is
+// infeasible", "- problem is unbounded" or "- problem is not solved".
+void xlpmsg();
 // The same LP driver, entered by the benchmark runs.
 void xlpope(double* base);
 // Runs only the integer phase on an LP already solved to optimality

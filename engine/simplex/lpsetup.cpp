@@ -5,6 +5,7 @@
 
 #include "engine/core/blocks.h"
 #include "engine/core/logwr.h"
+#include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/names.h"
 #include "engine/core/numeric.h"
@@ -140,6 +141,10 @@ void xnewlp() {
   xmxj = xnbinv = xnzero = 0;
   xrcfre = xnewco = xnints = 0;
   // 4. Arrays, as far as the work memory holds them.
+  if (xmbase == nullptr) {
+    xpbndh = -1;
+    return;
+  }
   if (xjcp) xjcp[1] = 1;
   if (xia) std::fill(xia + 1, xia + 1 + std::max(xnzmax, 0), 0);
   if (xmrhs) std::fill(xmrhs + 1, xmrhs + 1 + std::max(xmmax, 0), 0.0);
