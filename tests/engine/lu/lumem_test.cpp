@@ -21,6 +21,7 @@
 #include "engine/lu/lumem.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/alloc.h"
+#include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/lu/lu_kit.h"
 #include "tests/support/test_support.h"
@@ -170,6 +171,8 @@ TEST(LuCapacity, SeparateAllocationGivesTheSameFactors) {
   sep.luinb = 0;
   lukit::load(b, sep);
   ASSERT_EQ(xnenmx, nenmx);
+  xoutlv = 3;
+  ASSERT_EQ(xlogen(), rt::kOk);
   xlufac();
   ASSERT_EQ(xrtcod, 0);
   EXPECT_EQ(xnallu, 1);
@@ -179,6 +182,10 @@ TEST(LuCapacity, SeparateAllocationGivesTheSameFactors) {
   EXPECT_EQ(xmemlu, static_cast<int>((100 + 8 * static_cast<long long>(xnenmx)) / 131072 + 1));
   EXPECT_EQ(lukit::check_factors(b.model), "");
   EXPECT_TRUE(factors() == inblock);
+  rt::flush(xoutun);
+  const std::string log = orbe_test::read_file(orbe_test::work_dir() / "orbe.log");
+  EXPECT_NE(log.find(rt::list_directed({"- LU memory [MB]", xmemlu, " xlenlu ", xlenlu}) + "\n"), std::string::npos)
+      << log;
   // A second factorization keeps the allocation.
   xlufac();
   ASSERT_EQ(xrtcod, 0);
