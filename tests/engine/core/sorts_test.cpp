@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/params.h"
 #include "engine/core/sorts.h"
 #include "engine/simplex/lpstate.h"
 
@@ -298,6 +299,13 @@ TEST(Sorts, VectorHelpers) {
   xcopy(d.data(), -8, s.data());
   xzero(d.data(), 0);
   EXPECT_EQ(d, (R64{-1, 1, 2, 5}));
+
+  // Largest magnitude over the xm rows.
+  const R64 rows = {99, 1, -5, 2, -50};
+  xm = 3;
+  EXPECT_EQ(xnrmax(rows.data()), 5.0);
+  xm = 0;
+  EXPECT_EQ(xnrmax(rows.data()), 0.0);
 
   xnoop();
 }

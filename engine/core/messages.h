@@ -1,0 +1,41 @@
+// engine/core/messages.h — the numbered message catalogue and the message
+// writer.
+//
+// A failing routine stores the catalogue number in xertyp, the return code in
+// xrtcod and the values in the message arguments (retcode.h), and returns.
+// After a failed engine call the engine call interface runs xwrmsg once: it
+// turns the number into the two lines xline1/xline2 (retcode.h), writes them
+// under a heading to the message file (unit xmsgun, file xfnmsg; at xoutlv >= 1)
+// and marks the end of the run with a banner in the log (at xoutlv >= 2).
+#pragma once
+
+#include <string_view>
+
+namespace orbe {
+
+// One fixed text of the catalogue: its number and the text, which begins with
+// the number in four digits and a blank.
+struct MessageText {
+  int number;
+  const char* text;
+};
+
+inline constexpr int kMessageTexts = 210;  // entries of the catalogue
+inline constexpr int kMessageWidth = 72;   // columns of a message line as built (xline1/xline2 pad to 80)
+
+// The catalogue in increasing number order (kMessageTexts entries).
+const MessageText* xmsgtb();
+// The fixed text of catalogue number n, or nullptr when n has none.
+const char* xmsgtx(int n);
+
+// Writes the message of |xertyp| (see above) and leaves xertyp positive;
+// xrtcod comes back as it was. A number without text gives two blank lines.
+void xwrmsg();
+
+// Trimmed length of a text: the position of its last character that is not
+// a space (a tab counts as text), 0 for an all-blank text. A declared length
+// of 0 or less is returned as it is.
+int xlentr(const char* text, int len);
+inline int xlentr(std::string_view text) { return xlentr(text.data(), static_cast<int>(text.size())); }
+
+}  // namespace orbe
