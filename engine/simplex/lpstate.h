@@ -21,4 +21,5 @@ inline constexpr std::int32_t kKeyInteger = 0x80000;  // xkey bit 19: integer va
 inline int xkyint(int j) { return (xkey[j] & kKeyInteger) ? -1 : 0; }
 
 inline double xpivot = 0.0;  // pivot element of the last basis exchange
+inline int xnrvsp = 0;       // reinversions for lack of LU space in the current LP run
 }  // namespace orbe
