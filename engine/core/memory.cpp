@@ -107,7 +107,8 @@ void xmaxdm() {
 
 // Computes the block size to request, in megabytes.
 int xmemrq() {
-  // 1. Maxima.
+  // 1. Maxima; a failure left by an earlier call does not count here.
+  xrtcod = 0;
   xmaxdm();
   Maxima& x = g_max;
   xjmax = clamp32(x.jmax);
