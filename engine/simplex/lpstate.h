@@ -7,6 +7,8 @@
 namespace orbe {
 inline double xsense = 1.0;  // objective sense factor: 1.0 minimise, -1.0 maximise
 inline int lpsta = 5;        // LP status: 0 optimal, 1 infeasible, 2 unbounded, 3/4 half feasible, 5 not solved
+inline int xlprst = 5;       // LP status handed to the host: a copy of lpsta made at the end of the LP driver
+inline double xsuinf = 0.0;  // sum of the primal infeasibilities of the last LP
 inline int xbbphs = 0;       // solve phase: 0 initial LP, 2 root LP of the integer set-up, 1 branch-and-cut, 3 root processing
 inline int xsloc = 0;        // outcome of the solve entry (0 optimal or completed with a solution)
 inline int xnpprt = 0;       // primal perturbations in the current LP run
