@@ -85,6 +85,10 @@ void load(const Basis& b, const LoadOptions& opt) {
   xnzero = md.nonzeros();
   xacsol();
   if (xrtcod != 0) return;
+  // Entry arrays outside the work memory: the LP layout then leaves their
+  // address variables clear. (The layout is made with the arrays inside,
+  // since the input phase places its name tables in their blocks.)
+  xluinb = opt.luinb;
   xsetpt(xmbase);
   // The classic variant, whatever the sizing chose for the density.
   xnwluf = 0;

@@ -39,6 +39,7 @@ using Dense = std::vector<std::vector<double>>;
 struct LoadOptions {
   int outlv = 0;   // output level during the load and the tests
   int adnon = -1;  // reserve of nonzeros of the layout (-1: the default)
+  int luinb = 1;   // 1: LU entry arrays in the work memory, 0: in a separate allocation
 };
 
 // Starts the engine with its defaults, lays the work memory out for the model
