@@ -238,6 +238,39 @@ TEST(EngineCalls, LoadedModelFetchedBackEqualsTheInput) {
   EXPECT_EQ(std::vector<std::int32_t>(intflag.begin() + 1, intflag.end()), (std::vector<std::int32_t>{0, 1, 0}));
 }
 
+// A duplicate element in each matrix form is named by its two positions in
+// the caller's arrays; the message file gets nothing.
+TEST(EngineCalls, DuplicateElementInEveryMatrixForm) {
+  struct Case {
+    int format;
+    std::vector<std::int32_t> ia, ja;  // entry 0 spare
+    const char* positions;
+  };
+  const std::vector<Case> cases = {
+      // Triplets (1,1) (2,1) (1,2) (2,2) (1,1).
+      {0, {0, 1, 2, 1, 2, 1}, {0, 1, 1, 2, 2, 1}, "1 and 5"},
+      // Rows: row 1 columns 2, 1, 1; row 2 columns 1, 2.
+      {1, {0, 1, 4, 6}, {0, 2, 1, 1, 1, 2}, "2 and 3"},
+      // Columns: column 1 rows 2, 1; column 2 rows 2, 1, 2.
+      {2, {0, 2, 1, 2, 1, 2}, {0, 1, 3, 6}, "3 and 5"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.format);
+    fresh_host();
+    std::vector<std::int32_t> ia = k.ia, ja = k.ja, types(3, 0);
+    std::vector<double> a(6, 1.0), lb(3, 0.0), ub(3, 1.0), rl(3, 0.0), ru(3, 9.0), cost(3, 1.0), cospi(3, 0.0);
+    const int rc = orbe::xldmod(k.format, 1e20, 2, 2, 5, ia.data(), ja.data(), a.data(), lb.data(), ub.data(),
+                                rl.data(), ru.data(), cost.data(), types.data(), cospi.data(), 0);
+    EXPECT_NE(rc, 0);
+    EXPECT_EQ(orbe::xrtcod, rc);
+    EXPECT_EQ(orbe::xertyp, 407);
+    EXPECT_EQ(orbe::xline1.str(), "0407 duplicate element in ia and ja");
+    EXPECT_EQ(orbe::xline2.str(), std::string("     positions in ia and ja: ") + k.positions);
+    rt::flush(orbe::xmsgun);
+    EXPECT_EQ(read_file("fort.20").find("0407"), std::string::npos);
+  }
+}
+
 // The fetch is refused while the model is not in column form, or has been
 // scaled or processed by a solve stage.
 TEST(EngineCalls, ModelFetchRefusedOnceTheModelChanged) {
