@@ -70,6 +70,7 @@ int ready(const lpkit::DenseLp& lp, int lppre) {
   using namespace orbe;
   lpkit::fresh_engine();
   xlppre = lppre;
+  xlpcpd = xaoff = 0;  // as every LP optimize starts
   if (lpkit::prepare(lp) != 0) return xrtcod;
   xmorig = xm;
   return xrtcod;
@@ -91,7 +92,7 @@ void fill_solution(unsigned seed) {
     xmrhs[i] = nonzero();
     xpi[i] = nonzero();
     xbxx[i] = nonzero();
-    xbcost[i] = nonzero();
+    if (xbcost != nullptr) xbcost[i] = nonzero();
   }
 }
 

@@ -25,7 +25,7 @@ lpkit::DenseLp random_lp(int m, int n, unsigned seed, double density = 0.35, dou
 // set-up check, solver blocks and slack basis. Returns xrtcod.
 int ready(const lpkit::DenseLp& lp, int lppre);
 
-// Gives xx, xmrhs, xpi, xdjsc, xbxx and xbcost values that no scaling
+// Gives xx, xmrhs, xpi, xdjsc, xbxx and xbcost (when laid out) values that no scaling
 // leaves unchanged (seeded), so that round trips show every array.
 void fill_solution(unsigned seed);
 
