@@ -36,12 +36,13 @@ bool room_for_fill(int r2, int f, int lowp) {
   auto row_need = [&]() -> std::int64_t {
     return xfspar[r2] < f ? static_cast<std::int64_t>(xfraro) + len + f : 0;
   };
-  // 1. Room below the pending area.
-  if (!lu::cols_below(lowp - f, f)) return false;
+  // 1. Room below the pending area, the row file's counted with the whole
+  //    row in case it must grow.
+  if (!lu::cols_below(lowp - f)) return false;
   if (xnewro + row_need() >= lowp - f) {
-    xrcomp2(f + static_cast<int>(row_need()));
-    if (xertyp != 0) return false;
+    if (!lu::rows_below(lowp - f, static_cast<std::int64_t>(xfraro) + len + f)) return false;
     if (xnewro + row_need() >= lowp - f) {
+      xrtcod = 1;
       xertyp = 5;
       return false;
     }
@@ -205,14 +206,7 @@ void eliminate2() {
   for (int j : g_prow)
     if (xwork[j] > xfspac[j]) need += static_cast<std::int64_t>(xfraco) + xnentc[j] + xwork[j];
   if (need > 0 && xnewco + need >= lowp) {
-    if (!lu::compress_cols(0)) return;
-    need = 0;
-    for (int j : g_prow)
-      if (xwork[j] > xfspac[j]) need += static_cast<std::int64_t>(xfraco) + xnentc[j] + xwork[j];
-    if (xnewco + need >= lowp) {
-      xertyp = 5;
-      return;
-    }
+    if (!lu::cols_below(lowp, need)) return;
   }
   for (int j : g_prow) {
     if (xwork[j] > xfspac[j]) {
@@ -404,7 +398,7 @@ void xpvstp2() {
     xertyp = 5;
     return;
   }
-  if (!lu::cols_below(b + 1, 0) || !lu::rows_below(b + 1, 0)) return;
+  if (!lu::cols_below(b + 1) || !lu::rows_below(b + 1)) return;
   // 4. The rows of the pivot column leave their lists and become the eta's targets.
   const int cs = xcstrt[c];
   int w = t;
