@@ -9,7 +9,9 @@
 // takes them as column singletons and writes no etas). The hypersparse solves
 // then cost about the same per solve at every m, in proportion to the entries
 // they touch (printed beside the time), while the dense ones walk every step
-// and grow with m. The arrays are laid out by the program itself, sized for
+// and grow with m. What rise is left in the hypersparse times at the largest
+// m is the memory latency of rows picked at random from arrays that no longer
+// fit the caches. The arrays are laid out by the program itself, sized for
 // the basis, and the engine's address variables pointed at them.
 #include <algorithm>
 #include <chrono>

@@ -23,6 +23,18 @@ namespace {
 
 std::vector<int> g_prow;  // columns of the pivot row of the step (compressions may move the row)
 
+// Row r leaves the list of column j, which gains a spare slot; false when r
+// is not in it.
+bool leave_column(int j, int r) {
+  const int cnt = xnentc[j];
+  const int qr = lu::find_in_col(j, r, cnt);
+  if (qr == 0) return false;
+  lu::col_remove_at(j, qr, cnt);
+  --xnentc[j];
+  ++xfspac[j];
+  return true;
+}
+
 // Row r2 is to receive up to f fill-ins, their pending column insertions
 // going to lowp - 1 down to lowp - f. Both file ends must stay below the
 // pending area, the row file's with room for the row when its spare slots
@@ -141,16 +153,10 @@ void eliminate2() {
       xncanc += nc;
       xnentu -= nc;
       for (int d = 1; d <= nc; ++d) {
-        int j = xchgst[d];
-        int cnt = xnentc[j];
-        int qr = lu::find_in_col(j, r2, cnt);
-        if (qr == 0) {
+        if (!leave_column(xchgst[d], r2)) {
           xertyp = 1208;
           return;
         }
-        lu::col_remove_at(j, qr, cnt);
-        --xnentc[j];
-        ++xfspac[j];
       }
     }
     // d. Fill-in count (an upper bound: small products are not stored).
@@ -187,15 +193,10 @@ void eliminate2() {
 
   // 4. The pivot row leaves the lists of its columns, each gaining a spare slot.
   for (int j : g_prow) {
-    int cnt = xnentc[j];
-    int qr = lu::find_in_col(j, r, cnt);
-    if (qr == 0) {
+    if (!leave_column(j, r)) {
       xertyp = 1209;
       return;
     }
-    lu::col_remove_at(j, qr, cnt);
-    --xnentc[j];
-    ++xfspac[j];
   }
 
   // 5. Columns with more fill-ins than spare slots grow or move, after one

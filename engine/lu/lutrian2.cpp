@@ -84,14 +84,23 @@ bool lu::compress_cols(int reserve) {
   }
 }
 
-bool lu::rows_below(std::int64_t limit, std::int64_t extra) {
-  if (xnewro + extra < limit) return true;
-  // The reserve makes the compression halve the spare slots until the end
-  // lies below the limit (with its margin); a file that fits only without
-  // the margin is still used.
+namespace {
+
+// The end of the row (column) file plus `extra` below `limit`, after a
+// compression when needed. The reserve makes the compression halve the
+// spare slots until the end lies below the limit (the rows with their
+// margin); a file that fits only without the margin is still used.
+bool file_below(bool rows, std::int64_t limit, std::int64_t extra) {
+  const int& end = rows ? xnewro : xnewco;
+  if (end + extra < limit) return true;
   const std::int64_t reserve = std::max<std::int64_t>(0, lu::lower_limit() - limit) + extra;
-  xrcomp2(static_cast<int>(std::min<std::int64_t>(reserve, INT32_MAX)));
-  if (xnewro + extra < limit) {
+  const int r = static_cast<int>(std::min<std::int64_t>(reserve, INT32_MAX));
+  if (rows) {
+    xrcomp2(r);
+  } else {
+    lu::compress_cols(r);
+  }
+  if (end + extra < limit) {
     xrtcod = 0;
     xertyp = 0;
     return true;
@@ -101,19 +110,10 @@ bool lu::rows_below(std::int64_t limit, std::int64_t extra) {
   return false;
 }
 
-bool lu::cols_below(std::int64_t limit, std::int64_t extra) {
-  if (xnewco + extra < limit) return true;
-  const std::int64_t reserve = std::max<std::int64_t>(0, lu::lower_limit() - limit) + extra;
-  lu::compress_cols(static_cast<int>(std::min<std::int64_t>(reserve, INT32_MAX)));
-  if (xnewco + extra < limit) {
-    xrtcod = 0;
-    xertyp = 0;
-    return true;
-  }
-  xrtcod = 1;
-  xertyp = 5;
-  return false;
-}
+}  // namespace
+
+bool lu::rows_below(std::int64_t limit, std::int64_t extra) { return file_below(true, limit, extra); }
+bool lu::cols_below(std::int64_t limit, std::int64_t extra) { return file_below(false, limit, extra); }
 
 // Compresses the row file along its storage order.
 void xrcomp2(int reserve) {
