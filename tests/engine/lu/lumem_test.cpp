@@ -56,6 +56,19 @@ void attempt() {
   if (xrtcod == 0) xgnuco();
 }
 
+// Loads the basis with its entry arrays outside the work memory.
+void load_separate(const Basis& b) {
+  lukit::LoadOptions sep;
+  sep.luinb = 0;
+  lukit::load(b, sep);
+}
+
+// Loads the basis with separate entry arrays and factorizes it.
+void factorize_separate(const Basis& b) {
+  load_separate(b);
+  xlufac();
+}
+
 struct CeilingGuard {
   ~CeilingGuard() { rt::set_alloc_ceiling(0); }
 };
@@ -167,9 +180,7 @@ TEST(LuCapacity, SeparateAllocationGivesTheSameFactors) {
   const int nenmx = xnenmx;
   EXPECT_EQ(xnallu, 0);
 
-  lukit::LoadOptions sep;
-  sep.luinb = 0;
-  lukit::load(b, sep);
+  load_separate(b);
   ASSERT_EQ(xnenmx, nenmx);
   xoutlv = 3;
   ASSERT_EQ(xlogen(), rt::kOk);
@@ -198,9 +209,7 @@ TEST(LuCapacity, RefusedAllocations) {
   CeilingGuard guard;
   const Basis b = lukit::random_basis(45, 40, 0.1, 0.3);
   // Arrays outside the work memory: the factorization ends with message 5.
-  lukit::LoadOptions sep;
-  sep.luinb = 0;
-  lukit::load(b, sep);
+  load_separate(b);
   rt::set_alloc_ceiling(1 << 20);
   xlufac();
   EXPECT_EQ(xrtcod, 1);
@@ -209,7 +218,7 @@ TEST(LuCapacity, RefusedAllocations) {
   EXPECT_EQ(xluval, nullptr);
   rt::set_alloc_ceiling(0);
   // A capacity beyond 32 bits is a refused allocation, not a wrapped size.
-  lukit::load(b, sep);
+  load_separate(b);
   xnenmx = 2000000000;
   xlufac();
   EXPECT_EQ(xrtcod, 1);
@@ -234,10 +243,7 @@ TEST(LuCapacity, RefusedAllocations) {
 
 TEST(LuCapacity, NoReplacementDuringTheIntegerPhase) {
   const Basis b = lukit::random_basis(46, 30, 0.1, 0.3);
-  lukit::LoadOptions sep;
-  sep.luinb = 0;
-  lukit::load(b, sep);
-  xlufac();
+  factorize_separate(b);
   ASSERT_EQ(xrtcod, 0);
   double* arrays = xluval;
   const int lenlu = xlenlu;
@@ -255,10 +261,7 @@ TEST(LuCapacity, NoReplacementDuringTheIntegerPhase) {
 
 TEST(LuCapacity, ReleaseAtTheEndOfAnLpRunKeepsTheArraysUsable) {
   const Basis b = lukit::random_basis(47, 30, 0.1, 0.3);
-  lukit::LoadOptions sep;
-  sep.luinb = 0;
-  lukit::load(b, sep);
-  xlufac();
+  factorize_separate(b);
   ASSERT_EQ(xrtcod, 0);
   ASSERT_EQ(xnallu, 1);
   xoutlv = 2;
@@ -281,10 +284,7 @@ TEST(LuCapacity, ReleaseAtTheEndOfAnLpRunKeepsTheArraysUsable) {
 
 TEST(LuCapacity, EngineCloseFreesTheSeparateAllocation) {
   const Basis b = lukit::random_basis(48, 30, 0.1, 0.3);
-  lukit::LoadOptions sep;
-  sep.luinb = 0;
-  lukit::load(b, sep);
-  xlufac();
+  factorize_separate(b);
   ASSERT_EQ(xrtcod, 0);
   xlufre();
   EXPECT_EQ(xluval, nullptr);
@@ -293,8 +293,7 @@ TEST(LuCapacity, EngineCloseFreesTheSeparateAllocation) {
   EXPECT_EQ(xmemlu, 0);
   xlufre();  // nothing held: no effect
   // A new start allocates again and factorizes.
-  lukit::load(b, sep);
-  xlufac();
+  factorize_separate(b);
   ASSERT_EQ(xrtcod, 0);
   EXPECT_EQ(xnallu, 1);
   EXPECT_EQ(lukit::check_factors(b.model), "");
