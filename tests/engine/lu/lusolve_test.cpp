@@ -365,6 +365,58 @@ TEST(LuSolves, SmallValuesAreDroppedOrKeptByStage) {
   }
 }
 
+TEST(LuSolves, ACancellingLEtaTargetIsZeroedOnlyByTheSparseLStage) {
+  // A 2 x 2 nucleus: one L eta, target t, source s, multiplier l. The
+  // entering column (a(s), a(t)) = (1, -l + 1e-13) leaves about 1e-13 at t.
+  Basis b;
+  b.model = lukit::Model(2, 0);
+  b.model.add_column({{1, 4.0}, {2, 2.0}});
+  b.model.add_column({{1, 1.0}, {2, 3.0}});
+  const int a = b.model.add_column({{1, 1.0}, {2, 1.0}});
+  b.head = {0, 1, 2};
+  lukit::load(b);
+  xlufac();
+  ASSERT_EQ(xrtcod, 0);
+  ASSERT_EQ(xnleta, 1);
+  ASSERT_EQ(xetptr[1] - xetptr[2], 1);
+  const int s = xpvrow[1], t = xcoli[xetptr[1]];
+  const double l = xluval[xetptr[1]];
+  lukit::after_factorization();
+  xa[xjcp[a] + (s == 1 ? 0 : 1)] = 1.0;
+  xa[xjcp[a] + (t == 1 ? 0 : 1)] = -l + 1e-13;
+  xlptyp = 1;
+  for (double hypth : {1e30, 0.0}) {
+    SCOPED_TRACE(hypth);
+    xhypth = hypth;
+    xin = a;
+    xdirin = 1;
+    xftcol();
+    EXPECT_EQ(lukit::check_solve_lists(), "");
+    if (hypth > 0) {
+      // Set to exactly 0 and out of the spike.
+      EXPECT_EQ(xnywrk, 1);
+      EXPECT_EQ(xlink[t], 0);
+      EXPECT_EQ(xy2[t], 0.0);
+    } else {
+      // Listed whatever its value.
+      EXPECT_EQ(xnywrk, 2);
+      EXPECT_EQ(xlink[t], 1);
+      EXPECT_NEAR(xy2[t], 1e-13, 1e-15);
+    }
+    for (int u = 1; u <= xnywrk; ++u) xlink[xwork[u]] = xy2[xwork[u]] = 0;
+    xnywrk = 0;
+    // The L stage of xbtrhr follows the same rule.
+    load_pi3({{s, 1.0}, {t, -l + 1e-13}});
+    xbtrhr();
+    EXPECT_EQ(lukit::check_solve_lists(), "");
+    if (hypth > 0) {
+      EXPECT_EQ(xiwork[t], 0);
+    }
+    clear_pi3();
+    for (int i = 1; i <= 2; ++i) xpi3[i] = 0.0;
+  }
+}
+
 TEST(LuSolves, AllLogicalBasisReturnsTheRightHandSide) {
   Basis b;
   b.model = lukit::Model(5, 0);
