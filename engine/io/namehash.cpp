@@ -1,0 +1,47 @@
+#include "engine/io/namehash.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/blocks.h"
+#include "engine/core/memview.h"
+
+namespace orbe {
+
+void xhstab() {
+  xrhtab = xluval ? as_ints(xluval) : nullptr;
+  xchtab = xlucol ? as_ints(xlucol) : nullptr;
+}
+
+// Clears both name-hash tables.
+void xclhsh() {
+  // 1. Empty slots hold 0 in both words.
+  const int l = std::max(xlenlu, 0);
+  xhstab();
+  if (xrhtab) std::fill(xrhtab + 1, xrhtab + 1 + 2 * static_cast<long long>(l), 0);
+  if (xchtab) std::fill(xchtab + 1, xchtab + 1 + 2 * static_cast<long long>(l), 0);
+  // 2. Home slots 1..modulus; overflow slots are handed out downwards from l.
+  xrhmod = 4 * (l / 4) - 1;
+  xchmod = xrhmod;
+  xrhnxt = l + 1;
+  xchnxt = l + 1;
+}
+
+std::int32_t xhskey(const char* name, int len) {
+  std::uint32_t h = 0;
+  for (int p = 0; p < len; p += 4) {
+    unsigned char w[4] = {' ', ' ', ' ', ' '};
+    std::memcpy(w, name + p, static_cast<std::size_t>(std::min(4, len - p)));
+    h ^= static_cast<std::uint32_t>(w[0]) | static_cast<std::uint32_t>(w[1]) << 8 |
+         static_cast<std::uint32_t>(w[2]) << 16 | static_cast<std::uint32_t>(w[3]) << 24;
+  }
+  return static_cast<std::int32_t>(h);
+}
+
+int xhshom(std::int32_t key, int mod) {
+  // The remainder takes the dividend's sign; its magnitude is the slot offset.
+  const std::int32_t r = key % mod;
+  return (r < 0 ? -r : r) + 1;
+}
+
+}  // namespace orbe
