@@ -160,5 +160,6 @@ inline int xlipre = 10;        // shown on the IP parameter page
 inline int xrbint = 2;         // shown on the IP parameter page
 inline int xrnint = 1;         // shown on the IP parameter page
 inline int xrouty = 3;         // shown on the IP parameter page
+inline int xallty = 0;         // allocation type, shown on the general parameter page
 
 }  // namespace orbe

@@ -8,6 +8,10 @@
 // or 0032.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
 #include "engine/core/ftext.h"
 
 namespace orbe {
@@ -22,5 +26,37 @@ void xsthdr();
 // Writes the "memory allocation statistics in MB" page. An earlier failure
 // stays as it is; only a failure of the page itself sets xrtcod 3.
 void xstmem();
+
+// Right-adjusts the blank-padded text t(1..n) in place (unchanged when it ends
+// in a nonblank character or is all blank).
+void xradj(char* t, std::size_t n);
+template <std::size_t N>
+inline void xradj(ftext<N>& t) { xradj(t.c, N); }
+
+// Pages (each opens the file on first use; success leaves xrtcod as it was).
+void xstmod();              // "model statistics"; also recounts xmxj and xnbinv
+void xstlpo();              // "LP optimization"; takes xbitim off xlptot
+void xstpar();              // "General parameters for orbe"
+void xstipm(int status);    // "Interior Point Method"; sets xrtcod, xertyp or lpsta by status
+void xstlpp();              // "Parameters for LP-optimization"
+
+// The grid shared by the pages: every record starts with a blank; pair lines
+// carry label 1 from column 2, value 1 in columns 22-33, label 2 from column
+// 42 and value 2 in columns 63-74. Each writer returns false after a failed
+// write (xrtcod 3, message 0032 naming xstaun and xfnsta).
+namespace stgrid {
+bool put(std::string_view record);
+// An empty line, the title from column `col`, then `after` as a record of
+// its own (an empty line, or one holding a blank), unless it is null.
+bool title(std::string_view text, int col, const char* after);
+bool pair_i(std::string_view l1, std::int64_t v1, std::string_view l2, std::int64_t v2);  // I12, I12
+bool pair_f(std::string_view l1, double v1, std::string_view l2, double v2);              // F12.2, F12.2
+bool pair_d(std::string_view l1, double v1, std::string_view l2, double v2);              // D12.4, D12.4
+bool pair_if(std::string_view l1, std::int64_t v1, std::string_view l2, double v2);       // I12, F12.2
+bool real_line(std::string_view label, double v);        // F32.10 in columns 43-74
+bool text_line(std::string_view label, std::string_view text);  // text ending in column 74
+// Ends a page: what was written reaches the file (a failure is 0032 too).
+bool flush();
+}  // namespace stgrid
 
 }  // namespace orbe

@@ -13,4 +13,9 @@ inline double* xintso = nullptr; // address of the best integer solution block (
 inline double* xam = nullptr;           // per row
 inline double* xap = nullptr;           // per row
 inline std::int32_t* xrowst = nullptr;  // per row
+
+// Integer-phase blocks of all xj variables.
+inline double* xdjint = nullptr;  // reduced costs of the last integer solution (a row: its dual)
+inline double* xlbsav = nullptr;  // bounds saved at the root: lower
+inline double* xubsav = nullptr;  // upper
 }  // namespace orbe
