@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -350,7 +351,9 @@ TEST(MpsConvertPage, LinesAtOutputLevelTwo) {
   EXPECT_EQ(p[5], " RHS-Vector name");
   EXPECT_EQ(p[6], at(74, "7", " Number of file records"));
   EXPECT_EQ(p[7].substr(0, 26), " CP-time in convert (secs)");
-  EXPECT_EQ(p[7].substr(70), "0.00");
+  // The seconds in F12.2, columns 63-74.
+  ASSERT_EQ(p[7].size(), 74u);
+  EXPECT_TRUE(std::regex_match(p[7].substr(62), std::regex(" *[0-9]+\\.[0-9][0-9]"))) << p[7];
 }
 
 TEST(MpsConvertPage, LongFileNameAndSearchStatistics) {
