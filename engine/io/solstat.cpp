@@ -71,41 +71,35 @@ int violation(const Reported& r) {
 // The stored bounds differ by no more than the fixing tolerance.
 inline bool fixed(int j) { return std::fabs(xlb[j] - xub[j]) <= xtolfx; }
 
+// Status digit of variable j, the first rule that applies: below, above,
+// basic, fixed, then the side of its bound. A logical at its upper bound is
+// its row at the lower limit, and bit 27 is not read on a logical. In an
+// integer solution an integer column within its bounds gets 0 (a 6 or 7 of an
+// earlier solution must not survive) and no column is superbasic.
+int status_digit(int j, const Reported& r, bool integer) {
+  if (const int d = violation(r)) return d;
+  const bool logical = j > xn;
+  if (integer && !logical && has(j, kKeyInteger)) return 0;
+  if (has(j, kKeyBasic)) return kBasic;
+  if (fixed(j)) return kFixed;
+  if (logical) return has(j, kKeyAtUpper) ? kAtLower : kAtUpper;
+  if (has(j, kKeyAtUpper)) return kAtUpper;
+  if (!integer && has(j, kKeySuperbasic)) return kSuperbasic;
+  return kAtLower;
+}
+
 }  // namespace
 
 // Sets the LP digits of lptyp and the vectors xlpsol and xlpdj, then writes the
 // solution report that xoutsl asks for.
 void xsolst() {
   const int nrep = xn + xmorig;
-  // 1. Structural columns: violation first, then basic, fixed, at upper,
-  //    superbasic, else at lower.
-  for (int j = 1; j <= xn; ++j) {
+  // 1-2. Structural columns, then the logicals of the model rows.
+  for (int j = 1; j <= nrep; ++j) {
     const Reported r = reported(j, xlb, xub);
     xlpsol[j] = r.value;
     xlpdj[j] = r.djred;
-    int d = violation(r);
-    if (d == 0) {
-      if (has(j, kKeyBasic)) d = kBasic;
-      else if (fixed(j)) d = kFixed;
-      else if (has(j, kKeyAtUpper)) d = kAtUpper;
-      else if (has(j, kKeySuperbasic)) d = kSuperbasic;
-      else d = kAtLower;
-    }
-    lptyp[j] = static_cast<std::int8_t>(10 * d);
-  }
-  // 2. Logicals: the logical at its upper bound is the row at its lower limit.
-  for (int j = xn + 1; j <= nrep; ++j) {
-    const Reported r = reported(j, xlb, xub);
-    xlpsol[j] = r.value;
-    xlpdj[j] = r.djred;
-    int d = violation(r);
-    if (d == 0) {
-      if (has(j, kKeyBasic)) d = kBasic;
-      else if (fixed(j)) d = kFixed;
-      else if (has(j, kKeyAtUpper)) d = kAtLower;
-      else d = kAtUpper;
-    }
-    lptyp[j] = static_cast<std::int8_t>(10 * d);
+    lptyp[j] = static_cast<std::int8_t>(10 * status_digit(j, r, false));
   }
   // 3. Reduced costs in the user's sense when maximising.
   if (xmaxfl == 1)
@@ -120,41 +114,15 @@ void xsolst() {
 // integer solution the simplex left; writes no file.
 void xsolsi() {
   const int nrep = xn + xmorig;
-  auto set_units = [](int j, int d) {
-    const int tens = lptyp[j] / 10;
-    lptyp[j] = static_cast<std::int8_t>(10 * tens + d);
-  };
-  // 1. Structural columns. An integer column within its bounds gets digit 0:
-  //    a 6 or 7 of an earlier solution must not survive.
-  for (int j = 1; j <= xn; ++j) {
-    const Reported r = reported(j, xlb, xub);
-    xintso[j] = r.value;
-    xdjint[j] = r.djred;
-    int d = violation(r);
-    if (d == 0) {
-      if (has(j, kKeyInteger)) d = 0;
-      else if (has(j, kKeyBasic)) d = kBasic;
-      else if (fixed(j)) d = kFixed;
-      else if (has(j, kKeyAtUpper)) d = kAtUpper;
-      else d = kAtLower;
-    }
-    set_units(j, d);
-  }
-  // 2. Logicals. A row scaled by the Euclidean reduction is judged against the
-  //    limits saved before it was scaled.
-  for (int j = xn + 1; j <= nrep; ++j) {
-    const bool saved = has(j, kKeyRowGcd) && xlbsav != nullptr && xubsav != nullptr;
+  // 1-2. Columns and logicals; the tens digit of the LP solution stays. A row
+  //      scaled by the Euclidean reduction is judged against the limits saved
+  //      before it was scaled.
+  for (int j = 1; j <= nrep; ++j) {
+    const bool saved = j > xn && has(j, kKeyRowGcd) && xlbsav != nullptr && xubsav != nullptr;
     const Reported r = saved ? reported(j, xlbsav, xubsav) : reported(j, xlb, xub);
     xintso[j] = r.value;
     xdjint[j] = r.djred;
-    int d = violation(r);
-    if (d == 0) {
-      if (has(j, kKeyBasic)) d = kBasic;
-      else if (fixed(j)) d = kFixed;
-      else if (has(j, kKeyAtUpper)) d = kAtLower;
-      else d = kAtUpper;
-    }
-    set_units(j, d);
+    lptyp[j] = static_cast<std::int8_t>(10 * (lptyp[j] / 10) + status_digit(j, r, true));
   }
   // 3. Reduced costs in the user's sense when maximising.
   if (xmaxfl == 1)

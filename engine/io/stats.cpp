@@ -21,6 +21,16 @@ void stats_failed(int message) {
   xerfil = xfnsta;
 }
 
+// The header: the title from column 2, then an empty line. An outcome left by
+// the caller (a failed LP run before its last page) is not mistaken for a
+// failure of the header.
+bool write_header() {
+  if (rt::write_line(xstaun, " " + std::string(xsttit.view())) == rt::kOk && rt::write_line(xstaun, "") == rt::kOk)
+    return true;
+  stats_failed(32);
+  return false;
+}
+
 }  // namespace
 
 // Opens the statistics file on first use.
@@ -41,19 +51,11 @@ bool xstopn(bool header) {
     return false;
   }
   // 3. Header.
-  if (header && !xsttit.is_blank()) {
-    xsthdr();
-    if (xrtcod == 3) return false;
-  }
-  return true;
+  return !header || xsttit.is_blank() || write_header();
 }
 
 // Writes the header: the title from column 2, then an empty line.
-void xsthdr() {
-  if (rt::write_line(xstaun, " " + std::string(xsttit.view())) != rt::kOk || rt::write_line(xstaun, "") != rt::kOk) {
-    stats_failed(32);
-  }
-}
+void xsthdr() { write_header(); }
 
 // Writes the memory page.
 void xstmem() {

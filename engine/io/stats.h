@@ -16,7 +16,9 @@
 
 namespace orbe {
 
-inline ftext<80> xsttit;  // title text of the file's header (blank: no header)
+// Title of the statistics-file header and first line of the solution files
+// (blank: the statistics file gets no header).
+inline ftext<80> xsttit{"orbe 1.0 - mixed-integer linear optimization engine"};
 
 // Opens the file when it is not open yet, rewinds it and, with `header`,
 // writes the header. Returns false after a failure (xrtcod 3 set).

@@ -2,8 +2,6 @@
 // parameter page, the "Interior Point Method" page and the LP parameter page.
 #include <string>
 
-#include "engine/core/blocks.h"
-#include "engine/core/memory.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/settings.h"

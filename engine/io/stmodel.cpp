@@ -1,5 +1,4 @@
 // The "model statistics" page of the statistics file.
-#include "engine/core/blocks.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/io/stats.h"

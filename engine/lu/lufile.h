@@ -46,6 +46,8 @@ inline int xneta = 0;   // etas in use (L etas, then the update etas)
 
 // ---- pivoting ----
 inline int xpivsq = 0;      // pivot steps taken (xm after a successful factorization)
+inline int xpvrwr = 0;      // pivot row chosen by the last pivot search
+inline int xpvclc = 0;      // pivot column (basis position) chosen by the last pivot search
 inline int xnucor = 0;      // rows of the nucleus left by the triangular phase
 inline int xnucfi = 0;      // xnucor less the singleton pivots taken inside the nucleus
 inline int xncanc = 0;      // entries dropped as cancellations in the nucleus

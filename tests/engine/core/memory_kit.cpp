@@ -11,6 +11,7 @@
 #include "engine/core/settings.h"
 #include "engine/io/namehash.h"
 #include "platform/runtime/alloc.h"
+#include "platform/runtime/units.h"
 #include "tests/engine/core/params_kit.h"
 
 namespace orbe_test {
@@ -39,6 +40,27 @@ std::vector<std::string> file_lines(const std::string& name) {
   std::ifstream in(name);
   for (std::string s; std::getline(in, s);) lines.push_back(s);
   return lines;
+}
+
+std::string at_columns(const std::vector<std::pair<int, std::string>>& parts) {
+  std::string line;
+  for (const auto& [col, text] : parts) {
+    const std::size_t at = static_cast<std::size_t>(col - 1);
+    if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
+    line.replace(at, text.size(), text);
+  }
+  return line;
+}
+
+std::string rjust(const std::string& text, int width) {
+  return text.size() >= static_cast<std::size_t>(width) ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string rjust(long long value, int width) { return rjust(std::to_string(value), width); }
+
+std::vector<std::string> unit_lines(int unit) {
+  rt::flush(unit);
+  return file_lines(rt::connected_name(unit));
 }
 
 int load_memory(int m, int n, int nz) {

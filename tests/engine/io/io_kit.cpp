@@ -144,6 +144,11 @@ std::vector<std::string> file_lines(const std::string& path) {
   return out;
 }
 
+void write_lines(const std::string& path, const std::vector<std::string>& lines) {
+  std::ofstream out(path);
+  for (const std::string& l : lines) out << l << '\n';
+}
+
 std::string pad(std::string s, std::size_t n) {
   if (s.size() < n) s.resize(n, ' ');
   return s;

@@ -41,6 +41,7 @@ struct LpFixture {
 
 // The lines of a text file (without line ends).
 std::vector<std::string> file_lines(const std::string& path);
+void write_lines(const std::string& path, const std::vector<std::string>& lines);
 // Text padded with blanks to n characters.
 std::string pad(std::string s, std::size_t n);
 

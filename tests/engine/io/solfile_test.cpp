@@ -162,6 +162,22 @@ TEST(SolutionFile, CompactReportLevels) {
   }
 }
 
+TEST(SolutionFile, LongNamesInTheCompactReport) {
+  // A name that reaches column 48 pushes its value one blank behind it.
+  LpFixture f;
+  const std::string longname(50, 'n');
+  f.rcptr[4] = static_cast<std::int32_t>(f.names.size());
+  f.rclen[4] = 50;
+  f.names += longname;
+  install(f);
+  orbe::xoutsl = 3;
+  orbe::xsolst();
+  rt::close(13);
+  const Lines got = file_lines("fort.13");
+  ASSERT_EQ(got.size(), 8u);
+  EXPECT_EQ(got[7], longname + " " + "            2.500000");
+}
+
 TEST(SolutionFile, NoReportAtLevelZero) {
   LpFixture f;
   install(f);
