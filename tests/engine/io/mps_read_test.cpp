@@ -2,6 +2,7 @@
 // warnings block and the "Convert" page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -200,6 +201,48 @@ TEST(MpsCounting, SosSectionAloneCountsSetsAndMembers) {
   EXPECT_EQ(orbe::xkey[3], orbe::kKeySos | orbe::kKeyS2);
   EXPECT_EQ(orbe::xub[1], 1.0);
   EXPECT_EQ(orbe::xsogew[2], 2.0);
+}
+
+TEST(MpsSos, ReferenceRowElementsGoIntoColumnOrder) {
+  // The members' elements in the reference row SREF are appended behind the
+  // matrix and sorted into their columns when the read ends.
+  const Lines head = {"NAME          S", "ROWS", fixed("N", "OBJ"), fixed("L", "R1"), fixed("E", "SREF"), "COLUMNS",
+                      fixed("", "X1", "OBJ", "1.0", "R1", "1.0"), fixed("", "X2", "R1", "2.0"),
+                      fixed("", "X3", "OBJ", "3.0"), "SOS", " S2 SREF", "    X1        SREF      1",
+                      "    X3        SREF      2"};
+  for (int nwcon : {0, 1}) {
+    SCOPED_TRACE(nwcon);
+    Lines l = head;
+    l.push_back("ENDATA");
+    ASSERT_EQ(mpskit::read_text(T(l), nwcon), 0) << orbe::xertyp;
+    EXPECT_EQ(orbe::xnwcon, nwcon);
+    EXPECT_EQ(orbe::ximrst, 1);
+    ASSERT_EQ(orbe::xnzero, 4);
+    const auto rows_of = [](int j) {
+      std::vector<std::pair<int, double>> v;
+      for (int p = orbe::xjcp[j]; p < orbe::xjcp[j + 1]; ++p) v.emplace_back(orbe::xia[p], orbe::xa[p]);
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    using E = std::vector<std::pair<int, double>>;
+    EXPECT_EQ(rows_of(1), (E{{1, 1.0}, {2, 1.0}}));
+    EXPECT_EQ(rows_of(2), (E{{1, 2.0}}));
+    EXPECT_EQ(rows_of(3), (E{{2, 1.0}}));
+    // The equation's logical: members sum to 1.
+    EXPECT_EQ(orbe::xlb[5], -1.0);
+    EXPECT_EQ(orbe::xub[5], -1.0);
+    EXPECT_EQ(orbe::xsogew[2], 2.0);
+    EXPECT_EQ(orbe::xkey[3], orbe::kKeySos | orbe::kKeyS2);
+    // Names stay with their variables.
+    EXPECT_EQ(rtrim(mpskit::stored_name(3)), "X3");
+    EXPECT_EQ(rtrim(mpskit::stored_name(5)), "SREF");
+  }
+  // A member given twice with the same reference row would put two elements
+  // into one place of the matrix.
+  Lines l = head;
+  l.insert(l.end(), {" S2 SREF", "    X1        SREF      1", "ENDATA"});
+  EXPECT_NE(mpskit::read_text(T(l)), 0);
+  EXPECT_EQ(orbe::xertyp, 128);
 }
 
 TEST(MpsCounting, SemicontinuousBoundsChooseTheTwelveTypeReader) {
