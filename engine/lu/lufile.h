@@ -46,6 +46,8 @@ inline int xneta = 0;   // etas in use (L etas, then the update etas)
 
 // ---- pivoting ----
 inline int xpivsq = 0;      // pivot steps taken (xm after a successful factorization)
+inline int xpvrwr = 0;      // pivot row chosen by the last pivot search
+inline int xpvclc = 0;      // pivot column (basis position) chosen by the last pivot search
 inline int xnucor = 0;      // rows of the nucleus left by the triangular phase
 inline int xnucfi = 0;      // xnucor less the singleton pivots taken inside the nucleus
 inline int xncanc = 0;      // entries dropped as cancellations in the nucleus
@@ -67,5 +69,13 @@ inline int xncemv = 0;  // column entries moved
 // ---- refactorization control ----
 inline int xlufdm = 0;  // refactorization request: 0 none, 1 initial or forced, 2 growth, 3 inaccurate
                         // update pivot, 5 no room, 6 smaller growth, 7 no growth, 8 branch-and-cut, 9 renew status
+
+// ---- state of the solves between calls ----
+inline int xitluf = 0;          // xiter at the last factorization
+inline double xdnacc[7] = {};   // growth sums 1..6 of the solve stages (result over input entries), from which
+                                // the density of the next result is predicted; zeroed after a refactorization
+inline int xhscnt[12] = {};     // counters 1..11 of the solves; xhscnt(11): calls of xbtrhr since the last
+                                // factorization (the divisor of its predictions)
+inline int xnpi3 = 0;           // listed entries of the sparse work vector xpi3 (index stack xistck, markers xiwork)
 
 }  // namespace orbe
