@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/core/blocks.h"
 #include "engine/core/logwr.h"
@@ -12,6 +13,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/settings.h"
+#include "engine/core/state.h"
 #include "engine/lu/lufile.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/alloc.h"

@@ -16,7 +16,7 @@
 #include "engine/core/memview.h"
 #include "engine/core/params.h"
 #include "engine/lu/lufile.h"
-#include "platform/runtime/clock.h"
+#include "engine/core/clock.h"
 
 namespace orbe::lu {
 
@@ -123,6 +123,6 @@ inline void col_remove_at(int c, int q, int n) {
 inline double absv(double v) { return v < 0 ? -v : v; }
 
 // Seconds of the engine clock, for the timing of a factorization.
-inline double seconds() { return rt::monotonic_seconds(); }
+inline double seconds() { return xclock(); }
 
 }  // namespace orbe::lu

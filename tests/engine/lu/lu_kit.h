@@ -1,0 +1,85 @@
+// tests/engine/lu/lu_kit.h — fixtures for the tests of the basis
+// factorization: bases written as small sparse models, their loading into the
+// engine's work memory through the real sizing and layout, basis generators,
+// an independent dense check of the LU file and a dense rank oracle.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lukit {
+
+// A constraint matrix of m rows and n structural columns, with the bounds and
+// costs of all n + m variables (structurals 1..n, the logical of row i is
+// n + i). Indices are 1-based; entry 0 of every vector is unused.
+struct Model {
+  int m = 0, n = 0;
+  std::vector<std::vector<std::pair<int, double>>> col;  // col[j]: (row, value) of structural j
+  std::vector<double> lb, ub, cost;                     // per variable; empty: defaults of load()
+  Model() = default;
+  Model(int rows, int cols) : m(rows), n(cols), col(static_cast<std::size_t>(cols) + 1) {}
+  int add_column(std::vector<std::pair<int, double>> entries);  // appends a structural, returns its index
+  int nonzeros() const;
+};
+
+// A model and a basis head over it (head[k], k = 1..m).
+struct Basis {
+  Model model;
+  std::vector<int> head;
+};
+
+// Dense m x m matrix, 1-based: a[i][j], i and j in 1..m.
+using Dense = std::vector<std::vector<double>>;
+
+struct LoadOptions {
+  int outlv = 0;   // output level during the load and the tests
+  int adnon = -1;  // reserve of nonzeros of the layout (-1: the default)
+};
+
+// Starts the engine with its defaults, lays the work memory out for the model
+// through the engine's own sizing and layout (classic LU variant, LU counters
+// reset as an LP start resets them) and stores the matrix (xjcp, xnenta,
+// xia, xa), the bounds and costs (defaults: structurals [0, 10] with cost 1,
+// logicals [-10, 10] with cost 0), the status words (basic bit exactly for
+// the head), xx = 0, xbxx(k) = 100 + k and the head in xh.
+void load(const Basis& b, const LoadOptions& opt = {});
+// Writes a new head into xh and the basic bits of xkey (all others cleared).
+void set_head(const std::vector<int>& head);
+// The current head xh(1..m) (entry 0 unused).
+std::vector<int> head_now();
+
+// Dense basis matrix: column k is the column of variable head[k] (a unit
+// column in row i for the logical n + i).
+Dense dense_basis(const Model& model, const std::vector<int>& head);
+// Rank by dense elimination with complete pivoting; pivots at or below
+// rel_tol times the largest entry count as zero.
+int dense_rank(Dense a, double rel_tol = 1e-9);
+
+// Checks the LU file after a successful factorization outside lgs mode
+// against the dense basis of the current head: the L etas applied as row
+// operations to B give the U of the row file (to tol relative to the largest
+// entry), U is triangular in pivot order with its diagonal first, the pivot
+// maps are inverse, the column copy mirrors the row file with its diagonals
+// first (rows pivoted earlier behind, latest first) and xoffro(xoffco(q)) = q,
+// the logicals hold the first xnlgbs steps with unit columns at their own row,
+// the counters and the eta directory agree, no file end reaches the etas,
+// xlink is zero and xwork holds the head. Returns "" when everything holds,
+// else the first violation found.
+std::string check_factors(const Model& model, double tol = 1e-10);
+// The same dense check of L and U without the renumbering (lgs mode): the
+// etas turn B P-permuted into the row file, with U triangular in pivot order.
+std::string check_factors_unrenumbered(const Model& model, double tol = 1e-10);
+
+// ---- generators (deterministic for a seed) ----
+// A random sparse basis with about logical_share * m logicals; every
+// structural column has a dominant entry on its own row (so the basis is
+// structurally regular) and further entries with probability density, values
+// of moderate size. n = m + spare structural columns in the model.
+Basis random_basis(std::uint32_t seed, int m, double density, double logical_share, int spare = 0);
+// A permuted triangular basis: per_col entries per structural column, no
+// logicals unless logical_share > 0.
+Basis permuted_triangle(std::uint32_t seed, int m, int per_col, double logical_share = 0.0);
+
+}  // namespace lukit
