@@ -291,71 +291,11 @@ void xacsol() {
   if (xdebug >= 1) xprlay();
 }
 
-// Sets the address variables of the model-input phase.
-void xsetpm(double* base) {
-  xmbase = base;
-  // Model blocks 3..21, 22, 30..33, 40..44, 46..49.
-  point(xlb, 3);
-  point(xub, 4);
-  point(xcost, 5);
-  point(xjcp, 6);
-  point(xrcnam, 7);
-  point(xrcptr, 8);
-  point(xrclen, 9);
-  point(xnenta, 10);
-  point(xdscal, 11);
-  point(xx, 12);
-  point(xlpsol, 13);
-  point(xpi, 14);
-  point(xdjsc, 15);
-  point(xkey, 16);
-  point(xstat, 17);
-  point(xmdact, 18);
-  point(xmrhs, 19);
-  point(xinact, 20);
-  point(xbxx, 21);
-  point(xjcpin, 22);
-  point(xrnptr, 30);
-  point(xrnlen, 31);
-  point(xlpdj, 32);
-  point(lptyp, 33);
-  point(xsoptr, 40);
-  point(xsovar, 41);
-  point(xsogew, 42);
-  point(xrkey, 43);
-  point(xbrstc, 44);
-  point(xsowsc, 46);
-  point(xcospi, 47);
-  point(xa, 48);
-  point(xia, 49);
-  // The early blocks of model input and the model readers.
-  point(xbcost, 52);
-  point(xh, 58);
-  point(xluval, 65);
-  point(xlucol, 66);
-  point(xcoli, 67);
-  point(xrowi, 68);
-  point(xrstrt, 70);
-  point(xam, xipblk + 12);
-  point(xap, xipblk + 13);
-  point(xrowst, xipblk + 30);
-  xhstab();
-  if (xoutlv >= 3 && xlogop == 1) xprlay();
-}
+namespace {
 
-// Sets the address variables of the LP phase.
-void xsetpt(double* base) {
-  xmbase = base;
-  const bool pre = xlppre >= 0;
-  const bool cmp = pre && xlpcmp >= 1;
-  const bool names = xstorn > 0;
-  const bool lu2 = xnwluf >= 1 && xluinb > 0;
-  const bool sets = xnsose > 0;
-  const bool lu = xluinb > 0;
-  const bool dual = xlptyp == 2 || xiplpt == 2;
-  // Model blocks.
-  point(prehis, 1, pre);
-  point(pretyp, 2, pre);
+// Addresses that both phases set; the conditions apply in the LP phase only
+// (the input phase passes true for all of them).
+void point_common(bool names, bool sets, bool lu) {
   point(xlb, 3);
   point(xub, 4);
   point(xcost, 5);
@@ -375,6 +315,56 @@ void xsetpt(double* base) {
   point(xmrhs, 19);
   point(xinact, 20);
   point(xbxx, 21);
+  point(xrnptr, 30);
+  point(xrnlen, 31);
+  point(xlpdj, 32);
+  point(lptyp, 33);
+  point(xsoptr, 40, sets);
+  point(xsovar, 41, sets);
+  point(xsogew, 42, sets);
+  point(xrkey, 43);
+  point(xbrstc, 44);
+  point(xsowsc, 46);
+  point(xcospi, 47);
+  point(xa, 48);
+  point(xia, 49);
+  point(xbcost, 52);
+  point(xh, 58);
+  point(xluval, 65, lu);
+  point(xlucol, 66, lu);
+  point(xcoli, 67, lu);
+  point(xrowi, 68, lu);
+  point(xrstrt, 70);
+}
+
+}  // namespace
+
+// Sets the address variables of the model-input phase.
+void xsetpm(double* base) {
+  xmbase = base;
+  // Model blocks 3..21, 22, 30..33, 40..44, 46..49; the early blocks 52, 58,
+  // 65..68, 70 and the integer-phase entries placed with them.
+  point_common(true, true, true);
+  point(xjcpin, 22);
+  point(xam, xipblk + 12);
+  point(xap, xipblk + 13);
+  point(xrowst, xipblk + 30);
+  xhstab();
+  if (xoutlv >= 3 && xlogop == 1) xprlay();
+}
+
+// Sets the address variables of the LP phase.
+void xsetpt(double* base) {
+  xmbase = base;
+  const bool pre = xlppre >= 0;
+  const bool cmp = pre && xlpcmp >= 1;
+  const bool lu2 = xnwluf >= 1 && xluinb > 0;
+  const bool lu = xluinb > 0;
+  const bool dual = xlptyp == 2 || xiplpt == 2;
+  // Model blocks.
+  point_common(xstorn > 0, xnsose > 0, lu);
+  point(prehis, 1, pre);
+  point(pretyp, 2, pre);
   point(xjcpin, 22, cmp);
   point(xrperm, 23, cmp);
   point(xstaol, 24, cmp);
@@ -382,48 +372,28 @@ void xsetpt(double* base) {
   point(xubold, 26, cmp);
   point(xscold, 27, cmp);
   point(xmrold, 28, cmp);
-  point(xrnptr, 30);
-  point(xrnlen, 31);
-  point(xlpdj, 32);
-  point(lptyp, 33);
   point(xfspar, 34, lu2);
   point(xiprer, 35, lu2);
   point(xisucr, 36, lu2);
   point(xfspac, 37, lu2);
   point(xiprec, 38, lu2);
   point(xisucc, 39, lu2);
-  point(xsoptr, 40, sets);
-  point(xsovar, 41, sets);
-  point(xsogew, 42, sets);
-  point(xrkey, 43);
-  point(xbrstc, 44);
   point(xbrow, 45);
-  point(xsowsc, 46);
-  point(xcospi, 47);
-  point(xa, 48);
-  point(xia, 49);
   // Solver blocks.
   point(xblb, 50);
   point(xbub, 51);
-  point(xbcost, 52);
   point(xy, 53);
   point(xpi2, 54);
   point(xpi3, 55);
   point(xy1, 56);
   point(xy2, 57);
-  point(xh, 58);
   point(xjtab, 59);
   point(xchgst, 60);
   point(xlink, 61);
   point(xwork, 62);
   point(xstack, 63);
   point(xtable, 64);
-  point(xluval, 65, lu);
-  point(xlucol, 66, lu);
-  point(xcoli, 67, lu);
-  point(xrowi, 68, lu);
   point(xcstrt, 69);
-  point(xrstrt, 70);
   point(xnentc, 71);
   point(xnentr, 72);
   point(xpivro, 73);

@@ -262,6 +262,15 @@ void xgtnam(int j, ftext<64>& buffer, int& status, const std::int32_t* starts, c
 // Clears both hash tables and all name counters.
 void xrsnam() {
   xclhsh();
+  // A fresh block holds whatever the allocator left: no variable has a name yet.
+  auto clear = [](std::int32_t* a, int block) {
+    const WorkBlock& b = xblktb[block];
+    if (a != nullptr && b.len > 0) std::memset(a + 1, 0, static_cast<std::size_t>(b.len) * sizeof(double));
+  };
+  clear(xrcptr, 8);
+  clear(xrclen, 9);
+  clear(xrnptr, 30);
+  clear(xrnlen, 31);
   xrssum = xcssum = 0;
   xrsnum = xcsnum = 0;
   xrchct = 0;

@@ -90,12 +90,14 @@ void xlufac() {
   // 1. Nothing to do after an earlier failure.
   if (xrtcod != 0) return;
   const double t0 = lu::seconds();
-  // 2.-4. Attempts, each after making room when needed. An attempt made
-  //       after a call of xacluf that did not enlarge the memory is the last.
+  // 2.-4. Attempts, each after making room when needed (also when a layout
+  //       has left the entry arrays without memory). An attempt made after a
+  //       call of xacluf that did not enlarge the memory is the last.
   bool last = false;
   for (;;) {
-    if ((xluinb == 0 && xnallu == 0) || xrtcod == 1 || xnrvsp > 20) {
+    if ((xluinb == 0 && xnallu == 0) || xluval == nullptr || xrtcod == 1 || xnrvsp > 20) {
       xacluf();
+      if (xrtcod == 0 && xluval == nullptr) xrtcod = 1;  // still no memory for the entry arrays
       if (xrtcod != 0) {
         xertyp = 5;
         return;

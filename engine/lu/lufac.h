@@ -4,8 +4,9 @@
 // xnenta, xia, xa) into the LU file (engine/lu/lufile.h). Outside lgs mode
 // (xlpmip >= 0) it then renumbers the basis into pivot order and replaces the
 // columns of a singular basis by logicals, changing xh, xkey and xx. It
-// destroys xblb and xy1 (used as integer link pairs), leaves xy2 and xlink
-// zero, xwork(1..xm) holding the new basis head and xchgst undefined.
+// destroys xblb and xy1 (used as integer link pairs) and the values of xy2
+// (a nucleus leaves them zero); after the renumbering xlink is zero and
+// xwork(1..xm) holds the new basis head; xchgst is left undefined.
 //
 // Every routine here follows the engine's return convention. Inside a
 // factorization attempt the phases report through xertyp alone: 1 no

@@ -97,6 +97,7 @@ void xacluf() {
       xnallu = 0;
       if (xoutlv >= 2 && xlogop == 1) log_list({"- deallocate LU memory"});
       xmemlu = 0;
+      xrtcod = 0;
       return;
     }
   }

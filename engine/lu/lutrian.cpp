@@ -14,81 +14,64 @@ namespace orbe {
 
 using lu::absv;
 
-// Packs the rows of the row file to its front. Every row with entries is
-// found by a mark written into its own first slot (its number, the column
-// index saved in xrstrt); every other slot of the file holds column index 0.
+namespace {
+
+// Packs the lists of one file (rows of the row file or columns of the column
+// file) to its front, in storage order. Every list with entries is found by a
+// mark written into its own first slot (its number; the index saved in its
+// start); every other slot up to the file end holds index 0. Lists of count 0
+// are dropped. Returns the entries placed.
+int pack_file(std::int32_t* idx, double* val, std::int32_t* start, const std::int32_t* count, int end, int& moved) {
+  // 3. Mark the first slot of every list with entries.
+  std::int64_t total = 0;
+  for (int i = 1; i <= xm; ++i) {
+    if (count[i] > 0) {
+      total += count[i];
+      int s = start[i];
+      start[i] = idx[s];
+      idx[s] = i;
+    }
+  }
+  // 4. Copy each list down to the next free position.
+  int q = 1, p = 1;
+  std::int64_t placed = 0;
+  while (placed < total && p <= end) {
+    if (idx[p] == 0) {
+      ++p;
+      continue;
+    }
+    int i = idx[p], n = count[i];
+    idx[q] = start[i];
+    for (int t = 1; t < n; ++t) idx[q + t] = idx[p + t];
+    if (val != nullptr)
+      for (int t = 0; t < n; ++t) val[q + t] = val[p + t];
+    start[i] = q;
+    ++moved;
+    q += n;
+    p += n;
+    placed += n;
+  }
+  return static_cast<int>(total);
+}
+
+}  // namespace
+
+// Packs the rows of the row file to its front.
 void xrcomp() {
   // 1.-2. Trace and count.
   if (xoutlv >= 3) xlogln("   row file compression");
   ++xnrcmp;
-  // 3. Mark the first slot of every row with entries.
-  std::int64_t total = 0;
-  for (int i = 1; i <= xm; ++i) {
-    if (xnentr[i] > 0) {
-      total += xnentr[i];
-      int s = xrstrt[i];
-      xrstrt[i] = xcoli[s];
-      xcoli[s] = i;
-    }
-  }
-  // 4. Copy each row down to the next free position, in storage order.
-  int q = 1, p = 1;
-  std::int64_t placed = 0;
-  while (placed < total && p <= xnewro) {
-    if (xcoli[p] == 0) {
-      ++p;
-      continue;
-    }
-    int i = xcoli[p], n = xnentr[i];
-    xcoli[q] = xrstrt[i];
-    xluval[q] = xluval[p];
-    for (int t = 1; t < n; ++t) {
-      xcoli[q + t] = xcoli[p + t];
-      xluval[q + t] = xluval[p + t];
-    }
-    xrstrt[i] = q;
-    ++xnrmov;
-    q += n;
-    p += n;
-    placed += n;
-  }
-  // 5. Counters and the new end.
-  xnremv += static_cast<int>(total);
-  xnewro = static_cast<int>(total);
+  // 3.-5. Pack; the new end is the number of live entries.
+  xnewro = pack_file(xcoli, xluval, xrstrt, xnentr, xnewro, xnrmov);
+  xnremv += xnewro;
 }
 
-// Packs the columns of the column file to its front, dropping those with
-// count 0; columns are found by marks in their first slots as the rows are.
+// Packs the columns of the column file to its front, dropping those with count 0.
 void xccomp() {
   if (xoutlv >= 3) xlogln("   col file compression");
   ++xnccmp;
-  std::int64_t total = 0;
-  for (int k = 1; k <= xm; ++k) {
-    if (xnentc[k] > 0) {
-      total += xnentc[k];
-      int s = xcstrt[k];
-      xcstrt[k] = xrowi[s];
-      xrowi[s] = k;
-    }
-  }
-  int q = 1, p = 1;
-  std::int64_t placed = 0;
-  while (placed < total && p <= xnewco) {
-    if (xrowi[p] == 0) {
-      ++p;
-      continue;
-    }
-    int k = xrowi[p], n = xnentc[k];
-    xrowi[q] = xcstrt[k];
-    for (int t = 1; t < n; ++t) xrowi[q + t] = xrowi[p + t];
-    xcstrt[k] = q;
-    ++xncmov;
-    q += n;
-    p += n;
-    placed += n;
-  }
-  xncemv += static_cast<int>(total);
-  xnewco = static_cast<int>(total);
+  xnewco = pack_file(xrowi, nullptr, xcstrt, xnentc, xnewco, xncmov);
+  xncemv += xnewco;
 }
 
 // Triangular phase: pivots the logicals, then the column singletons, then the

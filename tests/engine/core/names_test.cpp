@@ -352,3 +352,28 @@ TEST_F(Names, SearchStatisticsLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new load starts without names even when the allocator hands back memory
+// that held the names of an earlier model.
+TEST(NamesReset, NewLoadStartsWithoutNames) {
+  using namespace orbe;
+  orbe_test::fresh_memory();
+  xoutlv = 0;
+  ASSERT_EQ(orbe_test::load_memory(50, 100, 500), 0);
+  for (int j = 1; j <= 100; ++j) {
+    xrcptr[j] = 7;
+    xrclen[j] = 3;
+  }
+  for (int i = 1; i <= 50; ++i) {
+    xrnptr[i] = 9;
+    xrnlen[i] = 4;
+  }
+  xrsnam();
+  for (int j = 1; j <= 100; ++j) ASSERT_EQ(xrcptr[j] | xrclen[j], 0) << "column " << j;
+  for (int i = 1; i <= 50; ++i) ASSERT_EQ(xrnptr[i] | xrnlen[i], 0) << "row " << i;
+  orbe_test::fresh_memory();
+}
+
+}  // namespace

@@ -54,6 +54,13 @@ int Model::nonzeros() const {
   return nz;
 }
 
+int Basis::add_column(std::vector<std::pair<int, double>> entries) {
+  const int n0 = model.n;
+  for (std::size_t k = 1; k < head.size(); ++k)
+    if (head[k] > n0) ++head[k];
+  return model.add_column(std::move(entries));
+}
+
 void load(const Basis& b, const LoadOptions& opt) {
   const Model& md = b.model;
   rt::reset_for_tests();
@@ -78,6 +85,10 @@ void load(const Basis& b, const LoadOptions& opt) {
   xnzero = md.nonzeros();
   xacsol();
   if (xrtcod != 0) return;
+  // Entry arrays outside the work memory: the LP layout then leaves their
+  // address variables clear. (The layout is made with the arrays inside,
+  // since the input phase places its name tables in their blocks.)
+  xluinb = opt.luinb;
   xsetpt(xmbase);
   // The classic variant, whatever the sizing chose for the density.
   xnwluf = 0;

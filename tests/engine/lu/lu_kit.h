@@ -28,6 +28,9 @@ struct Model {
 struct Basis {
   Model model;
   std::vector<int> head;
+  // Appends a structural column to the model, keeping the logicals of the
+  // head (renumbered behind the new column); returns its index.
+  int add_column(std::vector<std::pair<int, double>> entries);
 };
 
 // Dense m x m matrix, 1-based: a[i][j], i and j in 1..m.
@@ -36,6 +39,7 @@ using Dense = std::vector<std::vector<double>>;
 struct LoadOptions {
   int outlv = 0;   // output level during the load and the tests
   int adnon = -1;  // reserve of nonzeros of the layout (-1: the default)
+  int luinb = 1;   // 1: LU entry arrays in the work memory, 0: in a separate allocation
 };
 
 // Starts the engine with its defaults, lays the work memory out for the model

@@ -15,7 +15,9 @@
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufile.h"
 #include "engine/simplex/lpstate.h"
+#include "platform/runtime/units.h"
 #include "tests/engine/lu/lu_kit.h"
+#include "tests/support/test_support.h"
 
 using namespace orbe;
 using lukit::Basis;
@@ -317,4 +319,19 @@ TEST(LuFactorization, ConsistencyTestPassesGoodFilesAndFindsARowListingAColumnTw
   xkey[xh[3]] = 0;
   xtstlu();
   EXPECT_EQ(xertyp, 1258);
+}
+
+TEST(LuFactorization, NucleusFailureDumpsTheHead) {
+  // Pivot (1, 3) cancels column 1 in row 3, leaving column 1 a singleton of
+  // 1e-17 in row 2: pivot too small inside the nucleus, and the basis head
+  // goes to the restart basis unit as one list-directed record.
+  Basis b = make(3, {{{1, 1.0}, {2, 1e-17}, {3, 1.0}}, {{2, 1.0}, {3, 1.0}}, {{1, 1.0}, {3, 1.0}}}, {1, 2, 3});
+  lukit::load(b);
+  xlufac();
+  EXPECT_EQ(xrtcod, 4);
+  EXPECT_EQ(xertyp, 11);
+  EXPECT_EQ(xnucor, 3);
+  EXPECT_DOUBLE_EQ(xpivot, 1e-17);
+  rt::flush(xsavun);
+  EXPECT_EQ(orbe_test::read_file(orbe_test::work_dir() / "fort.17"), " 1 2 3\n");
 }
