@@ -1,0 +1,13 @@
+// Stand-ins for the refactorization control and the solves until they are
+// built: each fails loudly.
+#include "engine/core/placeholder.h"
+#include "engine/lu/reinv.h"
+
+namespace orbe {
+
+void xlutrg() { xplace("xlutrg"); }
+void xreinv() { xplace("xreinv"); }
+void xrcbas() { xplace("xrcbas"); }
+void xlursv() { xplace("xlursv"); }
+
+}  // namespace orbe
