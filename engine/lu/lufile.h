@@ -70,12 +70,7 @@ inline int xncemv = 0;  // column entries moved
 inline int xlufdm = 0;  // refactorization request: 0 none, 1 initial or forced, 2 growth, 3 inaccurate
                         // update pivot, 5 no room, 6 smaller growth, 7 no growth, 8 branch-and-cut, 9 renew status
 
-// ---- state of the solves between calls ----
-inline int xitluf = 0;          // xiter at the last factorization
-inline double xdnacc[7] = {};   // growth sums 1..6 of the solve stages (result over input entries), from which
-                                // the density of the next result is predicted; zeroed after a refactorization
-inline int xhscnt[12] = {};     // counters 1..11 of the solves; xhscnt(11): calls of xbtrhr since the last
-                                // factorization (the divisor of its predictions)
-inline int xnpi3 = 0;           // listed entries of the sparse work vector xpi3 (index stack xistck, markers xiwork)
+// The state of the solves between calls (xitluf, xdnacc, xhscnt, xnpi3) is
+// declared with the solves (engine/lu/lusolve.h).
 
 }  // namespace orbe

@@ -8,6 +8,5 @@ namespace orbe {
 void xlutrg() { xplace("xlutrg"); }
 void xreinv() { xplace("xreinv"); }
 void xrcbas() { xplace("xrcbas"); }
-void xlursv() { xplace("xlursv"); }
 
 }  // namespace orbe

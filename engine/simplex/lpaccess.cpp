@@ -10,6 +10,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/state.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/lusolve.h"
 #include "engine/lu/reinv.h"
 
 namespace orbe {

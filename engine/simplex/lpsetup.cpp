@@ -15,6 +15,7 @@
 #include "engine/core/state.h"
 #include "engine/io/namehash.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/lusolve.h"
 #include "engine/presolve/crossover.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"

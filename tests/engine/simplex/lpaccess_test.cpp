@@ -13,6 +13,7 @@
 #include "engine/core/settings.h"
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/lusolve.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
