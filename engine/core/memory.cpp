@@ -130,6 +130,10 @@ int xmemrq() {
   double t = blocks_total(1, kLastModelBlock, dims) + blocks_total(kLastModelBlock + 1, kLastSolverBlock, dims);
   const double m = static_cast<double>(x.mmax), n = static_cast<double>(x.nmax), j = static_cast<double>(x.jmax);
   const double nz = static_cast<double>(x.nzmax), ne = static_cast<double>(x.nenmx);
+  //    With the LU entry arrays outside the block the solver layout has no
+  //    blocks 65-68, but the input phase still lays them out early (name
+  //    tables and triplet columns): count them so that the input layout fits.
+  if (xluinb < 1) t += 2 * ne + 2 * (std::floor(nz / 2) + 1);
   // 3. Separate Cholesky area.
   if (xlptyp == 4 && xipmem == 0) t += 10 * nz + 5 * j;
   // 4. LP preprocessing area.

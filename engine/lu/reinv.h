@@ -1,5 +1,5 @@
-// engine/lu/reinv.h — refactorization control and the solves that the LP
-// access layer calls.
+// engine/lu/reinv.h — refactorization control as the LP access layer calls
+// it.
 #pragma once
 
 namespace orbe {
@@ -12,9 +12,5 @@ void xlutrg();
 void xreinv();
 // Recomputes xbxx and xlpobj from the current factors.
 void xrcbas();
-// In place on the sparse work vector xpi3 (list xistck, markers xiwork,
-// count xnpi3): the row system with the factored basis, so that a loaded unit
-// row e_i becomes row i of the basis inverse.
-void xlursv();
 
 }  // namespace orbe

@@ -1,5 +1,5 @@
-// Stand-ins for the refactorization control and the solves until they are
-// built: each fails loudly.
+// Stand-ins for the refactorization control until it is built: each fails
+// loudly.
 #include "engine/core/placeholder.h"
 #include "engine/lu/reinv.h"
 

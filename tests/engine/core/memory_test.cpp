@@ -229,6 +229,20 @@ TEST_F(Memory, FreeAndReload) {
   EXPECT_EQ(xmbase, nullptr);
 }
 
+// With the LU entry arrays in a separate allocation the input phase still
+// lays out its name tables and triplet columns: the sizing leaves room.
+TEST_F(Memory, LuOutsideTheBlockStillLoads) {
+  xoutlv = 0;
+  for (int dense : {0, 1}) {
+    fresh_memory();
+    xluinb = 0;
+    const int nz = dense ? 5000 : 300;  // density 0.25 selects the second LU variant
+    ASSERT_EQ(load_memory(100, 200, nz), 0) << "density case " << dense;
+    EXPECT_EQ(xrtcod, 0);
+    EXPECT_GE(xmelem, static_cast<long long>(xblktb[68].start) + xblktb[68].len - 1);
+  }
+}
+
 TEST_F(Memory, InputLayoutAndModelReset) {
   xoutlv = 0;
   ASSERT_EQ(load_memory(100, 200, 1000), 0);

@@ -243,7 +243,6 @@ TEST_F(LpAccess, SparseRowSolveAgainstTheDenseInverse) {
   const std::int32_t idx[] = {0, 1, 3, 3};
   const double val[] = {0, 1.0, 1.5, 0.5};
   xbtrsp(3, idx, val);
-  if (xrtcod == 6 && xertyp == 500) GTEST_SKIP() << "the row solve of the factorization is not built yet";
   ASSERT_EQ(xrtcod, 0);
   for (int i = 1; i <= 3; ++i) {
     const double want = binv[1][i] + 2.0 * binv[3][i];
@@ -267,25 +266,6 @@ TEST_F(LpAccess, SparseRowSolveAgainstTheDenseInverse) {
     EXPECT_EQ(xpi3[i], 0.0);
     EXPECT_EQ(xiwork[i], 0);
   }
-}
-
-TEST_F(LpAccess, SparseRowSolveFailsLoudlyWithoutItsSolve) {
-  // Until the solves of the factorization exist, the row solve must not
-  // pretend to have solved: the list is loaded, the failure passed on.
-  ASSERT_EQ(lpkit::prepare(hand_lp()), 0);
-  const std::int32_t idx[] = {0, 2, 2};
-  const double val[] = {0, 1.0, 2.0};
-  xbtrsp(2, idx, val);
-  if (xrtcod == 0) GTEST_SKIP() << "the row solve is built; the dense test covers it";
-  EXPECT_EQ(xrtcod, 6);
-  EXPECT_EQ(xertyp, 500);
-  EXPECT_EQ(xnpi3, 1);
-  EXPECT_EQ(xistck[1], 2);
-  EXPECT_EQ(xpi3[2], 3.0);
-  xclpi3();
-  EXPECT_EQ(xnpi3, 0);
-  EXPECT_EQ(xpi3[2], 0.0);
-  EXPECT_EQ(xiwork[2], 0);
 }
 
 TEST_F(LpAccess, RefactorizationFailureIsPassedOn) {
