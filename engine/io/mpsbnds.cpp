@@ -516,7 +516,7 @@ bool open_sos(std::int32_t kind) {
   }
   ++xsetno;
   xsoptr[xsetno + 1] = xsoptr[xsetno];
-  xrkey[xmmax + xsetno] |= kind;
+  xrkey[xmmax + xsetno] = kind;
   return true;
 }
 
