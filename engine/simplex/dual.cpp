@@ -277,14 +277,16 @@ Next no_entering() {
   }
   bool changed = false;
   if (xcshft && !xcrest) changed = restore_costs();
-  if (!changed) {
+  if (changed && xndinf == 0) {
+    // Still dual feasible with the saved costs: the row's lack of an
+    // entering variable does not depend on the costs, so the dual goes on
+    // to its verdict (a node beyond the cut-off ends here).
+    trace("- dual feasible", 3);
+    if (cut_off()) return Next::kEnd;
+  }
+  if (!changed || xndinf == 0) {
     xlufdm = 9;
     return Next::kPass;
-  }
-  if (xndinf == 0) {
-    trace("- dual feasible", 3);
-    cut_off();
-    return Next::kEnd;
   }
   trace("- primal feas. dual inf.", 3);
   if (xoutlv >= 3) xlogfm("(1X,2A)", {"- use psx", " to rem. pertub."});
