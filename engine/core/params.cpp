@@ -67,6 +67,7 @@ void reset_settings() {
   xlppfl = 0;
   xpswfl = 1;
   xsloc = 0;
+  xresfl = 0;
   xndprt = 0;
   xprcnt = 30;
   xposdj = 30;

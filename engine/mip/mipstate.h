@@ -18,4 +18,19 @@ inline std::int32_t* xrowst = nullptr;  // per row
 inline double* xdjint = nullptr;  // reduced costs of the last integer solution (a row: its dual)
 inline double* xlbsav = nullptr;  // bounds saved at the root: lower
 inline double* xubsav = nullptr;  // upper
+
+// What the LP code reads and counts for the integer phase. The cut-off value
+// xzubnd is a result value of the parameter table (engine/core/params.h); the
+// strong-branching iteration limit xsblim and the count xndulp of node LPs
+// solved by the dual are internal settings (engine/core/settings.h); the
+// solve-phase flag xbbphs is a word of the LP state (engine/simplex/lpstate.h).
+inline int xnpdua = 0;  // node LPs that the dual simplex cut off against xzubnd (reset by the integer set-up)
+
+// The integer phase on an LP relaxation solved to optimality; `base` is
+// element 1 of the work-memory block. On return xrtcod follows the return
+// convention (normal ends of the search give 0), ipsta is 0 when the search
+// completed, xnints counts the integer solutions and xipfun holds the best.
+void xipopt(double* base);
+// Writes the header record of the node file and closes it.
+void xclnof();
 }  // namespace orbe

@@ -1,0 +1,431 @@
+// engine/lu/lunucl2.cpp — nucleus factorization of the second LU variant: the
+// step loop, the pivot search, the pivot step and the elimination with its
+// row and column growth over spare slots.
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/core/blocks.h"
+#include "engine/core/params.h"
+#include "engine/core/retcode.h"
+#include "engine/core/settings.h"
+#include "engine/lu/lufac.h"
+#include "engine/lu/lufac2.h"
+#include "engine/lu/lufile.h"
+#include "engine/lu/luwork.h"
+#include "engine/simplex/lpstate.h"
+
+namespace orbe {
+
+using lu::absv;
+
+namespace {
+
+std::vector<int> g_prow;  // columns of the pivot row of the step (compressions may move the row)
+
+// Row r2 is to receive up to f fill-ins, their pending column insertions
+// going to lowp - 1 down to lowp - f. Both file ends must stay below the
+// pending area, the row file's with room for the row when its spare slots
+// are fewer than f: it then grows at the end of the file (in place when it is
+// the last row, else it moves there). Compressions come first, so that no
+// room made for the row is packed away again. False with a message number
+// when there is no room.
+bool room_for_fill(int r2, int f, int lowp) {
+  const lu::Order o = lu::row_order();
+  const int len = xnentr[r2];
+  auto row_need = [&]() -> std::int64_t {
+    return xfspar[r2] < f ? static_cast<std::int64_t>(xfraro) + len + f : 0;
+  };
+  // 1. Room below the pending area.
+  if (!lu::cols_below(lowp - f, f)) return false;
+  if (xnewro + row_need() >= lowp - f) {
+    xrcomp2(f + static_cast<int>(row_need()));
+    if (xertyp != 0) return false;
+    if (xnewro + row_need() >= lowp - f) {
+      xertyp = 5;
+      return false;
+    }
+  }
+  // 2. The row grows at the end of the file.
+  if (xfspar[r2] < f) {
+    if (o.last() == r2) {
+      xnewro = xrstrt[r2] + len + f + xfraro;
+    } else {
+      lu::leave_order(o, xfspar, r2, len);
+      o.append(r2);
+      const int from = xrstrt[r2], to = xnewro;
+      for (int u = 0; u < len; ++u) {
+        xluval[to + u] = xluval[from + u];
+        xcoli[to + u] = xcoli[from + u];
+      }
+      xrstrt[r2] = to;
+      xnremv += len;
+      ++xnrmov;
+      xnewro = to + len + f + xfraro;
+    }
+    xfspar[r2] = f + xfraro;
+  }
+  return true;
+}
+
+// Eliminates the pivot column of the step from the rows of its eta: row
+// updates with fill-in and cancellations, pending column insertions below the
+// eta, then the column file brought up to date.
+void eliminate2() {
+  lu::Links R = lu::rows(), C = lu::cols();
+  const int r = xpvrwr, c = xpvclc;
+  const double p = xpivot;
+  const int t = xetptr[xnleta];
+  const int b = xlenlu - xnentl;  // eta positions b + 1 .. t
+  const int m1 = xm + 1;
+
+  // 1. Scatter the pivot row (its pivot is first).
+  g_prow.clear();
+  {
+    const int s = xrstrt[r], nr = xnentr[r];
+    for (int q = s + 1; q < s + nr; ++q) {
+      int j = xcoli[q];
+      g_prow.push_back(j);
+      xlink[j] = m1;
+      xy2[j] = xluval[q];
+    }
+  }
+  const int nr1 = static_cast<int>(g_prow.size());
+
+  // 2. Update every row of the eta; the pending insertions go downward from b.
+  int lowp = b + 1;  // lowest pending column insertion (b + 1: none yet)
+  xpndlo = lowp;
+  for (int q = b + 1; q <= t; ++q) {
+    int r2 = xcoli[q];
+    // a. Multiplier; the entry of the pivot column leaves the row.
+    int qa = lu::find_in_row(r2, c);
+    if (qa == 0) {
+      xertyp = 1207;
+      return;
+    }
+    double l = xluval[qa] / (-p);
+    xluval[q] = l;
+    lu::row_remove_at(r2, qa);
+    ++xfspar[r2];
+    int rs = xrstrt[r2], len = xnentr[r2];
+    // b. Entries in columns of the pivot row.
+    int matched = 0, canc = 0;
+    for (int e = rs; e < rs + len; ++e) {
+      int j = xcoli[e];
+      if (xlink[j] != 0) {
+        xlink[j] = r2;
+        double v = xluval[e] + xy2[j] * l;
+        xluval[e] = v;
+        ++matched;
+        if (absv(v) <= xdropf) ++canc;
+      }
+    }
+    // c. Cancellations leave the row (its spare slots grow) and their columns.
+    if (canc > 0) {
+      int w = rs, nc = 0;
+      for (int e = rs; e < rs + len; ++e) {
+        int j = xcoli[e];
+        double v = xluval[e];
+        if (xlink[j] == 0 || absv(v) > xdropf) {
+          xcoli[w] = j;
+          xluval[w] = v;
+          ++w;
+        } else {
+          xchgst[++nc] = j;
+        }
+      }
+      len = w - rs;
+      xnentr[r2] = len;
+      xfspar[r2] += nc;
+      xncanc += nc;
+      xnentu -= nc;
+      for (int d = 1; d <= nc; ++d) {
+        int j = xchgst[d];
+        int cnt = xnentc[j];
+        int qr = lu::find_in_col(j, r2, cnt);
+        if (qr == 0) {
+          xertyp = 1208;
+          return;
+        }
+        lu::col_remove_at(j, qr, cnt);
+        --xnentc[j];
+        ++xfspac[j];
+      }
+    }
+    // d. Fill-in count (an upper bound: small products are not stored).
+    int f = nr1 - matched;
+    if (f == 0) continue;
+    // e. Room in the row and below the pending insertions.
+    if (!room_for_fill(r2, f, lowp)) return;
+    rs = xrstrt[r2];
+    // f. Fill-in: appended to the row, its column insertion kept pending.
+    int pos = rs + len, nf = 0;
+    for (int j : g_prow) {
+      if (xlink[j] == r2) continue;
+      double v = xy2[j] * l;
+      if (absv(v) > xdropf) {
+        xcoli[pos] = j;
+        xluval[pos] = v;
+        ++pos;
+        ++nf;
+        --lowp;
+        xcoli[lowp] = j;
+        xrowi[lowp] = r2;
+        ++xwork[j];
+      }
+    }
+    xpndlo = lowp;
+    // g. Sizes.
+    xfspar[r2] -= nf;
+    xnentu += nf;
+    xnentr[r2] = len + nf;
+  }
+
+  // 3. The pivot column's entries left U.
+  xnentu -= t - b;
+
+  // 4. The pivot row leaves the lists of its columns, each gaining a spare slot.
+  for (int j : g_prow) {
+    int cnt = xnentc[j];
+    int qr = lu::find_in_col(j, r, cnt);
+    if (qr == 0) {
+      xertyp = 1209;
+      return;
+    }
+    lu::col_remove_at(j, qr, cnt);
+    --xnentc[j];
+    ++xfspac[j];
+  }
+
+  // 5. Columns with more fill-ins than spare slots grow or move, after one
+  //    compression when all of them together would reach the pending area;
+  //    with that room made, growing them needs no further compression, which
+  //    would pack away the room made for the columns grown before.
+  std::int64_t need = 0;
+  for (int j : g_prow)
+    if (xwork[j] > xfspac[j]) need += static_cast<std::int64_t>(xfraco) + xnentc[j] + xwork[j];
+  if (need > 0 && xnewco + need >= lowp) {
+    if (!lu::compress_cols(0)) return;
+    need = 0;
+    for (int j : g_prow)
+      if (xwork[j] > xfspac[j]) need += static_cast<std::int64_t>(xfraco) + xnentc[j] + xwork[j];
+    if (xnewco + need >= lowp) {
+      xertyp = 5;
+      return;
+    }
+  }
+  for (int j : g_prow) {
+    if (xwork[j] > xfspac[j]) {
+      xccomp2(j, 0);
+      if (xertyp != 0) return;
+    }
+  }
+
+  // 6. Clear the scratch of the pivot row's columns.
+  for (int j : g_prow) {
+    xy2[j] = 0.0;
+    xwork[j] = 0;
+    xlink[j] = 0;
+  }
+
+  // 7. Pending insertions, lowest position first, into the spare slots.
+  for (int u = lowp; u <= b; ++u) {
+    int j = xcoli[u];
+    xrowi[xcstrt[j] + xnentc[j]] = xrowi[u];
+    ++xnentc[j];
+    --xfspac[j];
+    xcoli[u] = 0;
+    xrowi[u] = 0;
+  }
+  xpndlo = 0;
+
+  // 8. Updated rows back into the row lists, largest entry first.
+  for (int q = b + 1; q <= t; ++q) {
+    int r2 = xcoli[q];
+    if (xnentr[r2] > 0) {
+      lu::list_push(R, xpivro, r2, xnentr[r2]);
+      if (xnentr[r2] >= 2) lu::row_max_first(r2);
+    }
+  }
+
+  // 9. Columns of the pivot row back into the column lists; a rejected
+  //    column only at count 1, where it loses its mark.
+  for (int j : g_prow) {
+    int cnt = xnentc[j];
+    if (cnt > 0 && (!C.rejected(j) || cnt == 1)) lu::list_push(C, xpivco, j, cnt);
+  }
+}
+
+}  // namespace
+
+// Factorizes the nucleus one pivot at a time: singletons first, then a
+// Markowitz pivot, its eta and the elimination.
+void xnucls2() {
+  for (int j = 1; j <= xm; ++j) {
+    xy2[j] = 0.0;
+    xlink[j] = 0;
+    xwork[j] = 0;
+  }
+  xncanc = 0;
+  xpndlo = 0;
+  for (int step = 0; step < xm; ++step) {
+    // 1. Consistency test in every step once a pivot exists.
+    if (xdebug >= 3 && xpivsq >= 1) {
+      xtstlu2();
+      if (xertyp != 0) return;
+    }
+    // 2.-3. Singletons.
+    if (xpivco[1] != 0) {
+      xcosin2();
+      if (xertyp != 0 || xpivsq >= xm) return;
+    }
+    if (xpivro[1] != 0) {
+      xrosin2();
+      if (xertyp != 0 || xpivsq >= xm) return;
+    }
+    // 4.-6. Pivot search, pivot step, elimination.
+    xfpivt2();
+    if (xertyp != 0) return;
+    xpvstp2();
+    if (xertyp != 0) return;
+    eliminate2();
+    if (xertyp != 0) return;
+  }
+}
+
+// Chooses the pivot of the step by Markowitz count (k - 1) x partner count
+// with threshold pivoting against the row maximum kept first in every row;
+// an entry is acceptable when its magnitude lies strictly above the
+// threshold. Columns of count k are searched before rows of count k; a later
+// candidate replaces an earlier one only with a strictly smaller value.
+void xfpivt2() {
+  lu::Links R = lu::rows(), C = lu::cols();
+  xpvrwr = xpvclc = 0;
+  if (xm < 2) {
+    xertyp = 1;
+    return;
+  }
+  std::int64_t best = std::numeric_limits<std::int64_t>::max();
+  bool have = false;
+  int partner = 0, searched = 0;
+  for (int k = 2; k <= xm; ++k) {
+    // 1. Columns of count k.
+    int c = xpivco[k];
+    while (c != 0) {
+      int nextc = C.next(c);
+      int cs = xcstrt[c];
+      for (int q = cs; q < cs + k; ++q) {
+        int r = xrowi[q];
+        std::int64_t mk = static_cast<std::int64_t>(k - 1) * xnentr[r];
+        if (mk >= best) continue;
+        double thr = xpivlu * absv(xluval[xrstrt[r]]);
+        int qe = lu::find_in_row(r, c);
+        if (qe == 0) {
+          xertyp = 1210;
+          return;
+        }
+        if (absv(xluval[qe]) > thr) {
+          have = true;
+          best = mk;
+          xpvrwr = r;
+          xpvclc = c;
+          partner = xnentr[r];
+          if (xnentr[r] <= k) return;
+        }
+      }
+      ++searched;
+      if (searched >= xtrial && have) return;
+      if (!have) {
+        // No entry of the column passes the threshold: rejected until a
+        // singleton rule brings it back.
+        ++xnrjcl;
+        lu::list_unlink(C, xpivco, c, k);
+        C.prev(c) = xm + 1;
+      }
+      c = nextc;
+    }
+    // 2. Rows of count k.
+    int r = xpivro[k];
+    while (r != 0) {
+      int rs = xrstrt[r];
+      double thr = xpivlu * absv(xluval[rs]);
+      for (int q = rs; q < rs + k; ++q) {
+        if (absv(xluval[q]) <= thr) continue;
+        int j = xcoli[q];
+        std::int64_t mk = static_cast<std::int64_t>(k - 1) * xnentc[j];
+        if (mk < best) {
+          have = true;
+          best = mk;
+          xpvrwr = r;
+          xpvclc = j;
+          partner = xnentc[j];
+          if (xnentc[j] <= k + 1) return;
+        }
+      }
+      ++searched;
+      if (searched >= xtrial && have) return;
+      r = R.next(r);
+    }
+    // 3. Longer lists cannot beat the candidate once k reaches its partner count.
+    if (have && k >= partner) return;
+  }
+  if (!have) xertyp = 1;
+}
+
+// Pivot step (xpvrwr, xpvclc): the pivot row's columns leave their lists, the
+// pivot goes first in its row, its L eta is opened and the pivot column
+// leaves the storage order. No room is reserved for the elimination.
+void xpvstp2() {
+  lu::Links R = lu::rows(), C = lu::cols();
+  const int r = xpvrwr, c = xpvclc;
+  xpndlo = 0;
+  // 1. Columns of the pivot row out of their lists (rejected ones are in none).
+  const int s = xrstrt[r], nr = xnentr[r];
+  for (int q = s; q < s + nr; ++q) {
+    int c2 = xcoli[q];
+    if (!C.rejected(c2)) lu::list_unlink(C, xpivco, c2, xnentc[c2]);
+  }
+  // 2. Pivot first.
+  int qc = lu::find_in_row(r, c);
+  if (qc == 0) {
+    xertyp = 1222;
+    return;
+  }
+  lu::swap_row_entries(s, qc);
+  xpivot = xluval[s];
+  // 3. Open the eta: n - 1 positions t down to b + 1, below both file ends.
+  ++xnleta;
+  xpvrow[xnleta] = r;
+  const int t = xlenlu - xnentl;
+  xetptr[xnleta] = t;
+  const int n = xnentc[c];
+  const int b = t - (n - 1);
+  if (b <= xnentu) {
+    xertyp = 5;
+    return;
+  }
+  if (!lu::cols_below(b + 1, 0) || !lu::rows_below(b + 1, 0)) return;
+  // 4. The rows of the pivot column leave their lists and become the eta's targets.
+  const int cs = xcstrt[c];
+  int w = t;
+  for (int q = cs; q < cs + n; ++q) {
+    int r2 = xrowi[q];
+    xrowi[q] = 0;
+    lu::list_unlink(R, xpivro, r2, xnentr[r2]);
+    if (r2 == r) continue;
+    xluval[w] = 0.0;
+    xcoli[w] = r2;
+    xrowi[w] = r;
+    --w;
+  }
+  if (w != b) {  // the pivot row is missing from its column's list
+    xertyp = 1210;
+    return;
+  }
+  xnentl += n - 1;
+  xnentc[c] = 0;
+  lu::pivot(r, c);
+  lu::leave_order(lu::col_order(), xfspac, c, n);
+}
+
+}  // namespace orbe

@@ -1,0 +1,15 @@
+// Stand-ins for the integer phase until it is built: each fails loudly, so a
+// solve never passes the integer phase off as done.
+#include "engine/core/placeholder.h"
+#include "engine/mip/mipstate.h"
+
+namespace orbe {
+
+void xipopt(double* base) {
+  (void)base;
+  xplace("xipopt");
+}
+
+void xclnof() { xplace("xclnof"); }
+
+}  // namespace orbe

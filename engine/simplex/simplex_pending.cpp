@@ -1,0 +1,14 @@
+// Stand-ins for the simplex codes and start-basis routines until they are
+// built: each fails loudly, so the LP driver never reports an unsolved LP as
+// solved.
+#include "engine/core/placeholder.h"
+#include "engine/simplex/simplex.h"
+
+namespace orbe {
+
+void xsiplx() { xplace("xsiplx"); }
+void xcrash() { xplace("xcrash"); }
+void xrngcv() { xplace("xrngcv"); }
+void xbdrdu() { xplace("xbdrdu"); }
+
+}  // namespace orbe

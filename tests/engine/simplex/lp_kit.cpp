@@ -1,0 +1,248 @@
+#include "tests/engine/simplex/lp_kit.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/blocks.h"
+#include "engine/core/imr.h"
+#include "engine/core/memory.h"
+#include "engine/core/model.h"
+#include "engine/core/names.h"
+#include "engine/core/params.h"
+#include "engine/core/retcode.h"
+#include "engine/core/settings.h"
+#include "engine/core/state.h"
+#include "engine/lu/lumem.h"
+#include "engine/simplex/lpsetup.h"
+#include "engine/simplex/lpstate.h"
+#include "platform/runtime/alloc.h"
+#include "platform/runtime/units.h"
+
+namespace lpkit {
+
+namespace {
+
+constexpr std::int32_t kBasic = 0x400000;
+constexpr std::int32_t kAtUpper = 0x800000;
+constexpr std::int32_t kFree = 0x10000;
+constexpr std::int32_t kFixed = 0x20000;
+constexpr std::int32_t kOut = 0x1000;
+
+bool finite(double v) { return std::fabs(v) < kInf; }
+
+std::string describe(const char* what, int index, double value, const char* rel, double limit) {
+  std::ostringstream o;
+  o.precision(12);
+  o << what << ' ' << index << ": " << value << ' ' << rel << ' ' << limit;
+  return o.str();
+}
+
+}  // namespace
+
+DenseLp::DenseLp(int rows, int cols)
+    : m(rows),
+      n(cols),
+      a(static_cast<std::size_t>(rows) * cols, 0.0),
+      c(cols + 1, 0.0),
+      lb(cols + 1, 0.0),
+      ub(cols + 1, kInf),
+      rl(rows + 1, -kInf),
+      ru(rows + 1, kInf),
+      type(cols + 1, 0) {}
+
+void DenseLp::row(int i, double lo, double hi, const std::vector<double>& coef) {
+  rl[i] = lo;
+  ru[i] = hi;
+  for (int j = 1; j <= n && j <= static_cast<int>(coef.size()); ++j) at(i, j) = coef[j - 1];
+}
+
+std::vector<std::string>& captured() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void fresh_engine() {
+  using namespace orbe;
+  rt::reset_for_tests();
+  captured().clear();
+  rt::capture_stdout([](std::string_view line) { captured().emplace_back(line); });
+  xlufre();
+  xfrmem();
+  xsetpt(nullptr);  // no address variable points into a released block
+  xsetpm(nullptr);
+  xinipa();
+  xoutun = rt::kStdoutUnit;
+  xoutlv = 0;
+  xlppre = -1;
+  rt::set_alloc_ceiling(0);
+  for (WorkBlock& b : xblktb) b = WorkBlock{};
+  xfrind = 1;
+  xbsize = xfresp = 0;
+  xipblk = 120;
+  xmbreq = xmbrq2 = xmbeff = xmemmb = 0;
+  xmreal = 0;
+  xm = xn = xj = xnzero = xmxj = xmorig = 0;
+  xnbinv = xntyp3 = xntyp4 = xnspc1 = xnspc2 = xnsos = xnsose = xnegty = 0;
+  xlenlu = 0;
+  xrcfre = xrchct = 0;
+  xpbndh = -1;
+  ximrst = -1;
+  xrtcod = xertyp = 0;
+}
+
+int load(const DenseLp& lp) {
+  using namespace orbe;
+  // Column-wise form of the dense matrix: starts, row indices, values.
+  std::vector<std::int32_t> starts(lp.n + 2, 0), rows(1, 0);
+  std::vector<double> vals(1, 0.0);
+  for (int j = 1; j <= lp.n; ++j) {
+    starts[j] = static_cast<std::int32_t>(vals.size());
+    for (int i = 1; i <= lp.m; ++i) {
+      if (lp.at(i, j) == 0.0) continue;
+      rows.push_back(i);
+      vals.push_back(lp.at(i, j));
+    }
+  }
+  int nz = static_cast<int>(vals.size()) - 1;
+  starts[lp.n + 1] = nz + 1;
+  rows.push_back(0);  // room behind the last entry
+  vals.push_back(0.0);
+  std::vector<std::int32_t> type(lp.type.begin(), lp.type.end());
+  bool integer = false;
+  for (int j = 1; j <= lp.n; ++j) integer = integer || type[j] != 0;
+  if (integer) xlpmip = 0;
+  int format = 2, m = lp.m, n = lp.n, nsos = 0;
+  double inf = kInf;
+  xlomod(format, inf, m, n, nz, rows.data(), starts.data(), vals.data(), lp.lb.data(), lp.ub.data(),
+         lp.rl.data(), lp.ru.data(), lp.c.data(), type.data(), nullptr, nsos);
+  if (xrtcod != 0) return xrtcod;
+  xgnimr();
+  return xrtcod;
+}
+
+int prepare(const DenseLp& lp) {
+  using namespace orbe;
+  if (load(lp) != 0) return xrtcod;
+  xsense = lp.maximise ? -1.0 : 1.0;
+  xminmx = lp.maximise ? "MAX" : "MIN";
+  xrstlp();
+  xchklp();
+  if (xrtcod != 0) return xrtcod;
+  xacsol();
+  if (xrtcod != 0) return xrtcod;
+  xsetpt(xmbase);
+  xslbas();
+  xsetxx();
+  return xrtcod;
+}
+
+Solution engine_solution() {
+  using namespace orbe;
+  Solution s;
+  s.x.assign(xj + 1, 0.0);
+  s.key.assign(xj + 1, 0);
+  s.pi.assign(xm + 1, 0.0);
+  s.shift.assign(xm + 1, 0.0);
+  for (int j = 1; j <= xj; ++j) {
+    s.x[j] = xx[j];
+    s.key[j] = xkey[j];
+  }
+  for (int i = 1; i <= xm; ++i) {
+    s.pi[i] = xpi[i];
+    s.shift[i] = xmrhs[i];
+  }
+  return s;
+}
+
+bool CheckResult::has(Fault::Kind kind, int index) const {
+  for (const Fault& f : faults)
+    if (f.kind == kind && f.index == index) return true;
+  return false;
+}
+
+std::string CheckResult::text() const {
+  std::string t;
+  for (const Fault& f : faults) t += f.text + "\n";
+  return t;
+}
+
+CheckResult check(const DenseLp& lp, const Solution& s, double tol) {
+  CheckResult r;
+  const int m = lp.m, n = lp.n;
+  const double sense = lp.maximise ? -1.0 : 1.0;
+  const auto add = [&](Fault::Kind k, int index, std::string text) { r.faults.push_back({k, index, std::move(text)}); };
+  const auto near = [&](double v, double w) { return std::fabs(v - w) <= tol * (1.0 + std::fabs(w)); };
+  // Internal bounds and costs of all n + m variables.
+  std::vector<double> lo(n + m + 1), hi(n + m + 1), cost(n + m + 1, 0.0);
+  for (int j = 1; j <= n; ++j) {
+    lo[j] = lp.lb[j];
+    hi[j] = lp.ub[j];
+    cost[j] = sense * lp.c[j];
+  }
+  for (int i = 1; i <= m; ++i) {
+    lo[n + i] = -lp.ru[i];
+    hi[n + i] = -lp.rl[i];
+  }
+  // 1. Rows: activities within their bounds; logicals equal to their rows.
+  r.activity.assign(m + 1, 0.0);
+  for (int i = 1; i <= m; ++i) {
+    double act = 0.0;
+    for (int j = 1; j <= n; ++j) act += lp.at(i, j) * s.x[j];
+    r.activity[i] = act;
+    if (finite(lp.rl[i]) && act < lp.rl[i] - tol * (1.0 + std::fabs(lp.rl[i])))
+      add(Fault::kRow, i, describe("row", i, act, "below", lp.rl[i]));
+    if (finite(lp.ru[i]) && act > lp.ru[i] + tol * (1.0 + std::fabs(lp.ru[i])))
+      add(Fault::kRow, i, describe("row", i, act, "above", lp.ru[i]));
+    const double shift = s.shift.empty() ? 0.0 : s.shift[i];
+    if (!near(s.x[n + i], shift - act))
+      add(Fault::kLogical, i, describe("logical of row", i, s.x[n + i], "is not shift - activity", shift - act));
+  }
+  // 2. Bounds of every variable.
+  for (int j = 1; j <= n + m; ++j) {
+    if (finite(lo[j]) && s.x[j] < lo[j] - tol * (1.0 + std::fabs(lo[j])))
+      add(Fault::kBound, j, describe("variable", j, s.x[j], "below", lo[j]));
+    if (finite(hi[j]) && s.x[j] > hi[j] + tol * (1.0 + std::fabs(hi[j])))
+      add(Fault::kBound, j, describe("variable", j, s.x[j], "above", hi[j]));
+  }
+  // 3. Reduced costs c - A^T pi against the status bits.
+  r.dj.assign(n + m + 1, 0.0);
+  for (int j = 1; j <= n; ++j) {
+    double d = cost[j];
+    for (int i = 1; i <= m; ++i) d -= lp.at(i, j) * s.pi[i];
+    r.dj[j] = d;
+  }
+  for (int i = 1; i <= m; ++i) r.dj[n + i] = -s.pi[i];
+  for (int j = 1; j <= n + m; ++j) {
+    const std::int32_t key = s.key[j];
+    const double d = r.dj[j];
+    const double t = tol * (1.0 + std::fabs(cost[j]));
+    if (key & kOut) continue;
+    if (key & kFixed) continue;
+    if ((key & kBasic) || (key & kFree)) {
+      if (std::fabs(d) > t) add(Fault::kDualSign, j, describe("reduced cost of basic or free", j, d, "is not", 0.0));
+    } else if (key & kAtUpper) {
+      if (d > t) add(Fault::kDualSign, j, describe("reduced cost at upper bound", j, d, "above", 0.0));
+    } else if (d < -t) {
+      add(Fault::kDualSign, j, describe("reduced cost at lower bound", j, d, "below", 0.0));
+    }
+  }
+  // 4. Nonbasic variables on the bound their bit names.
+  for (int j = 1; j <= n + m; ++j) {
+    const std::int32_t key = s.key[j];
+    if ((key & kBasic) || (key & kOut)) continue;
+    double want;
+    if (!finite(lo[j]) && !finite(hi[j])) {
+      want = 0.0;
+    } else {
+      want = (key & kAtUpper) ? hi[j] : lo[j];
+    }
+    if (!finite(want) || !near(s.x[j], want))
+      add(Fault::kOffBound, j, describe("nonbasic variable", j, s.x[j], "is not at its bound", want));
+  }
+  // 5. Objective.
+  for (int j = 1; j <= n; ++j) r.internal += cost[j] * s.x[j];
+  r.objective = sense * r.internal;
+  return r;
+}
+
+}  // namespace lpkit
