@@ -1,6 +1,8 @@
 // The exported descriptor, version and build date, and the solve entry.
 #include "driver/exports.h"
 
+#include "driver/problem.h"
+#include "driver/solver.h"
 #include "platform/zendra/zv.h"
 
 // The build stamp comes from the build configuration; these defaults only
@@ -27,10 +29,29 @@ const char* const tavo_build_date = TAVO_BUILD_DATE_TEXT;
 
 const HvFcnTable* QueryHvFcnTable_tavo(void) { return &kFcnTable; }
 
-void IntLPSolverDriver(const zvArray*, const zvArray*, const zvArray*, const zvArray*, const zvArray*,
-                       const zvArray*, const zvArray*, const zvArray*, const zvArray*, zvArray** result) {
-  if (result) *result = nullptr;
-  zvErrMsgIdAndTxt("rasto:IntLPSolverDriver:notBuilt", "The solve entry IntLPSolverDriver is not built in this version.");
+// Checks the arrays, runs set-up, load and solve, and returns the result.
+void IntLPSolverDriver(const zvArray* c, const zvArray* A, const zvArray* lconstr, const zvArray* uconstr,
+                       const zvArray* lb, const zvArray* ub, const zvArray* vartype, const zvArray* options,
+                       const zvArray* paramNames, zvArray** result) {
+  // 1. The problem; a failing check raises a host error and ends the call here.
+  orbe::IntLPDataHv data(c, A, lconstr, uconstr, lb, ub, vartype);
+  // 2. The result structure with the requested names.
+  orbe::ResultHolder holder(paramNames);
+  orbe::HostArrayRef opts(options);
+  {
+    // 3. The solver object.
+    orbe::IntLPSolver solver(&data, &opts, &holder);
+    // 4. Each step only after the previous one succeeded.
+    if (solver.Setup() == 0 && solver.LoadProblem() == 0) solver.Solve();
+    // 5. The failure fields, always.
+    orbe::AddResultField(holder.result(), "errorcode_hv", solver.StepCode());
+    orbe::AddResultField(holder.result(), "errorcode_ext", solver.MessageNumber());
+    orbe::AddResultField(holder.result(), "errmessage", solver.GetErrorText());
+    // 6. A copy goes to the host.
+    if (result) *result = zvDuplicateArray(holder.result());
+    // 7. The solver goes first (shutting the engine down), then the result
+    //    structure, then the problem.
+  }
 }
 
 }  // extern "C"

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "engine/core/ftext.h"
+
 namespace orbe {
 
 inline std::int32_t* xrhtab = nullptr;  // row-name table: 2 * xlenlu words (over xluval)
@@ -29,6 +31,10 @@ inline int xcssum = 0;  // names compared in column searches
 inline int xrsmax = 1;  // longest row chain walked
 inline int xcsmax = 1;  // longest column chain walked
 
+// Row entries of the name store during a free-field MPS read: row i is entry
+// xrnoff + i (0 otherwise).
+inline int xrnoff = 0;
+
 // Points xrhtab and xchtab at the blocks xluval and xlucol.
 void xhstab();
 // Clears xlenlu slots of both tables, sets the moduli and the overflow pointers.
@@ -38,5 +44,21 @@ void xclhsh();
 std::int32_t xhskey(const char* name, int len);
 // Home slot of a key in a table of modulus `mod`: |key rem mod| + 1.
 int xhshom(std::int32_t key, int mod);
+
+// The MPS reader's own search and insert (xhsmod 1 look up, 2 insert) on the
+// row table (xhsrow) or the column table (xhscol), for the reader's 255-column
+// name field: with fixed fields (xnwcon 0) its first 8 characters, held in xx
+// during the read (rows at 1..xm, columns at xm + 1..xm + xn); with free
+// fields the name without trailing blanks, entered into the name store (row i
+// at entry xrnoff + i). xrtcod and xhsidx: 0 not found / entered (the new
+// number), 1 found (its number), -1 no free slot, -2 row or column limit
+// (xmmax, xnmax), -3 name store full. A failed insert takes no slot.
+void xhsrow(const ftext<255>& name);
+void xhscol(const ftext<255>& name);
+// Key of an 8-character fixed-field name: hi * hi + lo modulo 2^32 of its two
+// little-endian words (lo characters 1-4, hi 5-8), taken as signed.
+std::int32_t xhsfky(const char* name8);
+// -1 when the name without trailing blanks equals name-store entry k, else 0.
+int xcmpnm(int k, const ftext<255>& name);
 
 }  // namespace orbe

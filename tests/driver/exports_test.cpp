@@ -1,5 +1,5 @@
-// The exported face of the library: exactly four dynamic symbols, the
-// descriptor with its build stamp, and the solve entry's loud placeholder.
+// The exported face of the library: exactly four dynamic symbols and the
+// descriptor with its build stamp.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +9,6 @@
 #include <string>
 
 #include "driver/exports.h"
-#include "platform/zendra/host.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -63,21 +62,6 @@ TEST(ExportsTest, DescriptorCarriesTheBuildStampAndNoFunctions) {
   EXPECT_STREQ(tavo_build_date, expected);
   ASSERT_NE(tavo_version, nullptr);
   EXPECT_STRNE(tavo_version, "");
-}
-
-TEST(ExportsTest, SolveEntryFailsLoudlyUntilBuilt) {
-  zendra::reset();
-  zvArray* c = zvCreateDoubleMatrix(1, 1, zvREAL);
-  zvArray* result = c;  // stale content must not survive
-  zendra::CallOutcome r = zendra::call(
-      [&] { IntLPSolverDriver(c, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &result); },
-      {&result});
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.identifier, "rasto:IntLPSolverDriver:notBuilt");
-  EXPECT_EQ(r.text, "The solve entry IntLPSolverDriver is not built in this version.");
-  EXPECT_EQ(result, nullptr);
-  EXPECT_EQ(zendra::live_arrays(), 1u);  // the caller's input is untouched
-  zendra::reset();
 }
 
 }  // namespace

@@ -1,0 +1,218 @@
+// Records and fields of the MPS model reader.
+#include "engine/io/mpsrec.h"
+
+#include <cstring>
+
+#include "engine/core/params.h"
+#include "engine/simplex/lpstate.h"
+#include "engine/core/retcode.h"
+#include "engine/core/settings.h"
+#include "engine/core/token.h"
+#include "engine/io/mpsread.h"
+#include "platform/runtime/fread.h"
+#include "platform/runtime/units.h"
+
+namespace orbe::mps {
+
+int next_record() {
+  const int st = rt::read_line(xmpsun, rec + 1, kRecLen);
+  if (st == rt::kOk) ++xrecrd;
+  return st;
+}
+
+Class record_class() {
+  const char c1 = rec[1];
+  if (c1 == '*') return kComment;
+  if (c1 != ' ') return kCard;
+  return blank_cols(2, kRecLen) ? kBlank : kData;
+}
+
+std::string_view cols(int first, int last) {
+  return std::string_view(rec + first, static_cast<std::size_t>(last - first + 1));
+}
+
+bool blank_cols(int first, int last) {
+  for (int c = first; c <= last; ++c) {
+    if (rec[c] != ' ') return false;
+  }
+  return true;
+}
+
+void fail(int msg) {
+  xertyp = msg;
+  xrtcod = 1;
+}
+
+void read_failed(int status, int err_msg) {
+  fail(status == rt::kEof ? 110 : err_msg);
+  // Inside the SOS section every read failure has the section's number.
+  if (err_msg == 228) xertyp = 228;
+}
+
+void give_up() {
+  xertyp = 0;
+  xrtcod = 1;
+}
+
+Tokens tokens() {
+  const int rc = xrtcod;
+  Tokens t;
+  xcntok(rec + 1, 0);
+  while (xrtcod != 1) {
+    if (xtkbeg > 0 && t.n < kMaxTokens) t.t[t.n++] = cols(xtkbeg, xtkend);
+    if (xrtcod != 0) break;
+    xcntok(rec + 1, 1);
+  }
+  xrtcod = rc;
+  return t;
+}
+
+void free_fields(std::string_view kinds, Field* out) {
+  const Tokens t = tokens();
+  int k = 0;
+  for (std::size_t f = 0; f < kinds.size(); ++f) {
+    Field& d = out[f];
+    d = Field{};
+    if (k >= t.n) continue;
+    std::string_view s = t.t[k++];
+    switch (kinds[f]) {
+      case kType: s = s.substr(0, 2); break;
+      case kKey: s = s.substr(0, 4); break;
+      case kName: s = s.substr(0, kNameLen); break;
+      case kValue:
+        // The sign may stand apart from its number.
+        if (s == "-") {
+          d.neg = true;
+          s = k < t.n ? t.t[k++] : std::string_view();
+        }
+        break;
+      default: break;
+    }
+    d.text = s;
+  }
+}
+
+Field fixed_field(int first, int last) { return Field{cols(first, last), false}; }
+
+bool parse_value(const Field& f, double& v) {
+  // 1. A free-field token longer than the value field would be cut into a
+  //    different number: refused.
+  if (xnwcon != 0 && f.text.size() > static_cast<std::size_t>(kValueLen)) return false;
+  // 2. Only the characters of the decimal notation may stand in the field;
+  //    the conversion then refuses what is still malformed or out of range.
+  for (char c : f.text) {
+    const bool ok = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e' ||
+                    c == 'D' || c == 'd' || c == ' ';
+    if (!ok) return false;
+  }
+  double x = 0.0;
+  if (rt::read_real_field(f.text, x) != rt::kOk) return false;
+  v = f.neg ? -x : x;
+  return true;
+}
+
+bool value(const Field& f, double& v) {
+  if (parse_value(f, v)) return true;
+  fail(163);
+  xerin1 = xrecrd;
+  xernam = f.text.substr(0, 64);
+  return false;
+}
+
+Step section_record(bool own, int refused, int read_err) {
+  const int st = next_record();
+  if (st != rt::kOk) {
+    read_failed(st, read_err);
+    return kFailed;
+  }
+  const Class cls = record_class();
+  if (cls == kBlank) return kNext;
+  if (cls == kData) return kRead;
+  if (own) {
+    if (cls == kComment) return kNext;
+    static const char* const kKeys[6] = {"RHS   ", "RANGES", "BOUNDS", "SOS   ", "REFROW", "ENDATA"};
+    for (int k = 0; k < 6; ++k) {
+      if (std::memcmp(rec + 1, kKeys[k], 6) == 0) {
+        xmpsec = k + 5;
+        return kEnd;
+      }
+    }
+    fail(refused);
+    return kFailed;
+  }
+  xcnsec(rec + 1);
+  if (xrtcod == 0) return kNext;
+  if (xrtcod > 0) {
+    xrtcod = 0;
+    return kEnd;
+  }
+  fail(refused);
+  return kFailed;
+}
+
+bool marker_card(const Field& col, const Field& row1, const Field& value1) {
+  const ftext<kNameLen> c(col.text);
+  if (ftext<kNameLen>(row1.text) == "'MARKER'") return true;
+  return (c == "S1" || c == "S2" || c == "LI") && ftext<kNameLen>(value1.text) == "'MARKER'";
+}
+
+bool marker_fields(Marker& m) {
+  m = Marker{};
+  if (xnwcon == 0) {
+    if (!(blank_cols(25, 36) && blank_cols(50, 61))) return false;
+    m.type = cols(2, 3);
+    m.name = cols(5, 12);
+    m.keyword = cols(40, 47);
+    return true;
+  }
+  // Free fields: [type] name, the marker word, the keyword (a value after it
+  // has no use).
+  const Tokens t = tokens();
+  int k = 0;
+  if (t.n > 0 && (t.t[0] == "LI" || t.t[0] == "S1" || t.t[0] == "S2")) m.type = t.t[k++];
+  if (k < t.n) m.name = t.t[k++].substr(0, kNameLen);
+  ++k;
+  if (k < t.n) m.keyword = t.t[k];
+  return true;
+}
+
+void make_integer(int j) {
+  if ((xkey[j] & kKeyInteger) == 0) ++xmxj;
+  xkey[j] |= kKeyInteger;
+}
+
+ftext<kNameLen> name_of(std::string_view s) { return ftext<kNameLen>(s); }
+
+bool same64(const ftext<kNameLen>& name, const ftext<64>& param) {
+  return ftext<64>::trim_right(name.view().substr(0, 64)) == param.trimmed();
+}
+
+int choose_vector(ftext<64>& param, const ftext<kNameLen>& v, VectorChoice& c) {
+  if (!c.chosen) {
+    if (param.is_blank()) param = v.view().substr(0, 64);
+    c.chosen = true;
+  }
+  if (same64(v, param)) {
+    if (c.block == 2) return -1;
+    c.block = 1;
+    return 1;
+  }
+  if (c.block == 1) c.block = 2;
+  return 0;
+}
+
+void note_report_failure() {
+  if (xrtcod != 0 && state.report_rc == 0) {
+    state.report_rc = xrtcod;
+    state.report_msg = xertyp;
+    state.report_unit = xerunt;
+    state.report_file = xerfil;
+  }
+  // Later messages of the read name the model file again.
+  xrtcod = 0;
+  xertyp = 0;
+  xerunt = xmpsun;
+  xerfil = xfnmps;
+}
+
+}  // namespace orbe::mps

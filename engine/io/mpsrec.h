@@ -1,0 +1,133 @@
+// engine/io/mpsrec.h — records and fields of the MPS model reader: the record
+// buffer and its classes, fixed columns, free-field tokens, value fields, the
+// choice of the RHS, RANGES and BOUNDS vectors, and the read state the section
+// readers share. Used only by the reader's own sources.
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/ftext.h"
+
+namespace orbe::mps {
+
+constexpr int kRecLen = 820;   // columns of a record as read
+constexpr int kNameLen = 255;  // longest free-field name
+constexpr int kValueLen = 25;  // longest free-field value token
+constexpr int kMaxTokens = 8;  // tokens a section reader ever needs
+
+inline char rec[kRecLen + 2];  // the record: rec[1..820] (rec[0] unused)
+
+// ---- records ----
+// Reads the next record of the model file into rec (cut at 820 columns or
+// padded with blanks) and counts it in xrecrd: rt::kOk, rt::kEof or rt::kErr.
+int next_record();
+enum Class { kBlank, kComment, kCard, kData };
+// Class of rec: all blank, "*" in column 1, another non-blank column 1 (a tab
+// counts as non-blank), or a data record.
+Class record_class();
+// Columns first..last of rec (1-based, within 1..820).
+std::string_view cols(int first, int last);
+bool blank_cols(int first, int last);
+
+// ---- failures ----
+// Raises catalogue number msg with return code 1.
+void fail(int msg);
+// A read that did not return a record: 0110 at the end of the file, else the
+// read error err_msg (0031 with unit and file).
+void read_failed(int status, int err_msg = 31);
+// A broken fixed-field column rule: return code 1 without a catalogue number.
+void give_up();
+
+// ---- fields ----
+// Free-field tokens of rec, found with xcntok (xrtcod is kept).
+struct Tokens {
+  int n = 0;
+  std::string_view t[kMaxTokens];
+};
+Tokens tokens();
+// Field kinds of a free-field record: type (cut to 2), keyword (cut to 4),
+// name (cut to 255), value (a "-" token makes the next token the value,
+// negated).
+enum Kind : char { kType = 't', kKey = 'k', kName = 'n', kValue = 'v' };
+struct Field {
+  std::string_view text;  // the characters as they stand, cut to the kind's width (values uncut)
+  bool neg = false;       // a "-" token stood before the value
+};
+// Fills one field per kind from the tokens in order; missing tokens leave
+// their fields empty.
+void free_fields(std::string_view kinds, Field* out);
+// A fixed field of columns first..last.
+Field fixed_field(int first, int last);
+
+// Reads the number of a value field (blanks ignored; an empty or blank field
+// is 0; a free-field token longer than 25 characters is refused) and applies
+// its sign. A field that is not a finite number in decimal notation raises
+// 0163 with the record number and the field's text and returns false.
+bool value(const Field& f, double& v);
+// The same test without raising a message.
+bool parse_value(const Field& f, double& v);
+
+// A name field as the reader keeps it: 255 characters, blank-padded.
+ftext<kNameLen> name_of(std::string_view s);
+// A name compared with a 64-character parameter: the name cut to 64.
+bool same64(const ftext<kNameLen>& name, const ftext<64>& param);
+// Text of a name for a message (cut to 64).
+inline ftext<64> msg_name(const ftext<kNameLen>& name) { return ftext<64>(name.view().substr(0, 64)); }
+
+// ---- section records and MARKER cards ----
+// What the next record of a section is.
+enum Step { kNext, kRead, kEnd, kFailed };
+// Reads the next record of a section after ROWS: kRead a data record, kNext
+// a blank record or a comment, kEnd a section card (xmpsec set), kFailed a
+// failure (0110 at the end of the file, read_err on a read error, refused
+// for a card the section does not allow). `own` is the card rule of RHS and
+// RANGES (any keyword of the table but COLUMNS); otherwise xcnsec decides.
+Step section_record(bool own, int refused, int read_err);
+// True when the COLUMNS record with the fields column, row 1 and value 1 is
+// a MARKER card: row 1 "'MARKER'", or column S1, S2 or LI with value 1
+// "'MARKER'".
+bool marker_card(const Field& col, const Field& row1, const Field& value1);
+// The fields of a MARKER card; false when a fixed-field card has something
+// in columns 25-36 or 50-61 (then it is no marker).
+struct Marker {
+  ftext<2> type;          // LI, S1, S2 or blank
+  ftext<kNameLen> name;   // the marker's name (a reference row for a set)
+  ftext<12> keyword;      // 'INTORG', 'INTEND', 'SOSORG', 'SOSEND', ...
+};
+bool marker_fields(Marker& m);
+
+// Makes column j integer, counting it in xmxj when it was not.
+void make_integer(int j);
+
+// ---- vector choice of the RHS, RANGES and BOUNDS sections ----
+struct VectorChoice {
+  bool chosen = false;  // the vector is known (the parameter was set or the first record chose it)
+  int block = 0;        // 0 before its records, 1 inside them, 2 after them
+};
+// For a record of vector v: 1 read it, 0 skip it, -1 the chosen vector
+// appears a second time after another vector. A blank parameter takes the
+// first record's vector name.
+int choose_vector(ftext<64>& param, const ftext<kNameLen>& v, VectorChoice& c);
+
+// ---- state of one read ----
+struct ReadState {
+  // A report (warnings block, Convert page) that failed: its return code,
+  // message and file values, which stand after an otherwise good read.
+  int report_rc = 0, report_msg = 0, report_unit = 0;
+  ftext<256> report_file;
+  bool regenerate = false;  // the SOS section appended elements out of column order
+  bool elcol = false;       // the column of every element is in xelcol
+  bool read_ok = false;     // the read itself succeeded (whatever the reports did)
+};
+inline ReadState state;
+// Records the failure a report left in xrtcod/xertyp/xerunt/xerfil (the
+// first one stands) and clears xrtcod, so that the reader goes on.
+void note_report_failure();
+
+}  // namespace orbe::mps
+
+namespace orbe {
+// Builds the internal model representation from the stored data (the model
+// build's routine; a loud stand-in until it lands).
+void xgnimr();
+}  // namespace orbe
