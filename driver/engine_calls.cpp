@@ -13,12 +13,12 @@
 #include "engine/core/model.h"
 #include "engine/core/names.h"
 #include "engine/core/params.h"
+#include "engine/core/placeholder.h"
 #include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/core/settings.h"
 #include "engine/core/state.h"
 #include "engine/lu/lumem.h"
-#include "engine/simplex/solve.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 
@@ -49,34 +49,28 @@ std::string plain_digits(int v) {
 void duplicate_positions(int format, int m, int n, int nz, const std::int32_t* ia, const std::int32_t* ja, int row,
                          int col, int& first, int& second) {
   first = second = 0;
-  int lo = 1, hi = 0;  // positions to scan
-  const std::int32_t* keys = ia;
+  // Format 0 (triplets): every position, matching row and column.
+  int lo = 1, hi = nz;
+  const std::int32_t* key = ia;
+  int want = row;
   const std::int32_t* other = ja;
-  int want = row, want_other = col;
-  if (format == 0) {
-    lo = 1;
-    hi = nz;
-  } else if (format == 1) {
-    // Rows stored one after another: scan the row's positions for the column.
-    if (row < 1 || row > m) return;
-    lo = ia[row];
-    hi = ia[row + 1] - 1;
-    keys = ja;
-    want = col;
-    other = nullptr;
-  } else {
-    // Columns stored one after another: scan the column's positions for the row.
-    if (col < 1 || col > n) return;
-    lo = ja[col];
-    hi = ja[col + 1] - 1;
-    keys = ia;
-    want = row;
+  if (format != 0) {
+    // Format 1 stores rows one after another (ia the row starts), any other
+    // format columns (ja the column starts): scan the entry's own line.
+    const bool by_row = format == 1;
+    const std::int32_t* starts = by_row ? ia : ja;
+    const int line = by_row ? row : col;
+    if (line < 1 || line > (by_row ? m : n)) return;
+    lo = starts[line];
+    hi = starts[line + 1] - 1;
+    key = by_row ? ja : ia;
+    want = by_row ? col : row;
     other = nullptr;
   }
   lo = std::max(lo, 1);
   hi = std::min(hi, nz);
   for (int k = lo; k <= hi; ++k) {
-    if (keys[k] != want || (other && other[k] != want_other)) continue;
+    if (key[k] != want || (other && other[k] != col)) continue;
     if (first == 0) {
       first = k;
     } else {
@@ -108,6 +102,22 @@ int duplicate_message(int rc, int format, int m, int n, int nz, const std::int32
 int failed() {
   xwrmsg();
   return xrtcod;
+}
+
+// Start of an array load: no model counted yet, and every host model checked.
+void begin_load() {
+  xmxj = 0;
+  xm = 0;
+  xn = 0;
+  xrcfre = 0;
+  xchksw = 1;
+}
+
+// A failed array load: any failure but a duplicate element gets its message
+// once; a duplicate element gets lines naming its two positions instead.
+int load_failed(int format, int m, int n, int nz, const std::int32_t* ia, const std::int32_t* ja) {
+  if (std::abs(xertyp) != 407) return failed();
+  return duplicate_message(xrtcod, format, m, n, nz, ia, ja);
 }
 
 }  // namespace
@@ -215,11 +225,7 @@ int xldmod(int format, double infinity, int m, int n, int nz, std::int32_t* ia, 
            double* lb, double* ub, double* rl, double* ru, double* cost, std::int32_t* types, double* cospi,
            int nsos) {
   // 1. No model yet; every host model is checked.
-  xmxj = 0;
-  xm = 0;
-  xn = 0;
-  xrcfre = 0;
-  xchksw = 1;
+  begin_load();
   // 2. Model input, then the internal model. An earlier failure (a rejected
   //    parameter line) stands as the load's failure.
   if (xrtcod == 0) {
@@ -232,20 +238,14 @@ int xldmod(int format, double infinity, int m, int n, int nz, std::int32_t* ia, 
       }
     }
   }
-  // 3. Any failure but a duplicate element: its message, once.
-  if (std::abs(xertyp) != 407) return failed();
-  // 4.-6. A duplicate element: the lines name its two positions.
-  return duplicate_message(xrtcod, format, m, n, nz, ia, ja);
+  // 3.-6. The failure's message, or the positions of a duplicate element.
+  return load_failed(format, m, n, nz, ia, ja);
 }
 
 // Load variant over the shorter argument list, without the internal model build.
 int xputmd(int format, double infinity, int m, int n, int nz, std::int32_t* ia, std::int32_t* ja, double* a,
            double* lb, double* ub, double* cost, std::int32_t* types) {
-  xmxj = 0;
-  xm = 0;
-  xn = 0;
-  xrcfre = 0;
-  xchksw = 1;
+  begin_load();
   xstorn = 0;
   if (xrtcod == 0) {
     xptmod(format, infinity, m, n, nz, ia, ja, a, lb, ub, cost, types);
@@ -254,8 +254,7 @@ int xputmd(int format, double infinity, int m, int n, int nz, std::int32_t* ia, 
       return 0;
     }
   }
-  if (std::abs(xertyp) != 407) return failed();
-  return duplicate_message(xrtcod, format, m, n, nz, ia, ja);
+  return load_failed(format, m, n, nz, ia, ja);
 }
 
 // Enters special ordered sets.
@@ -294,7 +293,13 @@ int xsetmp(std::string_view name) {
 int xsolve(int sense, int& status, int& phase, double& fval) {
   xderpa();
   xiplpt = 2;
-  xsolmp(sense, status, phase, fval);
+  // The engine's solve entry xsolmp(sense, status, phase, fval) is not built
+  // on this branch yet: its stand-in fails loudly.
+  (void)sense;
+  (void)status;
+  (void)phase;
+  (void)fval;
+  xplace("xsolmp");
   if (xrtcod != 0) xwrmsg();
   return xrtcod;
 }
