@@ -44,9 +44,6 @@ void check_set(const std::string& set, bool integer_counts) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     mpskit::fresh();
-    // Sized as an LP whatever the integer structure; the reader still marks
-    // and counts the integer columns.
-    orbe::xlpmip = 0;
     orbe::xfnmps = (dir / (r.name + ".mps")).string();
     orbe::xconv();
     ASSERT_EQ(orbe::xrtcod, 0) << "message " << orbe::xertyp;

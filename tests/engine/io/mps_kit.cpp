@@ -35,6 +35,9 @@ void fresh() {
   orbe::xfrmem();
   orbe::xfnmsg = "orbe.msg";
   orbe::xfnsta = "orbe.sta";
+  // Models with integer structure are sized as LPs (the integer layout is
+  // not part of these tests); the reader still marks the integer columns.
+  orbe::xlpmip = 0;
   orbe::xrtcod = orbe::xertyp = 0;
 }
 

@@ -9,7 +9,7 @@ namespace mpskit {
 
 // Engine defaults, no work memory, all units closed, the log captured from
 // standard output, the message and statistics files named in the working
-// directory.
+// directory, xlpmip 0 (integer models sized as LPs).
 void fresh();
 // Lines written to standard output (the log) since fresh().
 const std::vector<std::string>& log_lines();
