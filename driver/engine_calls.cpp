@@ -13,12 +13,12 @@
 #include "engine/core/model.h"
 #include "engine/core/names.h"
 #include "engine/core/params.h"
-#include "engine/core/placeholder.h"
 #include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/core/settings.h"
 #include "engine/core/state.h"
 #include "engine/lu/lumem.h"
+#include "engine/simplex/lpopt.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 
@@ -293,13 +293,8 @@ int xsetmp(std::string_view name) {
 int xsolve(int sense, int& status, int& phase, double& fval) {
   xderpa();
   xiplpt = 2;
-  // The engine's solve entry xsolmp(sense, status, phase, fval) is not built
-  // on this branch yet: its stand-in fails loudly.
-  (void)sense;
-  (void)status;
-  (void)phase;
-  (void)fval;
-  xplace("xsolmp");
+  int direction = sense;
+  xsolmp(direction, status, phase, fval);
   if (xrtcod != 0) xwrmsg();
   return xrtcod;
 }

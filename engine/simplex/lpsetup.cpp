@@ -65,38 +65,52 @@ bool fix_empty_column(int j) {
   return true;
 }
 
-// Types the logical j = xn + i of row i from its bounds: free, fixed
-// (equality), upper-bounded (ub infinite), lower-bounded (lb infinite) or
-// ranged (also bit 28, counted in xcntw). A fixed logical takes its lower
-// bound as its value, or with `fixed_to_upper` (the bound check) its upper
-// bound. False after a failure.
-bool type_row(int i, bool fixed_to_upper) {
-  const int j = xn + i;
+// Order, free and fixed marks of variable j from its bounds: 0421 when they
+// cross; bit 16 when both are infinite; bit 17 (bit 16 cleared) when they lie
+// within xtolfx, the variable then taking its lower bound as its value, or
+// with `fixed_to_upper` (the bound check) its upper bound, and 0420 at an
+// infinite value. Returns 1 free, 2 fixed, 0 neither, -1 after a failure.
+int mark_bounds(int j, bool fixed_to_upper) {
   double& lb = xlb[j];
   double& ub = xub[j];
+  std::int32_t& key = xkey[j];
   if (lb > ub) {
     fail(421, j);
-    return false;
+    return -1;
   }
   if (lower_infinite(lb) && upper_infinite(ub)) {
-    xkey[j] |= kKeyFree;
+    key |= kKeyFree;
+    return 1;
+  }
+  if (std::fabs(lb - ub) > xtolfx) return 0;
+  key = (key | kKeyFixed) & ~kKeyFree;
+  if (fixed_to_upper) {
+    lb = ub;
+  } else {
+    ub = lb;
+  }
+  if (std::fabs(lb) >= xinf) {
+    fail(420, j);
+    xerre1 = lb;
+    return -1;
+  }
+  return 2;
+}
+
+// Types row i from the bounds of its logical: 1 free, 4 equality, 2
+// upper-bounded (the logical's upper bound infinite), 3 lower-bounded, or 2
+// and bit 28 (counted in xcntw) when ranged. False after a failure.
+bool type_row(int i, bool fixed_to_upper) {
+  const int j = xn + i;
+  const int kind = mark_bounds(j, fixed_to_upper);
+  if (kind < 0) return false;
+  if (kind == 1) {
     xinact[i] = 1;
-  } else if (std::fabs(lb - ub) <= xtolfx) {
-    xkey[j] = (xkey[j] | kKeyFixed) & ~kKeyFree;
-    if (fixed_to_upper) {
-      lb = ub;
-    } else {
-      ub = lb;
-    }
+  } else if (kind == 2) {
     xinact[i] = 4;
-    if (std::fabs(lb) >= xinf) {
-      fail(420, j);
-      xerre1 = lb;
-      return false;
-    }
-  } else if (upper_infinite(ub)) {
+  } else if (upper_infinite(xub[j])) {
     xinact[i] = 2;
-  } else if (lower_infinite(lb)) {
+  } else if (lower_infinite(xlb[j])) {
     xinact[i] = 3;
   } else {
     xinact[i] = 2;
@@ -222,23 +236,9 @@ void xchklp() {
       ub = xflrtl(ub);
       lb = xceitl(lb);
     }
-    // c. Order of the bounds (after rounding).
-    if (lb > ub) {
-      fail(421, j);
-      return;
-    }
-    // d.-e. Free, or fixed (never at an infinite value).
-    if (lower_infinite(lb) && upper_infinite(ub)) {
-      key |= kKeyFree;
-    } else if (std::fabs(lb - ub) <= xtolfx) {
-      key = (key | kKeyFixed) & ~kKeyFree;
-      ub = lb;
-      if (std::fabs(lb) >= xinf) {
-        fail(420, j);
-        xerre1 = lb;
-        return;
-      }
-    }
+    // c.-e. Order of the bounds (after rounding), free, or fixed (never at
+    //       an infinite value).
+    if (mark_bounds(j, false) < 0) return;
     // f. Column length from the starts.
     xnenta[j] = xjcp[j + 1] - xjcp[j];
     if (xnenta[j] < 0) {
@@ -300,21 +300,7 @@ void xchbnd() {
       continue;
     }
     // c. Order, free, fixed (at the upper bound).
-    if (lb > ub) {
-      fail(421, j);
-      return;
-    }
-    if (lower_infinite(lb) && upper_infinite(ub)) {
-      key |= kKeyFree;
-    } else if (std::fabs(lb - ub) <= xtolfx) {
-      key |= kKeyFixed;
-      lb = ub;
-      if (std::fabs(lb) >= xinf) {
-        fail(420, j);
-        xerre1 = lb;
-        return;
-      }
-    }
+    if (mark_bounds(j, true) < 0) return;
     // d. The stored length.
     if (xnenta[j] < 0) {
       fail(405, j);

@@ -333,7 +333,10 @@ TEST(SolveEntry, SmallLpReachesItsOptimum) {
   EntryArgs a = host_arrays(SmallLp{}, structure({{"xlpmip", column({0})}}), cell({text("xiter")}));
   EntryRun r = run_entry(a);
   ASSERT_TRUE(r.outcome.ok) << r.outcome.text;
-  if (scalar_field(r.result, "errorcode_ext") == 500) {
+  // A routine of the solve that is not built yet stops it with 500 and
+  // names itself in the log.
+  if (scalar_field(r.result, "errorcode_ext") == 500 &&
+      read_file("orbe.log").find("is not built in this version") != std::string::npos) {
     zvDestroyArray(r.result);
     destroy(a);
     GTEST_SKIP() << "the engine's solve is not built yet";

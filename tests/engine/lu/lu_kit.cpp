@@ -13,8 +13,10 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/settings.h"
+#include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lumem.h"
+#include "engine/lu/lusolve.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"
 
@@ -76,6 +78,8 @@ void load(const Basis& b, const LoadOptions& opt) {
   xnzero = md.nonzeros();
   xmxj = xnbinv = xnspc1 = xntyp3 = xntyp4 = xnspc2 = xnsose = 0;
   xrtcod = xertyp = 0;
+  xnwluf = opt.nwluf;
+  xnwluu = opt.nwluu;
   xalmem();
   if (xrtcod != 0) return;
   // The model reset of the layout cleared the counts: store them again.
@@ -90,9 +94,9 @@ void load(const Basis& b, const LoadOptions& opt) {
   // since the input phase places its name tables in their blocks.)
   xluinb = opt.luinb;
   xsetpt(xmbase);
-  // The classic variant, whatever the sizing chose for the density.
-  xnwluf = 0;
-  xnwluu = 0;
+  // The variants of the options, whatever the sizing chose for the density.
+  xnwluf = opt.nwluf;
+  xnwluu = opt.nwluu;
   // LU counters as the start of an LP run leaves them.
   xnfact = xnsgbs = xnrcmp = xnccmp = xlutot = xneta = xbasnz = xlufdm = 0;
   xnrvsp = 0;
@@ -118,6 +122,16 @@ void load(const Basis& b, const LoadOptions& opt) {
   }
   for (int k = 1; k <= md.m; ++k) xbxx[k] = 100.0 + k;
   set_head(b.head);
+  // Work vectors, lists and words of the solves as the LP set-up leaves them.
+  for (int i = 1; i <= md.m; ++i) {
+    xy[i] = xy2[i] = xpi[i] = xpi2[i] = xpi3[i] = 0.0;
+    xiwork[i] = xistck[i] = xystck[i] = xlink[i] = xwork[i] = 0;
+    xdfstk[i] = xlist[i] = xnext[i] = xmark[i] = xrowpv[i] = 0;
+  }
+  xnpi3 = xnywrk = xnfrac = xetfre = xitluf = xiter = 0;
+  xftmod = xin = xout = ir = xdirin = 0;
+  for (double& d : xdnacc) d = 0.0;
+  for (int& c : xhscnt) c = 0;
 }
 
 void set_head(const std::vector<int>& head) {
@@ -380,6 +394,243 @@ Basis permuted_triangle(std::uint32_t seed, int m, int per_col, double logical_s
     b.head[k] = v > 0 ? v : b.model.n - v;
   }
   return b;
+}
+
+// ---- the second variant ----
+
+namespace {
+
+// One storage-order list: every member once forward and once backward,
+// starts rising, each start + count + spare exactly the next start.
+std::string check_order(const char* what, const lu::Order& o, const std::int32_t* start, const std::int32_t* count,
+                        const std::int32_t* spare, int end, std::int32_t* index, bool free_cleared) {
+  const int m = xm;
+  std::vector<int> fwd, bwd;
+  std::vector<char> seen(m + 1, 0);
+  for (int i = o.first(), n = 0; i != 0; i = o.next(i), ++n) {
+    if (i < 1 || i > m || n > m) return where(what, i, n);
+    if (seen[i]) return std::string(what) + ": member twice in the forward walk";
+    seen[i] = 1;
+    fwd.push_back(i);
+  }
+  for (int i = o.last(), n = 0; i != 0; i = o.prev(i), ++n) {
+    if (i < 1 || i > m || n > m) return where(what, i, n);
+    bwd.push_back(i);
+  }
+  if (static_cast<int>(fwd.size()) != m) return where(what, static_cast<long>(fwd.size()), m);
+  std::reverse(bwd.begin(), bwd.end());
+  if (fwd != bwd) return std::string(what) + ": the backward walk differs";
+  for (std::size_t u = 0; u < fwd.size(); ++u) {
+    const int i = fwd[u];
+    if (count[i] < 0 || spare[i] < 0) return where(what, i, spare[i]);
+    const long next = u + 1 < fwd.size() ? start[fwd[u + 1]] : end;
+    if (static_cast<long>(start[i]) + count[i] + spare[i] != next) return where(what, i, next);
+    if (free_cleared)
+      for (int q = start[i] + count[i]; q < next; ++q)
+        if (index[q] != 0) return where(what, i, q);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string check_storage_lists(bool free_cleared) {
+  std::string e = check_order("row storage order", lu::row_order(), xrstrt, xnentr, xfspar, xnewro, xcoli,
+                              free_cleared);
+  if (!e.empty()) return e;
+  return check_order("column storage order", lu::col_order(), xcstrt, xnentc, xfspac, xnewco, xrowi, free_cleared);
+}
+
+// ---- the solves ----
+
+void after_factorization() {
+  for (int i = 1; i <= xm; ++i) xrowpv[i] = 0;
+  for (int e = 1; e <= xnleta; ++e) xrowpv[xpvrow[e]] = e;
+  for (double& d : xdnacc) d = 0.0;
+  xhscnt[11] = 0;
+  xitluf = xiter;
+  for (int u = 1; u <= xnywrk; ++u) xlink[xwork[u]] = 0;
+  xnywrk = 0;
+  for (int u = 1; u <= xnpi3; ++u) xiwork[xistck[u]] = 0;
+  xnpi3 = 0;
+}
+
+DenseSolver::DenseSolver(Dense a) : m_(static_cast<int>(a.size()) - 1), lu_(std::move(a)), perm_(m_ + 1) {
+  std::iota(perm_.begin(), perm_.end(), 0);
+  for (int k = 1; k <= m_; ++k) {
+    int p = k;
+    for (int i = k + 1; i <= m_; ++i)
+      if (std::fabs(lu_[i][k]) > std::fabs(lu_[p][k])) p = i;
+    std::swap(lu_[k], lu_[p]);
+    std::swap(perm_[k], perm_[p]);
+    for (int i = k + 1; i <= m_; ++i) {
+      double f = lu_[i][k] / lu_[k][k];
+      lu_[i][k] = f;
+      if (f != 0.0)
+        for (int j = k + 1; j <= m_; ++j) lu_[i][j] -= f * lu_[k][j];
+    }
+  }
+}
+
+std::vector<double> DenseSolver::solve(std::vector<double> rhs) const {
+  std::vector<double> x(m_ + 1, 0.0);
+  for (int i = 1; i <= m_; ++i) x[i] = rhs[perm_[i]];
+  for (int i = 1; i <= m_; ++i)
+    for (int j = 1; j < i; ++j) x[i] -= lu_[i][j] * x[j];
+  for (int i = m_; i >= 1; --i) {
+    for (int j = i + 1; j <= m_; ++j) x[i] -= lu_[i][j] * x[j];
+    x[i] /= lu_[i][i];
+  }
+  return x;
+}
+
+std::vector<double> DenseSolver::solve_transposed(std::vector<double> rhs) const {
+  // P A = L U, so A' y = c is U' L' (P y) = c.
+  std::vector<double> z(rhs);
+  for (int i = 1; i <= m_; ++i) {
+    for (int j = 1; j < i; ++j) z[i] -= lu_[j][i] * z[j];
+    z[i] /= lu_[i][i];
+  }
+  for (int i = m_; i >= 1; --i)
+    for (int j = i + 1; j <= m_; ++j) z[i] -= lu_[j][i] * z[j];
+  std::vector<double> y(m_ + 1, 0.0);
+  for (int i = 1; i <= m_; ++i) y[perm_[i]] = z[i];
+  return y;
+}
+
+std::vector<double> multiply(const Dense& a, const std::vector<double>& x, bool transposed) {
+  const int m = static_cast<int>(a.size()) - 1;
+  std::vector<double> y(m + 1, 0.0);
+  for (int i = 1; i <= m; ++i)
+    for (int j = 1; j <= m; ++j) y[i] += (transposed ? a[j][i] : a[i][j]) * x[j];
+  return y;
+}
+
+namespace {
+double norm_max(const std::vector<double>& x) {
+  double n = 0.0;
+  for (std::size_t i = 1; i < x.size(); ++i) n = std::max(n, std::fabs(x[i]));
+  return n;
+}
+}  // namespace
+
+double relative_error(const std::vector<double>& x, const std::vector<double>& ref) {
+  double d = 0.0;
+  for (std::size_t i = 1; i < x.size(); ++i) d = std::max(d, std::fabs(x[i] - ref[i]));
+  const double r = norm_max(ref);
+  return r > 0.0 ? d / r : d;
+}
+
+double backward_error(const Dense& a, const std::vector<double>& x, const std::vector<double>& rhs, bool transposed) {
+  const int m = static_cast<int>(a.size()) - 1;
+  std::vector<double> r = multiply(a, x, transposed);
+  double an = 0.0;
+  for (int i = 1; i <= m; ++i) {
+    double s = 0.0;
+    for (int j = 1; j <= m; ++j) s += std::fabs(transposed ? a[j][i] : a[i][j]);
+    an = std::max(an, s);
+  }
+  for (int i = 1; i <= m; ++i) r[i] -= rhs[i];
+  const double den = an * norm_max(x) + norm_max(rhs);
+  return den > 0.0 ? norm_max(r) / den : norm_max(r);
+}
+
+std::string check_solve_lists() {
+  const int m = xm;
+  auto listed_once = [m](const char* what, const std::int32_t* idx, int n, const std::int32_t* mark,
+                         std::vector<char>& in) -> std::string {
+    in.assign(m + 1, 0);
+    if (n < 0 || n > m) return where(what, n);
+    for (int u = 1; u <= n; ++u) {
+      int i = idx[u];
+      if (i < 1 || i > m) return where(what, u, i);
+      if (in[i]) return std::string(what) + ": row listed twice " + std::to_string(i);
+      in[i] = 1;
+    }
+    if (mark != nullptr)
+      for (int i = 1; i <= m; ++i)
+        if ((mark[i] != 0) != (in[i] != 0)) return std::string(what) + ": stale marker at row " + std::to_string(i);
+    return "";
+  };
+  std::vector<char> in;
+  std::string e = listed_once("xpi3 list", xistck, xnpi3, xiwork, in);
+  if (e.empty()) e = listed_once("spike list", xwork, xnywrk, xlink, in);
+  if (e.empty()) e = listed_once("xy list", xystck, xnfrac, nullptr, in);
+  if (!e.empty()) return e;
+  for (int i = 1; i <= m; ++i)
+    if (xmark[i] != 0) return where("xmark not cleared", i);
+  return "";
+}
+
+bool add_update_eta(std::uint32_t seed, int terms) {
+  std::mt19937 g(seed);
+  const int m = xm;
+  // Row t at a structural step with structural steps after it.
+  std::vector<int> cand;
+  for (int k = xnlgbs + 1; k < m; ++k) cand.push_back(xpivro[k]);
+  if (cand.empty()) return false;
+  const int t = cand[g() % cand.size()];
+  std::vector<int> later;
+  for (int k = xpivco[t] + 1; k <= m; ++k) later.push_back(xpivro[k]);
+  std::shuffle(later.begin(), later.end(), g);
+  later.resize(std::min<std::size_t>(later.size(), static_cast<std::size_t>(terms)));
+  // The eta: x(t) += l x(s) for its sources s.
+  std::uniform_real_distribution<double> u(0.2, 1.0);
+  int q = xlenlu - xnentl;
+  ++xneta;
+  xetptr[xneta] = q;
+  std::vector<double> row(m + 1, 0.0);
+  for (int p = xrstrt[t]; p < xrstrt[t] + xnentr[t]; ++p) row[xcoli[p]] += xluval[p];
+  for (int s : later) {
+    const double l = (g() & 1) ? u(g) : -u(g);
+    xluval[q] = l;
+    xcoli[q] = t;
+    xrowi[q] = s;
+    --q;
+    for (int p = xrstrt[s]; p < xrstrt[s] + xnentr[s]; ++p) row[xcoli[p]] += l * xluval[p];
+  }
+  xetptr[xneta + 1] = q;
+  xnentl = xlenlu - q;
+  // Row t of U rewritten at the end of the row file, diagonal first.
+  int pos = xnwluf > 1 ? xnewro : xnewro + 1;
+  xnentu -= xnentr[t];
+  xrstrt[t] = pos;
+  xnentr[t] = 0;
+  xcoli[pos] = t;
+  xluval[pos] = row[t];
+  ++xnentr[t];
+  for (int j = 1; j <= m; ++j)
+    if (j != t && row[j] != 0.0) {
+      xcoli[pos + xnentr[t]] = j;
+      xluval[pos + xnentr[t]] = row[j];
+      ++xnentr[t];
+    }
+  xnentu += xnentr[t];
+  xnewro = pos + xnentr[t];
+  if (xnwluf > 1) xfspar[t] = 0;
+  // The column copy rebuilt from the row file, each diagonal first.
+  for (int j = 1; j <= m; ++j) xnentc[j] = 0;
+  for (int i = 1; i <= m; ++i)
+    for (int p = xrstrt[i]; p < xrstrt[i] + xnentr[i]; ++p) ++xnentc[xcoli[p]];
+  int run = 1;
+  for (int j = 1; j <= m; ++j) {
+    xcstrt[j] = run;
+    run += xnentc[j];
+  }
+  xnewco = run;
+  std::vector<int> fill(m + 1);
+  for (int j = 1; j <= m; ++j) fill[j] = xcstrt[j] + 1;
+  for (int i = 1; i <= m; ++i)
+    for (int p = xrstrt[i]; p < xrstrt[i] + xnentr[i]; ++p) {
+      const int j = xcoli[p];
+      const int c = j == i ? xcstrt[j] : fill[j]++;
+      xrowi[c] = i;
+      xlucol[c] = xluval[p];
+      xoffco[p] = c;
+      xoffro[c] = p;
+    }
+  xlutot = xnentu + xnentl;
+  return xnewro < xlenlu - xnentl && xnewco < xlenlu - xnentl;
 }
 
 }  // namespace lukit

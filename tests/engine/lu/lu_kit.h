@@ -40,11 +40,13 @@ struct LoadOptions {
   int outlv = 0;   // output level during the load and the tests
   int adnon = -1;  // reserve of nonzeros of the layout (-1: the default)
   int luinb = 1;   // 1: LU entry arrays in the work memory, 0: in a separate allocation
+  int nwluf = 0;   // LU factorization variant (2: the second variant, its lists laid out)
+  int nwluu = 0;   // LU update variant
 };
 
 // Starts the engine with its defaults, lays the work memory out for the model
 // through the engine's own sizing and layout (classic LU variant, LU counters
-// reset as an LP start resets them) and stores the matrix (xjcp, xnenta,
+// reset as an LP start resets them; the variants of the options) and stores the matrix (xjcp, xnenta,
 // xia, xa), the bounds and costs (defaults: structurals [0, 10] with cost 1,
 // logicals [-10, 10] with cost 0), the status words (basic bit exactly for
 // the head), xx = 0, xbxx(k) = 100 + k and the head in xh.
@@ -85,5 +87,53 @@ Basis random_basis(std::uint32_t seed, int m, double density, double logical_sha
 // A permuted triangular basis: per_col entries per structural column, no
 // logicals unless logical_share > 0.
 Basis permuted_triangle(std::uint32_t seed, int m, int per_col, double logical_share = 0.0);
+
+// ---- the second variant ----
+// The storage-order lists of the second variant (xnwluf = 2) after a
+// factorization: each walks all xm rows (columns) once forward and once
+// backward, starts rise along it, and start + count + spare slots is exactly
+// the next start (xnewro, xnewco after the last). With `free_cleared` every
+// spare slot holds index 0 (xcoli behind rows, xrowi behind columns). ""
+// when everything holds, else the first violation found.
+std::string check_storage_lists(bool free_cleared = false);
+
+// ---- the solves ----
+// What the simplex does after a factorization: xrowpv rebuilt from the L
+// etas, the growth sums xdnacc and the call count xhscnt(11) zeroed, xitluf
+// set to xiter; the spike list and the list of xpi3 emptied.
+void after_factorization();
+
+// Dense LU with partial pivoting of a regular matrix, for reference solves.
+class DenseSolver {
+ public:
+  explicit DenseSolver(Dense a);
+  std::vector<double> solve(std::vector<double> rhs) const;             // A x = rhs (1-based)
+  std::vector<double> solve_transposed(std::vector<double> rhs) const;  // A' y = rhs
+ private:
+  int m_;
+  Dense lu_;
+  std::vector<int> perm_;
+};
+// A x (1-based) and A' x.
+std::vector<double> multiply(const Dense& a, const std::vector<double>& x, bool transposed = false);
+// ||x - ref|| / ||ref|| in the max norm (||x|| when ref is 0).
+double relative_error(const std::vector<double>& x, const std::vector<double>& ref);
+// ||A x - rhs|| / (||A|| ||x|| + ||rhs||) in the max norms (row sums for A,
+// column sums for A').
+double backward_error(const Dense& a, const std::vector<double>& x, const std::vector<double>& rhs,
+                      bool transposed = false);
+
+// Invariants of the sparse work vectors between solves: xiwork is 1 exactly
+// for the rows of xistck(1..xnpi3), xlink exactly for those of the spike list
+// xwork(1..xnywrk), each row listed once in these and in xystck(1..xnfrac),
+// xmark all 0. "" when they hold, else the first violation.
+std::string check_solve_lists();
+
+// Appends one update eta as the LU update makes them: row t (a structural
+// step, not the last) receives multiples of `terms` rows pivoted after it,
+// and row t of U is rewritten at the end of the row file as the same
+// combination of rows of U, so that the factors still describe B. The column
+// copy is rebuilt. Returns false when no such row exists.
+bool add_update_eta(std::uint32_t seed, int terms);
 
 }  // namespace lukit
