@@ -229,7 +229,7 @@ void open_set(const ftext<2>& type, const Name& name) {
   ++xsetno;
   xsoptr[xsetno + 1] = xsoptr[xsetno];
   if (r > 0) xrkey[r] |= kind;
-  xrkey[xmmax + xsetno] |= kind;
+  xrkey[xmmax + xsetno] = kind;
 }
 
 }  // namespace
