@@ -23,6 +23,7 @@
 #include "engine/lu/lusolve.h"
 #include "engine/lu/reinv.h"
 #include "engine/simplex/lplog.h"
+#include "engine/simplex/dual.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/primwork.h"
@@ -287,8 +288,8 @@ void run() {
 
 // One run of the primal simplex.
 void xprim() {
-  xprun.factors_ok = xlufdm == 0;
   xpsetu();
+  xprun.factors_ok = xlufdm == 0;
   if (xrtcod == 0) run();
   exit_bookkeeping();
 }
@@ -364,7 +365,13 @@ void xpsetu() {
   xprun.hs_count = 0;
   xprun.rho_list.clear();
   xprun.pi2_dense = true;
-  // 5. Status words from the bounds and the basis.
+  // 5. A dual run that stopped early may have left its cost shifts: the
+  //    saved costs come back, and the basic costs and the objective with the
+  //    next factorization. Status words from the bounds and the basis.
+  if (xcshft == 1) {
+    xdrcst();
+    xlufdm = 1;
+  }
   xsetxx();
   if (xrtcod != 0) return;
   // 6. Row-wise index (a node LP of branch-and-cut keeps the root's).
@@ -374,8 +381,13 @@ void xpsetu() {
     xfrinv = std::min(xm / 100 + 100, 800);
     if (xoutlv >= 2) xlogfm("(A,I10)", {"  xfrinv redefined to", xfrinv});
   }
-  // 8. Work rows and weights. A run that starts with steepest edge starts
-  //    from its reference framework, so that no weight is left undefined.
+  // 8. Work rows and weights. Without a refactorization due, the first
+  //    phase check classifies nothing (all positions feasible, no step), so
+  //    the first pricing asks for a confirming refactorization with a
+  //    recount. A run that starts with steepest edge starts from its
+  //    reference framework, so that no weight is left undefined.
+  xpthet = 0.0;
+  for (int i = 1; i <= xm; ++i) xchgst[i] = 1;
   for (int i = 1; i <= xm; ++i) {
     xpi2[i] = 0.0;
     xlink[i] = 0;

@@ -283,6 +283,39 @@ TEST(PrimalSolve, OptimalStartNeedsTwoFactorizations) {
   EXPECT_EQ(o.factorizations, 2);
   EXPECT_EQ(xlufdm, 9);  // the second factorization was the confirmation
   EXPECT_TRUE(o.check.ok()) << o.check.text();
+  // Entered again on the factors it left, with no refactorization due: the
+  // first pricing asks for the confirmation, which is the only factorization.
+  xlufdm = 0;
+  const int nfact = xnfact;
+  xsiplx();
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(lpsta, 0);
+  EXPECT_EQ(xnfact - nfact, 1);
+}
+
+TEST(PrimalSolve, CostShiftsOfAnEarlierDualRunAreUndone) {
+  // max 3 x1 + 2 x2 + 4 x3 (optimum 10.5) with a shifted cost left behind.
+  DenseLp lp(2, 3);
+  lp.row(1, -kInf, 4, {1, 1, 2});
+  lp.row(2, -kInf, 5, {2, 0, 1});
+  lp.c = {0, 3, 2, 4};
+  lp.maximise = true;
+  lpkit::fresh_engine();
+  ASSERT_EQ(lpkit::prepare(lp), 0);  // engine type 2 lays out the dual's blocks
+  xdsvcs();
+  xcost[3] -= 5.0;  // x3 would dominate
+  xcshft = 1;
+  xlptyp = 0;
+  xlufdm = 0;
+  xtmbeg = xclock();
+  xsiplx();
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(lpsta, 0);
+  EXPECT_EQ(xcshft, 0);
+  EXPECT_NEAR(xlpfun, 10.5, 1e-9);
+  xscatb();
+  const lpkit::CheckResult r = lpkit::check(lp, lpkit::engine_solution(), 1e-9);
+  EXPECT_TRUE(r.ok()) << r.text();
 }
 
 TEST(PrimalSolve, AtMostSixEndOfPhaseChecks) {
