@@ -347,6 +347,9 @@ void xpsetu() {
   xprun.rtt_check = xprtty;
   xpdgrt = 0;
   xprun.row_solves = 0;
+  xprun.minor_passes = 0;
+  xprun.major_passes = 0;
+  xprun.touched = 0;
   xpphas = 1;
   xprun.prev_phase = 1;
   xpnif = xm;

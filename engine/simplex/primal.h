@@ -74,6 +74,9 @@ struct PrimalRun {
   bool pi2_dense = true;     // xpi2 may hold entries outside rho_list (cleared densely first)
   std::vector<int> rho_list; // rows of the last sparse fill of xpi2
   int row_solves = 0;        // pivot-row solves since the last refactorization
+  int minor_passes = 0;      // pricings of the run served by the short list alone
+  int major_passes = 0;      // major passes of the partial pricing in the run
+  long long touched = 0;     // entries read by the run's reduced costs, column lists and pivot rows
   // Pricing switch.
   int next_switch = 0;       // xpiter of the next check
   int nif_check = 0;         // xpnif at the last check

@@ -83,10 +83,12 @@ void partial(bool phase1, bool devex) {
       }
     }
     if (best != 0) {
+      ++xprun.minor_passes;
       choose(best, bd);
       return;
     }
   }
+  ++xprun.major_passes;
   // 2. Major pass: from 1 (always without partial pricing, and after a
   //    refactorization), else from the stored start.
   const bool refac = xlufdm > 0;

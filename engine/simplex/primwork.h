@@ -49,6 +49,7 @@ inline double col_absdot(int j, const double* v) {
 // Reduced cost of j against the duals in xpi: c_j - a_j.pi in phase 2, with
 // the cost counted as 0 in phase 1.
 inline double reduced_cost(int j, bool phase1) {
+  xprun.touched += j > xn ? 1 : xnenta[j];
   const double c = phase1 ? 0.0 : xcost[j];
   return c - col_dot(j, xpi);
 }
@@ -80,6 +81,7 @@ inline void none_found() {
 // position when the list is empty).
 template <class F>
 inline void for_listed(F&& f) {
+  xprun.touched += xnfrac > 0 ? xnfrac : xm;
   if (xnfrac > 0) {
     for (int u = 1; u <= xnfrac; ++u) f(static_cast<int>(xystck[u]));
   } else {
@@ -128,6 +130,7 @@ inline void pivot_row() {
     xpi2[ir] = 1.0;
     xbtrrw();
     xprun.pi2_dense = true;
+    xprun.touched += xm;
     return;
   }
   double* const pi3 = xpi3;
@@ -139,6 +142,7 @@ inline void pivot_row() {
   xbtrhs();
   xpi3 = pi3;
   xprun.rho_list.assign(xistck + 1, xistck + 1 + xnpi3);
+  xprun.touched += xnpi3;
   for (int u = 1; u <= xnpi3; ++u) xiwork[xistck[u]] = 0;
   xnpi3 = 0;
 }
