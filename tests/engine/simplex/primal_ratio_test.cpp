@@ -108,6 +108,8 @@ TEST_F(PrimalRatio, PhaseTwoStandardTest) {
       {"entries at or below the pivot tolerance are no candidates", {{0, 0, 10, 1e-8}, {5, 0, 10, 1}}, kNone, 2,
        1, 5.0 + 1e-12, 5},
       {"no bound in the way: unbounded", {{0, 0, kNone, -1}, {0, -kNone, kNone, 2}}, kNone, 0, 0, kNone, 2},
+      {"every entry at or below the pivot tolerance: unbounded", {{0, 0, 10, 1e-7}, {5, 0, 10, -5e-8}}, kNone, 0,
+       0, kNone, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -340,6 +342,22 @@ TEST_F(PrimalEntry, UnboundedRayIsReportedWithTheEnteringVariable) {
   for (const std::string& l : lpkit::captured()) seen = seen || l == want;
   EXPECT_TRUE(seen) << want;
   EXPECT_EQ(xnywrk, 0);
+}
+
+TEST_F(PrimalEntry, EnteringReducedCostFromItsColumn) {
+  // Phase-2 costs of the slack basis are 0: x2's reduced cost is its cost.
+  xin = 2;
+  xdirin = 1;
+  xftcol();
+  double dj = 0.0;
+  EXPECT_EQ(xpdjck(dj), -1);
+  EXPECT_DOUBLE_EQ(dj, -1.0);
+  // With a basic cost of -1 on row 1's position the column prices out.
+  xbcost[pos_of_row(1)] = -1.0;
+  EXPECT_EQ(xpdjck(dj), 0);
+  EXPECT_DOUBLE_EQ(dj, 0.0);
+  for (int i = 1; i <= xm; ++i) xy1[i] = -static_cast<double>(i);
+  EXPECT_EQ(xpvmax(xy1), static_cast<double>(xm));
 }
 
 }  // namespace
