@@ -115,13 +115,11 @@ void xlucrp2() {
   // 1. Outcome so far, the exchange.
   xrtcod = 0;
   xlufdm = 0;
-  upd.r = ir;
-  upd.p = xpivco[ir];
-  upd.t = xetfre;
+  lu::start_exchange();
   const int r = upd.r;
   const int L = lu::eta_low();
   // 2. Room for the column with its spare slots and the shifts that follow.
-  const std::int64_t s = static_cast<std::int64_t>(std::max(upd.t - upd.p, 0)) + xfraco + xnywrk + 1;
+  const std::int64_t s = static_cast<std::int64_t>(lu::room_steps()) + xfraco + xnywrk + 1;
   if (lu::reaches(xnewco, s, L) || lu::reaches(xnewro, s, L)) {
     lu::no_room(static_cast<std::int64_t>(xnentu) + xnentl + xnywrk < xlenlu);
     return;
