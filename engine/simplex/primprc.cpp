@@ -570,12 +570,14 @@ void xchpro() {
   // 2. Left alone while Dantzig is forced, at a start or final refactorization
   //    and during crossover.
   if (!(xpdzfl == 1 || xlufdm == 1 || xlufdm == 9 || xxovph != 0)) {
-    // 3. Degeneracy. The perturbation's guard admits only negative counts.
+    // 3. Degeneracy: the bounds at which basic variables sit are perturbed,
+    //    at the first such check and at every later one (a bound moves at
+    //    most once until the undo).
     const double ratio =
         xprun.pivots > 0 ? static_cast<double>(xprun.degenerate) / static_cast<double>(xprun.pivots) : 0.0;
     if (ratio >= 0.9 && xprun.fixed_left == 0) {
       ++xpdgrt;
-      if (xnpprt < 0) xpperb();
+      if (xnpprt >= 0) xpperb();
     }
     // 4. Progress.
     if (xpnif == 0) {

@@ -73,7 +73,9 @@ void xsiplx() {
     }
     break;
   }
-  // 4. Iterations of all runs; the caller's settings back.
+  // 4. Bounds a primal run perturbed never outlive the call, whatever ended
+  //    it. Then the iterations of all runs and the caller's settings.
+  if (xnpprt > 0) xsimth.undo();
   xiter = s_iter + xiter;
   xtolx = s_tolx;
   xtolx1 = s_tolx1;

@@ -90,7 +90,7 @@ TEST_F(SimplexDriver, AlternatesByTheOutcomeOfEachRun) {
       {"dual unfinished on a limit", 2, 3, {{5, 1, 0, 0, 5}, {0, 0, 0, 0, 2}}, {"dual", "primal"}, {2, 1}},
       {"primal optimal", 0, 3, {{0, 0, 0, 0, 5}}, {"primal"}, {0}},
       {"primal with its perturbation", 1, 3, {{0, 0, 0, 1, 5}, {0, 0, 0, 0, 2}}, {"primal", "undo", "dual"}, {1, 2}},
-      {"primal unbounded", 0, 3, {{2, 0, 0, 1, 5}}, {"primal"}, {0}},
+      {"primal unbounded, its perturbation undone", 0, 3, {{2, 0, 0, 1, 5}}, {"primal", "undo"}, {0}},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.name);
