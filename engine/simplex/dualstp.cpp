@@ -297,6 +297,8 @@ void xdrcst() {
     }
   }
   if (first == 0) {
+    // Nothing differs, so nothing is shifted any more.
+    xcshft = 0;
     xrtcod = 0;
     return;
   }
