@@ -512,4 +512,27 @@ TEST(PrimalSolve, DualRunsHandOverToThePrimal) {
   EXPECT_EQ(xertyp, 1);
 }
 
+TEST(PrimalSolve, NodeLpBuildsAMissingRowIndex) {
+  // A node LP keeps the root's row-wise index; without one it builds it.
+  DenseLp lp(30, 45);
+  const double z = planted_lp(lp, 7);
+  lpkit::fresh_engine();
+  ASSERT_EQ(lpkit::prepare(lp), 0);
+  for (int i = 1; i <= xm + 1; ++i) isrp[i] = 0;
+  xlptyp = 0;
+  xdjscl = 3;
+  xbbphs = 1;
+  xmitip = 100000;
+  xlufdm = 1;
+  xtmbeg = xclock();
+  xsiplx();
+  ASSERT_EQ(xrtcod, 0);
+  EXPECT_EQ(lpsta, 0);
+  EXPECT_EQ(isrp[1], 1);
+  xscatb();
+  const lpkit::CheckResult r = lpkit::check(lp, lpkit::engine_solution(), 1e-9);
+  EXPECT_TRUE(r.ok()) << r.text();
+  EXPECT_NEAR(r.objective, z, 1e-9 * (1.0 + std::fabs(z)));
+}
+
 }  // namespace
