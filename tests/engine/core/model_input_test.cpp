@@ -502,8 +502,8 @@ TEST_F(ModelInput, SpecialOrderedSets) {
 
 TEST_F(ModelInput, FileModelEntryAndLayout) {
   xinmps();
-  EXPECT_EQ(xrtcod, 6);  // the reader is not built yet
-  EXPECT_EQ(xertyp, 500);
+  EXPECT_EQ(xrtcod, 2);  // no model file is named: the reader cannot open it
+  EXPECT_EQ(xertyp, 30);
 
   Model md(10, 20);
   md.add(1, 1, 1.0);
