@@ -61,3 +61,10 @@ foreach(d IN LISTS _orbe_test_dirs)
     orbe_add_test_exe(test_${stem}_full full "${_full};${_helpers}")
   endif()
 endforeach()
+
+# The program's tests run the program itself: build it with them.
+foreach(t test_apps test_apps_data test_apps_full)
+  if(TARGET ${t})
+    add_dependencies(${t} orbe)
+  endif()
+endforeach()
