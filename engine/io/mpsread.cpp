@@ -6,6 +6,7 @@
 
 #include "engine/core/blocks.h"
 #include "engine/core/clock.h"
+#include "engine/core/imr.h"
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"

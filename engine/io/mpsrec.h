@@ -125,9 +125,3 @@ inline ReadState state;
 void note_report_failure();
 
 }  // namespace orbe::mps
-
-namespace orbe {
-// Builds the internal model representation from the stored data (the model
-// build's routine; a loud stand-in until it lands).
-void xgnimr();
-}  // namespace orbe

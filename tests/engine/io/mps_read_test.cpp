@@ -2,6 +2,7 @@
 // warnings block and the "Convert" page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -200,6 +201,110 @@ TEST(MpsCounting, SosSectionAloneCountsSetsAndMembers) {
   EXPECT_EQ(orbe::xkey[3], orbe::kKeySos | orbe::kKeyS2);
   EXPECT_EQ(orbe::xub[1], 1.0);
   EXPECT_EQ(orbe::xsogew[2], 2.0);
+}
+
+TEST(MpsSos, ReferenceRowElementsGoIntoColumnOrder) {
+  // The members' elements in the reference row SREF are appended behind the
+  // matrix and sorted into their columns when the read ends.
+  const Lines head = {"NAME          S", "ROWS", fixed("N", "OBJ"), fixed("L", "R1"), fixed("E", "SREF"), "COLUMNS",
+                      fixed("", "X1", "OBJ", "1.0", "R1", "1.0"), fixed("", "X2", "R1", "2.0"),
+                      fixed("", "X3", "OBJ", "3.0"), "SOS", " S2 SREF", "    X1        SREF      1",
+                      "    X3        SREF      2"};
+  for (int nwcon : {0, 1}) {
+    SCOPED_TRACE(nwcon);
+    Lines l = head;
+    l.push_back("ENDATA");
+    ASSERT_EQ(mpskit::read_text(T(l), nwcon), 0) << orbe::xertyp;
+    EXPECT_EQ(orbe::xnwcon, nwcon);
+    EXPECT_EQ(orbe::ximrst, 1);
+    ASSERT_EQ(orbe::xnzero, 4);
+    const auto rows_of = [](int j) {
+      std::vector<std::pair<int, double>> v;
+      for (int p = orbe::xjcp[j]; p < orbe::xjcp[j + 1]; ++p) v.emplace_back(orbe::xia[p], orbe::xa[p]);
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    using E = std::vector<std::pair<int, double>>;
+    EXPECT_EQ(rows_of(1), (E{{1, 1.0}, {2, 1.0}}));
+    EXPECT_EQ(rows_of(2), (E{{1, 2.0}}));
+    EXPECT_EQ(rows_of(3), (E{{2, 1.0}}));
+    // The equation's logical: members sum to 1.
+    EXPECT_EQ(orbe::xlb[5], -1.0);
+    EXPECT_EQ(orbe::xub[5], -1.0);
+    EXPECT_EQ(orbe::xsogew[2], 2.0);
+    EXPECT_EQ(orbe::xkey[3], orbe::kKeySos | orbe::kKeyS2);
+    // Names stay with their variables.
+    EXPECT_EQ(rtrim(mpskit::stored_name(3)), "X3");
+    EXPECT_EQ(rtrim(mpskit::stored_name(5)), "SREF");
+  }
+  // A member given twice with the same reference row would put two elements
+  // into one place of the matrix.
+  Lines l = head;
+  l.insert(l.end(), {" S2 SREF", "    X1        SREF      1", "ENDATA"});
+  EXPECT_NE(mpskit::read_text(T(l)), 0);
+  EXPECT_EQ(orbe::xertyp, 128);
+}
+
+TEST(MpsSos, FreeFieldFileWithSetsOfThreeKinds) {
+  // tests/data/mps/sos_free.mps: a SETORG set of the third kind (second and
+  // third column), an S1 set (first, second) and an S2 set with reference
+  // row SREF (third, fourth), and a member that is no column.
+  mpskit::fresh();
+  orbe::xnwcon = 1;
+  orbe::xfnmps = (orbe_test::test_data_dir() / "mps" / "sos_free.mps").string();
+  orbe::xconv();
+  ASSERT_EQ(orbe::xrtcod, 0) << orbe::xertyp;
+  EXPECT_EQ(orbe::xm, 2);
+  EXPECT_EQ(orbe::xn, 4);
+  EXPECT_EQ(orbe::xnzero, 4);
+  EXPECT_EQ(orbe::xnsose, 3);
+  EXPECT_EQ(orbe::xnspc2, 7);
+  EXPECT_EQ(orbe::xsetno, 3);
+  EXPECT_EQ(orbe::xmxj, 3);
+  EXPECT_EQ(orbe::xnbinv, 3);
+  using namespace orbe;
+  const std::int32_t third = kKeySos | kKeyInteger | kKeyBinary;
+  EXPECT_EQ(xkey[1], kKeySos | kKeyS1);
+  EXPECT_EQ(xkey[2], third | kKeyS1);
+  EXPECT_EQ(xkey[3], third | kKeyS2);
+  EXPECT_EQ(xkey[4], kKeyInteger | kKeyBinary | kKeySos | kKeyS2);
+  EXPECT_EQ(xub[1], 4.0);  // its upper bound was given
+  EXPECT_EQ(xub[2], 1.0);
+  EXPECT_EQ(xub[3], 1.0);
+  EXPECT_EQ(xcost[3], -3.0);
+  const int ptr[4] = {1, 3, 5, 7}, var[6] = {2, 3, 1, 2, 3, 4};
+  const double w[6] = {0, 0, 1, 2, 1, 2};
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(xsoptr[k], ptr[k - 1]);
+  for (int p = 1; p <= 6; ++p) {
+    EXPECT_EQ(xsovar[p], var[p - 1]);
+    EXPECT_EQ(xsogew[p], w[p - 1]);
+  }
+  // Columns 3 and 4 have their element in SREF, in column order.
+  EXPECT_EQ(xjcp[3], 3);
+  EXPECT_EQ(xjcp[4], 4);
+  EXPECT_EQ(xjcp[5], 5);
+  EXPECT_EQ(xia[3], 2);
+  EXPECT_EQ(xia[4], 2);
+  EXPECT_EQ(xlb[xn + 1], -10.0);
+  EXPECT_EQ(xlb[xn + 2], -1.0);
+  EXPECT_EQ(xub[xn + 2], -1.0);
+  EXPECT_EQ(mpskit::stored_name(3), "third_column");
+  EXPECT_EQ(mpskit::stored_name(xn + 1), "capacity_row");
+  ASSERT_EQ(rt::flush(xmsgun), rt::kOk);
+  const auto m = file_lines("orbe.msg");
+  ASSERT_EQ(m.size(), 7u);
+  EXPECT_EQ(rtrim(m[6]).substr(18), "SOS         no_such_column");
+}
+
+TEST(MpsRecords, ShippedCrlfFile) {
+  mpskit::fresh();
+  orbe::xfnmps = (orbe_test::test_data_dir() / "mps" / "crlf_small.mps").string();
+  orbe::xconv();
+  ASSERT_EQ(orbe::xrtcod, 0) << orbe::xertyp;
+  EXPECT_EQ(orbe::xnwcon, 0);
+  EXPECT_EQ(orbe::xlb[2], -5.0);  // 2 <= activity <= 5
+  EXPECT_EQ(orbe::xub[2], -2.0);
+  EXPECT_EQ(orbe::xinact[1], 3);
 }
 
 TEST(MpsCounting, SemicontinuousBoundsChooseTheTwelveTypeReader) {
