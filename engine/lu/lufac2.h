@@ -119,11 +119,12 @@ inline int lower_limit() { return xpndlo > 0 ? xpndlo : xlenlu - xnentl; }
 // its end lies below the lower limit less `reserve`; false (5, xrtcod 1)
 // when it does not fit without spare slots either.
 bool compress_cols(int reserve);
-// Makes the end of the row (column) file lie below `limit`, compressing the
-// file with `reserve` kept free when it reaches it; false with 5 when that
-// fails.
-bool rows_below(int limit, int reserve);
-bool cols_below(int limit, int reserve);
+// Makes the end of the row (column) file plus `extra` lie below `limit`,
+// compressing the file when it does not and halving its spare slots as far
+// as that takes; false with 5 (xrtcod 1) when it does not fit without spare
+// slots either.
+bool rows_below(std::int64_t limit, std::int64_t extra = 0);
+bool cols_below(std::int64_t limit, std::int64_t extra = 0);
 
 }  // namespace lu
 }  // namespace orbe

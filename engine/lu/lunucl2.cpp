@@ -23,6 +23,18 @@ namespace {
 
 std::vector<int> g_prow;  // columns of the pivot row of the step (compressions may move the row)
 
+// Row r leaves the list of column j, which gains a spare slot; false when r
+// is not in it.
+bool leave_column(int j, int r) {
+  const int cnt = xnentc[j];
+  const int qr = lu::find_in_col(j, r, cnt);
+  if (qr == 0) return false;
+  lu::col_remove_at(j, qr, cnt);
+  --xnentc[j];
+  ++xfspac[j];
+  return true;
+}
+
 // Row r2 is to receive up to f fill-ins, their pending column insertions
 // going to lowp - 1 down to lowp - f. Both file ends must stay below the
 // pending area, the row file's with room for the row when its spare slots
@@ -36,12 +48,13 @@ bool room_for_fill(int r2, int f, int lowp) {
   auto row_need = [&]() -> std::int64_t {
     return xfspar[r2] < f ? static_cast<std::int64_t>(xfraro) + len + f : 0;
   };
-  // 1. Room below the pending area.
-  if (!lu::cols_below(lowp - f, f)) return false;
+  // 1. Room below the pending area, the row file's counted with the whole
+  //    row in case it must grow.
+  if (!lu::cols_below(lowp - f)) return false;
   if (xnewro + row_need() >= lowp - f) {
-    xrcomp2(f + static_cast<int>(row_need()));
-    if (xertyp != 0) return false;
+    if (!lu::rows_below(lowp - f, static_cast<std::int64_t>(xfraro) + len + f)) return false;
     if (xnewro + row_need() >= lowp - f) {
+      xrtcod = 1;
       xertyp = 5;
       return false;
     }
@@ -140,16 +153,10 @@ void eliminate2() {
       xncanc += nc;
       xnentu -= nc;
       for (int d = 1; d <= nc; ++d) {
-        int j = xchgst[d];
-        int cnt = xnentc[j];
-        int qr = lu::find_in_col(j, r2, cnt);
-        if (qr == 0) {
+        if (!leave_column(xchgst[d], r2)) {
           xertyp = 1208;
           return;
         }
-        lu::col_remove_at(j, qr, cnt);
-        --xnentc[j];
-        ++xfspac[j];
       }
     }
     // d. Fill-in count (an upper bound: small products are not stored).
@@ -186,15 +193,10 @@ void eliminate2() {
 
   // 4. The pivot row leaves the lists of its columns, each gaining a spare slot.
   for (int j : g_prow) {
-    int cnt = xnentc[j];
-    int qr = lu::find_in_col(j, r, cnt);
-    if (qr == 0) {
+    if (!leave_column(j, r)) {
       xertyp = 1209;
       return;
     }
-    lu::col_remove_at(j, qr, cnt);
-    --xnentc[j];
-    ++xfspac[j];
   }
 
   // 5. Columns with more fill-ins than spare slots grow or move, after one
@@ -205,14 +207,7 @@ void eliminate2() {
   for (int j : g_prow)
     if (xwork[j] > xfspac[j]) need += static_cast<std::int64_t>(xfraco) + xnentc[j] + xwork[j];
   if (need > 0 && xnewco + need >= lowp) {
-    if (!lu::compress_cols(0)) return;
-    need = 0;
-    for (int j : g_prow)
-      if (xwork[j] > xfspac[j]) need += static_cast<std::int64_t>(xfraco) + xnentc[j] + xwork[j];
-    if (xnewco + need >= lowp) {
-      xertyp = 5;
-      return;
-    }
+    if (!lu::cols_below(lowp, need)) return;
   }
   for (int j : g_prow) {
     if (xwork[j] > xfspac[j]) {
@@ -404,7 +399,7 @@ void xpvstp2() {
     xertyp = 5;
     return;
   }
-  if (!lu::cols_below(b + 1, 0) || !lu::rows_below(b + 1, 0)) return;
+  if (!lu::cols_below(b + 1) || !lu::rows_below(b + 1)) return;
   // 4. The rows of the pivot column leave their lists and become the eta's targets.
   const int cs = xcstrt[c];
   int w = t;

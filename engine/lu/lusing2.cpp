@@ -45,15 +45,8 @@ void xsgrep2() {
     xertyp = 5;
     return;
   }
-  auto need = [] { return static_cast<std::int64_t>(xnsgcl) * (1 + xfraro); };
-  if (xlenlu - xnentl <= xnewro + need()) {
-    xrcomp2(static_cast<int>(std::min<std::int64_t>(need(), INT32_MAX)));
-    if (xertyp != 0) return;
-    if (xlenlu - xnentl <= xnewro + need()) {
-      xertyp = 5;
-      return;
-    }
-  }
+  const std::int64_t need = static_cast<std::int64_t>(xnsgcl) * (1 + xfraro);
+  if (!lu::rows_below(xlenlu - xnentl, need)) return;
   //    A leaving variable that also stands at another position of the head
   //    stays basic there: its status word is left alone.
   std::vector<std::int32_t> leaving;

@@ -156,6 +156,19 @@ void l_forward_hyper(const SpVec& x, double tol) {
   }
 }
 
+// The L stage of the forward-type solves on x (growth sum k), when L etas
+// exist: dense or hypersparse by prediction.
+void l_stage(const SpVec& x, int k, double calls) {
+  if (xnleta <= 0) return;
+  const int n = *x.cnt;
+  if (lu::runs_dense(k, calls, n, xnleta)) {
+    l_forward_dense(x.v, xtolzr, &x);
+  } else {
+    l_forward_hyper(x, xtolzr);
+  }
+  lu::add_growth(k, *x.cnt, n);
+}
+
 // ---- update etas, forward: each adds the sum of its terms into its row ----
 
 // Forward kernels: the row takes value + sum when that lies above tol (and
@@ -356,15 +369,7 @@ void xfthyp() {
   const SpVec x = lu::spike_vec();
   const double calls = lu::iterations_since_factor();
   // 1.-2. L stage.
-  if (xnleta > 0) {
-    const int n = xnywrk;
-    if (lu::runs_dense(4, calls, n, xnleta)) {
-      l_forward_dense(xy, xtolzr, &x);
-    } else {
-      l_forward_hyper(x, xtolzr);
-    }
-    lu::add_growth(4, xnywrk, n);
-  }
+  l_stage(x, 4, calls);
   // 3. Update etas.
   update_forward_set(xy, xtolzr, true, &x);
   // 4. The spike.
@@ -425,15 +430,7 @@ void xbtrhr() {
   ++xhscnt[11];
   const double calls = xhscnt[11];
   // 2. L stage.
-  if (xnleta > 0) {
-    const int n = xnpi3;
-    if (lu::runs_dense(5, calls, n, xnleta)) {
-      l_forward_dense(xpi3, xtolzr, &x);
-    } else {
-      l_forward_hyper(x, xtolzr);
-    }
-    lu::add_growth(5, xnpi3, n);
-  }
+  l_stage(x, 5, calls);
   // 3. Update etas.
   update_forward_add(x, xtolzr);
   // 4. U stage by columns over all steps; rows at or below the tolerance

@@ -1,5 +1,6 @@
 // engine/lu/lutrian2.cpp — the triangular phase, the singleton routines of the
 // nucleus and the file compressions of the second LU variant.
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/core/blocks.h"
@@ -83,22 +84,36 @@ bool lu::compress_cols(int reserve) {
   }
 }
 
-bool lu::rows_below(int limit, int reserve) {
-  if (xnewro < limit) return true;
-  xrcomp2(reserve);
-  if (xertyp != 0) return false;
-  if (xnewro < limit) return true;
+namespace {
+
+// The end of the row (column) file plus `extra` below `limit`, after a
+// compression when needed. The reserve makes the compression halve the
+// spare slots until the end lies below the limit (the rows with their
+// margin); a file that fits only without the margin is still used.
+bool file_below(bool rows, std::int64_t limit, std::int64_t extra) {
+  const int& end = rows ? xnewro : xnewco;
+  if (end + extra < limit) return true;
+  const std::int64_t reserve = std::max<std::int64_t>(0, lu::lower_limit() - limit) + extra;
+  const int r = static_cast<int>(std::min<std::int64_t>(reserve, INT32_MAX));
+  if (rows) {
+    xrcomp2(r);
+  } else {
+    lu::compress_cols(r);
+  }
+  if (end + extra < limit) {
+    xrtcod = 0;
+    xertyp = 0;
+    return true;
+  }
+  xrtcod = 1;
   xertyp = 5;
   return false;
 }
 
-bool lu::cols_below(int limit, int reserve) {
-  if (xnewco < limit) return true;
-  if (!lu::compress_cols(reserve)) return false;
-  if (xnewco < limit) return true;
-  xertyp = 5;
-  return false;
-}
+}  // namespace
+
+bool lu::rows_below(std::int64_t limit, std::int64_t extra) { return file_below(true, limit, extra); }
+bool lu::cols_below(std::int64_t limit, std::int64_t extra) { return file_below(false, limit, extra); }
 
 // Compresses the row file along its storage order.
 void xrcomp2(int reserve) {
@@ -125,13 +140,8 @@ void xccomp2(int c, int reserve) {
   // 1. Compress when the grown column would reach the lower limit.
   std::int64_t need = static_cast<std::int64_t>(xfraco) + xwork[c] + xnentc[c];
   if (xnewco + need >= lu::lower_limit()) {
-    if (!lu::compress_cols(reserve)) return;
+    if (!lu::cols_below(static_cast<std::int64_t>(lu::lower_limit()) - reserve, need)) return;
     need = static_cast<std::int64_t>(xfraco) + xwork[c] + xnentc[c];
-    if (lu::lower_limit() <= xnewco + need) {
-      xrtcod = 1;
-      xertyp = 5;
-      return;
-    }
   }
   if (o.last() == c) {
     // 2. The last column grows in place.
@@ -282,7 +292,7 @@ void xtrian2() {
           xertyp = 5;
           return;
         }
-        if (!lu::rows_below(b, 0) || !lu::cols_below(b, 0)) return;
+        if (!lu::rows_below(b) || !lu::cols_below(b)) return;
       }
       double pv = xluval[xrstrt[r]];
       if (absv(pv) <= xtolsg) {
@@ -416,7 +426,7 @@ void xrosin2() {
         xertyp = 5;
         return;
       }
-      if (!lu::rows_below(b + 1, n - 1) || !lu::cols_below(b + 1, n - 1)) return;
+      if (!lu::rows_below(b + 1) || !lu::cols_below(b + 1)) return;
       ++xnleta;
       xpvrow[xnleta] = r;
       xetptr[xnleta] = low - 1;

@@ -122,6 +122,16 @@ void load(const Basis& b, const LoadOptions& opt) {
   }
   for (int k = 1; k <= md.m; ++k) xbxx[k] = 100.0 + k;
   set_head(b.head);
+  // Work vectors, lists and words of the solves as the LP set-up leaves them.
+  for (int i = 1; i <= md.m; ++i) {
+    xy[i] = xy2[i] = xpi[i] = xpi2[i] = xpi3[i] = 0.0;
+    xiwork[i] = xistck[i] = xystck[i] = xlink[i] = xwork[i] = 0;
+    xdfstk[i] = xlist[i] = xnext[i] = xmark[i] = xrowpv[i] = 0;
+  }
+  xnpi3 = xnywrk = xnfrac = xetfre = xitluf = xiter = 0;
+  xftmod = xin = xout = ir = xdirin = 0;
+  for (double& d : xdnacc) d = 0.0;
+  for (int& c : xhscnt) c = 0;
 }
 
 void set_head(const std::vector<int>& head) {
