@@ -1,16 +1,43 @@
-// engine/lu/reinv.h — refactorization control as the LP access layer calls
-// it.
+// engine/lu/reinv.h — refactorization control.
+//
+// Callers record a request in xlufdm (1 initial or forced, 2 growth, 3
+// inaccurate update pivot, 4 and 5 no room, 6 smaller growth, 7 no growth,
+// 8 branch-and-cut, 9 factorize and renew the status words), call xlutrg to
+// add the engine's own requests and xreinv to act on them, and set xlufdm
+// back to 0 afterwards. After a refactorization they also zero the growth
+// sums xdnacc and xhscnt(11) of the solves (xreinv rebuilds xrowpv).
 #pragma once
 
 namespace orbe {
 
-// Refactorization trigger: sets the request xlufdm by the growth of the LU
-// file (and may switch hypersparse solves off).
+// ---- state of the refactorization control ----
+inline int xnsbas = 0;  // nonbasic variables off their bound, listed in xmdact(1..xnsbas) by the last status renewal
+
+// Refactorization trigger: switches the hypersparse solves off for good when
+// the LU file holds more than three times the basis nonzeros, then, without
+// a pending request and after xfrinv iterations, sets xlufdm to 7 (no
+// growth), 2 (growth by xluctr or more) or 6 (less growth). Never fails.
 void xlutrg();
-// Refactorizes the basis xh under the reason in xlufdm, renews the status
-// words (xsetxx) and recomputes the basic values xbxx and xlpobj.
+// Acts on the request in xlufdm (not cleared): counts it, refactorizes the
+// basis of xh (request 7 only lowers xtolpv), renews the status words after
+// request 9 with the composite row choice, rebuilds the bounds and costs of
+// the basic variables, the basic values xbxx and xlpobj, the big-M state of
+// the primal simplex and xrowpv. A failed factorization returns its own code
+// and message with nothing renewed.
 void xreinv();
-// Recomputes xbxx and xlpobj from the current factors.
+// Recomputes xbxx and xlpobj from the current factors (xy2 left zero).
 void xrcbas();
+// Right-hand side of the basic system into xy2: the row values xmrhs less the
+// contributions of the nonbasic variables; returns the objective constant
+// plus the costs of the nonbasic structurals at their values.
+double xrhsbs();
+// Status renewal of a pure LP: the no-pricing, fixed and free bits and the
+// values of fixed variables from the bounds, xx of basic and out-of-LP
+// variables 0, nonbasic variables off their bound listed in xmdact. xrtcod 6
+// with message 1020 when not exactly xm variables are basic.
+void xrnsta();
+// Switch-off of the big-M treatment: every basic logical that carries a cost
+// gets its true bounds back and loses the cost; xbmact := 0, xrtcod := 0.
+void xbmrst();
 
 }  // namespace orbe

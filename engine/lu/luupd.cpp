@@ -1,0 +1,491 @@
+// engine/lu/luupd.cpp — the LU update after a basis exchange: the drivers,
+// the column and row replacement of the classic files and the two forms of
+// the row elimination.
+#include "engine/lu/luupd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/blocks.h"
+#include "engine/core/params.h"
+#include "engine/core/retcode.h"
+#include "engine/core/settings.h"
+#include "engine/lu/lufile.h"
+#include "engine/lu/lusolve.h"
+#include "engine/lu/lusparse.h"
+#include "engine/lu/luupdw.h"
+#include "engine/simplex/lpstate.h"
+
+namespace orbe {
+
+namespace {
+
+using lu::upd;
+
+// After a request or a failure the file is refactorized next: the spike, its
+// markers and whatever the elimination left in xy2 are cleared, so that the
+// factorization (which expects xy2 and xlink zero) starts clean.
+void clear_scratch() {
+  for (int i = 1; i <= xm; ++i) {
+    xy2[i] = 0.0;
+    xlink[i] = 0;
+  }
+  xnywrk = 0;
+}
+
+// Remembers the exchange: row r = ir at its old step, the spike's last step.
+void start_exchange() {
+  upd.r = ir;
+  upd.p = xpivco[ir];
+  upd.t = xetfre;
+}
+
+// Steps d = t - p the row moves down; never taken below 0 in the room sums.
+int room_steps() { return std::max(upd.t - upd.p, 0); }
+
+// Room test of the driver before the elimination.
+bool room_for_elimination() {
+  const int L = lu::eta_low();
+  const int d = room_steps();
+  if (lu::reaches(xnewco, d + 1, L) || lu::reaches(xnewro, d + 1, L)) {
+    lu::no_room(static_cast<std::int64_t>(xnentu) + xnentl + xnywrk < xlenlu);
+    return false;
+  }
+  return true;
+}
+
+// Gives step t to row r.
+void take_step() {
+  xpivro[upd.t] = upd.r;
+  xpivco[upd.r] = upd.t;
+}
+
+// Closes the gap at the old step p: the rows of steps p+1..t move up by one,
+// which frees step t for row r.
+void shift_steps(int p, int t) {
+  for (int k = p; k < t; ++k) {
+    xpivro[k] = xpivro[k + 1];
+    xpivco[xpivro[k]] = k;
+  }
+}
+
+// A row that ends inside the logical block moves to its last step (the
+// caller then shortens the block by one): the rows at its step and at step
+// xnlgbs change places. Logical columns are unit columns, so no entry of
+// either row lies in the steps between.
+void logical_block() {
+  const int r = upd.r;
+  const int s = xpivco[r];
+  if (s < 1 || s >= xnlgbs) return;
+  const int other = xpivro[xnlgbs];
+  xpivro[s] = other;
+  xpivco[other] = s;
+  xpivro[xnlgbs] = r;
+  xpivco[r] = xnlgbs;
+}
+
+// Moves row i of the classic row file to its end, behind xnewro.
+void move_row_to_end(int i) {
+  const int s = xrstrt[i], n = xnentr[i], ns = xnewro + 1;
+  for (int u = 0; u < n; ++u) {
+    xluval[ns + u] = xluval[s + u];
+    xcoli[ns + u] = xcoli[s + u];
+    xoffco[ns + u] = xoffco[s + u];
+    xoffro[xoffco[ns + u]] = ns + u;
+    xcoli[s + u] = 0;
+  }
+  xrstrt[i] = ns;
+  xnewro = ns + n - 1;
+  xnremv += n;
+  ++xnrmov;
+}
+
+// Moves column j of the classic column copy to its end, behind xnewco.
+void move_col_to_end(int j) {
+  const int s = xcstrt[j], n = xnentc[j], ns = xnewco + 1;
+  for (int u = 0; u < n; ++u) {
+    xrowi[ns + u] = xrowi[s + u];
+    xlucol[ns + u] = xlucol[s + u];
+    xoffro[ns + u] = xoffro[s + u];
+    xoffco[xoffro[ns + u]] = ns + u;
+    xrowi[s + u] = 0;
+  }
+  xcstrt[j] = ns;
+  xnewco = ns + n - 1;
+  xncemv += n;
+  ++xncmov;
+}
+
+// ---- the row elimination shared by both forms ----
+
+// Running state of one elimination: the next eta position (going down from
+// just below the eta area), the positions stored and the fill list length.
+struct Elimination {
+  int pos;
+  int stored = 0;
+  int nfill = 0;
+};
+
+// Row r scattered into xy2 by column, each of its columns marked in xlink.
+void scatter_row(int r) {
+  const int s = xrstrt[r], e = s + xnentr[r];
+  for (int q = s; q < e; ++q) {
+    const int j = xcoli[q];
+    xy2[j] = xluval[q];
+    xlink[j] = 1;
+  }
+}
+
+// Eliminates the entry of row r in column i with row i: the multiplier goes
+// into the eta, row i's other entries into the scatter, and new entries
+// beyond step t into the fill list xwork. The scatter entry of column i is
+// cleared whether or not it was large enough to eliminate.
+void eliminate(int i, int r, int t, Elimination& e) {
+  const double v = xy2[i];
+  xy2[i] = 0.0;
+  if (std::fabs(v) <= xdropf) return;
+  const int s = xrstrt[i], n = xnentr[i];
+  const double m = -v / xluval[s];
+  for (int q = s + 1; q < s + n; ++q) {
+    const int j = xcoli[q];
+    xy2[j] += xluval[q] * m;
+    if (xlink[j] == 0 && xpivco[j] > t) {
+      xlink[j] = 1;
+      xwork[++e.nfill] = j;
+    }
+  }
+  xluval[e.pos] = m;
+  xrowi[e.pos] = i;
+  xcoli[e.pos] = r;
+  --e.pos;
+  ++e.stored;
+}
+
+// Steps 4 to 7 of an elimination: the eta enters the directory, the growth
+// sum learns its size, and step t is freed for row r.
+void finish_elimination(const Elimination& e) {
+  const int r = upd.r;
+  // 4. Sizes.
+  xnentl += e.stored;
+  xnywrk = e.nfill;
+  // 5. A new eta when anything was stored.
+  if (e.stored > 0) {
+    ++xneta;
+    if (xneta < xmxeta) {
+      xetptr[xneta + 1] = e.pos;
+    } else {
+      xlufdm = 5;
+    }
+  }
+  // 6. Growth sum of the elimination stage.
+  xdnacc[6] += static_cast<double>(e.stored) / xnentr[r];
+  // 7. Step t is free for row r.
+  shift_steps(upd.p, upd.t);
+}
+
+// ---- the three paths of the driver ----
+
+void classic_row_step() { xlurrp(); }
+void new_row_step() { xlurrp2(); }
+
+// Hypersparse path: room test and predicted density choose the elimination.
+void hypersparse_path() {
+  if (xnwluu != 0) {
+    xlucrp2();
+  } else {
+    xlucrp();
+  }
+  if (lu::stopped()) return;
+  if (upd.t - upd.p > 0) {
+    if (!room_for_elimination()) return;
+    if (lu::runs_dense(6, lu::iterations_since_factor(), xnentr[upd.r], xm)) {
+      xlurel();
+    } else {
+      xlurelh();
+    }
+    if (lu::stopped()) return;
+    if (xnwluu != 0) {
+      new_row_step();
+    } else {
+      classic_row_step();
+    }
+    if (lu::stopped()) return;
+    take_step();
+  }
+  logical_block();
+}
+
+// Dense path of the new files: the elimination tests room itself and the row
+// step gives step t to row r.
+void dense_new_path() {
+  xlucrp2();
+  if (lu::stopped()) return;
+  if (upd.t - upd.p > 0) {
+    xlurel();
+    if (lu::stopped()) return;
+    new_row_step();
+    if (lu::stopped()) return;
+  }
+  logical_block();
+}
+
+// Dense path of the classic files.
+void dense_classic_path() {
+  xlucrp();
+  if (lu::stopped()) return;
+  if (upd.t - upd.p > 0) {
+    if (!room_for_elimination()) return;
+    xlurel();
+    if (lu::stopped()) return;
+    classic_row_step();
+    if (lu::stopped()) return;
+    take_step();
+  }
+  logical_block();
+}
+
+// Runs one path and settles the outcome.
+void run(void (*path)()) {
+  xrtcod = 0;
+  xlufdm = 0;
+  start_exchange();
+  path();
+  if (lu::stopped()) {
+    clear_scratch();
+    return;
+  }
+  xlutot = xnentl + xnentu;
+}
+
+}  // namespace
+
+// Updates the LU file after the exchange at position ir.
+void xluupd() {
+  if (xhypth != 0.0 && xlptyp != 0) {
+    run(hypersparse_path);
+  } else if (xnwluu != 0) {
+    run(dense_new_path);
+  } else {
+    run(dense_classic_path);
+  }
+}
+
+// The same update, always on the hypersparse path.
+void xluup2() { run(hypersparse_path); }
+
+// Replaces column r of the classic files by the spike.
+void xlucrp() {
+  // 1. Outcome so far, the exchange.
+  xrtcod = 0;
+  xlufdm = 0;
+  start_exchange();
+  const int r = upd.r;
+  const int L = lu::eta_low();
+  // 2. Room for the column and the shifts that follow.
+  const std::int64_t s = static_cast<std::int64_t>(room_steps()) + xnywrk + 1;
+  if (lu::reaches(xnewco, s, L) || lu::reaches(xnewro, s, L)) {
+    lu::no_room(xlenlu > static_cast<std::int64_t>(xnentl) + xnentu + xnywrk);
+    return;
+  }
+  // 3. The old column leaves both copies; its slots are marked free.
+  const int cs = xcstrt[r], nc = xnentc[r];
+  xluodg = xlucol[cs];
+  xrowi[cs] = 0;
+  for (int c = cs + 1; c < cs + nc; ++c) {
+    const int i = xrowi[c];
+    xrowi[c] = 0;
+    lu::row_entry_out(i, xoffro[c], true);
+  }
+  xnentu -= nc;
+  // 4. The new column starts behind the column file with its diagonal, which
+  //    also replaces the value of the diagonal entry of row r.
+  const int spike_rows = xnywrk;
+  const double sg = lu::spike_sign();
+  const int c0 = xnewco + 1;
+  const int d0 = xrstrt[r];
+  xcstrt[r] = c0;
+  xrowi[c0] = r;
+  xlucol[c0] = xluval[d0] = sg * xy2[r];
+  lu::cross(d0, c0);
+  xy2[r] = 0.0;
+  int n = 1;
+  // 5. The other spike rows, each entry appended to its row; a row whose next
+  //    slot is taken moves to the end of the row file first.
+  bool out = false;
+  for (int k = 1; k <= xnywrk; ++k) {
+    const int i = xwork[k];
+    xlink[i] = 0;
+    const double v = xy2[i];
+    xy2[i] = 0.0;
+    if (std::fabs(v) <= xdropf) continue;
+    int q = xrstrt[i] + xnentr[i];
+    if (q <= xnewro && xcoli[q] != 0) {
+      if (lu::reaches(xnentr[i], xnewro, xlenlu - xnentl)) {
+        out = true;
+        break;
+      }
+      move_row_to_end(i);
+      q = xrstrt[i] + xnentr[i];
+    }
+    if (q >= L) {
+      out = true;
+      break;
+    }
+    xluval[q] = sg * v;
+    xcoli[q] = r;
+    ++xnentr[i];
+    xnewro = std::max(xnewro, q);
+    const int c = c0 + n++;
+    xrowi[c] = i;
+    xlucol[c] = sg * v;
+    lu::cross(q, c);
+  }
+  lu::clear_unlisted_spike(spike_rows);
+  // 7. The room ran out on the way.
+  if (out) {
+    lu::no_room(xlenlu > static_cast<std::int64_t>(xnentl) + xnentu + xnywrk);
+    return;
+  }
+  // 6. Sizes.
+  xnentc[r] = n;
+  xnentu += n;
+  xnewco = c0 + n - 1;
+  xnywrk = 0;
+  xlutot = xnentl + xnentu;
+}
+
+// Eliminates row r over the steps p+1..t, step by step.
+void xlurel() {
+  const int r = upd.r, p = upd.p, t = upd.t;
+  const int L = lu::eta_low();
+  // 1. Room for the eta below the files.
+  const int d = room_steps();
+  if (lu::reaches(xnewco, d + 1, L) || lu::reaches(xnewro, d + 1, L)) {
+    xlufdm = 5;
+    return;
+  }
+  // 2. Row r by column.
+  scatter_row(r);
+  // 3. Every step between the old and the new one.
+  Elimination e{L - 1};
+  for (int k = p + 1; k <= t; ++k) eliminate(xpivro[k], r, t, e);
+  // 4.-7.
+  finish_elimination(e);
+}
+
+// Eliminates row r with only the rows it reaches within the steps p..t.
+void xlurelh() {
+  const int r = upd.r, t = upd.t;
+  const int L = lu::eta_low();
+  // 1. Row r by column; it is its own search's starting point.
+  scatter_row(r);
+  xmark[r] = 1;
+  // 2. Symbolic pass over the row file from the entries of row r, entering
+  //    only rows pivoted at step t or before.
+  const auto up_to_t = [t](int j) { return xpivco[j] <= t; };
+  int nlist = 0;
+  const int s = xrstrt[r], e = s + xnentr[r];
+  for (int q = s + 1; q < e; ++q) {
+    const int j = xcoli[q];
+    if (std::fabs(xluval[q]) <= xdropf || !up_to_t(j) || xmark[j] != 0) continue;
+    nlist = lu::dfs(lu::RowFileGraph{}, j, nlist, up_to_t, &xludep);
+  }
+  // 3. Numeric pass in topological order.
+  Elimination el{L - 1};
+  for (int k = nlist; k >= 1; --k) {
+    const int i = xlist[k];
+    xmark[i] = 0;
+    eliminate(i, r, t, el);
+  }
+  xmark[r] = 0;
+  // 4.-7.
+  finish_elimination(el);
+}
+
+// Rewrites row r of the classic files at the end of the row file with the
+// values left by the elimination.
+void xlurrp() {
+  const int r = upd.r;
+  const int L = lu::eta_low();
+  // 1. Room for the row.
+  if (lu::reaches(static_cast<std::int64_t>(xnywrk) + xnewro + 1, xnentr[r], L)) {
+    lu::no_room(static_cast<std::int64_t>(xnentu) + 1 < L);
+    return;
+  }
+  // 2. Accuracy of the new pivot.
+  if (!lu::pivot_accepted(xy2[r], xlptyp == 2)) return;
+  // 3. The diagonal first; it keeps its column-copy entry.
+  const int os = xrstrt[r], on = xnentr[r];
+  const int ns = xnewro + 1;
+  int w = ns;
+  const int cd = xoffco[os];
+  xluval[w] = xlucol[cd] = xy2[r];
+  xcoli[w] = r;
+  lu::cross(w, cd);
+  ++w;
+  xcoli[os] = 0;
+  xy2[r] = 0.0;
+  xlink[r] = 0;
+  // 4. The old entries in their order; one that fell to the drop tolerance
+  //    leaves its column.
+  for (int q = os + 1; q < os + on; ++q) {
+    const int j = xcoli[q];
+    xcoli[q] = 0;
+    const double v = xy2[j];
+    xy2[j] = 0.0;
+    xlink[j] = 0;
+    const int c = xoffco[q];
+    if (std::fabs(v) > xdropf) {
+      xluval[w] = xlucol[c] = v;
+      xcoli[w] = j;
+      lu::cross(w, c);
+      ++w;
+    } else {
+      lu::col_entry_out(j, c, true);
+      --xnentu;
+    }
+  }
+  // 5. The new entries of the fill list, each appended to its column; a
+  //    column whose next slot is taken moves to the end of the copy first.
+  int full = 0;
+  for (int k = 1; k <= xnywrk; ++k) {
+    const int j = xwork[k];
+    xlink[j] = 0;
+    const double v = xy2[j];
+    xy2[j] = 0.0;
+    if (std::fabs(v) <= xdropf) continue;
+    int c = xcstrt[j] + xnentc[j];
+    if (c - 1 == xnewco) {
+      if (xnewco + 1 >= L) {
+        full = j;
+        break;
+      }
+      ++xnewco;
+    } else if (xrowi[c] != 0) {
+      if (lu::reaches(xnewco, xnentc[j] + 1, L)) {
+        full = j;
+        break;
+      }
+      move_col_to_end(j);
+      c = ++xnewco;
+    }
+    xrowi[c] = r;
+    xlucol[c] = v;
+    ++xnentc[j];
+    xluval[w] = v;
+    xcoli[w] = j;
+    lu::cross(w, c);
+    ++w;
+    ++xnentu;
+  }
+  // 6. Row r in its new place.
+  xrstrt[r] = ns;
+  xnentr[r] = w - ns;
+  xnywrk = 0;
+  xnewro = w - 1;
+  // 7. The room ran out on the way.
+  if (full != 0) lu::no_room(static_cast<std::int64_t>(xnentu) + xnentc[full] + 1 < L);
+}
+
+}  // namespace orbe

@@ -1,0 +1,115 @@
+// engine/lu/luupdw.h — what the steps of the LU update share: the exchange
+// in progress, the room outcomes, entry removal with the cross maps and the
+// rejection of an inaccurate pivot.
+//
+// Names used by every step: r = ir (the leaving position, also the row whose
+// column is replaced), p = xpivco(r) before the update (its old step),
+// t = xetfre (the last step of the spike), d = t - p, and L = xlenlu - xnentl
+// + 1, the lowest position of the eta area, which no file end may reach.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/blocks.h"
+#include "engine/core/params.h"
+#include "engine/core/retcode.h"
+#include "engine/core/settings.h"
+#include "engine/lu/lufile.h"
+#include "engine/lu/luupd.h"
+#include "engine/simplex/lpstate.h"
+
+namespace orbe::lu {
+
+// The exchange in progress, set by the column step.
+struct Exchange {
+  int r = 0;  // row (and basis position) whose column is replaced
+  int p = 0;  // its pivot step before the update
+  int t = 0;  // the last step of the spike
+};
+inline Exchange upd;
+
+// Lowest position of the eta area.
+inline int eta_low() { return xlenlu - xnentl + 1; }
+
+// The spike holds the entering column with its sign when xdirin = 1 and
+// negated otherwise; U receives the column itself.
+inline double spike_sign() { return xdirin == 1 ? 1.0 : -1.0; }
+
+// True when a + b (64-bit) reaches the limit.
+inline bool reaches(std::int64_t a, std::int64_t b, std::int64_t limit) { return a + b >= limit; }
+
+// Outcome of a room test that failed: a refactorization (request 5) when the
+// live entries would fit, else return code 1 with message 5.
+inline void no_room(bool fits) {
+  if (fits) {
+    xlufdm = 5;
+  } else {
+    xrtcod = 1;
+    xertyp = 5;
+  }
+}
+
+// True once a step has set a return code or a request.
+inline bool stopped() { return xrtcod != 0 || xlufdm != 0; }
+
+// A spike of more than 0.3 xm rows was copied into xy2 whole, so rows off
+// its list may hold values too small to be listed: they are cleared with it.
+inline void clear_unlisted_spike(int spike_rows) {
+  if (spike_rows > 0.3 * xm)
+    for (int i = 1; i <= xm; ++i) xy2[i] = 0.0;
+}
+
+// Removes the row-file entry at q from row i: the row's last entry (with its
+// cross map) moves into the slot; a classic file marks the vacated slot free.
+inline void row_entry_out(int i, int q, bool classic) {
+  const int last = xrstrt[i] + xnentr[i] - 1;
+  if (q != last) {
+    xluval[q] = xluval[last];
+    xcoli[q] = xcoli[last];
+    xoffco[q] = xoffco[last];
+    xoffro[xoffco[q]] = q;
+  }
+  if (classic) xcoli[last] = 0;
+  --xnentr[i];
+}
+
+// Removes the column-copy entry at c from column j in the same way.
+inline void col_entry_out(int j, int c, bool classic) {
+  const int last = xcstrt[j] + xnentc[j] - 1;
+  if (c != last) {
+    xrowi[c] = xrowi[last];
+    xlucol[c] = xlucol[last];
+    xoffro[c] = xoffro[last];
+    xoffco[xoffro[c]] = c;
+  }
+  if (classic) xrowi[last] = 0;
+  --xnentc[j];
+}
+
+// Links the row-file entry at q with the column-copy entry at c.
+inline void cross(int q, int c) {
+  xoffco[q] = c;
+  xoffro[c] = q;
+}
+
+// Accuracy test of the new diagonal of row r: its ratio to the old diagonal
+// is the pivot element of the exchange. On a disagreement the exchange is
+// rejected: the leaving variable is marked (bit 9) when `mark_leaving`, else
+// the entering one (bits 26 and 9); xnrjcu counts the mark and request 3 is
+// set. Returns true when the pivot is accepted.
+inline bool pivot_accepted(double new_diagonal, bool mark_leaving) {
+  const double u = new_diagonal / xluodg;
+  if (std::fabs(xpivot - u) <= std::fabs(xpivot) * xtolel) return true;
+  if (mark_leaving) {
+    xkey[xout] |= kKeyRejected;
+  } else {
+    xkey[xin] |= kKeyNoPrice | kKeyRejected;
+  }
+  ++xnrjcu;
+  xlufdm = 3;
+  xrtcod = 0;
+  return false;
+}
+
+}  // namespace orbe::lu
