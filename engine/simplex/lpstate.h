@@ -24,7 +24,12 @@ inline int xkyint(int j) { return (xkey[j] & kKeyInteger) ? -1 : 0; }
 
 inline double xpivot = 0.0;  // pivot element of the last basis exchange
 
-// List count of the forward solves' result vector xy.
+// Pivot state of the current iteration, read by the solves and the LU update.
+inline int ir = 0;      // leaving basis position (pivot row) of the current pivot
+inline int xin = 0;     // entering variable of the current pivot
+inline int xout = 0;    // leaving variable of the current pivot
+inline int xdirin = 0;  // direction of the entering variable: 1 increases, else decreases
+inline int xftmod = 0;  // solve mode set by the dual simplex around some of its solves (0: none)
 inline int xnfrac = 0;  // entries of the nonzero list xystck of the last forward solve (0: dense);
                         // the integer side uses the word for its count of fractional columns
 
@@ -35,6 +40,7 @@ inline constexpr std::int32_t kKeyFree = 0x10000;          // bit 16: free varia
 inline constexpr std::int32_t kKeyFixed = 0x20000;         // bit 17: fixed variable (a logical: equation)
 inline constexpr std::int32_t kKeyBasic = 0x400000;        // bit 22: basic
 inline constexpr std::int32_t kKeyAtUpper = 0x800000;      // bit 23: nonbasic at its upper bound
+inline constexpr std::int32_t kKeyNoPrice = 0x4000000;     // bit 26: never a pricing candidate
 inline constexpr std::int32_t kKeySuperbasic = 0x8000000;  // bit 27: superbasic
 inline constexpr std::int32_t kKeyRanged = 0x10000000;     // bit 28: ranged row (on a logical)
 inline constexpr std::int32_t kKeyRowGcd = INT32_MIN;      // bit 31: row scaled by the Euclidean reduction (logical)

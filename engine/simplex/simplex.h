@@ -2,12 +2,28 @@
 // model-conditioning routines that the LP driver runs around it.
 #pragma once
 
+#include "engine/simplex/dual.h"
+#include "engine/simplex/primal.h"
+
 namespace orbe {
 
 // Solves the current LP from the current basis by the dual or the primal
-// simplex, switching between them (at most three runs). Writes lpsta, xrtcod,
-// xertyp, xiter and the LP state.
+// simplex, switching between them (at most three runs; a fourth gives rc 6
+// with message 41). Writes lpsta, xrtcod, xertyp, xiter and the LP state.
 void xsiplx();
+// Iteration limit of an LP of the integer phase: xsblim for the trial LPs of
+// strong branching when the dual runs (lptyp 2), else max(xj / 2 + xm, xmitip).
+int xsiplm(int lptyp);
+
+// The methods xsiplx runs: the primal simplex, the dual simplex and the undo
+// of the primal bound perturbation (a test may point them elsewhere to drive
+// the alternation).
+struct SimplexMethods {
+  void (*primal)();
+  void (*dual)();
+  void (*undo)();
+};
+inline SimplexMethods xsimth{xprim, xdual, xpundo};
 // Crash start basis (xh and the basic bits); 1100 when it leaves a wrong basis.
 void xcrash();
 // Splits every ranged row of a model with integer structure into two

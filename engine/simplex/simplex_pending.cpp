@@ -1,4 +1,4 @@
-// Stand-ins for the simplex codes and start-basis routines until they are
+// Stand-ins for the start-basis and model-conditioning routines until they are
 // built: each fails loudly, so the LP driver never reports an unsolved LP as
 // solved.
 #include "engine/core/placeholder.h"
@@ -6,7 +6,6 @@
 
 namespace orbe {
 
-void xsiplx() { xplace("xsiplx"); }
 void xcrash() { xplace("xcrash"); }
 void xrngcv() { xplace("xrngcv"); }
 void xbdrdu() { xplace("xbdrdu"); }

@@ -1,0 +1,674 @@
+// engine/simplex/dual.cpp — the dual simplex driver: set-up, the phase
+// decision after each refactorization, the iteration loop with its limits,
+// the verdicts on a fresh factorization, the end of a run and its progress
+// events.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "driver/interrupt.h"
+#include "driver/progress.h"
+#include "engine/core/blocks.h"
+#include "engine/core/clock.h"
+#include "engine/core/logwr.h"
+#include "engine/core/model.h"
+#include "engine/core/params.h"
+#include "engine/core/retcode.h"
+#include "engine/core/settings.h"
+#include "engine/lu/lufile.h"
+#include "engine/lu/lusolve.h"
+#include "engine/lu/reinv.h"
+#include "engine/mip/mipstate.h"
+#include "engine/simplex/dual.h"
+#include "engine/simplex/lplog.h"
+#include "engine/simplex/lpsetup.h"
+#include "engine/simplex/lpstate.h"
+
+namespace orbe {
+
+namespace {
+
+// How a step of the loop goes on.
+enum class Next {
+  kPass,   // start a new pass
+  kGo,     // go on in this pass
+  kEnd,    // normal end of the run (verdict or hand-over)
+  kExit,   // abnormal end: a limit, an interrupt or an error (xrtcod set)
+};
+
+// ---- state of one run ----
+int npass = 0;         // passes of the loop
+int noent = 0;         // consecutive ratio tests without an entering variable
+bool cutpend = false;  // a cut-off is to be confirmed on the next fresh factorization
+int fourck = -1;       // xditcn at the last finding that ends the Fourer phase 1
+bool costchg = false;  // the cost restore at the end changed a cost
+// Settings saved at entry and restored on every exit.
+int s_djscl = 0, s_frinv = 0, s_dstat = 0;
+double s_tolx1 = 0.0, s_tolx2 = 0.0;
+// Saved around the Fourer phase 1.
+double f_objcn = 0.0;
+int f_djscl = 0;
+
+bool events_wanted() { return xprgev != nullptr && (xdsplp() & 1) != 0; }
+
+void trace(const char* text, int level = 2) {
+  if (xoutlv >= level) xlogfm("(1X,A)", {text});
+}
+
+// Zeroes every entry of xpi3 and its marker (also entries a solve dropped
+// from the list).
+void clear_pi3_all() {
+  for (int i = 1; i <= xm; ++i) {
+    xpi3[i] = 0.0;
+    xiwork[i] = 0;
+  }
+  xnpi3 = 0;
+}
+
+void clear_pi3_listed() {
+  for (int k = 1; k <= xnpi3; ++k) {
+    const int i = xistck[k];
+    xpi3[i] = 0.0;
+    xiwork[i] = 0;
+  }
+  xnpi3 = 0;
+}
+
+// The refactorization of a pass: weights travel with their variables, the
+// basis is factorized under the request in xlufdm (which stays set for the
+// rest of the pass), the basic values and the density statistics start
+// afresh; the time limit is checked. False with xrtcod set on failure.
+bool refactorize() {
+  // 1. Weights by variable (variables without a carried weight get 1).
+  if (xdjscl == 3) {
+    for (int j = 1; j <= xj; ++j) xspar1[j] = 0.0;
+    for (int i = 1; i <= xm; ++i) xspar1[xh[i]] = xbeta[i];
+  }
+  // 2. Factorize.
+  xreinv();
+  xditrf = xditcn;
+  if (xrtcod != 0) return false;
+  xpvflg = 0;
+  // 3. Weights by position again, at least 1e-4.
+  if (xdjscl == 3) {
+    for (int i = 1; i <= xm; ++i) {
+      const double w = xspar1[xh[i]];
+      xbeta[i] = w > 0.0 ? std::fmax(w, 1e-4) : 1.0;
+    }
+  }
+  // 4. Columns replaced by logicals leave their variables off their bounds.
+  if (xnsgcl > 0) {
+    xdrmsb();
+    if (xrtcod != 0) return false;
+  }
+  for (int k = 0; k < 7; ++k) xdnacc[k] = 0.0;
+  xhscnt[11] = 0;
+  clear_pi3_all();
+  // 5. Time limit, in minutes since the start of the LP.
+  if ((xclock() - xtmbeg) / 60.0 > xmxtlp) {
+    xerre1 = xmxtlp;
+    xertyp = 2;
+    xrtcod = 1;
+    return false;
+  }
+  return true;
+}
+
+// Duals, reduced costs and the count of dual infeasibilities (xndinf).
+void recompute_duals() {
+  xddual();
+  xdcdin();
+  xndinf = xrtcod;
+  xrtcod = 0;
+}
+
+// Puts the saved costs back when they are shifted; true when a cost changed,
+// in which case objective, duals and dual infeasibilities are recomputed.
+bool restore_costs() {
+  if (!xcshft) return false;
+  xdrcst();
+  const bool changed = xrtcod == 1;
+  xrtcod = 0;
+  if (changed) {
+    xdobjf();
+    recompute_duals();
+  }
+  return changed;
+}
+
+// The strategy switch; weights start from 1 when it moves to steepest edge,
+// and the measures of the infeasibility list follow.
+void switch_pricing() {
+  const int before = xdjscl;
+  xchpdu();
+  if (before != 3 && xdjscl == 3) {
+    xdwt1();
+    xdpinf();
+  }
+}
+
+// The LP is handed to the primal simplex.
+void hand_over() {
+  xlufdm = 1;
+  xcalps = 1;
+}
+
+// In branch-and-cut in phase 2, the node is cut off when the objective of a
+// dual feasible basis exceeds the cut-off value.
+bool cut_off() {
+  if (xbbphs >= 1 && xdstat == 2 && xndinf == 0 && xlpobj > xzubnd) {
+    ++xnpdua;
+    lpsta = 1;
+    return true;
+  }
+  return false;
+}
+
+// A phase 1 after a refactorization found dual infeasibilities.
+Next phase1() {
+  xdstat = 1;
+  xdbxmk();
+  if (xrtcod != 0) return Next::kExit;
+  if (xlptyp != 3) {
+    // Pan's method.
+    trace("- use Pan phase 1");
+    const int sv = xdjscl;
+    xdpan();
+    xdjscl = sv;
+    if (xrtcod != 0) return Next::kExit;
+    xddual();
+    xdbxun();
+    if (xrtcod != 0) return Next::kExit;
+    if (lpsta == 2) {  // no leaving row: the primal simplex takes over
+      lpsta = 5;
+      return Next::kEnd;
+    }
+    if (lpsta == 5) {  // the switch chose the Fourer phase 1
+      if (xoutlv >= 2) xlogfm("(1X,2A)", {"- bad convergence in Pan,", " minimize sum of dual infeasibilities"});
+      xlufdm = 2;
+      return Next::kPass;
+    }
+    // Dual feasible.
+    xdflip();
+    if (xrtcod != 0) return Next::kExit;
+    xndinf = 0;
+    xdstat = 2;
+    if (xoutlv >= 2) xlogfm("(1X,A,I12)", {"- dual feasible at iteration ", xditcn});
+    if (xitfea == -1) xitfea = xditcn;
+    xrcbas();
+    for (int i = 1; i <= xm; ++i) xy2[i] = 0.0;
+    return Next::kGo;
+  }
+  // Fourer's auxiliary problem, solved by the ordinary iterations.
+  f_objcn = xobjcn;
+  f_djscl = xdjscl;
+  xdfour();
+  if (xrtcod != 0) return Next::kExit;
+  xddual();
+  xdflip();
+  if (xrtcod != 0) return Next::kExit;
+  xndinf = 0;
+  xlufdm = 2;
+  return Next::kPass;
+}
+
+// The end of the Fourer phase 1: pricing found no infeasible row.
+Next fourer_end() {
+  if (fourck != xditcn) {  // accepted only on two findings in a row
+    fourck = xditcn;
+    switch_pricing();
+    xlufdm = 2;
+    return Next::kPass;
+  }
+  xdrsbd();
+  if (xrtcod != 0) return Next::kExit;
+  xobjcn = f_objcn;
+  xdjscl = f_djscl;
+  xdbxun();
+  if (xrtcod != 0) return Next::kExit;
+  if (xnif > 0) {  // the dual cannot become feasible
+    lpsta = 5;
+    return Next::kEnd;
+  }
+  xddual();
+  xdflip();
+  if (xrtcod != 0) return Next::kExit;
+  if (xoutlv >= 2) xlogfm("(1X,A,I12)", {"- dual feasible at iteration ", xditcn});
+  if (xitfea == -1) xitfea = xditcn;
+  xdstat = 2;
+  xlufdm = 2;
+  return Next::kPass;
+}
+
+// Pricing found no leaving row: the LP is primal feasible for the current
+// basis (or every remaining infeasibility is rejected).
+Next primal_feasible() {
+  if (xlptyp == 3 && xdstat == 1) return fourer_end();
+  trace("- primal feasible");
+  switch_pricing();
+  // 1. Optimality is accepted only on a fresh factorization.
+  if (xlufdm != 9) {
+    xcmprc = 1;
+    xlufdm = 9;
+    return Next::kPass;
+  }
+  // 2. Saved costs back; dual infeasibilities left go to the primal.
+  if (restore_costs() && xndinf > 0) {
+    trace("- primal feas. dual inf.", 3);
+    if (xoutlv >= 3) xlogfm("(1X,2A)", {"- use psx", " to rem. pertub."});
+    if (lpsta == 0) lpsta = 3;
+    hand_over();
+    return Next::kEnd;
+  }
+  trace("- dual feasible", 3);
+  cut_off();
+  return Next::kEnd;
+}
+
+// No entering variable for the chosen row.
+Next no_entering() {
+  clear_pi3_listed();
+  ++noent;
+  if (noent == 1) xcmprc = 1;
+  if (noent >= 3) {  // the row proves the LP primal infeasible
+    lpsta = 1;
+    return Next::kEnd;
+  }
+  bool changed = false;
+  if (xcshft && !xcrest) changed = restore_costs();
+  if (!changed) {
+    xlufdm = 9;
+    return Next::kPass;
+  }
+  if (xndinf == 0) {
+    trace("- dual feasible", 3);
+    cut_off();
+    return Next::kEnd;
+  }
+  trace("- primal feas. dual inf.", 3);
+  if (xoutlv >= 3) xlogfm("(1X,2A)", {"- use psx", " to rem. pertub."});
+  hand_over();
+  return Next::kEnd;
+}
+
+// After an iteration: the iteration log and the cut-off test.
+Next after_iteration() {
+  if (xrtcod != 0 || xertyp != 0) return Next::kExit;
+  if (lpsta == 2) {
+    lpsta = 5;
+    return Next::kEnd;
+  }
+  if (xoutlv >= 3 && xfrlog > 0 && xbbphs == 0 && npass > 1 && xditcn % xfrlog == 0) {
+    xlghdr();
+    if (xrtcod != 0) return Next::kExit;
+  }
+  if (xbbphs >= 1 && xdstat == 2 && xlpobj > xzubnd) {
+    // Confirmed on the next fresh factorization.
+    xlufdm = 9;
+    cutpend = true;
+  }
+  return Next::kPass;
+}
+
+// The confirmation of a cut-off on a fresh factorization.
+Next confirm_cut_off() {
+  cutpend = false;
+  if (restore_costs() && xndinf > 0) {
+    if (xdebug >= 2 && xoutlv >= 2) xlogfm("(1X,2A)", {"- use dual phase 1", " to remove perturbation"});
+    return Next::kGo;  // the phase 1 follows
+  }
+  if (cut_off()) return Next::kEnd;
+  return Next::kGo;
+}
+
+// One iteration attempt after pricing: pivot row, ratio test, pivot step.
+// kGo asks for another choice of the leaving row in this pass.
+Next iterate(double objold) {
+  xdprow();
+  xdchzc();
+  if (xrtcod == 1) {
+    xrtcod = 0;
+    return no_entering();
+  }
+  if (xrtcod == 3) {  // dual feasibility lost: refactorize
+    xrtcod = 0;
+    clear_pi3_listed();
+    xlufdm = 3;
+    return Next::kPass;
+  }
+  xdevit(0);
+  xdirin = 1;
+  xftcol();
+  xcmprc = 0;
+  xdupdt();
+  if (xlptyp == 3) xsuinf = xlpobj;
+  if (objold - xlpobj > xtold2) {
+    if (xoutlv >= 3) {
+      xlogfm("(3X,A,I5,2E15.7)", {" obj. decr.:  iter  xdjinc diff", xditcn, xdjinc, xlpobj - objold});
+    }
+    ++xnobdc;
+  }
+  noent = 0;
+  if (xrtcod != 0 && xrtcod != 3) return Next::kExit;
+  if (xlufdm > 0) {
+    xrtcod = 0;
+    return Next::kPass;
+  }
+  if (xrtcod == 3) {  // leaving variable rejected: choose again
+    xrtcod = 0;
+    return Next::kGo;
+  }
+  return after_iteration();
+}
+
+// One pass of the main loop.
+Next pass() {
+  ++npass;
+  // 1. Iteration limit.
+  if (static_cast<long long>(xdit0) + xditcn >= xmiter) {
+    if (xbbphs > 0) {  // a node LP ends quietly and goes to the primal
+      lpsta = 5;
+      xditcn = 0;
+      return Next::kEnd;
+    }
+    xertyp = 1;
+    xerin1 = xmiter;
+    xrtcod = 1;
+    return Next::kExit;
+  }
+  // 2. Interrupt.
+  if ((xpolit(npass) & 1) && (xintrp() & 1)) {
+    xertyp = 10;
+    xrtcod = 1;
+    return Next::kExit;
+  }
+  // 3. Refactorization trigger; a first pass without a request still
+  // recomputes everything from the current factors.
+  xiter = xditcn;
+  xlutrg();
+  bool fresh = false;
+  if (xlufdm > 0) {
+    // 4. Refactorization, duals, the phase decision.
+    if (!refactorize()) return Next::kExit;
+    fresh = true;
+  } else if (npass == 1) {
+    for (int i = 1; i <= xm; ++i) {
+      const int v = xh[i];
+      xblb[i] = xlb[v];
+      xbub[i] = xub[v];
+      xbcost[i] = xcost[v];
+    }
+    xrcbas();
+    clear_pi3_all();
+    fresh = true;
+  }
+  if (fresh) {
+    recompute_duals();
+    if (cutpend) {
+      const Next r = confirm_cut_off();
+      if (r != Next::kGo) return r;
+    }
+    if (xndinf > 0 && xlptyp == 3 && xdstat == 1) {
+      // Inside the auxiliary problem every priced variable is boxed: its
+      // dual infeasibilities go by bound flips.
+      xdflip();
+      if (xrtcod != 0) return Next::kExit;
+      xrcbas();
+      xndinf = 0;
+    } else if (xndinf > 0) {
+      const Next r = phase1();
+      if (r != Next::kGo) return r;
+    }
+    // 5. Phase-2 set-up.
+    xdpinf();
+    if (xdjscl == 2 && xditcn >= xdvxnx) {
+      xdwt1();
+      xdvxnx = xditcn + xrectf;
+    }
+    if (xautom == 1 && xchpit > 0 && xditcn >= xchpnx) switch_pricing();
+  }
+  // 6. Iterations: choose the leaving row, then pivot.
+  bool logged = !fresh;
+  for (;;) {
+    const double objold = xlpobj;
+    xdchzr();
+    if (!logged) {
+      if (xoutlv >= 2) {
+        const int rc = xrtcod;
+        xlglin();
+        xrtcod = rc;
+      }
+      logged = true;
+    }
+    if (xrtcod == 0) return primal_feasible();
+    xrtcod = 0;
+    const Next r = iterate(objold);
+    if (r != Next::kGo) return r;
+  }
+}
+
+// The normal end: costs restored, xlpfun, the hand-over decision.
+void end_run() {
+  // 1. Saved costs back (also after a restore earlier in the run, so that no
+  // shift made since then outlives the run).
+  costchg = false;
+  {
+    xdrcst();
+    costchg = xrtcod == 1;
+    xrtcod = 0;
+  }
+  bool hand = false;
+  if (xdptyp < 2 && xbbphs == 1) {
+    // 2. Branch-and-cut: the restored costs are not tested.
+    xcshft = 0;
+    hand = lpsta == 5;
+  } else {
+    // 3. Initial LP: the value; unfinished or changed runs go to the primal.
+    if (xbbphs == 0 && lpsta == 0 && !costchg) xlpfun = xmaxfl == 1 ? -xlpobj : xlpobj;
+    hand = lpsta == 5 || costchg;
+  }
+  if (hand || xcalps == 1) {
+    // 4. Hand-over.
+    trace("- dual incomplete - call primal", 3);
+    hand_over();
+  }
+  xrtcod = 0;
+  xertyp = 0;
+}
+
+// Every exit: the last event, the settings back, the iteration counts.
+void exit_run() {
+  xnfrac = 0;
+  if (xbbphs == 0 && static_cast<long long>(xdit0) + xditcn < xmiter && xditev != xditcn &&
+      std::fabs(xlpobj - xdobev) > xtolzr && events_wanted()) {
+    ++xditcn;  // so that the last event is a new one
+  }
+  xdevit(1);
+  xfrinv = s_frinv;
+  xdjscl = s_djscl;
+  xtolx1 = s_tolx1;
+  xtolx2 = s_tolx2;
+  xdstat = s_dstat;
+  xlptyp = 2;
+  xiter = xdit0 + xditcn;
+  xnditr += xditcn;
+}
+
+}  // namespace
+
+// One run of the dual simplex on the current basis.
+void xdual() {
+  // 1. Accuracy counters of the initial LP.
+  if (xbbphs == 0) {
+    xrejpv = xnpvrj = xnpvsm = 0;
+    xnobdc = 0;
+  }
+  // 2. Run state.
+  xdit0 = xiter;
+  xditcn = 0;
+  xditrf = 0;
+  xditev = xiter == 0 ? -1 : 0;
+  xdobev = xlpobj;
+  xcshft = 0;
+  xcrest = 0;
+  xcalps = 0;
+  xdph1m = 0;
+  xlptyp = 2;
+  xfour = 1;
+  if (xbbphs > 0) xdjscl = 2;
+  for (int k = 0; k < 7; ++k) xdnacc[k] = 0.0;
+  for (int& h : xhscnt) h = 0;
+  xnrwpr = xnclpr = 0;
+  xitlst = 0;
+  xnifck = xn;
+  xdseed = 862318462;
+  xrtcod = 0;
+  xertyp = 0;
+  npass = 0;
+  noent = 0;
+  cutpend = false;
+  fourck = -1;
+  // 3. Trace.
+  trace("- dual simplex");
+  // 4. Settings restored on every exit.
+  s_djscl = xdjscl;
+  s_frinv = xfrinv;
+  s_dstat = xdstat;
+  s_tolx1 = xtolx1;
+  s_tolx2 = xtolx2;
+  if (xfrinv == 0) xfrinv = xm / 200 + 100 < 2000 ? xm / 200 + 100 : 2000;
+  xchpit = 2 * xfrinv;
+  // 5. Status words, run words.
+  xnrjct = 0;
+  ++xndulp;
+  xsetxx();
+  if (xrtcod != 0) {
+    exit_run();
+    return;
+  }
+  xnif = xm;
+  xndinf = 1;
+  if (xmiter < 0) xmiter = xmiter == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -xmiter;
+  xcmprc = 0;
+  xdstat = 2;
+  lpsta = 5;
+  xmxper = xmxder = 0.0;
+  xchpnx = 0;
+  xobjck = xinf;
+  xdvxrf = 1.0;
+  xsuinf = 0.0;
+  xdvxnx = 0;
+  xtolr1 = xtolzr;
+  ir = xout = xin = 0;
+  xnfrac = 0;
+  // 6. Row-wise copy of the matrix (also when the matrix has changed shape
+  // since the copy was made); weights.
+  if (xdrwws > 0 && (xbbphs == 0 || xbbphs == 3 || xdrwm != xm || xdrwn != xn)) xdrwcp();
+  if (xdjscl == 3) xdwt1();
+  // 7. Bounds, right-hand sides and costs at entry.
+  for (int j = 1; j <= xj; ++j) {
+    xlborg[j] = xlb[j];
+    xuborg[j] = xub[j];
+  }
+  for (int i = 1; i <= xm; ++i) xrhsrg[i] = xmrhs[i];
+  xdsvcs();
+  // 8. Cost perturbation.
+  if (xstart < 2 && xdptyp > 0 && (xbbphs == 0 || xbbphs == 3)) {
+    if (xdpact == 0) {
+      xdptst();
+      if (xrtcod == 0 && xdpmod == 1) xdpert();
+    }
+    if (xrtcod == 0 && xdpmod == 1) xdpapl();
+    if (xrtcod != 0) {
+      exit_run();
+      return;
+    }
+  } else if (xdpmod == 1 && xdptyp == 2) {
+    for (int j = 1; j <= xn; ++j) xcost[j] += xpcost[j];
+    for (int i = 1; i <= xm; ++i) xbcost[i] = xcost[xh[i]];
+    xcshft = 1;
+  }
+  // 9. Work vectors clear.
+  xdclwk();
+  for (int i = 1; i <= xm; ++i) {
+    xmark[i] = 0;
+    xy[i] = 0.0;
+    xy2[i] = 0.0;
+  }
+
+  // The main loop.
+  Next r;
+  do {
+    r = pass();
+  } while (r == Next::kPass);
+  if (r == Next::kEnd) end_run();
+  exit_run();
+}
+
+// Clears the work vectors of the pivot row and the pricing list.
+void xdclwk() {
+  for (int j = 1; j <= xn; ++j) {
+    xmrk[j] = 0;
+    xtmp[j] = 0.0;
+  }
+  for (int i = 1; i <= xm; ++i) {
+    xpi3[i] = 0.0;
+    xpifs[i] = 0.0;
+    xiwork[i] = 0;
+  }
+  xnpi3 = 0;
+}
+
+// The LP-iteration progress event of the dual, when one is due.
+void xdevit(int force) {
+  if (xbbphs != 0 || !events_wanted()) return;
+  if (xditcn <= xditev) return;
+  if (!(xlufdm >= 1 || force != 0)) return;
+  // Primal infeasibilities of the basic variables.
+  const double ptol = xdstat == 1 ? xtolx1 : xtolx;
+  int np = 0;
+  double sp = 0.0;
+  for (int i = 1; i <= xm; ++i) {
+    const double v = xbxx[i];
+    double viol = 0.0;
+    if (xblb[i] > -xinf && v < xblb[i] - ptol) {
+      viol = xblb[i] - v;
+    } else if (xbub[i] < xinf && v > xbub[i] + ptol) {
+      viol = v - xbub[i];
+    }
+    if (viol > 0.0) {
+      ++np;
+      sp += viol * viol;
+    }
+  }
+  // Dual infeasibilities, in phase 1 only.
+  int nd = 0;
+  double sd = 0.0;
+  if (xdstat == 1) {
+    const double dtol = xtold1 * xtolfc;
+    for (int j = 1; j <= xj; ++j) {
+      const std::int32_t k = xkey[j];
+      if (k & kKeyNoPrice) continue;
+      double d;
+      if (k & kKeyFree) {
+        d = std::fabs(xdjsc[j]);
+      } else if (k & kKeyAtUpper) {
+        d = xdjsc[j];
+      } else {
+        d = -xdjsc[j];
+      }
+      if (d > dtol) {
+        ++nd;
+        sd += d * d;
+      }
+    }
+  }
+  xevitr(xprgev, xclock() - xtmbeg, xdit0 + xditcn, xlpobj, 2, xdstat, np, std::sqrt(sp), nd, std::sqrt(sd));
+  xevflu(xprgev);
+  xdlitr(xprgev);
+  xditev = xditcn;
+  xdobev = xlpobj;
+}
+
+}  // namespace orbe

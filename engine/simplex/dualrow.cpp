@@ -1,0 +1,584 @@
+// engine/simplex/dualrow.cpp — the dual pivot row, the bound-flipping ratio
+// test with Harris tolerances and cost shifts, and the reduced-cost update
+// that finds the bound flips.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/blocks.h"
+#include "engine/core/logwr.h"
+#include "engine/core/model.h"
+#include "engine/core/params.h"
+#include "engine/core/retcode.h"
+#include "engine/core/settings.h"
+#include "engine/lu/lufile.h"
+#include "engine/lu/lusolve.h"
+#include "engine/simplex/awaited.h"
+#include "engine/simplex/dual.h"
+#include "engine/simplex/lpstate.h"
+#include "platform/runtime/fmt.h"
+
+namespace orbe {
+
+namespace {
+
+// Adds v at row i of the sparse vector xpi3, listing the row on first touch
+// (an unlisted entry may hold a dropped tiny value: it is overwritten).
+void add_pi3(int i, double v) {
+  if (xiwork[i] == 0) {
+    xiwork[i] = 1;
+    xistck[++xnpi3] = i;
+    xpi3[i] = v;
+  } else {
+    xpi3[i] += v;
+  }
+}
+
+// One list pair of the ratio test: candidates still open at the bottom
+// (1..cnt), a block of passed candidates at the top (top..xj).
+struct RatioList {
+  double* val;         // signed row element a of each candidate
+  std::int32_t* var;   // its variable
+  int cnt;
+  int top;
+  void reset() {
+    cnt = 0;
+    top = xj + 1;
+  }
+  void push_open(int j, double a) {
+    ++cnt;
+    var[cnt] = j;
+    val[cnt] = a;
+  }
+  void push_top(int j, double a) {
+    --top;
+    var[top] = j;
+    val[top] = a;
+  }
+};
+
+// Lowers the Harris bound th by the candidate (d, a): it is the step at which
+// d - th * a leaves the tolerance band, for pivots of magnitude at least ptol.
+void harris(double& th, double d, double a, double tol, double ptol) {
+  if (a < 0.0) {
+    if (-a >= ptol && d - th * a > tol) th = (d - tol) / a;
+  } else if (a >= ptol && d - th * a < -tol) {
+    th = (d + tol) / a;
+  }
+}
+
+// Dual feasibility was lost at variable j: refactorize, shrink the dual
+// tolerance and, after two losses in a row within 10 iterations of a
+// feasible run, reject the leaving variable.
+void lost_dual_feasibility(int j, double d) {
+  if (xdebug >= 2) {
+    xlogfm("(3X,A,I12,A,E22.12,I10)", {"dual feas lost at iter", xiter, "  dj =", d, j});
+    rt::write_formatted(xdebun, "(3X,A,I12,A,E22.12,I10)", {"dual feas lost at iter", xiter, "  dj =", d, j});
+  }
+  xrtcod = 3;
+  xlufdm = 3;
+  if (xditcn - xitfea > 10 && xditcn - xitlst < 10) {
+    if (!(xkey[xout] & kKeyRejected)) {
+      xkey[xout] |= kKeyRejected;
+      ++xnrjcu;
+    }
+    if (xdebug >= 1) {
+      rt::write_formatted(xdebun, "(1X,A,2I10)", {"--- reject col due to inf, xiter, xout", xiter, xout});
+    }
+  }
+  xtold1 = std::max(0.1 * xtold1, 1e-10);
+  xndinf = 1;
+  ++xnlost;
+  ++xnrjct;
+  xitlst = xditcn;
+}
+
+}  // namespace
+
+// Builds the row-wise copy of the structural columns that are in the LP.
+void xdrwcp() {
+  // 1. Entries per row; xdirp(i) runs one past the end of row i.
+  for (int i = 1; i <= xm; ++i) xdentr[i] = 0;
+  for (int j = 1; j <= xn; ++j) {
+    if (xkey[j] & kKeyOutOfLp) continue;
+    const int p0 = xjcp[j], p1 = xjcp[j] + xnenta[j];
+    for (int p = p0; p < p1; ++p) ++xdentr[xia[p]];
+  }
+  int s = 1;
+  for (int i = 1; i <= xm; ++i) {
+    s += xdentr[i];
+    xdirp[i] = s;
+  }
+  xdirp[xm + 1] = s;
+  // 2. Entries placed from the end of each row downward.
+  for (int j = 1; j <= xn; ++j) {
+    if (xkey[j] & kKeyOutOfLp) continue;
+    const int p0 = xjcp[j], p1 = xjcp[j] + xnenta[j];
+    for (int p = p0; p < p1; ++p) {
+      const int q = --xdirp[xia[p]];
+      xdja[q] = j;
+      xdar[q] = xa[p];
+    }
+  }
+  xdrwm = xm;
+  xdrwn = xn;
+  xdrwnz = s - 1;
+}
+
+// Row ir of B^-1 (rho, the logical part) and of B^-1 A (alpha, the structural
+// part) of the current pivot.
+void xdprow() {
+  // 1. The unit vector of position ir, solved in place in xpi3.
+  xpi3[ir] = 1.0;
+  xiwork[ir] = 1;
+  xistck[1] = ir;
+  xnpi3 = 1;
+  xbtrhs();
+  // 2. Entries above xtolzr are kept and listed in xzeig/xpi2.
+  int n = 0;
+  for (int k = 1; k <= xnpi3; ++k) {
+    const int i = xistck[k];
+    const double v = xpi3[i];
+    if (std::fabs(v) > xtolzr) {
+      ++n;
+      xistck[n] = i;
+      xzeig[n] = i;
+      xpi2[n] = v;
+    } else {
+      xpi3[i] = 0.0;
+      xiwork[i] = 0;
+    }
+  }
+  xnpi3 = n;
+  xnrho = n;
+  // 3. Density factor of the row-wise computation.
+  double f;
+  if (8.0 * xn <= 1000000.0) {
+    f = 0.3;
+  } else if (xn > 10.0 * xm) {
+    f = 0.1;
+  } else if (xn > 4.0 * xm) {
+    f = 0.15;
+  } else if (xn > 2.0 * xm) {
+    f = 0.2;
+  } else {
+    f = 0.3;
+  }
+  const bool copy_ok = xdrwm == xm && xdrwn == xn && xdrwm > 0;
+  int cnt = 0;
+  if (xnrho <= f * xm && xdrwws != 0 && copy_ok) {
+    // 4. Row-wise over the rows where rho is nonzero.
+    ++xnrwpr;
+    for (int k = 1; k <= xnrho; ++k) {
+      const int i = xzeig[k];
+      const double r = xpi2[k];
+      const int q1 = xdirp[i] + xdentr[i];
+      for (int q = xdirp[i]; q < q1; ++q) {
+        const int j = xdja[q];
+        if (xmrk[j] == 0) {
+          xmrk[j] = 1;
+          xpoint[++cnt] = j;
+          xtmp[j] = xdar[q] * r;
+        } else {
+          xtmp[j] += xdar[q] * r;
+        }
+      }
+    }
+    int m = 0;
+    for (int k = 1; k <= cnt; ++k) {
+      const int j = xpoint[k];
+      const double a = xtmp[j];
+      xtmp[j] = 0.0;
+      xmrk[j] = 0;
+      if (std::fabs(a) > xtolzr) {
+        ++m;
+        xpoint[m] = j;
+        xuppro[m] = a;
+      }
+    }
+    xnalph = m;
+  } else {
+    // 5. Column-wise over the priced structurals.
+    ++xnclpr;
+    for (int j = 1; j <= xn; ++j) {
+      if (xkey[j] & kKeyNoPrice) continue;
+      const int p0 = xjcp[j], p1 = xjcp[j] + xnenta[j];
+      double a = 0.0;
+      if (xdrtsw != 0) {
+        // +-1 matrix with its +1 entries first, up to position xjpm(j).
+        const int split = static_cast<int>(xjpm[j]);
+        for (int p = p0; p < p1; ++p) a += (p < split ? 1.0 : -1.0) * xpi3[xia[p]];
+      } else {
+        for (int p = p0; p < p1; ++p) a += xpi3[xia[p]] * xa[p];
+      }
+      if (std::fabs(a) > xtolzr) {
+        ++cnt;
+        xpoint[cnt] = j;
+        xuppro[cnt] = a;
+      }
+    }
+    xnalph = cnt;
+  }
+}
+
+// Bound-flipping ratio test on the pivot row: chooses the entering variable.
+void xdchzc() {
+  const double tol = xtold2;
+  const double ptol = xtolpv;
+  const double dabs = std::fabs(xtheta);  // primal infeasibility of the leaving variable
+  RatioList lists[2] = {{xspar1, xind1, 0, 0}, {xspar2, xind2, 0, 0}};
+  lists[0].reset();
+  lists[1].reset();
+
+  // Collection: logical part, then structural part.
+  double theta = xinf;
+  const int nlog = xnrho;
+  const int ntot = xnrho + xnalph;
+  for (int k = 1; k <= ntot; ++k) {
+    int j;
+    double alpha;
+    if (k <= nlog) {
+      j = xn + xzeig[k];
+      alpha = xpi2[k];
+    } else {
+      j = xpoint[k - nlog];
+      alpha = xuppro[k - nlog];
+    }
+    const std::int32_t key = xkey[j];
+    if (key & kKeyNoPrice) continue;
+    const double a = xdirot == 1 ? -alpha : alpha;
+    const double d = xdjsc[j];
+    const bool fre = key & kKeyFree, up = key & kKeyAtUpper;
+    // 1. Lost dual feasibility.
+    if ((fre && std::fabs(d) > tol) || (!fre && up && d > tol) || (!fre && !up && d < -tol)) {
+      lost_dual_feasibility(j, d);
+      return;
+    }
+    // 2. Candidates: a variable whose reduced cost moves toward zero.
+    bool cand;
+    if (fre) {
+      cand = true;
+    } else if (up) {
+      cand = d - xinf * a > tol;
+    } else {
+      cand = d - xinf * a < -tol;
+    }
+    if (!cand) continue;
+    // 3. Harris bound.
+    if (fre) {
+      if (std::fabs(d - theta * a) > tol) {
+        if (-a > ptol) {
+          theta = (d - tol) / a;
+        } else if (a > ptol) {
+          theta = (d + tol) / a;
+        }
+      }
+    } else if (up) {
+      if (-a > ptol && d - theta * a > tol) theta = (d - tol) / a;
+    } else if (a > ptol && d - theta * a < -tol) {
+      theta = (d + tol) / a;
+    }
+    lists[0].push_open(j, a);
+  }
+  // 4. No candidate, or none with a usable pivot.
+  if (lists[0].cnt == 0) {
+    xrtcod = 1;
+    return;
+  }
+  theta = std::max(10.0 * theta, 1e-7);
+  if (theta >= xinf) {
+    xrtcod = 1;
+    return;
+  }
+
+  // The chosen candidate: list and position.
+  int cl = -1, cp = 0;
+  bool reached6 = false;
+
+  // Flipping passes.
+  double S = 0.0, G = 0.0, b = ptol;
+  int p = 0;  // best flipping position, in the top block of the current source
+  int src = 0;
+  int fsrc = -1;  // source list of the rejected pass (final selection)
+  for (;;) {
+    RatioList& X = lists[src];
+    RatioList& Y = lists[1 - src];
+    Y.reset();
+    double th2 = xinf, pslope = 0.0, pgain = 0.0, pbest = 0.0;
+    int ppos = 0;
+    // 1. One pass at the trial step theta.
+    for (int k = 1; k <= X.cnt; ++k) {
+      const int j = X.var[k];
+      const double a = X.val[k];
+      const double d = xdjsc[j];
+      const bool passed = a >= 0.0 ? d - theta * a < -tol : d - theta * a > tol;
+      if (passed) {
+        Y.push_top(j, a);
+        const double delta = xub[j] - xlb[j];
+        pslope += std::fabs(a) * delta;
+        pgain += (a >= 0.0 ? d : -d) * delta;
+        if (std::fabs(a) > ptol && std::fabs(a) > pbest) {
+          pbest = std::fabs(a);
+          ppos = Y.top;
+        }
+      } else {
+        Y.push_open(j, a);
+        harris(th2, d, a, tol, ptol);
+      }
+    }
+    // 2. The pass overshoots: the step lies in this pass's bucket.
+    if (dabs <= S + pslope || G + pgain < 0.0) {
+      fsrc = src;
+      break;
+    }
+    // 3. Accepted: the sums grow; the best pivot so far is kept valid.
+    S += pslope;
+    G += pgain;
+    if (pbest > 0.001 || pbest > b) {
+      b = pbest;
+      p = ppos;
+    } else {
+      for (int k = X.top; k <= xj; ++k) {
+        Y.var[k] = X.var[k];
+        Y.val[k] = X.val[k];
+      }
+      Y.top = X.top;
+    }
+    // 4. Next trial step.
+    src = 1 - src;
+    theta = 2.0 * th2;
+    if (theta >= xinf) {
+      if (p == 0) {
+        xrtcod = 1;
+        return;
+      }
+      cl = src;
+      cp = p;
+      break;
+    }
+  }
+
+  if (cl < 0) {
+    // Final selection in the bucket of the rejected pass: its passed
+    // candidates become the open part of the source list.
+    int cs = fsrc;
+    {
+      RatioList& X = lists[cs];
+      RatioList& Y = lists[1 - cs];
+      X.cnt = 0;
+      for (int k = xj; k >= Y.top; --k) X.push_open(Y.var[k], Y.val[k]);
+    }
+    int swin = 0;
+    for (int sweep = 1; sweep <= 100; ++sweep) {
+      RatioList& X = lists[cs];
+      RatioList& Y = lists[1 - cs];
+      // 1. Harris bound over the open candidates.
+      double th2 = xinf;
+      for (int k = 1; k <= X.cnt; ++k) {
+        const double a = X.val[k];
+        const double d = xdjsc[X.var[k]];
+        if (a < 0.0) {
+          if (-a >= ptol && d - th2 * a > tol) {
+            th2 = (d - tol) / a;
+            if (d - a * th2 < 0.0) th2 *= 1.00000000001;
+          }
+        } else if (a >= ptol && d - th2 * a < -tol) {
+          th2 = (d + tol) / a;
+          if (d - a * th2 > 0.0) th2 *= 1.00000000001;
+        }
+      }
+      // 2. The eligible candidates reach zero within th2.
+      Y.reset();
+      double sslope = 0.0, sgain = 0.0, sbest = ptol, sratio = 0.0;
+      swin = 0;
+      for (int k = 1; k <= X.cnt; ++k) {
+        const int j = X.var[k];
+        const double a = X.val[k];
+        const double d = xdjsc[j];
+        const bool elig = a < 0.0 ? d - th2 * a >= 0.0 : d - th2 * a <= 0.0;
+        if (!elig) {
+          Y.push_open(j, a);
+          continue;
+        }
+        Y.push_top(j, a);
+        if (std::fabs(a) > sbest) {
+          sbest = std::fabs(a);
+          swin = Y.top;
+          sratio = d / a;
+        }
+        const double delta = xub[j] - xlb[j];
+        sslope += std::fabs(a) * delta;
+        const double v = a < 0.0 ? -std::max(d, 0.0) : std::min(d, 0.0);
+        sgain += v * delta;
+      }
+      if (swin != 0 && sratio < 0.0) sslope += dabs;
+      double sb = swin != 0 ? sbest : 0.0;
+      // 3. A step that would make the objective fall counts nothing.
+      if (G < 0.0 && (dabs - S) * sratio + G < 0.0 && p != 0) {
+        sb = 0.0;
+      } else {
+        S += sslope;
+        G += sgain;
+      }
+      // 4. Tiny pivots here: the best flipping pivot is taken.
+      if (p != 0 && sb < 0.1 * b && b > 1e-6 && (sb < 0.001 || dabs < 2.0 * S)) {
+        cl = cs;
+        cp = p;
+        break;
+      }
+      // 5. Nothing left to choose from.
+      if (swin == 0 && th2 >= xinf) {
+        if (xdebug >= 1) rt::write_formatted(xdebun, "(1X,A,I10)", {"Warning: all pivots too small !!!", xditcn});
+        if (p == 0) {
+          xrtcod = 1;
+          return;
+        }
+        cl = cs;
+        cp = p;
+        break;
+      }
+      // 6. The slope is used up: this sweep's winner (or the previous one).
+      reached6 = true;
+      if (S >= dabs) {
+        if (swin != 0) {
+          cl = 1 - cs;
+          cp = swin;
+        } else if (p != 0) {
+          cl = cs;
+          cp = p;
+        } else {
+          xrtcod = 1;
+          return;
+        }
+        break;
+      }
+      cs = 1 - cs;
+      p = swin;
+      b = std::max(b, sb);
+    }
+    if (cl < 0) {
+      // After the last sweep its winner is taken.
+      if (swin == 0) {
+        xrtcod = 1;
+        return;
+      }
+      cl = cs;
+      cp = swin;
+    }
+  }
+
+  // Choice and cost shifts.
+  const RatioList& C = lists[cl];
+  const int jq = C.var[cp];
+  const double aq = C.val[cp];
+  const double dq = xdjsc[jq];
+  // 1. The dual step, at least 1e-12.
+  double td = dq / aq;
+  if (td < 1e-12) {
+    td = 1e-12;
+    if (dq - 1e-12 * aq < -tol) td = (dq + tol) / aq;
+  }
+  // 2. Candidates of the chosen block that the step would carry beyond the
+  // tolerance get their costs shifted to stay just inside it.
+  if (reached6) {
+    for (int k = C.top; k <= xj; ++k) {
+      const int j = C.var[k];
+      if (j == jq) continue;
+      const double a = C.val[k];
+      const double d = xdjsc[j];
+      double nd;
+      if (a < 0.0 && d - td * a > tol) {
+        nd = td * a + (tol - 1e-10);
+      } else if (a >= 0.0 && d - td * a < -tol) {
+        nd = td * a - (tol - 1e-10);
+      } else {
+        continue;
+      }
+      xcost[j] += nd - d;
+      xdjsc[j] = nd;
+      xcshft = 1;
+    }
+  }
+  // 3. The entering variable's reduced cost is exactly td * a.
+  const double nd = td * aq;
+  if (nd != dq) {
+    xcost[jq] += nd - dq;
+    xdjsc[jq] = nd;
+    xcshft = 1;
+  }
+  // 4. Results.
+  xrtcod = 0;
+  xin = jq;
+  xpivot = xdirot == 1 ? -aq : aq;
+  xdjinc = xdjsc[jq];
+}
+
+// Updates the reduced costs along the pivot row and records the bound flips
+// of boxed variables whose reduced costs changed sign; their flip vector
+// sum a_j * delta_j goes into xpi3.
+void xdupdj(double& objchg) {
+  const double td = xdjinc / xpivot;
+  if (std::fabs(td) <= xtold2) ++xndgpv;
+  // Flip rule: a bounded variable whose reduced cost now asks for the other
+  // bound; its change of value (0 when it stays).
+  auto flip = [](int j, double d) -> double {
+    const std::int32_t k = xkey[j];
+    if (k & kKeyFree) return 0.0;
+    if (k & kKeyAtUpper) {
+      if (d > xtold2 && xlb[j] > -xinf) return xlb[j] - xub[j];
+    } else if (d < -xtold2 && xub[j] < xinf) {
+      return xub[j] - xlb[j];
+    }
+    return 0.0;
+  };
+  // 1. Logical part.
+  int nl = 0;
+  const int nrho = xnrho;
+  for (int k = 1; k <= nrho; ++k) {
+    const int i = xzeig[k];
+    const int j = xn + i;
+    if (xkey[j] & kKeyNoPrice) continue;
+    const double d = (xdjsc[j] -= td * xpi2[k]);
+    const double delta = flip(j, d);
+    if (delta == 0.0) continue;
+    xzeig[++nl] = j;
+    objchg += xcost[j] * delta;
+    add_pi3(i, delta);
+  }
+  // 2. Structural part.
+  int ns = 0;
+  const int nal = xnalph;
+  for (int k = 1; k <= nal; ++k) {
+    const int j = xpoint[k];
+    if (xkey[j] & kKeyNoPrice) continue;
+    const double d = (xdjsc[j] -= td * xuppro[k]);
+    const double delta = flip(j, d);
+    if (delta == 0.0) continue;
+    xpoint[++ns] = j;
+    objchg += xcost[j] * delta;
+    const int p0 = xjcp[j], p1 = xjcp[j] + xnenta[j];
+    for (int p = p0; p < p1; ++p) add_pi3(xia[p], delta * xa[p]);
+  }
+  // 3. The leaving variable's reduced cost; the counts of the flips.
+  xdjsc[xout] = -td;
+  xnrho = nl;
+  xnalph = ns;
+}
+
+// Applies the flips recorded by xdupdj: the other bound in the status word
+// and the value.
+void xdflps() {
+  auto apply = [](int j) {
+    if (xkey[j] & kKeyAtUpper) {
+      xkey[j] &= ~kKeyAtUpper;
+      xx[j] = xlb[j];
+    } else {
+      xkey[j] |= kKeyAtUpper;
+      xx[j] = xub[j];
+    }
+  };
+  for (int k = 1; k <= xnrho; ++k) apply(xzeig[k]);
+  for (int k = 1; k <= xnalph; ++k) apply(xpoint[k]);
+}
+
+}  // namespace orbe
