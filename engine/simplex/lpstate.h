@@ -96,18 +96,12 @@ inline constexpr std::int32_t kKeyClique = 0x8000;          // bit 15: column us
 inline constexpr std::int32_t kKeyRowInactive = 0x200000;   // bit 21: a logical: its row is inactive; a structural:
                                                             //         lower bound raised by the bound reduction
 inline constexpr std::int32_t kKeyDevexRef = 0x2000000;     // bit 25: in the reference framework of the primal devex
-inline constexpr std::int32_t kKeyNoPrice = 0x4000000;      // bit 26: excluded from reduced-cost tests (basic, fixed,
-                                                            //         out of the LP; also rejected or boxed in a method)
 inline constexpr std::int32_t kKeyBit30 = 0x40000000;       // bit 30: upper bound lowered by the bound reduction; boxed
                                                             //         inside the dual; reduced cost to renew in the primal
 
-// ---- pivot state (valid during one iteration) ----
-inline int xin = 0;          // entering variable of the current pivot
-inline int xout = 0;         // leaving variable of the current pivot
-inline int ir = 0;           // basis position (pivot row) of the current pivot
+// ---- further pivot state (valid during one iteration) ----
 inline double xtheta = 0.0;  // step length of the pivot
 inline double xdjinc = 0.0;  // reduced cost of the entering variable
-inline int xdirin = 0;       // direction of the entering variable: >= 0 increases, < 0 decreases
 inline int xdirot = 0;       // side the leaving variable leaves at: 1 lower, -1 upper, 0 bound flip instead
 inline double xlbpv = 0.0;   // lower bound of the variable being moved
 inline double xubpv = 0.0;   // upper bound of the variable being moved
@@ -124,7 +118,6 @@ inline int xresfl = 0;       // result flag: 1 keeps the solution vectors out of
 // ---- words of the simplex codes read by the factorization ----
 inline int xcmprc = 0;       // composite row choice of the primal (1 renews the status after request 9)
 inline int xnrjct = 0;       // rejected pivots of the run
-inline int xftmod = 0;       // solve-mode word set by the dual simplex around particular solves
 
 // ---- run counters (reset with the LP counters) ----
 inline int xnrjcu = 0;       // variables currently marked rejected (bit 9)
