@@ -45,12 +45,13 @@ fs::path fresh_folder(const std::string& name) {
   return dir;
 }
 
-ProgramRun run_orbe(const fs::path& dir, const std::string& args) {
+ProgramRun run_orbe(const fs::path& dir, const std::string& args, int wall_seconds) {
   ProgramRun run;
   run.dir = dir;
   const fs::path out = work_dir() / (dir.filename().string() + ".stdout");
   const fs::path err = work_dir() / (dir.filename().string() + ".stderr");
-  const std::string cmd = "cd " + quoted(dir) + " && " + quoted(binary_dir() / "bin" / "orbe") +
+  const std::string limit = wall_seconds > 0 ? "timeout -k 10 " + std::to_string(wall_seconds) + " " : "";
+  const std::string cmd = "cd " + quoted(dir) + " && " + limit + quoted(binary_dir() / "bin" / "orbe") +
                           (args.empty() ? "" : " " + args) + " >" + quoted(out) + " 2>" + quoted(err) +
                           " </dev/null";
   const int rc = std::system(cmd.c_str());

@@ -21,8 +21,9 @@ struct ProgramRun {
 std::filesystem::path fresh_folder(const std::string& name);
 // Runs build/bin/orbe in `dir` with `args` appended to its command line
 // (already quoted as needed); standard output and error go to files of the
-// test's working directory, never into `dir`.
-ProgramRun run_orbe(const std::filesystem::path& dir, const std::string& args = "");
+// test's working directory, never into `dir`. With `wall_seconds` > 0 the run
+// is killed after that long (exit status 124 then).
+ProgramRun run_orbe(const std::filesystem::path& dir, const std::string& args = "", int wall_seconds = 0);
 
 // The last value printed on a "- LP solved - optimal value" line; NaN when
 // there is none.
