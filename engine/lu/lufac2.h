@@ -125,6 +125,11 @@ bool compress_cols(int reserve);
 // slots either.
 bool rows_below(std::int64_t limit, std::int64_t extra = 0);
 bool cols_below(std::int64_t limit, std::int64_t extra = 0);
+// Row i goes to the end of the row file with room for `extra` entries and
+// xfraro spare slots behind it: extended in place when it is the last row in
+// storage order, else moved behind xnewro (its old slots to its
+// predecessor). The caller has made the room.
+void row_to_end(int i, int extra);
 
 }  // namespace lu
 }  // namespace orbe

@@ -43,7 +43,6 @@ bool leave_column(int j, int r) {
 // room made for the row is packed away again. False with a message number
 // when there is no room.
 bool room_for_fill(int r2, int f, int lowp) {
-  const lu::Order o = lu::row_order();
   const int len = xnentr[r2];
   auto row_need = [&]() -> std::int64_t {
     return xfspar[r2] < f ? static_cast<std::int64_t>(xfraro) + len + f : 0;
@@ -60,24 +59,7 @@ bool room_for_fill(int r2, int f, int lowp) {
     }
   }
   // 2. The row grows at the end of the file.
-  if (xfspar[r2] < f) {
-    if (o.last() == r2) {
-      xnewro = xrstrt[r2] + len + f + xfraro;
-    } else {
-      lu::leave_order(o, xfspar, r2, len);
-      o.append(r2);
-      const int from = xrstrt[r2], to = xnewro;
-      for (int u = 0; u < len; ++u) {
-        xluval[to + u] = xluval[from + u];
-        xcoli[to + u] = xcoli[from + u];
-      }
-      xrstrt[r2] = to;
-      xnremv += len;
-      ++xnrmov;
-      xnewro = to + len + f + xfraro;
-    }
-    xfspar[r2] = f + xfraro;
-  }
+  if (xfspar[r2] < f) lu::row_to_end(r2, f);
   return true;
 }
 

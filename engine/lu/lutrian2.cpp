@@ -68,6 +68,7 @@ std::int64_t pack_cols() {
 
 }  // namespace
 
+// Compresses the column file along its storage order, halving xfraco until it fits.
 bool lu::compress_cols(int reserve) {
   if (xoutlv >= 3) xlogln("   col file compression");
   ++xnccmp;
@@ -112,8 +113,29 @@ bool file_below(bool rows, std::int64_t limit, std::int64_t extra) {
 
 }  // namespace
 
+// Room below `limit` in the row file, and in the column file.
 bool lu::rows_below(std::int64_t limit, std::int64_t extra) { return file_below(true, limit, extra); }
 bool lu::cols_below(std::int64_t limit, std::int64_t extra) { return file_below(false, limit, extra); }
+
+// Row i goes to the end of the row file with `extra` + xfraro spare slots.
+void lu::row_to_end(int i, int extra) {
+  const lu::Order o = lu::row_order();
+  const int n = xnentr[i];
+  if (o.last() == i) {
+    // The last row is extended in place.
+    xnewro = xrstrt[i] + n + extra + xfraro;
+  } else {
+    // Any other row moves behind the end of the file.
+    lu::leave_order(o, xfspar, i, n);
+    o.append(i);
+    move_row_entries(xrstrt[i], xnewro, n);
+    xrstrt[i] = xnewro;
+    xnremv += n;
+    ++xnrmov;
+    xnewro += n + extra + xfraro;
+  }
+  xfspar[i] = extra + xfraro;
+}
 
 // Compresses the row file along its storage order.
 void xrcomp2(int reserve) {
@@ -470,7 +492,6 @@ void xrosin2() {
 // `extra` entries and xfraro spare slots, after a compression when it would
 // reach the lower limit; xfraro is halved until the row fits.
 void xrmove2(int i, int extra) {
-  const lu::Order o = lu::row_order();
   for (;;) {
     std::int64_t need = static_cast<std::int64_t>(xnentr[i]) + extra + xfraro;
     if (xnewro + need < lu::lower_limit()) break;
@@ -485,18 +506,7 @@ void xrmove2(int i, int extra) {
     }
     xfraro /= 2;
   }
-  if (o.last() == i) {
-    xnewro = xrstrt[i] + xnentr[i] + extra + xfraro;
-  } else {
-    lu::leave_order(o, xfspar, i, xnentr[i]);
-    o.append(i);
-    move_row_entries(xrstrt[i], xnewro, xnentr[i]);
-    xrstrt[i] = xnewro;
-    xnremv += xnentr[i];
-    ++xnrmov;
-    xnewro += xnentr[i] + extra + xfraro;
-  }
-  xfspar[i] = extra + xfraro;
+  lu::row_to_end(i, extra);
 }
 
 // Older column-file compression along the storage order.

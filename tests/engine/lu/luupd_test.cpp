@@ -49,39 +49,11 @@ std::string describe(const RunCase& c) {
   return s.str();
 }
 
-// A random basis over a model with m further columns of the same kind (a
-// dominant entry in a random row, two smaller ones), so that the bases the
-// exchanges reach stay of moderate condition; a singular one has two
-// structural positions with the same column and one with an empty column.
-Basis make_basis(const RunCase& c) {
-  Basis b = lukit::random_basis(c.seed * 7919 + c.m, c.m, 3.0 / c.m, 0.4);
-  std::mt19937 g(c.seed);
-  std::uniform_real_distribution<double> big(1.0, 2.0), small(0.1, 0.5);
-  for (int k = 0; k < c.m; ++k) {
-    std::vector<std::pair<int, double>> e;
-    const int own = 1 + static_cast<int>(g() % static_cast<unsigned>(c.m));
-    e.push_back({own, (g() & 1) ? big(g) : -big(g)});
-    for (int u = 0; u < 2; ++u) {
-      const int row = 1 + static_cast<int>(g() % static_cast<unsigned>(c.m));
-      if (row != own && row != e.back().first) e.push_back({row, (g() & 1) ? small(g) : -small(g)});
-    }
-    b.add_column(std::move(e));
-  }
-  if (c.singular) {
-    std::vector<int> ks;
-    for (int k = 1; k <= c.m; ++k)
-      if (b.head[k] <= b.model.n) ks.push_back(k);
-    b.head[ks[0]] = b.head[ks[1]];
-    b.head[ks[2]] = b.add_column({});
-  }
-  return b;
-}
-
 // One run of `updates` exchanges; the refactorization control of the simplex
 // (xlutrg with a frequency of 100, the update's requests) refactorizes.
 void exchange_run(const RunCase& c, int updates) {
   SCOPED_TRACE(describe(c));
-  Basis b = make_basis(c);
+  Basis b = lukit::exchange_basis(c.seed, c.m, c.singular);
   lukit::LoadOptions o;
   o.nwluf = c.v.nwluf;
   o.nwluu = c.v.nwluu;

@@ -10,8 +10,9 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/lu/lufac.h"
+#include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
+#include "engine/lu/reinv.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpsetup.h"
@@ -70,6 +71,7 @@ int ready(const lpkit::DenseLp& lp, int lppre) {
   using namespace orbe;
   lpkit::fresh_engine();
   xlppre = lppre;
+  xlpcpd = xaoff = 0;  // as every LP optimize starts
   if (lpkit::prepare(lp) != 0) return xrtcod;
   xmorig = xm;
   return xrtcod;
@@ -91,7 +93,7 @@ void fill_solution(unsigned seed) {
     xmrhs[i] = nonzero();
     xpi[i] = nonzero();
     xbxx[i] = nonzero();
-    xbcost[i] = nonzero();
+    if (xbcost != nullptr) xbcost[i] = nonzero();
   }
 }
 
@@ -166,24 +168,15 @@ int solve_basis(const std::vector<int>& head, const std::vector<int>& upper) {
   for (int j : upper) xkey[j] |= kKeyAtUpper;
   xsetxx();
   if (xrtcod != 0) return xrtcod;
-  // 2. Classic factorization (it renumbers xh into pivot order).
+  // 2. A refactorization with the classic LU (it renumbers xh into pivot
+  //    order): the basic bounds, costs and values B xbxx = xmrhs - N x_N.
   xnwluf = xnwluu = 0;
-  xlufac();
+  xlufdm = 1;
+  xreinv();
+  xlufdm = 0;
   if (xrtcod != 0) return xrtcod;
-  // 3. Basic values from B xbxx = xmrhs - N x_N over the active entries.
-  for (int i = 1; i <= xm; ++i) xy2[i] = xmrhs[i];
-  for (int j = 1; j <= xn; ++j) {
-    if (xkey[j] & kKeyBasic) continue;
-    for (int k = xjcp[j]; k < xjcp[j] + xnenta[j]; ++k) xy2[xia[k]] -= xa[k] * xx[j];
-  }
-  for (int i = 1; i <= xm; ++i)
-    if (!(xkey[xn + i] & kKeyBasic)) xy2[i] -= xx[xn + i];
-  xftbas();
-  // 4. Basic costs, duals and reduced costs.
-  for (int p = 1; p <= xm; ++p) {
-    xbcost[p] = xcost[xh[p]];
-    xpi[p] = xbcost[p];
-  }
+  // 3. Duals and reduced costs.
+  for (int p = 1; p <= xm; ++p) xpi[p] = xbcost[p];
   xbtrpi();
   xnif = 0;
   xcmpdj();

@@ -25,7 +25,7 @@ lpkit::DenseLp random_lp(int m, int n, unsigned seed, double density = 0.35, dou
 // set-up check, solver blocks and slack basis. Returns xrtcod.
 int ready(const lpkit::DenseLp& lp, int lppre);
 
-// Gives xx, xmrhs, xpi, xdjsc, xbxx and xbcost values that no scaling
+// Gives xx, xmrhs, xpi, xdjsc, xbxx and xbcost (when laid out) values that no scaling
 // leaves unchanged (seeded), so that round trips show every array.
 void fill_solution(unsigned seed);
 
@@ -52,8 +52,8 @@ std::string compare(const Snapshot& before, const Snapshot& now, const std::stri
 
 // Makes variables head[1..m] basic (xh and the basic bits, every other basic
 // bit cleared; `upper` lists nonbasic variables put at their upper bound),
-// renews the status words (xsetxx), factorizes with the classic LU and
-// computes the basic values (B xbxx = xmrhs - N x_N), the basic costs, the
+// renews the status words (xsetxx), refactorizes with the classic LU (xreinv:
+// basic bounds, costs and values B xbxx = xmrhs - N x_N) and computes the
 // duals (B' xpi = xbcost) and the reduced costs (xcmpdj). Returns xrtcod.
 int solve_basis(const std::vector<int>& head, const std::vector<int>& upper = {});
 
