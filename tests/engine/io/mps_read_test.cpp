@@ -179,6 +179,39 @@ TEST(MpsRecords, SmallValuesAreDroppedAndReferenceRowEndsTheFile) {
   EXPECT_EQ(orbe::xmpsec, 9);
 }
 
+TEST(MpsRecords, NumbersOfValueFields) {
+  // Exponents with D, blanks inside a fixed field ignored, a bare sign
+  // exponent; free fields take the same notations.
+  Lines l = small();
+  l[5] = fixed("", "X1", "OBJ", "2.5D1", "R1", " - 1 5.5 ");
+  l[6] = fixed("", "X2", "R1", "1.5-3");
+  ASSERT_EQ(mpskit::read_text(T(l)), 0) << orbe::xertyp;
+  EXPECT_EQ(orbe::xnwcon, 0);
+  EXPECT_EQ(orbe::xcost[1], 25.0);
+  EXPECT_EQ(orbe::xa[1], -15.5);
+  EXPECT_EQ(orbe::xa[2], 1.5e-3);
+  const std::string text = T({"NAME N", "ROWS", " N OBJ", " L R1", "COLUMNS", " X1 OBJ 2.5d1 R1 -.5E+1", "ENDATA"});
+  ASSERT_EQ(mpskit::read_text(text, 1), 0) << orbe::xertyp;
+  EXPECT_EQ(orbe::xcost[1], 25.0);
+  EXPECT_EQ(orbe::xa[1], -5.0);
+}
+
+TEST(MpsRecords, LogLinesOfARead) {
+  // At output level 2: the read, the model found (once: the counting pass
+  // logs nothing) and each section.
+  ASSERT_EQ(mpskit::read_text(T(small())), 0);
+  std::vector<std::string> log;
+  for (const auto& l : mpskit::log_lines()) {
+    if (l.find("section") != std::string::npos || l.find("found") != std::string::npos ||
+        l.find("Convert") != std::string::npos) {
+      log.push_back(rtrim(l));
+    }
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{" - Convert mps file (IBM standard format)", "   found SMALL",
+                                           "   row section", "   columns section", "   rhs section",
+                                           "   bound section"}));
+}
+
 TEST(MpsCounting, RowsCountedWithObjectiveAndBlankRecords) {
   // N row, two rows and a blank record: four counted, two entered, and the
   // LP layout takes one more than counted.
