@@ -37,6 +37,7 @@ struct RunCase {
   Variant v;
   double hypth;
   int lptyp;
+  bool up2;  // the driver that always takes the hypersparse path
   int m;
   std::uint32_t seed;
   bool singular;  // start from a basis made singular (repaired by the factorization)
@@ -45,7 +46,7 @@ struct RunCase {
 std::string describe(const RunCase& c) {
   std::ostringstream s;
   s << "nwluf " << c.v.nwluf << " nwluu " << c.v.nwluu << " spare " << c.v.spare << " xhypth " << c.hypth
-    << " xlptyp " << c.lptyp << " m " << c.m << " seed " << c.seed << (c.singular ? " singular" : "");
+    << " xlptyp " << c.lptyp << (c.up2 ? " xluup2" : "") << " m " << c.m << " seed " << c.seed << (c.singular ? " singular" : "");
   return s.str();
 }
 
@@ -88,7 +89,11 @@ void exchange_run(const RunCase& c, int updates) {
     const int r = ex.r, p = xpivco[r], t = xetfre, nlgbs = xnlgbs, neta = xneta;
     const bool logical_out = xh[r] > md.n;
     ++xiter;
-    xluupd();
+    if (c.up2) {
+      xluup2();
+    } else {
+      xluupd();
+    }
     ASSERT_EQ(xrtcod, 0) << "update " << it << " xertyp " << xertyp;
     if (xlufdm == 5 || xlufdm == 3) {
       // A refactorization follows; a rejected pivot leaves the basis as it was.
@@ -132,7 +137,7 @@ void exchange_run(const RunCase& c, int updates) {
   EXPECT_GE(done, updates * 9 / 10);
   EXPECT_GE(refactorizations + requests, updates / 100 - 1);
   // On large sparse bases the hypersparse elimination searched the row file.
-  if (c.hypth != 0.0 && c.lptyp != 0 && c.m >= 100) {
+  if (c.hypth != 0.0 && (c.lptyp != 0 || c.up2) && c.m >= 100) {
     EXPECT_GT(xludep, 0);
   }
 }
@@ -143,11 +148,11 @@ TEST(LuUpdate, ExchangeRunsKeepTheFactorsAndSolvesAccurate) {
   const Variant variants[] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {2, 2, 2}};
   for (const Variant& v : variants)
     for (double hypth : {0.045, 0.0})
-      for (int lptyp : {0, 2})
+      for (auto [lptyp, up2] : {std::pair{0, false}, std::pair{2, false}, std::pair{0, true}})
         for (int m : {12, 50, 160})
           for (bool singular : {false, true}) {
             const std::uint32_t seed = static_cast<std::uint32_t>(m + 3 * v.nwluu + v.spare + (singular ? 1 : 0));
-            exchange_run(RunCase{v, hypth, lptyp, m, seed, singular}, 300);
+            exchange_run(RunCase{v, hypth, lptyp, up2, m, seed, singular}, 300);
             if (HasFatalFailure()) return;
           }
 }
