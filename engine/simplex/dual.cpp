@@ -277,14 +277,16 @@ Next no_entering() {
   }
   bool changed = false;
   if (xcshft && !xcrest) changed = restore_costs();
-  if (!changed) {
+  if (changed && xndinf == 0) {
+    // Still dual feasible with the saved costs: the row's lack of an
+    // entering variable does not depend on the costs, so the dual goes on
+    // to its verdict (a node beyond the cut-off ends here).
+    trace("- dual feasible", 3);
+    if (cut_off()) return Next::kEnd;
+  }
+  if (!changed || xndinf == 0) {
     xlufdm = 9;
     return Next::kPass;
-  }
-  if (xndinf == 0) {
-    trace("- dual feasible", 3);
-    cut_off();
-    return Next::kEnd;
   }
   trace("- primal feas. dual inf.", 3);
   if (xoutlv >= 3) xlogfm("(1X,2A)", {"- use psx", " to rem. pertub."});
@@ -480,9 +482,9 @@ void end_run() {
 // Every exit: the last event, the settings back, the iteration counts.
 void exit_run() {
   xnfrac = 0;
-  if (xbbphs == 0 && static_cast<long long>(xdit0) + xditcn < xmiter && xditev != xditcn &&
+  if (xbbphs == 0 && static_cast<long long>(xdit0) + xditcn < xmiter && xditev == xditcn &&
       std::fabs(xlpobj - xdobev) > xtolzr && events_wanted()) {
-    ++xditcn;  // so that the last event is a new one
+    ++xditcn;  // an event was shown at this count: the last one is a new one
   }
   xdevit(1);
   xfrinv = s_frinv;

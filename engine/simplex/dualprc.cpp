@@ -16,7 +16,7 @@
 #include "engine/lu/reinv.h"
 #include "engine/presolve/crossover.h"
 #include "engine/lu/lusolve.h"
-#include "engine/simplex/awaited.h"
+#include "engine/lu/luupd.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"

@@ -13,7 +13,7 @@
 #include "engine/core/settings.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
-#include "engine/simplex/awaited.h"
+#include "engine/lu/luupd.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"

@@ -1,0 +1,245 @@
+#include "tests/engine/simplex/netlib_kit.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/blocks.h"
+#include "engine/core/model.h"
+#include "engine/core/params.h"
+#include "engine/core/retcode.h"
+#include "engine/core/settings.h"
+#include "engine/io/mpsread.h"
+#include "engine/simplex/dual.h"
+#include "engine/simplex/lpopt.h"
+#include "engine/simplex/lpstate.h"
+#include "tests/engine/simplex/lp_kit.h"
+#include "tests/support/test_support.h"
+
+namespace netlib {
+
+namespace {
+
+constexpr double kInf = 1e20;
+constexpr std::int32_t kBasic = 0x400000;
+constexpr std::int32_t kAtUpper = 0x800000;
+constexpr std::int32_t kOut = 0x1000;
+
+bool finite(double v) { return std::fabs(v) < kInf; }
+
+std::string num(double v) {
+  std::ostringstream o;
+  o.precision(12);
+  o << v;
+  return o.str();
+}
+
+}  // namespace
+
+std::vector<Instance> instances() {
+  std::vector<Instance> out;
+  const std::filesystem::path dir = orbe_test::shared_data_dir("netlib");
+  if (dir.empty()) return out;
+  std::ifstream in(dir / "optima.tsv");
+  std::string line;
+  std::getline(in, line);  // heading
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    Instance r;
+    int integers = 0;
+    if (!(f >> r.name >> r.rows >> r.columns >> r.nonzeros >> integers >> r.optimum)) continue;
+    r.file = dir / (r.name + ".mps");
+    out.push_back(r);
+  }
+  return out;
+}
+
+std::vector<Instance> instances(const std::vector<std::string>& names) {
+  const std::vector<Instance> all = instances();
+  std::vector<Instance> out;
+  for (const std::string& n : names) {
+    for (const Instance& in : all)
+      if (in.name == n) out.push_back(in);
+  }
+  return out;
+}
+
+int read(const Instance& in, const std::vector<std::string>& parameter_lines) {
+  using namespace orbe;
+  lpkit::fresh_engine();
+  for (const std::string& l : parameter_lines) {
+    ftext<256> line;
+    line = l;
+    xprlin(line);
+  }
+  xfnmps = in.file.string();
+  xconv();
+  return xrtcod;
+}
+
+Model snapshot() {
+  using namespace orbe;
+  Model md;
+  md.m = xm;
+  md.n = xn;
+  const int nj = xm + xn;
+  md.start.assign(md.n + 2, 0);
+  md.row.assign(1, 0);
+  md.val.assign(1, 0.0);
+  for (int j = 1; j <= md.n; ++j) {
+    md.start[j] = static_cast<std::int32_t>(md.val.size());
+    for (int p = xjcp[j]; p < xjcp[j + 1]; ++p) {
+      md.row.push_back(xia[p]);
+      md.val.push_back(xa[p]);
+    }
+  }
+  md.start[md.n + 1] = static_cast<std::int32_t>(md.val.size());
+  md.cost.assign(nj + 1, 0.0);
+  md.lb.assign(nj + 1, 0.0);
+  md.ub.assign(nj + 1, 0.0);
+  for (int j = 1; j <= nj; ++j) {
+    md.cost[j] = j <= md.n ? xcost[j] : 0.0;
+    md.lb[j] = xlb[j] <= -kInf ? -kInf : xlb[j];
+    md.ub[j] = xub[j] >= kInf ? kInf : xub[j];
+  }
+  md.objcn = xobjcn;
+  return md;
+}
+
+bool slack_dual_feasible(const Model& md, double tol) {
+  for (int j = 1; j <= md.n; ++j) {
+    const double lb = md.lb[j], ub = md.ub[j], c = md.cost[j];
+    if (finite(lb) && finite(ub) && std::fabs(ub - lb) <= 1e-8) continue;  // fixed
+    if (!finite(lb) && !finite(ub)) {
+      if (std::fabs(c) > tol) return false;
+    } else if (finite(ub) && (!finite(lb) || c < 0.0)) {
+      if (c > tol) return false;  // at its upper bound
+    } else if (c < -tol) {
+      return false;  // at its lower bound
+    }
+  }
+  return true;
+}
+
+Run solve() {
+  using namespace orbe;
+  Run r;
+  int sense = 1;
+  const auto t0 = std::chrono::steady_clock::now();
+  xcalps = 0;
+  xsolmp(sense, r.status, r.phase, r.objective);
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.rc = xrtcod;
+  r.ertyp = xertyp;
+  r.iterations = xiter;
+  r.handed = xcalps;
+  return r;
+}
+
+std::string Check::text() const {
+  std::string s;
+  const std::size_t n = std::min<std::size_t>(faults.size(), 10);
+  for (std::size_t k = 0; k < n; ++k) s += faults[k] + "\n";
+  if (faults.size() > n) s += "... " + std::to_string(faults.size() - n) + " more\n";
+  return s;
+}
+
+Check check(const Model& md, double optimum, double tol) {
+  using namespace orbe;
+  Check c;
+  const int m = md.m, n = md.n;
+  // 1. Row activities, logicals and bounds.
+  std::vector<double> act(m + 1, 0.0);
+  double z = md.objcn;
+  for (int j = 1; j <= n; ++j) {
+    const double v = xx[j];
+    z += md.cost[j] * v;
+    for (int p = md.start[j]; p < md.start[j + 1]; ++p) act[md.row[p]] += md.val[p] * v;
+  }
+  auto bound_fault = [&](const char* what, int index, double v, double lo, double hi) {
+    double viol = 0.0, ref = 0.0;
+    if (finite(lo) && v < lo) {
+      viol = lo - v;
+      ref = lo;
+    } else if (finite(hi) && v > hi) {
+      viol = v - hi;
+      ref = hi;
+    }
+    const double rel = viol / (1.0 + std::fabs(ref));
+    c.max_primal = std::max(c.max_primal, rel);
+    if (rel > tol) {
+      c.faults.push_back(std::string(what) + " " + std::to_string(index) + ": " + num(v) + " outside [" + num(lo) +
+                         ", " + num(hi) + "]");
+    }
+  };
+  for (int j = 1; j <= n; ++j) bound_fault("column", j, xx[j], md.lb[j], md.ub[j]);
+  for (int i = 1; i <= m; ++i) {
+    // Row bounds L = -ub(logical), U = -lb(logical).
+    bound_fault("row", i, act[i], -md.ub[n + i], -md.lb[n + i]);
+    const double s = xmrhs[i] - act[i];
+    if (std::fabs(xx[n + i] - s) > tol * (1.0 + std::fabs(s))) {
+      c.faults.push_back("logical of row " + std::to_string(i) + ": " + num(xx[n + i]) + " against " + num(s));
+    }
+  }
+  // 2. Reduced costs from the duals, with the signs the status asks for.
+  auto dual_fault = [&](int j, double d, double scale) {
+    const std::int32_t key = xkey[j];
+    if (key & kOut) return;
+    const double lb = md.lb[j], ub = md.ub[j];
+    const bool fixed = finite(lb) && finite(ub) && ub - lb <= 1e-8;
+    if (fixed) return;
+    double viol = 0.0;
+    if ((key & kBasic) || (!finite(lb) && !finite(ub))) {
+      viol = std::fabs(d);
+    } else if (key & kAtUpper) {
+      viol = std::max(d, 0.0);
+    } else {
+      viol = std::max(-d, 0.0);
+    }
+    const double rel = viol / scale;
+    c.max_dual = std::max(c.max_dual, rel);
+    if (rel > tol) {
+      c.faults.push_back("reduced cost of " + std::to_string(j) + ": " + num(d) +
+                         ((key & kBasic) ? " (basic)" : (key & kAtUpper) ? " (at upper)" : " (at lower)"));
+    }
+  };
+  for (int j = 1; j <= n; ++j) {
+    double d = md.cost[j], big = std::max(1.0, std::fabs(md.cost[j]));
+    for (int p = md.start[j]; p < md.start[j + 1]; ++p) {
+      const double t = xpi[md.row[p]] * md.val[p];
+      d -= t;
+      big = std::max(big, std::fabs(t));
+    }
+    dual_fault(j, d, big);
+  }
+  for (int i = 1; i <= m; ++i) dual_fault(n + i, -xpi[i], std::max(1.0, std::fabs(xpi[i])));
+  // 3. Nonbasic variables on the bound their status names.
+  for (int j = 1; j <= n + m; ++j) {
+    const std::int32_t key = xkey[j];
+    if (key & (kBasic | kOut)) continue;
+    const double lb = md.lb[j], ub = md.ub[j];
+    double want;
+    if (key & kAtUpper) {
+      want = ub;
+    } else if (finite(lb)) {
+      want = lb;
+    } else if (!finite(ub)) {
+      want = 0.0;
+    } else {
+      continue;  // reported by the bound check
+    }
+    const double v = xx[j];
+    if (std::fabs(v - want) > tol * (1.0 + std::fabs(want))) {
+      c.faults.push_back("nonbasic " + std::to_string(j) + " at " + num(v) + " off its bound " + num(want));
+    }
+  }
+  // 4. Objective.
+  c.objective = z;
+  c.relerr = std::fabs(z - optimum) / std::max(1.0, std::fabs(optimum));
+  if (c.relerr > tol) c.faults.push_back("objective " + num(z) + " against " + num(optimum));
+  return c;
+}
+
+}  // namespace netlib

@@ -1,0 +1,97 @@
+// tests/engine/simplex/netlib_kit.h — the public netlib LP set for the
+// simplex tests: its instances with their known optima, a read into a fresh
+// engine, the test's own copy of each model, a solve through the solve entry
+// and an independent check of the answer.
+//
+// Typical use:
+//
+//   for (const netlib::Instance& in : netlib::instances()) {
+//     ASSERT_EQ(netlib::read(in, {"xlppre = -1", "xlptyp = 2"}), 0);
+//     const netlib::Model md = netlib::snapshot();
+//     const netlib::Run r = netlib::solve();
+//     const netlib::Check c = netlib::check(md, in.optimum, 1e-6);
+//     EXPECT_TRUE(c.ok()) << c.text();
+//   }
+//
+// The check never reads the engine's model: it works from the copy taken
+// right after the read, in the model's own terms (minimisation as written,
+// the logical of row i is variable n + i with bounds [-U_i, -L_i], its value
+// is minus the row activity and its reduced cost is -pi_i).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace netlib {
+
+// One instance of optima.tsv.
+struct Instance {
+  std::string name;
+  int rows = 0, columns = 0, nonzeros = 0;
+  double optimum = 0.0;  // minimum of the objective as written in the file
+  std::filesystem::path file;
+};
+
+// The instances of the set in the order of optima.tsv; empty when the set is
+// not present (tests then skip through ORBE_REQUIRE_SHARED_DATA("netlib")).
+std::vector<Instance> instances();
+// Only those whose names are listed (in the order given; unknown names are
+// left out).
+std::vector<Instance> instances(const std::vector<std::string>& names);
+
+// Reads the instance into a fresh engine (defaults, output level 0, the log
+// captured) after applying the parameter lines; xrtcod of the read.
+int read(const Instance& in, const std::vector<std::string>& parameter_lines = {});
+
+// The model as the engine holds it right after the read, column-wise.
+struct Model {
+  int m = 0, n = 0;
+  std::vector<std::int32_t> start;  // column starts, n + 2 entries (1-based, start[n + 1] = nz + 1)
+  std::vector<std::int32_t> row;    // row index of each entry (1-based)
+  std::vector<double> val;          // value of each entry
+  std::vector<double> cost;         // per variable (n + m, logicals 0)
+  std::vector<double> lb, ub;       // per variable; logicals [-U, -L]; +-1e20 when open
+  double objcn = 0.0;               // objective constant
+};
+Model snapshot();
+
+// Whether the slack basis of the model is dual feasible: every structural
+// placed by the slack-basis rule (at its upper bound when that is finite and
+// the lower bound is open or the cost negative, else at its lower bound) has a
+// reduced cost (its cost) of the right sign within tol; free columns need a
+// zero cost, fixed ones nothing.
+bool slack_dual_feasible(const Model& md, double tol = 1e-7);
+
+// The solve entry's answer.
+struct Run {
+  int rc = 0, ertyp = 0;
+  int status = 0, phase = 0;
+  double objective = 0.0;
+  int iterations = 0;  // xiter
+  int handed = 0;      // the dual handed the LP to the primal simplex (xcalps)
+  double seconds = 0.0;
+};
+// xsolmp on the loaded model (minimisation).
+Run solve();
+
+// What the independent check found.
+struct Check {
+  std::vector<std::string> faults;
+  double objective = 0.0;    // c.x + constant
+  double relerr = 0.0;       // |objective - optimum| / max(1, |optimum|)
+  double max_primal = 0.0;   // largest relative bound or row violation
+  double max_dual = 0.0;     // largest relative reduced-cost violation
+  bool ok() const { return faults.empty(); }
+  std::string text() const;  // at most the first 10 faults
+};
+// Checks the engine's answer (xx, xpi, xkey after the solve) against the
+// copy of the model: rows and bounds within tol relative to 1 + |bound|;
+// reduced costs c - A^T pi with the signs the status bits ask (basic or free:
+// 0; fixed: any; at upper: <= 0; else >= 0) within tol relative to
+// max(1, |c_j|, largest |pi_i a_ij|); nonbasic variables on the bound their
+// bit names; the objective within tol relative to max(1, |optimum|).
+Check check(const Model& md, double optimum, double tol = 1e-6);
+
+}  // namespace netlib
