@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -138,9 +139,31 @@ TEST(OrbeProgram, TheExampleIsSolvedWithItsFiles) {
   EXPECT_TRUE(r.has("example.sta"));
   EXPECT_TRUE(contains(r.file("example.sta"), "simplex iterations"));
   ASSERT_TRUE(r.has("example.lps"));
-  // The LP solution file lists every row and column by name.
-  for (const char* name : {"R1", "R2", "R3", "X1", "X2", "X3"}) {
-    EXPECT_TRUE(contains(r.file("example.lps"), name)) << name;
+  // The LP solution file (columns at the default level) holds the
+  // certificate of the model's comment lines: status, activity and reduced
+  // cost of each column.
+  struct Column {
+    const char* name;
+    const char* status;
+    double activity, reduced_cost;
+  };
+  const Column want[] = {{"X1", "UL", 3.0, -0.5}, {"X2", "BS", 1.5, 0.0}, {"X3", "LL", -1.0, 1.0}};
+  std::istringstream lps(r.file("example.lps"));
+  std::vector<std::vector<std::string>> lines;
+  for (std::string line; std::getline(lps, line);) {
+    std::istringstream f(line);
+    std::vector<std::string> t;
+    for (std::string w; f >> w;) t.push_back(w);
+    lines.push_back(t);
+  }
+  for (const Column& c : want) {
+    SCOPED_TRACE(c.name);
+    const auto it = std::find_if(lines.begin(), lines.end(),
+                                 [&](const std::vector<std::string>& t) { return t.size() >= 4 && t[1] == c.name; });
+    ASSERT_NE(it, lines.end()) << r.file("example.lps");
+    EXPECT_EQ((*it)[2], c.status);
+    EXPECT_NEAR(std::stod((*it)[3]), c.activity, 1e-5);
+    EXPECT_NEAR(std::stod(it->back()), c.reduced_cost, 1e-5);
   }
   EXPECT_FALSE(r.has("example.msg"));
 }
