@@ -56,8 +56,9 @@ void xsamai() {
   switch (xinfor) {
     case -2: xbchip(); break;
     case -1: xbchlp(); break;
+    case 1: xconv(); break;
     case 2: xrdtrp(); break;
-    default: xconv(); break;
+    default: break;  // no model file: the solve reports the missing model
   }
   if (xrtcod != 0 || xertyp != 0) return fail_before_solve();
   if (bench) return xclsfl();
