@@ -40,7 +40,11 @@ const char* const kOptionsLines[] = {"xlppre = -1", "xmxtlp = 1", "xtolx = 1e-6"
 // absent, so that the suites always have a case.
 std::vector<netlib::Instance> table() {
   std::vector<netlib::Instance> v = netlib::instances();
-  if (v.empty()) v.push_back(netlib::Instance{"absent"});
+  if (v.empty()) {
+    netlib::Instance none;
+    none.name = "absent";
+    v.push_back(none);
+  }
   return v;
 }
 
