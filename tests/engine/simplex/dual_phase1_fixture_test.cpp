@@ -1,0 +1,186 @@
+// The dual simplex from starts that are not dual feasible: the phase 1 runs,
+// and each small LP ends at its hand-computed optimum with a point the kit
+// finds primal feasible and duals it finds dual feasible.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/blocks.h"
+#include "engine/core/clock.h"
+#include "engine/core/model.h"
+#include "engine/core/params.h"
+#include "engine/core/retcode.h"
+#include "engine/core/settings.h"
+#include "engine/lu/lufile.h"
+#include "engine/simplex/dual.h"
+#include "engine/simplex/lpaccess.h"
+#include "engine/simplex/lpstate.h"
+#include "engine/simplex/simplex.h"
+#include "tests/engine/simplex/lp_kit.h"
+
+namespace {
+
+using namespace orbe;
+using lpkit::DenseLp;
+using lpkit::kInf;
+
+// The state the LP driver leaves before the simplex: slack basis, a
+// factorization due, the clock started; no perturbation unless asked.
+int start(const DenseLp& lp, int dptyp = 0) {
+  lpkit::fresh_engine();
+  const int rc = lpkit::prepare(lp);
+  if (rc != 0) return rc;
+  xdptyp = dptyp;
+  xlptyp = 2;
+  xbbphs = 0;
+  xdstat = 1;
+  xlufdm = 1;
+  xlpobj = xlpfun = xinf * xsense;
+  xtmbeg = xclock();
+  return 0;
+}
+
+struct Result {
+  int rc = 0, ertyp = 0, lpsta = 0, calps = 0;
+  double lpfun = 0.0;
+  lpkit::CheckResult check;
+};
+
+Result finish(const DenseLp& lp) {
+  Result r;
+  r.rc = xrtcod;
+  r.ertyp = xertyp;
+  r.lpsta = lpsta;
+  r.calps = xcalps;
+  r.lpfun = xlpfun;
+  xscatb();
+  r.check = lpkit::check(lp, lpkit::engine_solution(), 1e-6);
+  return r;
+}
+
+int count_lines(const std::string& head) {
+  int n = 0;
+  for (const std::string& l : lpkit::captured()) n += l.rfind(head, 0) == 0 ? 1 : 0;
+  return n;
+}
+
+// ---- the fixtures: each slack start is dual infeasible ----
+
+// min -x1 - x2, x1 + 2x2 <= 4, 3x1 + x2 <= 6, x >= 0: -2.8 at (1.6, 1.2).
+DenseLp below_only() {
+  DenseLp lp(2, 2);
+  lp.row(1, -kInf, 4, {1, 2});
+  lp.row(2, -kInf, 6, {3, 1});
+  lp.c = {0, -1, -1};
+  return lp;
+}
+
+// min x1 + 2y - z with y, z free: y - x1 >= -3, z - y <= 1, z + x1 <= 4:
+// -4 at (0, -3, -2). Both free columns are dual infeasible at the start.
+DenseLp free_columns() {
+  DenseLp lp(3, 3);
+  lp.row(1, -3, kInf, {-1, 1, 0});
+  lp.row(2, -kInf, 1, {0, -1, 1});
+  lp.row(3, -kInf, 4, {1, 0, 1});
+  lp.c = {0, 1, 2, -1};
+  lp.lb = {0, 0, -kInf, -kInf};
+  return lp;
+}
+
+// max 3x1 + 2x2, x1 + x2 <= 4, x1 + 3x2 <= 6, x >= 0: 12 at (4, 0).
+DenseLp maximisation() {
+  DenseLp lp(2, 2);
+  lp.row(1, -kInf, 4, {1, 1});
+  lp.row(2, -kInf, 6, {1, 3});
+  lp.c = {0, 3, 2};
+  lp.maximise = true;
+  return lp;
+}
+
+// min -x1 - 2x2 + x3, x1 + x2 + x3 = 5, x1 - x2 <= 1, x2 <= 3, x3 in [0, 2]:
+// -8 at (2, 3, 0).
+DenseLp mixed() {
+  DenseLp lp(3, 3);
+  lp.row(1, 5, 5, {1, 1, 1});
+  lp.row(2, -kInf, 1, {1, -1, 0});
+  lp.row(3, -kInf, 3, {0, 1, 0});
+  lp.c = {0, -1, -2, 1};
+  lp.ub = {0, kInf, kInf, 2};
+  return lp;
+}
+
+struct Fixture {
+  std::string name;
+  DenseLp (*make)();
+  double optimum;
+};
+
+const std::vector<Fixture>& fixtures() {
+  static const std::vector<Fixture> f = {
+      {"bounded below only, negative costs", below_only, -2.8},
+      {"free columns with costs", free_columns, -4.0},
+      {"maximisation", maximisation, 12.0},
+      {"equality, boxed and one-sided columns", mixed, -8.0},
+  };
+  return f;
+}
+
+// Each fixture through the simplex driver and through the dual under each
+// pricing strategy: Pan's phase 1 makes the basis dual feasible and the dual
+// finishes without the primal.
+TEST(DualPhase1Fixtures, SolveToTheirOptima) {
+  for (const Fixture& f : fixtures()) {
+    for (int how : {0, 1, 2, 3}) {
+      SCOPED_TRACE(f.name + ", run " + std::to_string(how));
+      const DenseLp lp = f.make();
+      ASSERT_EQ(start(lp), 0);
+      xoutlv = 2;
+      if (how == 0) {
+        xsiplx();
+      } else {
+        xdjscl = how;
+        xdual();
+      }
+      const Result r = finish(lp);
+      EXPECT_EQ(r.rc, 0) << "message " << r.ertyp;
+      EXPECT_EQ(r.lpsta, 0);
+      EXPECT_EQ(r.calps, 0);
+      EXPECT_TRUE(r.check.ok()) << r.check.text();
+      EXPECT_NEAR(r.check.objective, f.optimum, 1e-9);
+      EXPECT_NEAR(r.lpfun, f.optimum, 1e-9);
+      EXPECT_GE(count_lines(" - use Pan phase 1"), 1);
+      EXPECT_GE(count_lines(" - dual feasible at iteration "), 1);
+      for (int j = 1; j <= xj; ++j) EXPECT_EQ(xkey[j] & kKeyBit30, 0) << j;
+    }
+  }
+}
+
+// Only boxed columns are dual infeasible (a start that has them at the
+// wrong bounds): Pan's list is empty, the phase ends at once, and the bound
+// choice by sign puts them where their reduced costs ask.
+TEST(DualPhase1Fixtures, OnlyBoxedInfeasibilities) {
+  // min -x1 - x2 + x3, x1 + x2 + x3 <= 1.5, x1, x2, x3 in [0, 1]: -1.5.
+  DenseLp lp(1, 3);
+  lp.row(1, -kInf, 1.5, {1, 1, 1});
+  lp.c = {0, -1, -1, 1};
+  lp.ub = {0, 1, 1, 1};
+  ASSERT_EQ(start(lp), 0);
+  // Columns 1 and 2 at their lower bounds, column 3 at its upper bound.
+  xkey[1] &= ~kKeyAtUpper;
+  xkey[2] &= ~kKeyAtUpper;
+  xkey[3] |= kKeyAtUpper;
+  xoutlv = 2;
+  xsiplx();
+  const Result r = finish(lp);
+  EXPECT_EQ(r.rc, 0) << "message " << r.ertyp;
+  EXPECT_EQ(r.lpsta, 0);
+  EXPECT_TRUE(r.check.ok()) << r.check.text();
+  EXPECT_NEAR(r.check.objective, -1.5, 1e-9);
+  EXPECT_EQ(count_lines(" - use Pan phase 1"), 1);
+  EXPECT_EQ(count_lines(" - dual feasible at iteration            0"), 1);
+  EXPECT_EQ(xx[3], 0.0);
+}
+
+}  // namespace
