@@ -183,4 +183,57 @@ TEST(DualPhase1Fixtures, OnlyBoxedInfeasibilities) {
   EXPECT_EQ(xx[3], 0.0);
 }
 
+// A generated LP on which Pan's method stops making progress when the
+// strategy switch looks every other iteration (xfrinv 1): the run moves to
+// Fourer's auxiliary problem, which ends dual feasible, and phase 2 finishes.
+//   min -2x1 - 2x2 - 4x3 + 4x4 + 2x5, x1, x2, x3 >= 0, x4 <= 3, x5 free
+//   3x1 + 3x2 + 2x3 <= 6;  -2 <= 3x1 + 3x3 - 2x4 <= 1;  -x1 + 2x2 + 3x4 >= 5;
+//   -x2 - 3x3 + 3x4 + x5 >= 1;  3x3 <= 5.
+// With x5 = 1 + x2 + 3x3 - 3x4 the objective is 2 - 2(x1 + x4) + 2x3, least
+// at x4 = 3, x1 = 2, x2 = x3 = 0: -8, x5 = -8.
+DenseLp fourer() {
+  DenseLp lp(5, 5);
+  lp.row(1, -kInf, 6, {3, 3, 2, 0, 0});
+  lp.row(2, -2, 1, {3, 0, 3, -2, 0});
+  lp.row(3, 5, kInf, {-1, 2, 0, 3, 0});
+  lp.row(4, 1, kInf, {0, -1, -3, 3, 1});
+  lp.row(5, -kInf, 5, {0, 0, 3, 0, 0});
+  lp.c = {0, -2, -2, -4, 4, 2};
+  lp.lb = {0, 0, 0, 0, -kInf, -kInf};
+  lp.ub = {0, kInf, kInf, kInf, 3, kInf};
+  return lp;
+}
+
+TEST(DualPhase1Fixtures, FourerAuxiliaryProblem) {
+  const DenseLp lp = fourer();
+  ASSERT_EQ(start(lp), 0);
+  xfrinv = 1;
+  xoutlv = 2;
+  xobjcn = 0.75;
+  for (int i = 1; i <= xm; ++i) xmrhs[i] = 0.0;
+  std::vector<double> lb(xlb, xlb + xj + 1), ub(xub, xub + xj + 1);
+  xdual();
+  const double objcn = xobjcn;
+  xobjcn = 0.0;  // the kit's optimum has no constant
+  const Result r = finish(lp);
+  EXPECT_EQ(r.rc, 0) << "message " << r.ertyp;
+  EXPECT_EQ(r.lpsta, 0);
+  EXPECT_EQ(r.calps, 0);
+  EXPECT_TRUE(r.check.ok()) << r.check.text();
+  EXPECT_NEAR(r.check.objective, -8.0, 1e-9);
+  EXPECT_EQ(count_lines(" - use Pan phase 1"), 1);
+  EXPECT_EQ(count_lines(" - bad convergence in Pan, minimize sum of dual infeasibilities"), 1);
+  EXPECT_EQ(count_lines(" - use Fourer phase 1"), 1);
+  EXPECT_EQ(count_lines(" - dual feasible at iteration "), 1);
+  // The true bounds, right-hand sides and constant are back exactly.
+  EXPECT_EQ(objcn, 0.75);
+  for (int j = 1; j <= xj; ++j) {
+    EXPECT_EQ(xlb[j], lb[j]) << j;
+    EXPECT_EQ(xub[j], ub[j]) << j;
+    EXPECT_EQ(xkey[j] & kKeyBit30, 0) << j;
+  }
+  for (int i = 1; i <= xm; ++i) EXPECT_EQ(xmrhs[i], 0.0);
+  EXPECT_TRUE(xkey[5] & kKeyFree);
+}
+
 }  // namespace
