@@ -52,8 +52,23 @@ bool gaps_blank(bool second) {
   return !second || (mps::blank_cols(48, 49) && mps::rec[62] == ' ');
 }
 
+// Clears the row marks left by COLUMNS (the rows of the last column) and by
+// the previous RHS or RANGES section, in time of the marks set.
 void clear_row_marks() {
-  for (int i = 1; i <= xm; ++i) xrwmrk[i] = 0;
+  mps::ReadState& st = mps::state;
+  if (!st.column_marks_cleared) {
+    st.column_marks_cleared = true;
+    if (xn > 0) {
+      for (int p = xjcp[xn]; p <= xnzero; ++p) xrwmrk[xia[p]] = 0;
+    }
+  }
+  for (int i : st.marked_rows) xrwmrk[i] = 0;
+  st.marked_rows.clear();
+}
+
+void mark_row(int i) {
+  xrwmrk[i] = 1;
+  mps::state.marked_rows.push_back(i);
 }
 
 // Row i found by the last look-up, or 0.
@@ -122,7 +137,7 @@ bool rhs_entry(const Name& row, const Field& vf) {
     xerin1 = xrecrd;
     return false;
   }
-  xrwmrk[i] = 1;
+  mark_row(i);
   if (std::fabs(v) <= xdropm) return true;
   if (too_large(v)) return false;
   const int l = xn + i;
@@ -146,7 +161,7 @@ bool range_entry(const Name& row, const Field& vf) {
     xernam = mps::msg_name(row);
     return false;
   }
-  xrwmrk[i] = 1;
+  mark_row(i);
   const int code = std::abs(xinact[i]);
   if (code == 1 || code >= 5) {
     mps::fail(125);
@@ -406,24 +421,23 @@ class Bounds {
   }
 
   // Position of column j in the first set that holds it (0 when none).
-  int first_position(int j) {
-    if (!positions_built_) {
-      positions_built_ = true;
-      first_.assign(static_cast<std::size_t>(xn) + 1, 0);
+  static int first_position(int j) {
+    mps::ReadState& st = mps::state;
+    if (!st.first_position_valid) {
+      st.first_position_valid = true;
+      st.first_position.assign(static_cast<std::size_t>(xn) + 1, 0);
       if (xsoptr != nullptr && xsovar != nullptr && xsetno > 0) {
         for (int p = xsoptr[xsetno + 1] - 1; p >= 1; --p) {
           const int c = xsovar[p];
-          if (c >= 1 && c <= xn) first_[c] = p;
+          if (c >= 1 && c <= xn) st.first_position[c] = p;
         }
       }
     }
-    return first_[j];
+    return st.first_position[j];
   }
 
   bool twelve_;
   std::vector<int> semi_;   // semicontinuous and semi-integer columns in the order of their records
-  std::vector<int> first_;  // per column: its position in the first set that holds it
-  bool positions_built_ = false;
   int conflict_col_ = 0;
 };
 
@@ -602,6 +616,7 @@ void xcnsos() {
     std::int32_t& key = xkey[j];
     key |= kKeySos;
     xsovar[p] = j;
+    mps::state.first_position_valid = false;
     if (ref > 0) {
       // The element (ref, 1.0) goes behind the matrix, out of column order.
       if (xnzero >= xnzmax) {

@@ -110,7 +110,7 @@ void search(Side t, const ftext<kNameField>& name) {
     xrtcod = -2;
     return;
   }
-  if (!fixed && static_cast<long long>(xrcfre) + len > xrcmax) {
+  if (!fixed && (xrcptr == nullptr || xrclen == nullptr || static_cast<long long>(xrcfre) + len > xrcmax)) {
     xrtcod = -3;
     if (!t.rows) xertyp = 131;
     return;

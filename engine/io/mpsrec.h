@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/core/ftext.h"
 
@@ -118,6 +119,14 @@ struct ReadState {
   bool regenerate = false;  // the SOS section appended elements out of column order
   bool elcol = false;       // the column of every element is in xelcol
   bool read_ok = false;     // the read itself succeeded (whatever the reports did)
+  // Rows marked by RHS and RANGES records (cleared when the next such
+  // section starts), and whether the marks COLUMNS left are cleared.
+  std::vector<int> marked_rows;
+  bool column_marks_cleared = false;
+  // Per column its position in the first set that holds it; rebuilt when
+  // the sets have changed.
+  std::vector<int> first_position;
+  bool first_position_valid = false;
 };
 inline ReadState state;
 // Records the failure a report left in xrtcod/xertyp/xerunt/xerfil (the

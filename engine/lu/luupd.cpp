@@ -34,20 +34,10 @@ void clear_scratch() {
   xnywrk = 0;
 }
 
-// Remembers the exchange: row r = ir at its old step, the spike's last step.
-void start_exchange() {
-  upd.r = ir;
-  upd.p = xpivco[ir];
-  upd.t = xetfre;
-}
-
-// Steps d = t - p the row moves down; never taken below 0 in the room sums.
-int room_steps() { return std::max(upd.t - upd.p, 0); }
-
 // Room test of the driver before the elimination.
 bool room_for_elimination() {
   const int L = lu::eta_low();
-  const int d = room_steps();
+  const int d = lu::room_steps();
   if (lu::reaches(xnewco, d + 1, L) || lu::reaches(xnewro, d + 1, L)) {
     lu::no_room(static_cast<std::int64_t>(xnentu) + xnentl + xnywrk < xlenlu);
     return false;
@@ -186,9 +176,6 @@ void finish_elimination(const Elimination& e) {
 
 // ---- the three paths of the driver ----
 
-void classic_row_step() { xlurrp(); }
-void new_row_step() { xlurrp2(); }
-
 // Hypersparse path: room test and predicted density choose the elimination.
 void hypersparse_path() {
   if (xnwluu != 0) {
@@ -206,9 +193,9 @@ void hypersparse_path() {
     }
     if (lu::stopped()) return;
     if (xnwluu != 0) {
-      new_row_step();
+      xlurrp2();
     } else {
-      classic_row_step();
+      xlurrp();
     }
     if (lu::stopped()) return;
     take_step();
@@ -224,7 +211,7 @@ void dense_new_path() {
   if (upd.t - upd.p > 0) {
     xlurel();
     if (lu::stopped()) return;
-    new_row_step();
+    xlurrp2();
     if (lu::stopped()) return;
   }
   logical_block();
@@ -238,7 +225,7 @@ void dense_classic_path() {
     if (!room_for_elimination()) return;
     xlurel();
     if (lu::stopped()) return;
-    classic_row_step();
+    xlurrp();
     if (lu::stopped()) return;
     take_step();
   }
@@ -249,7 +236,7 @@ void dense_classic_path() {
 void run(void (*path)()) {
   xrtcod = 0;
   xlufdm = 0;
-  start_exchange();
+  lu::start_exchange();
   path();
   if (lu::stopped()) {
     clear_scratch();
@@ -279,11 +266,11 @@ void xlucrp() {
   // 1. Outcome so far, the exchange.
   xrtcod = 0;
   xlufdm = 0;
-  start_exchange();
+  lu::start_exchange();
   const int r = upd.r;
   const int L = lu::eta_low();
   // 2. Room for the column and the shifts that follow.
-  const std::int64_t s = static_cast<std::int64_t>(room_steps()) + xnywrk + 1;
+  const std::int64_t s = static_cast<std::int64_t>(lu::room_steps()) + xnywrk + 1;
   if (lu::reaches(xnewco, s, L) || lu::reaches(xnewro, s, L)) {
     lu::no_room(xlenlu > static_cast<std::int64_t>(xnentl) + xnentu + xnywrk);
     return;
@@ -360,7 +347,7 @@ void xlurel() {
   const int r = upd.r, p = upd.p, t = upd.t;
   const int L = lu::eta_low();
   // 1. Room for the eta below the files.
-  const int d = room_steps();
+  const int d = lu::room_steps();
   if (lu::reaches(xnewco, d + 1, L) || lu::reaches(xnewro, d + 1, L)) {
     xlufdm = 5;
     return;

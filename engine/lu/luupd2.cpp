@@ -47,6 +47,20 @@ void copy_col_to_end(int j) {
   xcstrt[j] = ns;
 }
 
+// Moves column j of the column copy to the end of the copy and of the
+// column storage order, with room for one more entry and xfraco spare slots
+// behind it; its old slots go to its predecessor.
+void move_col_to_end(int j) {
+  const lu::Order co = lu::col_order();
+  const int n = xnentc[j];
+  lu::leave_order(co, xfspac, j, n);
+  co.append(j);
+  copy_col_to_end(j);
+  ++xncmov;
+  xncemv += n;
+  xnewco += xfraco + n + 1;
+}
+
 // Makes a slot free behind row i for one more entry: a row without spare
 // slots moves to the end of the row file (or, when it is last, extends its
 // spare area), leaving xfraro spare slots behind the new entry. False with
@@ -85,12 +99,7 @@ bool room_behind_col(int j, int L) {
   const int n = xnentc[j];
   if (co.next(j) != 0) {
     if (lu::reaches(static_cast<std::int64_t>(xnewco) + xfraco, n + 1, L)) return false;
-    lu::leave_order(co, xfspac, j, n);
-    co.append(j);
-    copy_col_to_end(j);
-    ++xncmov;
-    xncemv += n;
-    xnewco += xfraco + n + 1;
+    move_col_to_end(j);
   } else {
     if (lu::reaches(xnewco, xfraco - xfspac[j] + 1, L)) return false;
     xnewco += xfraco - xfspac[j] + 1;
@@ -106,13 +115,11 @@ void xlucrp2() {
   // 1. Outcome so far, the exchange.
   xrtcod = 0;
   xlufdm = 0;
-  upd.r = ir;
-  upd.p = xpivco[ir];
-  upd.t = xetfre;
+  lu::start_exchange();
   const int r = upd.r;
   const int L = lu::eta_low();
   // 2. Room for the column with its spare slots and the shifts that follow.
-  const std::int64_t s = static_cast<std::int64_t>(std::max(upd.t - upd.p, 0)) + xfraco + xnywrk + 1;
+  const std::int64_t s = static_cast<std::int64_t>(lu::room_steps()) + xfraco + xnywrk + 1;
   if (lu::reaches(xnewco, s, L) || lu::reaches(xnewro, s, L)) {
     lu::no_room(static_cast<std::int64_t>(xnentu) + xnentl + xnywrk < xlenlu);
     return;

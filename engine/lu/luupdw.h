@@ -16,6 +16,7 @@
 #include "engine/core/retcode.h"
 #include "engine/core/settings.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/lusolve.h"
 #include "engine/lu/luupd.h"
 #include "engine/simplex/lpstate.h"
 
@@ -28,6 +29,16 @@ struct Exchange {
   int t = 0;  // the last step of the spike
 };
 inline Exchange upd;
+
+// Remembers the exchange: row r = ir at its old step, the spike's last step.
+inline void start_exchange() {
+  upd.r = ir;
+  upd.p = xpivco[ir];
+  upd.t = xetfre;
+}
+
+// Steps d = t - p the row moves down; never taken below 0 in the room sums.
+inline int room_steps() { return upd.t > upd.p ? upd.t - upd.p : 0; }
 
 // Lowest position of the eta area.
 inline int eta_low() { return xlenlu - xnentl + 1; }

@@ -483,9 +483,9 @@ void end_run() {
 // Every exit: the last event, the settings back, the iteration counts.
 void exit_run() {
   xnfrac = 0;
-  if (xbbphs == 0 && static_cast<long long>(xdit0) + xditcn < xmiter && xditev != xditcn &&
+  if (xbbphs == 0 && static_cast<long long>(xdit0) + xditcn < xmiter && xditev == xditcn &&
       std::fabs(xlpobj - xdobev) > xtolzr && events_wanted()) {
-    ++xditcn;  // so that the last event is a new one
+    ++xditcn;  // an event was shown at this count: the last one is a new one
   }
   xdevit(1);
   xfrinv = s_frinv;

@@ -13,6 +13,7 @@
 #include "engine/core/settings.h"
 #include "engine/io/mpsread.h"
 #include "tests/engine/io/mps_kit.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ struct Case {
 };
 
 std::string T(const Lines& l) { return mpskit::lines(l); }
+// A bad-input file of tests/data/mps (also a seed of the fuzz target).
+std::string F(const char* name) { return orbe_test::read_file(orbe_test::test_data_dir() / "mps" / name); }
 
 std::vector<Case> cases() {
   const std::string fn = "     fn is: model.mps";
@@ -173,6 +176,11 @@ std::vector<Case> cases() {
        ""},
       {"set on a G row", T(insert(7, marker("S1", "R2", "'SOSORG'"))), 0, 177,
        "0177 sos1 row is not an inequality row", ""},
+      // Files of tests/data/mps.
+      {"bad_markers.mps", F("bad_markers.mps"), 0, 170, "0170 preceeding marker not correctly closed", ""},
+      {"bad_numbers.mps", F("bad_numbers.mps"), 0, 163, "0163 illegal numerical value in mps-file at record: 8",
+       "     incorrect value: nan"},
+      {"bad_bounds.mps", F("bad_bounds.mps"), 0, 226, "0226 bound redefined with different value or type", ""},
       {"second S1 set on a row", T(insert(7, {marker("S1", "R1", "'SOSORG'")[0], marker("S1", "R1", "'SOSORG'")[0]})),
        0, 172, "0172 sos row was already defined", ""},
   };

@@ -16,160 +16,19 @@
 #include "engine/io/mpsread.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/io/mps_kit.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
-using mpskit::fixed;
 constexpr double kInf = 1e20;
 
-// Columns: 1 X1, 2 X2, 3 I1, 4 I2, 5 I3, 6 Z1, 7 Z2, 8 Z3, 9 LOC, 10 UPC,
-// 11 FXC, 12 FRC, 13 MIC, 14 PLC, 15 BVC, 16 UIC, 17 LIC, 18 SCC, 19 SIC,
-// 20 PIC, 21 W1, 22 W2. Rows: 1 LIM1, 2 LIM2, 3 EQ1, 4 EQ2, 5 LIM3,
-// 6 SETROW, 7 FREE (COST is the objective).
-std::string fixed_model() {
-  std::vector<std::string> r = {
-      "* hand-made model for the reader",
-      "NAME          HAND",
-      "ROWS",
-      fixed("N", "COST"),
-      fixed("L", "LIM1"),
-      fixed("G", "LIM2"),
-      fixed("E", "EQ1"),
-      fixed("E", "EQ2"),
-      fixed("L", "LIM3"),
-      fixed("E", "SETROW"),
-      fixed("N", "FREE"),
-      "COLUMNS",
-      fixed("", "X1", "COST", "1.0", "LIM1", "1.0"),
-      fixed("", "X1", "LIM2", "1.0", "EQ1", "1.0"),
-      fixed("", "X2", "COST", "2.0", "EQ2", "1.0"),
-      "* a comment inside COLUMNS, then a blank record",
-      "",
-      fixed("", "", "LIM3", "1.0", "FREE", "3.0"),  // blank column: X2 goes on
-      fixed("", "MARKER", "'MARKER'", "", "'INTORG'"),
-      fixed("", "I1", "COST", "-1.0", "LIM1", "2.0"),
-      fixed("", "I2", "LIM2", "1.0"),
-      fixed("", "I3", "EQ1", "1.0"),
-      fixed("", "MARKER", "'MARKER'", "", "'INTEND'"),
-      fixed("S1", "SETROW", "'MARKER'", "", "'SOSORG'"),
-      fixed("", "Z1", "COST", "1.0", "LIM1", "1.0"),
-      fixed("", "Z2", "COST", "1.0"),
-      fixed("", "Z3", "LIM2", "1.0"),
-      fixed("", "SOSEND", "'MARKER'", "", "'SOSEND'"),
-  };
-  for (const char* c : {"LOC", "UPC", "FXC", "FRC", "MIC", "PLC", "BVC", "UIC", "LIC", "SCC", "SIC", "PIC"}) {
-    r.push_back(fixed("", c, "FREE", "1.0"));
-  }
-  const std::vector<std::string> rest = {
-      fixed("", "W1", "COST", "1.0", "FREE", "1.0"),
-      fixed("", "W2", "FREE", "1.0"),
-      "RHS",
-      fixed("", "RHS", "COST", "10.0", "LIM1", "4.0"),
-      fixed("", "RHS", "LIM2", "1.0", "EQ1", "5.0"),
-      fixed("", "RHS", "EQ2", "5.0", "LIM3", "6.0"),
-      fixed("", "RHS", "SETROW", "1.0", "FREE", "99.0"),
-      fixed("", "RHS2", "LIM1", "100.0"),  // a second vector: skipped
-      "RANGES",
-      fixed("", "RNG", "LIM1", "2.0", "LIM2", "-3.0"),
-      fixed("", "RNG", "EQ1", "-3.0", "EQ2", "3.0"),
-      fixed("", "RNG", "LIM3", "0.0"),
-      "BOUNDS",
-      fixed("LO", "BND", "LOC", "2.5"),
-      fixed("UP", "BND", "UPC", "7.0"),
-      fixed("FX", "BND", "FXC", "3.0"),
-      fixed("FR", "BND", "FRC"),
-      fixed("MI", "BND", "MIC"),
-      fixed("UP", "BND", "MIC", "5.0"),
-      fixed("PL", "BND", "PLC"),
-      fixed("BV", "BND", "BVC"),
-      fixed("UI", "BND", "UIC", "9.0"),
-      fixed("LI", "BND", "LIC", "2.0"),
-      fixed("LI", "BND", "I1", "0.0"),
-      fixed("UP", "BND", "I2", "4.0"),
-      fixed("LO", "BND", "SCC", "1.5"),
-      fixed("SC", "BND", "SCC", "8.0"),
-      fixed("SI", "BND", "SIC", "6.0"),
-      fixed("PI", "BND", "PIC", "3.0"),
-      fixed("LO", "BND", "Z2", "0.5"),
-      "SOS",
-      " S2 SOS2",
-      "    W1        SOS2         1.5",
-      "    W2        SOS2         2.5",
-      "ENDATA",
-  };
-  r.insert(r.end(), rest.begin(), rest.end());
-  return mpskit::lines(r);
-}
-
-// The same model with free fields: tokens, a sign standing apart, tabs,
-// names beyond 8 characters are not used so that both forms agree.
-std::string free_model() {
-  return mpskit::lines({
-      "NAME HAND",
-      "OBJSENSE",
-      "    MAXIMIZE",
-      "ROWS",
-      " N COST",
-      " L LIM1",
-      " G\tLIM2",
-      " E EQ1",
-      " E EQ2",
-      " L LIM3",
-      " E SETROW",
-      " N FREE",
-      "COLUMNS",
-      " X1 COST 1.0 LIM1 1.0",
-      " X1 LIM2 1.0 EQ1 1.0",
-      " X2 COST 2.0 EQ2 1.0",
-      " X2 LIM3 1.0 FREE 3.0",
-      " MARKER 'MARKER' 'INTORG'",
-      " I1 COST - 1.0 LIM1 2.0",
-      " I2 LIM2 1.0",
-      " I3 EQ1 1.0",
-      " MARKER 'MARKER' 'INTEND'",
-      " S1 SETROW 'MARKER' 'SOSORG'",
-      " Z1 COST 1.0 LIM1 1.0",
-      " Z2 COST 1.0",
-      " Z3 LIM2 1.0",
-      " SOSEND 'MARKER' 'SOSEND'",
-      " LOC FREE 1", " UPC FREE 1", " FXC FREE 1", " FRC FREE 1", " MIC FREE 1", " PLC FREE 1",
-      " BVC FREE 1", " UIC FREE 1", " LIC FREE 1", " SCC FREE 1", " SIC FREE 1", " PIC FREE 1",
-      " W1 COST 1.0 FREE 1.0",
-      " W2 FREE 1.0",
-      "RHS",
-      " RHS COST 10.0 LIM1 4.0",
-      " RHS LIM2 1.0 EQ1 5.0",
-      " RHS EQ2 5.0 LIM3 6.0",
-      " RHS SETROW 1.0 FREE 99.0",
-      " RHS2 LIM1 100.0",
-      "RANGES",
-      " RNG LIM1 2.0 LIM2 -3.0",
-      " RNG EQ1 -3.0 EQ2 3.0",
-      " RNG LIM3 0",
-      "BOUNDS",
-      " LO BND LOC 2.5",
-      " UP BND UPC 7",
-      " FX BND FXC 3",
-      " FR BND FRC",
-      " MI BND MIC",
-      " UP BND MIC 5",
-      " PL BND PLC",
-      " BV BND BVC",
-      " UI BND UIC 9",
-      " LI BND LIC 2",
-      " LI BND I1 0",
-      " UP BND I2 4",
-      " LO BND SCC 1.5",
-      " SC BND SCC 8",
-      " SI BND SIC 6",
-      " PI BND PIC 3",
-      " LO BND Z2 .5",
-      "SOS",
-      " S2 SOS2",
-      " W1 SOS2 1.5",
-      " W2 SOS2 2.5",
-      "ENDATA",
-  });
+// The model is tests/data/mps/hand_fixed.mps and, with free fields,
+// hand_free.mps. Columns: 1 X1, 2 X2, 3 I1, 4 I2, 5 I3, 6 Z1, 7 Z2, 8 Z3,
+// 9 LOC, 10 UPC, 11 FXC, 12 FRC, 13 MIC, 14 PLC, 15 BVC, 16 UIC, 17 LIC,
+// 18 SCC, 19 SIC, 20 PIC, 21 W1, 22 W2. Rows: 1 LIM1, 2 LIM2, 3 EQ1, 4 EQ2,
+// 5 LIM3, 6 SETROW, 7 FREE (COST is the objective).
+int read_model(const char* file, int nwcon) {
+  return mpskit::read_text(orbe_test::read_file(orbe_test::test_data_dir() / "mps" / file), nwcon);
 }
 
 struct Var {
@@ -268,7 +127,7 @@ void expect_model() {
 }
 
 TEST(MpsHandModel, FixedFields) {
-  ASSERT_EQ(mpskit::read_text(fixed_model()), 0) << orbe::xertyp;
+  ASSERT_EQ(read_model("hand_fixed.mps", 0), 0) << orbe::xertyp;
   EXPECT_EQ(orbe::xnwcon, 0);
   expect_model();
   // Names with their 8 characters, rows behind the columns.
@@ -282,7 +141,7 @@ TEST(MpsHandModel, FixedFields) {
 }
 
 TEST(MpsHandModel, FreeFields) {
-  ASSERT_EQ(mpskit::read_text(free_model(), 1), 0) << orbe::xertyp;
+  ASSERT_EQ(read_model("hand_free.mps", 1), 0) << orbe::xertyp;
   EXPECT_EQ(orbe::xnwcon, 1);
   expect_model();
   // Names with their own lengths; the row entries follow the columns.
@@ -297,7 +156,7 @@ TEST(MpsHandModel, FreeFields) {
 }
 
 TEST(MpsHandModel, FreeFormIsReadByTheRetryOfAFixedRead) {
-  ASSERT_EQ(mpskit::read_text(free_model(), 0), 0) << orbe::xertyp;
+  ASSERT_EQ(read_model("hand_free.mps", 0), 0) << orbe::xertyp;
   EXPECT_EQ(orbe::xnwcon, 1);
   EXPECT_EQ(orbe::xstorn, 1);
   expect_model();

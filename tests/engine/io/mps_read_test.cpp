@@ -179,6 +179,39 @@ TEST(MpsRecords, SmallValuesAreDroppedAndReferenceRowEndsTheFile) {
   EXPECT_EQ(orbe::xmpsec, 9);
 }
 
+TEST(MpsRecords, NumbersOfValueFields) {
+  // Exponents with D, blanks inside a fixed field ignored, a bare sign
+  // exponent; free fields take the same notations.
+  Lines l = small();
+  l[5] = fixed("", "X1", "OBJ", "2.5D1", "R1", " - 1 5.5 ");
+  l[6] = fixed("", "X2", "R1", "1.5-3");
+  ASSERT_EQ(mpskit::read_text(T(l)), 0) << orbe::xertyp;
+  EXPECT_EQ(orbe::xnwcon, 0);
+  EXPECT_EQ(orbe::xcost[1], 25.0);
+  EXPECT_EQ(orbe::xa[1], -15.5);
+  EXPECT_EQ(orbe::xa[2], 1.5e-3);
+  const std::string text = T({"NAME N", "ROWS", " N OBJ", " L R1", "COLUMNS", " X1 OBJ 2.5d1 R1 -.5E+1", "ENDATA"});
+  ASSERT_EQ(mpskit::read_text(text, 1), 0) << orbe::xertyp;
+  EXPECT_EQ(orbe::xcost[1], 25.0);
+  EXPECT_EQ(orbe::xa[1], -5.0);
+}
+
+TEST(MpsRecords, LogLinesOfARead) {
+  // At output level 2: the read, the model found (once: the counting pass
+  // logs nothing) and each section.
+  ASSERT_EQ(mpskit::read_text(T(small())), 0);
+  std::vector<std::string> log;
+  for (const auto& l : mpskit::log_lines()) {
+    if (l.find("section") != std::string::npos || l.find("found") != std::string::npos ||
+        l.find("Convert") != std::string::npos) {
+      log.push_back(rtrim(l));
+    }
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{" - Convert mps file (IBM standard format)", "   found SMALL",
+                                           "   row section", "   columns section", "   rhs section",
+                                           "   bound section"}));
+}
+
 TEST(MpsCounting, RowsCountedWithObjectiveAndBlankRecords) {
   // N row, two rows and a blank record: four counted, two entered, and the
   // LP layout takes one more than counted.
@@ -243,6 +276,68 @@ TEST(MpsSos, ReferenceRowElementsGoIntoColumnOrder) {
   l.insert(l.end(), {" S2 SREF", "    X1        SREF      1", "ENDATA"});
   EXPECT_NE(mpskit::read_text(T(l)), 0);
   EXPECT_EQ(orbe::xertyp, 128);
+}
+
+TEST(MpsSos, FreeFieldFileWithSetsOfThreeKinds) {
+  // tests/data/mps/sos_free.mps: a SETORG set of the third kind (second and
+  // third column), an S1 set (first, second) and an S2 set with reference
+  // row SREF (third, fourth), and a member that is no column.
+  mpskit::fresh();
+  orbe::xnwcon = 1;
+  orbe::xfnmps = (orbe_test::test_data_dir() / "mps" / "sos_free.mps").string();
+  orbe::xconv();
+  ASSERT_EQ(orbe::xrtcod, 0) << orbe::xertyp;
+  EXPECT_EQ(orbe::xm, 2);
+  EXPECT_EQ(orbe::xn, 4);
+  EXPECT_EQ(orbe::xnzero, 4);
+  EXPECT_EQ(orbe::xnsose, 3);
+  EXPECT_EQ(orbe::xnspc2, 7);
+  EXPECT_EQ(orbe::xsetno, 3);
+  EXPECT_EQ(orbe::xmxj, 3);
+  EXPECT_EQ(orbe::xnbinv, 3);
+  using namespace orbe;
+  const std::int32_t third = kKeySos | kKeyInteger | kKeyBinary;
+  EXPECT_EQ(xkey[1], kKeySos | kKeyS1);
+  EXPECT_EQ(xkey[2], third | kKeyS1);
+  EXPECT_EQ(xkey[3], third | kKeyS2);
+  EXPECT_EQ(xkey[4], kKeyInteger | kKeyBinary | kKeySos | kKeyS2);
+  EXPECT_EQ(xub[1], 4.0);  // its upper bound was given
+  EXPECT_EQ(xub[2], 1.0);
+  EXPECT_EQ(xub[3], 1.0);
+  EXPECT_EQ(xcost[3], -3.0);
+  const int ptr[4] = {1, 3, 5, 7}, var[6] = {2, 3, 1, 2, 3, 4};
+  const double w[6] = {0, 0, 1, 2, 1, 2};
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(xsoptr[k], ptr[k - 1]);
+  for (int p = 1; p <= 6; ++p) {
+    EXPECT_EQ(xsovar[p], var[p - 1]);
+    EXPECT_EQ(xsogew[p], w[p - 1]);
+  }
+  // Columns 3 and 4 have their element in SREF, in column order.
+  EXPECT_EQ(xjcp[3], 3);
+  EXPECT_EQ(xjcp[4], 4);
+  EXPECT_EQ(xjcp[5], 5);
+  EXPECT_EQ(xia[3], 2);
+  EXPECT_EQ(xia[4], 2);
+  EXPECT_EQ(xlb[xn + 1], -10.0);
+  EXPECT_EQ(xlb[xn + 2], -1.0);
+  EXPECT_EQ(xub[xn + 2], -1.0);
+  EXPECT_EQ(mpskit::stored_name(3), "third_column");
+  EXPECT_EQ(mpskit::stored_name(xn + 1), "capacity_row");
+  ASSERT_EQ(rt::flush(xmsgun), rt::kOk);
+  const auto m = file_lines("orbe.msg");
+  ASSERT_EQ(m.size(), 7u);
+  EXPECT_EQ(rtrim(m[6]).substr(18), "SOS         no_such_column");
+}
+
+TEST(MpsRecords, ShippedCrlfFile) {
+  mpskit::fresh();
+  orbe::xfnmps = (orbe_test::test_data_dir() / "mps" / "crlf_small.mps").string();
+  orbe::xconv();
+  ASSERT_EQ(orbe::xrtcod, 0) << orbe::xertyp;
+  EXPECT_EQ(orbe::xnwcon, 0);
+  EXPECT_EQ(orbe::xlb[2], -5.0);  // 2 <= activity <= 5
+  EXPECT_EQ(orbe::xub[2], -2.0);
+  EXPECT_EQ(orbe::xinact[1], 3);
 }
 
 TEST(MpsCounting, SemicontinuousBoundsChooseTheTwelveTypeReader) {

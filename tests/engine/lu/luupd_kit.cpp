@@ -30,6 +30,30 @@ std::string where(const char* what, long a, long b = -1) {
 
 }  // namespace
 
+Basis exchange_basis(std::uint32_t seed, int m, bool singular) {
+  Basis b = random_basis(seed * 7919 + m, m, 3.0 / m, 0.4);
+  std::mt19937 g(seed);
+  std::uniform_real_distribution<double> big(1.0, 2.0), small(0.1, 0.5);
+  for (int k = 0; k < m; ++k) {
+    std::vector<std::pair<int, double>> e;
+    const int own = 1 + static_cast<int>(g() % static_cast<unsigned>(m));
+    e.push_back({own, (g() & 1) ? big(g) : -big(g)});
+    for (int u = 0; u < 2; ++u) {
+      const int row = 1 + static_cast<int>(g() % static_cast<unsigned>(m));
+      if (row != own && row != e.back().first) e.push_back({row, (g() & 1) ? small(g) : -small(g)});
+    }
+    b.add_column(std::move(e));
+  }
+  if (singular) {
+    std::vector<int> ks;
+    for (int k = 1; k <= m; ++k)
+      if (b.head[k] <= b.model.n) ks.push_back(k);
+    b.head[ks[0]] = b.head[ks[1]];
+    b.head[ks[2]] = b.add_column({});
+  }
+  return b;
+}
+
 std::vector<double> dense_column(const Model& model, int var) {
   std::vector<double> a(model.m + 1, 0.0);
   if (var > model.n) {

@@ -13,6 +13,12 @@
 
 namespace lukit {
 
+// A random basis of m rows (about 0.4 m logicals) over a model with m further
+// columns of the same kind (a dominant entry in a random row, two smaller
+// ones), so that the bases exchanges reach stay of moderate condition. A
+// singular one has two structural positions with the same column and one
+// with an empty column.
+Basis exchange_basis(std::uint32_t seed, int m, bool singular = false);
 // Dense column of variable var (a unit column for a logical), 1-based.
 std::vector<double> dense_column(const Model& model, int var);
 

@@ -37,6 +37,7 @@ struct RunCase {
   Variant v;
   double hypth;
   int lptyp;
+  bool up2;  // the driver that always takes the hypersparse path
   int m;
   std::uint32_t seed;
   bool singular;  // start from a basis made singular (repaired by the factorization)
@@ -45,43 +46,15 @@ struct RunCase {
 std::string describe(const RunCase& c) {
   std::ostringstream s;
   s << "nwluf " << c.v.nwluf << " nwluu " << c.v.nwluu << " spare " << c.v.spare << " xhypth " << c.hypth
-    << " xlptyp " << c.lptyp << " m " << c.m << " seed " << c.seed << (c.singular ? " singular" : "");
+    << " xlptyp " << c.lptyp << (c.up2 ? " xluup2" : "") << " m " << c.m << " seed " << c.seed << (c.singular ? " singular" : "");
   return s.str();
-}
-
-// A random basis over a model with m further columns of the same kind (a
-// dominant entry in a random row, two smaller ones), so that the bases the
-// exchanges reach stay of moderate condition; a singular one has two
-// structural positions with the same column and one with an empty column.
-Basis make_basis(const RunCase& c) {
-  Basis b = lukit::random_basis(c.seed * 7919 + c.m, c.m, 3.0 / c.m, 0.4);
-  std::mt19937 g(c.seed);
-  std::uniform_real_distribution<double> big(1.0, 2.0), small(0.1, 0.5);
-  for (int k = 0; k < c.m; ++k) {
-    std::vector<std::pair<int, double>> e;
-    const int own = 1 + static_cast<int>(g() % static_cast<unsigned>(c.m));
-    e.push_back({own, (g() & 1) ? big(g) : -big(g)});
-    for (int u = 0; u < 2; ++u) {
-      const int row = 1 + static_cast<int>(g() % static_cast<unsigned>(c.m));
-      if (row != own && row != e.back().first) e.push_back({row, (g() & 1) ? small(g) : -small(g)});
-    }
-    b.add_column(std::move(e));
-  }
-  if (c.singular) {
-    std::vector<int> ks;
-    for (int k = 1; k <= c.m; ++k)
-      if (b.head[k] <= b.model.n) ks.push_back(k);
-    b.head[ks[0]] = b.head[ks[1]];
-    b.head[ks[2]] = b.add_column({});
-  }
-  return b;
 }
 
 // One run of `updates` exchanges; the refactorization control of the simplex
 // (xlutrg with a frequency of 100, the update's requests) refactorizes.
 void exchange_run(const RunCase& c, int updates) {
   SCOPED_TRACE(describe(c));
-  Basis b = make_basis(c);
+  Basis b = lukit::exchange_basis(c.seed, c.m, c.singular);
   lukit::LoadOptions o;
   o.nwluf = c.v.nwluf;
   o.nwluu = c.v.nwluu;
@@ -116,7 +89,11 @@ void exchange_run(const RunCase& c, int updates) {
     const int r = ex.r, p = xpivco[r], t = xetfre, nlgbs = xnlgbs, neta = xneta;
     const bool logical_out = xh[r] > md.n;
     ++xiter;
-    xluupd();
+    if (c.up2) {
+      xluup2();
+    } else {
+      xluupd();
+    }
     ASSERT_EQ(xrtcod, 0) << "update " << it << " xertyp " << xertyp;
     if (xlufdm == 5 || xlufdm == 3) {
       // A refactorization follows; a rejected pivot leaves the basis as it was.
@@ -160,7 +137,7 @@ void exchange_run(const RunCase& c, int updates) {
   EXPECT_GE(done, updates * 9 / 10);
   EXPECT_GE(refactorizations + requests, updates / 100 - 1);
   // On large sparse bases the hypersparse elimination searched the row file.
-  if (c.hypth != 0.0 && c.lptyp != 0 && c.m >= 100) {
+  if (c.hypth != 0.0 && (c.lptyp != 0 || c.up2) && c.m >= 100) {
     EXPECT_GT(xludep, 0);
   }
 }
@@ -171,11 +148,11 @@ TEST(LuUpdate, ExchangeRunsKeepTheFactorsAndSolvesAccurate) {
   const Variant variants[] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {2, 2, 2}};
   for (const Variant& v : variants)
     for (double hypth : {0.045, 0.0})
-      for (int lptyp : {0, 2})
+      for (auto [lptyp, up2] : {std::pair{0, false}, std::pair{2, false}, std::pair{0, true}})
         for (int m : {12, 50, 160})
           for (bool singular : {false, true}) {
             const std::uint32_t seed = static_cast<std::uint32_t>(m + 3 * v.nwluu + v.spare + (singular ? 1 : 0));
-            exchange_run(RunCase{v, hypth, lptyp, m, seed, singular}, 300);
+            exchange_run(RunCase{v, hypth, lptyp, up2, m, seed, singular}, 300);
             if (HasFatalFailure()) return;
           }
 }

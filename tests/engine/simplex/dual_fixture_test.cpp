@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,83 @@ TEST(DualFixtures, SettingsComeBack) {
   EXPECT_EQ(xtolx2, 3e-5);
   EXPECT_EQ(xdstat, 1);
   EXPECT_EQ(xlptyp, 2);
+}
+
+// The detailed iteration log every xfrlog iterations at output level 3 in
+// the initial LP, from the second pass on; none below level 3 or in
+// branch-and-cut.
+TEST(DualFixtures, IterationLog) {
+  // A detailed line: blank, I7, I7, blank, I7, D12.4, blank, I6, blank,
+  // D14.5, blank, I5, D12.4.
+  auto detailed = [] {
+    int n = 0;
+    for (const std::string& l : lpkit::captured()) {
+      if (l.size() != 75 || l.find("D") == std::string::npos) continue;
+      n += l.substr(0, 8).find_first_not_of(' ') != std::string::npos ? 1 : 0;
+    }
+    return n;
+  };
+  struct Case {
+    int outlv, frlog, bbphs, lines;
+  };
+  for (const Case& c : {Case{3, 1, 0, 1}, Case{2, 1, 0, 0}, Case{3, 0, 0, 0}, Case{3, 1, 1, 0}}) {
+    SCOPED_TRACE(c.outlv * 100 + c.frlog * 10 + c.bbphs);
+    ASSERT_EQ(start(covering()), 0);
+    xoutlv = c.outlv;
+    xfrlog = c.frlog;
+    xbbphs = c.bbphs;
+    xzubnd = 1e30;
+    xdjscl = 3;
+    xdual();
+    ASSERT_EQ(lpsta, 0);
+    EXPECT_EQ(detailed(), c.lines);
+  }
+}
+
+// LP-iteration events of the initial LP with a display that wants them: one
+// after the first factorization and one at the end, in the payload order of
+// the display (iteration, time, objective, primal and dual infeasibility).
+TEST(DualFixtures, IterationEvents) {
+  ASSERT_EQ(start(covering()), 0);
+  xdispl = 3;
+  xevnew(xprgev);
+  ASSERT_NE(xprgev, nullptr);
+  zendra::take_console();
+  xsiplx();
+  const std::string shown = zendra::take_console();
+  xevfre(xprgev);
+  ASSERT_EQ(lpsta, 0);
+  EXPECT_EQ(xiter, 2);
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(shown);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::vector<std::string> t;
+    std::string w;
+    while (f >> w) t.push_back(w);
+    if (t.size() == 5 && t[0] != "Iter") rows.push_back(t);
+  }
+  ASSERT_EQ(rows.size(), 2u) << shown;
+  // Start: objective 0, the rows short by 4 and 6 (norm sqrt(52)).
+  EXPECT_EQ(rows[0][0], "0");
+  EXPECT_EQ(rows[0][2], "0.000000e+00");
+  EXPECT_EQ(rows[0][3], "7.211103e+00");
+  EXPECT_EQ(rows[0][4], "0.000000e+00");
+  // End: two iterations, the optimum, nothing infeasible.
+  EXPECT_EQ(rows[1][0], "2");
+  EXPECT_EQ(rows[1][2], "9.000000e+00");
+  EXPECT_EQ(rows[1][3], "0.000000e+00");
+  // No events in branch-and-cut.
+  ASSERT_EQ(start(covering()), 0);
+  xdispl = 3;
+  xbbphs = 1;
+  xzubnd = 1e30;
+  xevnew(xprgev);
+  zendra::take_console();
+  xsiplx();
+  EXPECT_EQ(zendra::take_console(), "");
+  xevfre(xprgev);
 }
 
 }  // namespace

@@ -235,4 +235,68 @@ TEST(DualStep, RefusedUpdateLeavesTheBasis) {
   EXPECT_EQ(xnywrk, 0);
 }
 
+// Duals and reduced costs against the dense basis; the count of dual
+// infeasibilities; nonbasic variables put back on their bounds.
+TEST(DualStep, DualsCountsAndBoundRepair) {
+  const DenseLp lp = three_rows();
+  ASSERT_TRUE(next_iteration(lp, 1, 3));
+  const Mat b = basis(lp);
+  Vec cb(lp.m + 1, 0.0);
+  for (int i = 1; i <= lp.m; ++i) cb[i] = xbcost[i];
+  const Vec pi = solve(b, cb, true);
+  xddual();
+  for (int i = 1; i <= lp.m; ++i) {
+    EXPECT_NEAR(xpi[i], pi[i], 1e-12) << "row " << i;
+    EXPECT_NEAR(xdjsc[lp.n + i], -pi[i], 1e-12);
+    EXPECT_EQ(xy2[i], 0.0);
+  }
+  for (int j = 1; j <= lp.n; ++j) {
+    double d = lp.c[j];
+    for (int i = 1; i <= lp.m; ++i) d -= pi[i] * lp.at(i, j);
+    EXPECT_NEAR(xdjsc[j], d, 1e-12) << "column " << j;
+  }
+  // The count: wrong signs beyond xtold2 on priced nonbasic variables only.
+  int nonbasic = 0;
+  for (int j = 1; j <= xj; ++j) {
+    if (xkey[j] & kKeyBasic) continue;
+    nonbasic = j;
+    xkey[j] &= ~(kKeyAtUpper | kKeyFree);
+    xdjsc[j] = 1.0;  // at its lower bound: feasible
+  }
+  ASSERT_GT(nonbasic, 0);
+  xdcdin();
+  EXPECT_EQ(xrtcod, 0);
+  xdjsc[nonbasic] = -0.5 * xtold2;  // within the tolerance
+  xdcdin();
+  EXPECT_EQ(xrtcod, 0);
+  xdjsc[nonbasic] = -2.0 * xtold2;
+  xdcdin();
+  EXPECT_EQ(xrtcod, 1);
+  xkey[nonbasic] |= kKeyAtUpper;  // at its upper bound the sign is right
+  xdcdin();
+  EXPECT_EQ(xrtcod, 0);
+  xkey[nonbasic] |= kKeyFree;  // free: any magnitude beyond the tolerance
+  xdcdin();
+  EXPECT_EQ(xrtcod, 1);
+  xkey[nonbasic] &= ~(kKeyFree | kKeyAtUpper);
+  // A nonbasic variable off its bound goes back on it; the basic values follow.
+  for (int j = 1; j <= lp.n; ++j) {
+    if (xkey[j] & kKeyBasic) continue;
+    xx[j] = xlb[j] + 0.25;
+  }
+  xdrmsb();
+  Vec rhs(lp.m + 1, 0.0);
+  for (int j = 1; j <= lp.n; ++j) {
+    if (xkey[j] & kKeyBasic) continue;
+    EXPECT_EQ(xx[j], xlb[j]) << j;
+  }
+  for (int i = 1; i <= lp.m; ++i) {
+    double r = -xx[lp.n + i];  // a_i.x + s_i = 0
+    for (int j = 1; j <= lp.n; ++j) r -= lp.at(i, j) * xx[j];
+    rhs[i] = r;
+  }
+  const Vec xb = solve(b, rhs, false);
+  for (int i = 1; i <= lp.m; ++i) EXPECT_NEAR(xbxx[i], xb[i], 1e-12) << "position " << i;
+}
+
 }  // namespace

@@ -1,0 +1,59 @@
+#include "tests/engine/simplex/dual_netlib_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "engine/core/params.h"
+#include "engine/core/settings.h"
+
+namespace dualnetlib {
+
+namespace {
+
+// The engine runs with the feasibility tolerances that the check asks for.
+const std::vector<std::string> kLines = {
+    "xlppre = -1", "xlptyp = 2", "xdptyp = 0", "xtolx2 = 1e-7", "xtold1 = 1e-7",
+};
+
+void print(const char* what, const std::vector<std::string>& v) {
+  std::string s = what;
+  for (const std::string& n : v) s += " " + n;
+  std::printf("%s\n", s.c_str());
+}
+
+}  // namespace
+
+Outcome run(const std::vector<netlib::Instance>& instances, Variant v) {
+  Outcome o;
+  for (const netlib::Instance& in : instances) {
+    SCOPED_TRACE(in.name);
+    std::vector<std::string> lines = kLines;
+    if (v == Variant::kFrequentRefactorization) lines.push_back("xfrinv = 20");
+    EXPECT_EQ(netlib::read(in, lines), 0);
+    if (v == Variant::kDenseSolves) orbe::xhypth = 0.0;
+    const netlib::Model md = netlib::snapshot();
+    if (!netlib::slack_dual_feasible(md)) {
+      o.skipped.push_back(in.name);
+      continue;
+    }
+    const netlib::Run r = netlib::solve();
+    if (r.handed != 0 || (r.rc == 6 && r.ertyp == 500)) {
+      o.left.push_back(in.name);
+      continue;
+    }
+    EXPECT_EQ(r.rc, 0) << "message " << r.ertyp;
+    EXPECT_EQ(r.status, 0);
+    const netlib::Check c = netlib::check(md, in.optimum, 1e-6);
+    EXPECT_TRUE(c.ok()) << c.text();
+    if (r.rc == 0 && r.status == 0 && c.ok()) o.solved.push_back(in.name);
+    std::printf("%-10s %6d iterations %8.2f s  rel. error %.1e  primal %.1e  dual %.1e\n", in.name.c_str(),
+                r.iterations, r.seconds, c.relerr, c.max_primal, c.max_dual);
+  }
+  print("solved by the dual alone:", o.solved);
+  print("left to the phase 1 or the primal:", o.left);
+  print("slack start not dual feasible:", o.skipped);
+  return o;
+}
+
+}  // namespace dualnetlib
