@@ -23,22 +23,31 @@
 
 namespace {
 
-// The folder of this process's files, made once.
-const std::filesystem::path& work_dir() {
-  static const std::filesystem::path dir = [] {
+// The folder of this process's files, made once and removed at exit.
+std::string g_dir;
+
+void remove_work_dir() {
+  rt::close_all();
+  std::error_code ec;
+  std::filesystem::remove_all(g_dir, ec);
+}
+
+const std::string& work_dir() {
+  if (g_dir.empty()) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "mps_fuzz.XXXXXX").string();
     if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-    return std::filesystem::path(tmpl);
-  }();
-  return dir;
+    g_dir = tmpl;
+    std::atexit(remove_work_dir);
+  }
+  return g_dir;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string model = (work_dir() / "fuzz.mps").string();
-  static const std::string messages = (work_dir() / "fuzz.msg").string();
-  static const std::string stats = (work_dir() / "fuzz.sta").string();
+  static const std::string model = work_dir() + "/fuzz.mps";
+  static const std::string messages = work_dir() + "/fuzz.msg";
+  static const std::string stats = work_dir() + "/fuzz.sta";
   {
     std::ofstream out(model, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

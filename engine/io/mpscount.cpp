@@ -92,22 +92,7 @@ void vector_section(int kind) {
 // Counts the model in the file.
 void xcncnt() {
   // 1. The model file, from its start.
-  if (xopmps == 0) {
-    rt::OpenSpec spec;
-    spec.file = xfnmps.trimmed();
-    spec.status = rt::Status::kOld;
-    if (rt::open(xmpsun, spec) != rt::kOk) {
-      mps::fail(30);
-      xrtcod = 2;
-      return;
-    }
-    xopmps = 1;
-  }
-  if (rt::rewind(xmpsun) != rt::kOk) {
-    mps::fail(33);
-    xrtcod = 2;
-    return;
-  }
+  if (!mps::open_model()) return;
   // 2. Header, without its log line (the reading pass writes it).
   const int outlv = xoutlv;
   xoutlv = 0;

@@ -127,20 +127,8 @@ void xcnvrd() {
   // 7. Empty name tables.
   xclhsh();
   // 8. The model file, from its start.
-  if (xopmps == 0) {
-    rt::OpenSpec spec;
-    spec.file = xfnmps.trimmed();
-    spec.status = rt::Status::kOld;
-    if (rt::open(xmpsun, spec) != rt::kOk) {
-      mps::fail(30);
-      read_failed_closing();
-      return;
-    }
-    xopmps = 1;
-  }
-  if (rt::rewind(xmpsun) != rt::kOk) {
-    mps::fail(33);
-    read_failed_closing();
+  if (!mps::open_model()) {
+    close_model_file();
     return;
   }
   // 9. Header.

@@ -14,6 +14,26 @@
 
 namespace orbe::mps {
 
+bool open_model() {
+  if (xopmps == 0) {
+    rt::OpenSpec spec;
+    spec.file = xfnmps.trimmed();
+    spec.status = rt::Status::kOld;
+    if (rt::open(xmpsun, spec) != rt::kOk) {
+      fail(30);
+      xrtcod = 2;
+      return false;
+    }
+    xopmps = 1;
+  }
+  if (rt::rewind(xmpsun) != rt::kOk) {
+    fail(33);
+    xrtcod = 2;
+    return false;
+  }
+  return true;
+}
+
 int next_record() {
   const int st = rt::read_line(xmpsun, rec + 1, kRecLen);
   if (st == rt::kOk) ++xrecrd;

@@ -19,6 +19,9 @@ constexpr int kMaxTokens = 8;  // tokens a section reader ever needs
 inline char rec[kRecLen + 2];  // the record: rec[1..820] (rec[0] unused)
 
 // ---- records ----
+// Opens the model file when it is not open (status old; by name when xfnmps
+// is not blank) and rewinds it; false after 0030 or 0033 (return code 2).
+bool open_model();
 // Reads the next record of the model file into rec (cut at 820 columns or
 // padded with blanks) and counts it in xrecrd: rt::kOk, rt::kEof or rt::kErr.
 int next_record();

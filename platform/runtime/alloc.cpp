@@ -27,7 +27,9 @@ void* large_alloc(std::size_t bytes) {
   if (g_ceiling != 0 && bytes > g_ceiling) return nullptr;
   std::size_t limit = system_limit();
   if (limit != 0 && bytes > limit) return nullptr;
-  return std::malloc(bytes);
+  // Zero-filled: work vectors and marker arrays of a new block start clean
+  // (large requests get fresh zero pages, so this costs nothing up front).
+  return std::calloc(1, bytes);
 }
 
 void large_free(void* p) { std::free(p); }

@@ -8,7 +8,7 @@ namespace rt {
 
 // Returns nullptr when the system refuses, the request passes the ceiling or
 // it exceeds the physical memory and swap of the machine.
-// The memory is uninitialised; release with large_free.
+// The memory is zero-filled; release with large_free.
 void* large_alloc(std::size_t bytes);
 void large_free(void* p);
 

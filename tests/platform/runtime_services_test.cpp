@@ -108,6 +108,14 @@ TEST_F(RuntimeServices, LargeAllocationsReportRefusal) {
   ASSERT_NE(p, nullptr);
   static_cast<char*>(p)[(1 << 20) - 1] = 1;
   rt::large_free(p);
+  // A new block is zero-filled even where an earlier one left data.
+  for (int round = 0; round < 2; ++round) {
+    auto* d = static_cast<double*>(rt::large_alloc(4096 * sizeof(double)));
+    ASSERT_NE(d, nullptr);
+    for (int k = 0; k < 4096; ++k) ASSERT_EQ(d[k], 0.0) << "round " << round << " element " << k;
+    for (int k = 0; k < 4096; ++k) d[k] = 1.5;
+    rt::large_free(d);
+  }
   EXPECT_EQ(rt::large_alloc(std::numeric_limits<std::size_t>::max() / 2), nullptr);
 
   rt::set_alloc_ceiling(4096);

@@ -424,4 +424,30 @@ TEST(DualFixtures, IterationEvents) {
   xevfre(xprgev);
 }
 
+// A node LP re-solved from the previous optimal basis after a bound change,
+// without a pending refactorization: the dual starts from the current
+// factors and reaches the new optimum.
+TEST(DualFixtures, NodeLpFromThePreviousBasis) {
+  DenseLp lp = covering();
+  ASSERT_EQ(start(lp), 0);
+  xsiplx();
+  ASSERT_EQ(lpsta, 0);
+  const int facts = xnfact;
+  lp.ub[1] = 2.0;  // the branch x1 <= 2: optimum 10 at (2, 2)
+  xub[1] = 2.0;
+  xbbphs = 1;
+  xzubnd = 1e30;
+  xlufdm = 0;
+  xsiplx();
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(lpsta, 0);
+  EXPECT_EQ(xcalps, 0);
+  EXPECT_NEAR(xlpobj, 10.0, 1e-9);
+  xscatb();
+  const lpkit::CheckResult c = lpkit::check(lp, lpkit::engine_solution(), 1e-6);
+  EXPECT_TRUE(c.ok()) << c.text();
+  EXPECT_NEAR(c.objective, 10.0, 1e-9);
+  EXPECT_EQ(xnfact, facts + 1);  // only the confirming factorization
+}
+
 }  // namespace
