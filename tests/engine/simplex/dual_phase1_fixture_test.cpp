@@ -313,6 +313,9 @@ DenseLp infeasible_both() {
 //   min 2x1 - 2x2 - 2x3 - x4, x1, x2, x3 >= 0, x4 free;
 //   -4 <= 2x1 - x3 + x4 <= -1;  -x1 - 2x4 <= 1;  4 <= -2x2 - x3 - 3x4 <= 7;
 //   -x1 - 3x2 <= 2.
+// It has no feasible point either: rows 2 and 3 need x4 in
+// [-(1 + x1)/2, -(4 + 2x2 + x3)/3], row 1 then x3 >= 0.5 + 1.5x1, and
+// together they ask 3 + 3x1 >= 9 + 3x1.
 DenseLp fourer_fails() {
   DenseLp lp(4, 4);
   lp.row(1, -4, -1, {2, 0, -1, 1});
@@ -330,11 +333,12 @@ TEST(DualPhase1Fixtures, DualFeasibilityOutOfReachHandsOver) {
     DenseLp (*make)();
     int frinv;
     const char* line;  // a line the run writes on its way
+    int verdict;       // lpsta after the primal simplex
   };
   const std::vector<Case> table = {
-      {"unbounded", unbounded, 0, " - use Pan phase 1"},
-      {"infeasible both ways", infeasible_both, 0, " - use Pan phase 1"},
-      {"Fourer's phase ends dual infeasible", fourer_fails, 1, " - use Fourer phase 1"},
+      {"unbounded", unbounded, 0, " - use Pan phase 1", 2},
+      {"infeasible both ways", infeasible_both, 0, " - use Pan phase 1", 1},
+      {"Fourer's phase ends dual infeasible", fourer_fails, 1, " - use Fourer phase 1", 1},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.name);
@@ -355,7 +359,46 @@ TEST(DualPhase1Fixtures, DualFeasibilityOutOfReachHandsOver) {
       EXPECT_EQ(xub[j], ub[j]) << j;
       EXPECT_EQ(xkey[j] & kKeyBit30, 0) << j;
     }
+    // Through the simplex driver the primal simplex gives the verdict.
+    ASSERT_EQ(start(lp), 0);
+    xfrinv = c.frinv;
+    xsiplx();
+    EXPECT_EQ(xrtcod, 0) << "message " << xertyp;
+    EXPECT_EQ(lpsta, c.verdict);
   }
+}
+
+// Costs restored at the end leave the basis dual infeasible: the primal
+// simplex finishes from it. The stored perturbation of an earlier decision is
+// applied again (here a large one that moves the optimal vertex).
+//   min -x1 - x2, x1 + x2 <= 4, x1 <= 3, x2 <= 3: -4; perturbed costs
+//   (-2, 1) have their optimum at (3, 0).
+TEST(DualPhase1Fixtures, RestoredCostsGoToThePrimal) {
+  DenseLp lp(3, 2);
+  lp.row(1, -kInf, 4, {1, 1});
+  lp.row(2, -kInf, 3, {1, 0});
+  lp.row(3, -kInf, 3, {0, 1});
+  lp.c = {0, -1, -1};
+  ASSERT_EQ(start(lp, 1), 0);
+  std::vector<double> cost(xcost, xcost + xj + 1);
+  xdpact = 1;
+  xdpmod = 1;
+  for (int j = 1; j <= xj; ++j) xpcost[j] = 0.0;
+  xpcost[1] = -1.0;
+  xpcost[2] = 2.0;
+  xoutlv = 3;
+  xsiplx();
+  EXPECT_EQ(count_lines(" - perturbation computed"), 0);
+  EXPECT_EQ(count_lines(" - perturb obj. function"), 1);
+  EXPECT_GE(count_lines(" - primal feas. dual inf."), 1);
+  EXPECT_GE(count_lines(" - dual incomplete - call primal"), 1);
+  for (int j = 1; j <= xj; ++j) EXPECT_EQ(xcost[j], cost[j]) << j;
+  const Result r = finish(lp);
+  EXPECT_EQ(r.rc, 0) << "message " << r.ertyp;
+  EXPECT_EQ(r.lpsta, 0);
+  EXPECT_TRUE(r.check.ok()) << r.check.text();
+  EXPECT_NEAR(r.check.objective, -4.0, 1e-9);
+  EXPECT_NEAR(r.lpfun, -4.0, 1e-9);
 }
 
 }  // namespace
