@@ -370,7 +370,8 @@ TEST(DualPhase1Fixtures, DualFeasibilityOutOfReachHandsOver) {
 
 // Costs restored at the end leave the basis dual infeasible: the primal
 // simplex finishes from it. The stored perturbation of an earlier decision is
-// applied again (here a large one that moves the optimal vertex).
+// applied again (here a large one that moves the optimal vertex): in the
+// initial LP with the default type, in branch-and-cut only with type 2.
 //   min -x1 - x2, x1 + x2 <= 4, x1 <= 3, x2 <= 3: -4; perturbed costs
 //   (-2, 1) have their optimum at (3, 0).
 TEST(DualPhase1Fixtures, RestoredCostsGoToThePrimal) {
@@ -379,26 +380,35 @@ TEST(DualPhase1Fixtures, RestoredCostsGoToThePrimal) {
   lp.row(2, -kInf, 3, {1, 0});
   lp.row(3, -kInf, 3, {0, 1});
   lp.c = {0, -1, -1};
-  ASSERT_EQ(start(lp, 1), 0);
-  std::vector<double> cost(xcost, xcost + xj + 1);
-  xdpact = 1;
-  xdpmod = 1;
-  for (int j = 1; j <= xj; ++j) xpcost[j] = 0.0;
-  xpcost[1] = -1.0;
-  xpcost[2] = 2.0;
-  xoutlv = 3;
-  xsiplx();
-  EXPECT_EQ(count_lines(" - perturbation computed"), 0);
-  EXPECT_EQ(count_lines(" - perturb obj. function"), 1);
-  EXPECT_GE(count_lines(" - primal feas. dual inf."), 1);
-  EXPECT_GE(count_lines(" - dual incomplete - call primal"), 1);
-  for (int j = 1; j <= xj; ++j) EXPECT_EQ(xcost[j], cost[j]) << j;
-  const Result r = finish(lp);
-  EXPECT_EQ(r.rc, 0) << "message " << r.ertyp;
-  EXPECT_EQ(r.lpsta, 0);
-  EXPECT_TRUE(r.check.ok()) << r.check.text();
-  EXPECT_NEAR(r.check.objective, -4.0, 1e-9);
-  EXPECT_NEAR(r.lpfun, -4.0, 1e-9);
+  struct Case {
+    int bbphs, dptyp;
+    bool applied;
+  };
+  for (const Case& c : {Case{0, 1, true}, Case{1, 2, true}, Case{1, 1, false}}) {
+    SCOPED_TRACE("xbbphs " + std::to_string(c.bbphs) + ", xdptyp " + std::to_string(c.dptyp));
+    ASSERT_EQ(start(lp, c.dptyp), 0);
+    std::vector<double> cost(xcost, xcost + xj + 1);
+    xbbphs = c.bbphs;
+    xzubnd = 1e30;
+    xdpact = 1;
+    xdpmod = 1;
+    for (int j = 1; j <= xj; ++j) xpcost[j] = 0.0;
+    xpcost[1] = -1.0;
+    xpcost[2] = 2.0;
+    xoutlv = 3;
+    xsiplx();
+    EXPECT_EQ(count_lines(" - perturbation computed"), 0);
+    EXPECT_EQ(count_lines(" - perturb obj. function"), c.bbphs == 0 ? 1 : 0);
+    EXPECT_EQ(count_lines(" - primal feas. dual inf.") > 0, c.applied);
+    EXPECT_EQ(count_lines(" - dual incomplete - call primal") > 0, c.applied);
+    for (int j = 1; j <= xj; ++j) EXPECT_EQ(xcost[j], cost[j]) << j;
+    const Result r = finish(lp);
+    EXPECT_EQ(r.rc, 0) << "message " << r.ertyp;
+    EXPECT_EQ(r.lpsta, 0);
+    EXPECT_TRUE(r.check.ok()) << r.check.text();
+    EXPECT_NEAR(r.check.objective, -4.0, 1e-9);
+    if (c.bbphs == 0) EXPECT_NEAR(r.lpfun, -4.0, 1e-9);
+  }
 }
 
 }  // namespace
