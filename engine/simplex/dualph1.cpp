@@ -128,7 +128,8 @@ bool pan_refactor() {
     if (xrtcod != 0) return false;
   }
   remark_boxed();
-  for (double& a : xdnacc) a = 0.0;
+  for (double& a : xdnacc) a = 0.0;  // the density statistics start afresh
+  xhscnt[11] = 0;
   for (int i = 1; i <= xm; ++i) {
     xpi3[i] = 0.0;
     xiwork[i] = 0;
