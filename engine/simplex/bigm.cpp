@@ -120,23 +120,29 @@ void xbmlvg() {
 // Cleanup at the end of a phase.
 int xbmcln() {
   xrtcod = 0;
-  bool changed = false;
+  bool changed = false, inside = false;
   for (int p = 1; p <= xm; ++p) {
     if (!bigm_at(p)) continue;
     const int v = xh[p];
     // 1. Still strictly inside its relaxed bounds: outside its true ones.
-    if (std::fabs(xbxx[p] - xbub[p]) > xtolx2 && std::fabs(xbxx[p] - xblb[p]) > xtolx2) {
-      xbminc();
-      changed = changed || xrtcod == 1;
-      break;
+    //    (One that a long step has carried past its relaxed finite bound has
+    //    moved towards its true range and counts as on that bound.)
+    if (xbxx[p] > xblb[p] + xtolx2 && xbxx[p] < xbub[p] - xtolx2) {
+      inside = true;
+      continue;
     }
-    // 2. On a bound: its true bounds back, its cost gone.
+    // 2. On or past a bound: its true bounds back, its cost gone.
     xbub[p] = xub[v];
     xblb[p] = xlb[v];
     xcost[v] = 0.0;
     xbcost[p] = 0.0;
     --xbmact;
     changed = true;
+  }
+  // 3. Logicals still outside their true bounds: a larger M, if one helps.
+  if (inside) {
+    xbminc();
+    changed = changed || xrtcod == 1;
   }
   return changed ? -1 : 0;
 }

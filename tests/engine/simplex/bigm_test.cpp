@@ -189,6 +189,35 @@ TEST(BigM, LeavingLogicalGoesToItsTrueBoundWithoutCost) {
   EXPECT_EQ(xdirot, 1);
 }
 
+// The cleanup restores every big-M logical on or past its relaxed bound,
+// also behind one that is still inside (for which no larger M helps here,
+// so it counts as an infeasibility).
+TEST(BigM, CleanupRestoresEveryLogicalOnOrPastItsBound) {
+  DenseLp lp = sparse_lp();
+  lp.row(1, 5, 10, {});
+  lp.row(2, 5, 10, {});
+  lp.row(3, 5, 10, {});
+  first_pass(lp);
+  xbmini();
+  ASSERT_EQ(xbmact, 3);
+  xbxx[1] = 0.0;   // strictly inside [-5, inf]: still above its true range
+  xbxx[2] = -5.0;  // on its relaxed bound
+  xbxx[3] = -7.0;  // carried past it, into its true range [-10, -5]
+  xpnif = 0;
+  EXPECT_EQ(xbmcln(), -1);
+  EXPECT_EQ(xrtcod, 0);
+  for (int i : {2, 3}) {
+    EXPECT_EQ(xcost[xn + i], 0.0) << i;
+    EXPECT_EQ(xbcost[i], 0.0) << i;
+    EXPECT_EQ(xblb[i], -10.0) << i;
+    EXPECT_EQ(xbub[i], -5.0) << i;
+  }
+  EXPECT_EQ(xcost[xn + 1], xbigm);
+  EXPECT_EQ(xblb[1], -5.0);
+  EXPECT_EQ(xbmact, 1);
+  EXPECT_EQ(xpnif, 1);
+}
+
 // ---------------------------------------------------------------------------
 // Runs through the simplex driver.
 

@@ -18,7 +18,8 @@ struct Outcome {
 
 // Runs the instances with engine type lptyp (0 dense, 1 hypersparse); every
 // instance must end optimal and pass the check. Prints one line per run and
-// the lists.
-Outcome run(const std::vector<netlib::Instance>& instances, int lptyp);
+// the lists. Parameter lines in `extra` come after the road's own (a start
+// type other than the slack start, for instance).
+Outcome run(const std::vector<netlib::Instance>& instances, int lptyp, const std::vector<std::string>& extra = {});
 
 }  // namespace primalnetlib

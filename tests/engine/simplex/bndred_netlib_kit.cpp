@@ -1,0 +1,73 @@
+#include "tests/engine/simplex/bndred_netlib_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/blocks.h"
+#include "engine/core/model.h"
+#include "tests/engine/simplex/lp_kit.h"
+
+namespace bndrednetlib {
+
+namespace {
+
+// The dual first (the default), no preprocessing, the reduction at level 2,
+// the feasibility tolerances the check asks for, and the trace lines.
+const std::vector<std::string> kLines = {"xlppre = -1", "xbndha = 2", "xtolx2 = 1e-7", "xtold1 = 1e-7",
+                                         "xoutlv = 2"};
+
+void print(const char* what, const std::vector<std::string>& v) {
+  std::string s = what;
+  for (const std::string& n : v) s += " " + n;
+  std::printf("%s\n", s.c_str());
+}
+
+}  // namespace
+
+Outcome run(const std::vector<netlib::Instance>& instances) {
+  using namespace orbe;
+  Outcome o;
+  for (const netlib::Instance& in : instances) {
+    SCOPED_TRACE(in.name);
+    EXPECT_EQ(netlib::read(in, kLines), 0);
+    const netlib::Model md = netlib::snapshot();
+    const netlib::Run r = netlib::solve();
+    EXPECT_EQ(r.rc, 0) << "message " << r.ertyp;
+    EXPECT_EQ(r.status, 0);
+    bool ran = false, moved = false;
+    for (const std::string& l : lpkit::captured()) {
+      ran = ran || l == " - ext. bound reduction for dual";
+      moved = moved || l.rfind(" - lb increased ", 0) == 0 || l.rfind(" - ub decreased ", 0) == 0;
+    }
+    EXPECT_TRUE(ran);
+    // The bounds the LP was solved with, within the model's own.
+    netlib::Model tight = md;
+    bool inside = true;
+    int changed = 0;
+    for (int j = 1; j <= md.n; ++j) {
+      changed += (xlb[j] != md.lb[j]) + (xub[j] != md.ub[j]);
+      tight.lb[j] = xlb[j];
+      tight.ub[j] = xub[j];
+      const double tol = 1e-9 * (1.0 + std::fabs(md.lb[j]) + std::fabs(md.ub[j]));
+      inside = inside && xlb[j] >= md.lb[j] - tol && xub[j] <= md.ub[j] + tol;
+    }
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(moved, changed > 0);
+    const netlib::Check c = netlib::check(tight, in.optimum, 1e-6);
+    EXPECT_TRUE(c.ok()) << c.text();
+    const bool ok = r.rc == 0 && r.status == 0 && inside && c.ok();
+    (ok ? o.solved : o.failed).push_back(in.name);
+    if (ok && moved) o.reduced.push_back(in.name);
+    std::printf("%-10s %7d iterations %8.2f s  rc %d status %d  rel. error %.1e  primal %.1e  dual %.1e  %d bounds moved\n",
+                in.name.c_str(), r.iterations, r.seconds, r.rc, r.status, c.relerr, c.max_primal, c.max_dual,
+                changed);
+  }
+  print("solved:", o.solved);
+  print("with bounds moved:", o.reduced);
+  print("not solved:", o.failed);
+  return o;
+}
+
+}  // namespace bndrednetlib

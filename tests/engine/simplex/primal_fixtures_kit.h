@@ -1,0 +1,31 @@
+// tests/engine/simplex/primal_fixtures_kit.h — the hand-made LPs of the
+// primal simplex with their hand-computed optima, shared by the tests that
+// solve them from different starts (slack, crash, big-M).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/engine/simplex/lp_kit.h"
+
+namespace primalfix {
+
+// min x1 + x2 s.t. x1 + x2 >= 2, x1 - x2 <= 1: the slack start violates row 1.
+lpkit::DenseLp phase_one_lp();
+// A random LP with a planted optimum: min c.x s.t. a_i.x <= b_i, x in
+// [0, u], built so that x*, y* satisfy the optimality conditions; fills the
+// m x n LP and returns the optimum c.x*.
+double planted_lp(lpkit::DenseLp& lp, unsigned seed);
+
+// One LP with its optimum (the user's sense).
+struct Fixture {
+  const char* what;
+  lpkit::DenseLp lp;
+  double optimum;
+};
+// The hand-made LPs (rows violated at the start, a flipping boxed column, a
+// free column, an equality, a degenerate vertex, a maximisation, ranged rows
+// with fixed and upper-bounded columns) and two planted 30 x 45 LPs.
+std::vector<Fixture> hand_made();
+
+}  // namespace primalfix
