@@ -37,12 +37,16 @@ constexpr double kRankCap = 1e15;    // an upper bound above this counts as this
 bool lower_open(double v) { return v <= -xinf; }
 bool upper_open(double v) { return v >= xinf; }
 
+// Matrix entries read by the sweeps of the current propagation.
+std::int64_t g_visited = 0;
+
 // ---------------------------------------------------------------------------
 // Activities over the row-wise copy (xcoli, xluval, xrstrt, xnentr).
 
 // Finite part of the maximum activity of row i: a.ub for a > 0, a.lb for
 // a < 0, over the finite bounds.
 double row_max_part(int i) {
+  g_visited += xnentr[i];
   double s = 0.0;
   const int end = xrstrt[i] + xnentr[i];
   for (int k = xrstrt[i]; k < end; ++k) {
@@ -59,6 +63,7 @@ double row_max_part(int i) {
 
 // Finite part of the minimum activity of row i: a.lb for a > 0, a.ub for a < 0.
 double row_min_part(int i) {
+  g_visited += xnentr[i];
   double s = 0.0;
   const int end = xrstrt[i] + xnentr[i];
   for (int k = xrstrt[i]; k < end; ++k) {
@@ -150,6 +155,7 @@ void xcrlbt(Prop& p, int j, double l) {
     }
   }
   xlb[j] = l;
+  g_visited += xnenta[j];
   const int lim = p.rules.limit;
   const int end = xjcp[j] + xnenta[j];
   if (!lower_open(old)) {
@@ -196,6 +202,7 @@ void xcrubt(Prop& p, int j, double u) {
     if (p.rules.save) xx[j] = old;
   }
   xub[j] = u;
+  g_visited += xnenta[j];
   const int lim = p.rules.limit;
   const int end = xjcp[j] + xnenta[j];
   if (!upper_open(old)) {
@@ -250,6 +257,7 @@ bool try_upper(Prop& p, int j, double u) {
 // a < 0 the upper bound. With one infinite contribution only the column that
 // makes it can be bounded.
 void serve_max(Prop& p, int i) {
+  g_visited += xnentr[i];
   double s = xbxx[i] - xy1[i];
   const int end = xrstrt[i] + xnentr[i];
   for (int k = xrstrt[i]; k < end; ++k) {
@@ -277,6 +285,7 @@ void serve_max(Prop& p, int i) {
 
 // Row i with a.x <= b (type 2 or 4), through its minimum activity part.
 void serve_min(Prop& p, int i) {
+  g_visited += xnentr[i];
   double s = xbxx[i] - xy2[i];
   const int end = xrstrt[i] + xnentr[i];
   for (int k = xrstrt[i]; k < end; ++k) {
@@ -494,8 +503,10 @@ RowPropCounts xcrprp(const RowPropRules& rules) {
     if (xinact[i] > 1) enqueue(p, i);
   }
   // 2. Sweeps: queue A, then queue B, each from its last entry.
+  g_visited = 0;
   for (int sweep = 1; sweep <= kSweeps; ++sweep) {
     p.nchg = 0;
+    p.counts.sweeps = sweep;
     while (p.na > 0) {
       const int i = p.qa[p.na--];
       if (xinact[i] == 3 || xinact[i] == 4) serve_max(p, i);
@@ -505,13 +516,17 @@ RowPropCounts xcrprp(const RowPropRules& rules) {
       if (xinact[i] == 2 || xinact[i] == 4) serve_min(p, i);
     }
     // 3. The changed rows, in the order they changed, feed the next sweep.
+    if (sweep == 1) g_visited = 0;
     if (p.nchg == 0) break;
+    p.counts.changed += p.nchg;
     for (int t = 1; t <= p.nchg; ++t) {
       const int r = xcstrt[t];
       xnentc[r] = 0;
       if (xinact[r] > 1) enqueue(p, r);
     }
   }
+  p.counts.visited = g_visited;
+  xcrpct = p.counts;
   return p.counts;
 }
 

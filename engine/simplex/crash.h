@@ -71,13 +71,19 @@ struct RowPropRules {
   bool save;             // keep the earlier bounds in xx and xwork for the restore
 };
 // Candidates accepted by a propagation (including those the bound steps then
-// leave alone because they would cross the opposite bound), and the number of
-// lower bounds saved.
+// leave alone because they would cross the opposite bound), the number of
+// lower bounds saved, and the work done.
 struct RowPropCounts {
   int nl = 0;
   int nu = 0;
   int saved = 0;
+  int sweeps = 0;          // sweeps made
+  int changed = 0;         // rows marked changed, summed over the sweeps
+  std::int64_t visited = 0;  // matrix entries read after the first sweep (rows served, columns moved, parts
+                             // recomputed); the first serves every bounding row once
 };
+inline RowPropCounts xcrpct;  // counts of the last propagation (crash or bound reduction)
+
 // Runs the propagation on the row copy and the row limits already in place
 // (xrwcpy, xrwrhs into xbxx): activity parts, queues, at most 20 sweeps.
 // Bits 21 and the ub_mark must be clear on every structural.

@@ -90,4 +90,20 @@ TEST(StartVariants, InfeasibleAndUnboundedEnds) {
   }
 }
 
+// The dual simplex starts from the slack basis: start types 1, 4 and 5 become
+// 0 for it, without the crash and without big-M.
+TEST(StartVariants, TheDualStartsFromTheSlackBasis) {
+  const primalfix::Fixture f = primalfix::hand_made().front();
+  for (int start : {1, 4, 5}) {
+    SCOPED_TRACE(start);
+    const Solved s = solve(f.lp, start, 2);
+    ASSERT_EQ(s.rc, 0);
+    EXPECT_EQ(s.status, 0);
+    EXPECT_FALSE(s.crashed);
+    EXPECT_EQ(xstart, 0);
+    for (const std::string& l : lpkit::captured()) EXPECT_EQ(l.find("bigM"), std::string::npos) << l;
+    EXPECT_NEAR(s.objective, f.optimum, 1e-9);
+  }
+}
+
 }  // namespace
