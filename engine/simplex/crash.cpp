@@ -138,14 +138,45 @@ void xcract(Prop& p) {
   }
 }
 
-// Lower bound l for column j (the crash's xcrlbt, with xcrlbf for a bound
-// that was infinite).
+// The activity parts of the rows of column j after one of its bounds moved
+// from `old` by d = old - new (upper: its upper bound). An entry with a > 0
+// holds the upper bound in the maximum part and the lower bound in the
+// minimum part, an entry with a < 0 the other way round. A finite bound
+// shifts the parts that hold it; an infinite one that became finite takes
+// one infinite contribution away (xcrubf, xcrlbf), and a part whose count
+// comes within the limit is recomputed.
+void shift_column(Prop& p, int j, double old, double d, bool upper) {
+  const int lim = p.rules.limit;
+  const bool was_open = upper ? upper_open(old) : lower_open(old);
+  const int end = xjcp[j] + xnenta[j];
+  g_visited += xnenta[j];
+  for (int k = xjcp[j]; k < end; ++k) {
+    const double a = xa[k];
+    const int r = xia[k];
+    if (a == 0.0) {
+      if (!was_open) touch(p, r);
+      continue;
+    }
+    const bool max_side = (a > 0.0) == upper;
+    std::int32_t* count = max_side ? xpivro : xpivco;
+    double* part = max_side ? xy1 : xy2;
+    if (!was_open) {
+      touch(p, r);
+      if (count[r] <= lim) part[r] -= a * d;
+    } else if (--count[r] <= lim) {
+      part[r] = max_side ? row_max_part(r) : row_min_part(r);
+      touch(p, r);
+    }
+  }
+}
+
+// Lower bound l for column j (the crash's xcrlbt).
 void xcrlbt(Prop& p, int j, double l) {
   const double ub = xub[j];
   if (l > ub + xtolzr) return;
   if (std::fabs(l - ub) <= xtolfx) l = ub;
   const double old = xlb[j];
-  // 1. The earlier bound, the first time only.
+  // The earlier bound, the first time only.
   if (!(xkey[j] & kKeyRowInactive)) {
     xkey[j] |= kKeyRowInactive;
     if (p.rules.save) {
@@ -155,43 +186,10 @@ void xcrlbt(Prop& p, int j, double l) {
     }
   }
   xlb[j] = l;
-  g_visited += xnenta[j];
-  const int lim = p.rules.limit;
-  const int end = xjcp[j] + xnenta[j];
-  if (!lower_open(old)) {
-    // 2. A finite bound moved: shift the parts that hold it.
-    const double d = old - l;
-    for (int k = xjcp[j]; k < end; ++k) {
-      const double a = xa[k];
-      const int r = xia[k];
-      touch(p, r);
-      if (a > 0.0) {
-        if (xpivco[r] <= lim) xy2[r] -= a * d;
-      } else if (a < 0.0) {
-        if (xpivro[r] <= lim) xy1[r] -= a * d;
-      }
-    }
-  } else {
-    // 3. An infinite contribution went away (xcrlbf).
-    for (int k = xjcp[j]; k < end; ++k) {
-      const double a = xa[k];
-      const int r = xia[k];
-      if (a > 0.0) {
-        if (--xpivco[r] <= lim) {
-          xy2[r] = row_min_part(r);
-          touch(p, r);
-        }
-      } else if (a < 0.0) {
-        if (--xpivro[r] <= lim) {
-          xy1[r] = row_max_part(r);
-          touch(p, r);
-        }
-      }
-    }
-  }
+  shift_column(p, j, old, old - l, false);
 }
 
-// Upper bound u for column j (with xcrubf for a bound that was infinite).
+// Upper bound u for column j.
 void xcrubt(Prop& p, int j, double u) {
   const double lb = xlb[j];
   if (u < lb - xtolzr) return;
@@ -202,38 +200,7 @@ void xcrubt(Prop& p, int j, double u) {
     if (p.rules.save) xx[j] = old;
   }
   xub[j] = u;
-  g_visited += xnenta[j];
-  const int lim = p.rules.limit;
-  const int end = xjcp[j] + xnenta[j];
-  if (!upper_open(old)) {
-    const double d = old - u;
-    for (int k = xjcp[j]; k < end; ++k) {
-      const double a = xa[k];
-      const int r = xia[k];
-      touch(p, r);
-      if (a > 0.0) {
-        if (xpivro[r] <= lim) xy1[r] -= a * d;
-      } else if (a < 0.0) {
-        if (xpivco[r] <= lim) xy2[r] -= a * d;
-      }
-    }
-  } else {
-    for (int k = xjcp[j]; k < end; ++k) {
-      const double a = xa[k];
-      const int r = xia[k];
-      if (a > 0.0) {
-        if (--xpivro[r] <= lim) {
-          xy1[r] = row_max_part(r);
-          touch(p, r);
-        }
-      } else if (a < 0.0) {
-        if (--xpivco[r] <= lim) {
-          xy2[r] = row_min_part(r);
-          touch(p, r);
-        }
-      }
-    }
-  }
+  shift_column(p, j, old, old - u, true);
 }
 
 // A lower-bound candidate: accepted when it gains, stays below the cap and
@@ -252,62 +219,39 @@ bool try_upper(Prop& p, int j, double u) {
   return true;
 }
 
-// Row i with a.x >= b (type 3 or 4), through its maximum activity part: a
-// column with a > 0 gets the lower bound that its part alone leaves, one with
-// a < 0 the upper bound. With one infinite contribution only the column that
-// makes it can be bounded.
-void serve_max(Prop& p, int i) {
+// Row i through one activity part: the maximum part of a row with a.x >= b
+// (type 3 or 4), the minimum part of one with a.x <= b (type 2 or 4). The
+// slack s = b - part is what the other columns leave. A column whose bound
+// enters the part (the upper bound of a > 0 in the maximum part, ...) gets
+// the bound on its other side: from its own bound and s while the part has
+// no infinite contribution, from s alone when it makes the only one.
+void serve(Prop& p, int i, bool max_side) {
   g_visited += xnentr[i];
-  double s = xbxx[i] - xy1[i];
+  const double* part = max_side ? xy1 : xy2;
+  const std::int32_t* count = max_side ? xpivro : xpivco;
+  double s = xbxx[i] - part[i];
   const int end = xrstrt[i] + xnentr[i];
   for (int k = xrstrt[i]; k < end; ++k) {
     const double a = xluval[k];
+    if (std::fabs(a) <= kRelPivot * std::fabs(s)) continue;
     const int j = xcoli[k];
-    const int cnt = xpivro[i];
+    const int cnt = count[i];
     const bool free_col = (xkey[j] & kKeyFree) != 0;
     bool moved = false;
-    if (a > kRelPivot * std::fabs(s)) {
+    if ((a > 0.0) == max_side) {
+      // The upper bound enters the part: a lower bound follows.
       if (cnt == 0 && !upper_open(xub[j])) {
         moved = try_lower(p, j, xub[j] + s / a);
       } else if (cnt == 1 && upper_open(xub[j]) && !free_col) {
         moved = try_lower(p, j, s / a);
       }
-    } else if (a < -kRelPivot * std::fabs(s)) {
-      if (cnt == 0 && !lower_open(xlb[j])) {
-        moved = try_upper(p, j, xlb[j] + s / a);
-      } else if (cnt == 1 && lower_open(xlb[j]) && !free_col) {
-        moved = try_upper(p, j, s / a);
-      }
+    } else if (cnt == 0 && !lower_open(xlb[j])) {
+      // The lower bound enters the part: an upper bound follows.
+      moved = try_upper(p, j, xlb[j] + s / a);
+    } else if (cnt == 1 && lower_open(xlb[j]) && !free_col) {
+      moved = try_upper(p, j, s / a);
     }
-    if (moved) s = xbxx[i] - xy1[i];
-  }
-}
-
-// Row i with a.x <= b (type 2 or 4), through its minimum activity part.
-void serve_min(Prop& p, int i) {
-  g_visited += xnentr[i];
-  double s = xbxx[i] - xy2[i];
-  const int end = xrstrt[i] + xnentr[i];
-  for (int k = xrstrt[i]; k < end; ++k) {
-    const double a = xluval[k];
-    const int j = xcoli[k];
-    const int cnt = xpivco[i];
-    const bool free_col = (xkey[j] & kKeyFree) != 0;
-    bool moved = false;
-    if (a > kRelPivot * std::fabs(s)) {
-      if (cnt == 0 && !lower_open(xlb[j])) {
-        moved = try_upper(p, j, xlb[j] + s / a);
-      } else if (cnt == 1 && lower_open(xlb[j]) && !free_col) {
-        moved = try_upper(p, j, s / a);
-      }
-    } else if (a < -kRelPivot * std::fabs(s)) {
-      if (cnt == 0 && !upper_open(xub[j])) {
-        moved = try_lower(p, j, xub[j] + s / a);
-      } else if (cnt == 1 && upper_open(xub[j]) && !free_col) {
-        moved = try_lower(p, j, s / a);
-      }
-    }
-    if (moved) s = xbxx[i] - xy2[i];
+    if (moved) s = xbxx[i] - part[i];
   }
 }
 
@@ -509,11 +453,11 @@ RowPropCounts xcrprp(const RowPropRules& rules) {
     p.counts.sweeps = sweep;
     while (p.na > 0) {
       const int i = p.qa[p.na--];
-      if (xinact[i] == 3 || xinact[i] == 4) serve_max(p, i);
+      if (xinact[i] == 3 || xinact[i] == 4) serve(p, i, true);
     }
     while (p.nb > 0) {
       const int i = p.qb[p.nb--];
-      if (xinact[i] == 2 || xinact[i] == 4) serve_min(p, i);
+      if (xinact[i] == 2 || xinact[i] == 4) serve(p, i, false);
     }
     // 3. The changed rows, in the order they changed, feed the next sweep.
     if (sweep == 1) g_visited = 0;

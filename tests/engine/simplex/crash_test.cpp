@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -25,6 +24,7 @@
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/simplex.h"
 #include "platform/runtime/units.h"
+#include "tests/engine/simplex/bounds_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
 #include "tests/support/test_support.h"
 
@@ -37,22 +37,8 @@ using lpkit::kInf;
 constexpr std::int32_t kBit21 = 0x200000, kBit22 = 0x400000, kBit23 = 0x800000;
 
 // Every bound of the loaded model, bit for bit.
-struct Bounds {
-  std::vector<std::uint64_t> lb, ub;
-};
-std::uint64_t bits(double v) {
-  std::uint64_t u;
-  std::memcpy(&u, &v, sizeof u);
-  return u;
-}
-Bounds bounds() {
-  Bounds b;
-  for (int j = 1; j <= xj; ++j) {
-    b.lb.push_back(bits(xlb[j]));
-    b.ub.push_back(bits(xub[j]));
-  }
-  return b;
-}
+using Bounds = boundskit::Bits;
+Bounds bounds() { return boundskit::take(); }
 void expect_same_bounds(const Bounds& before, const char* what) {
   const Bounds after = bounds();
   for (int j = 1; j <= xj; ++j) {

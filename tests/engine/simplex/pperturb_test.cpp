@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,7 +22,9 @@
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/primal.h"
 #include "engine/simplex/simplex.h"
+#include "tests/engine/simplex/bounds_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
+#include "tests/engine/simplex/primal_fixtures_kit.h"
 
 namespace {
 
@@ -33,26 +34,9 @@ using lpkit::kInf;
 
 constexpr std::int32_t kBit3 = 0x8, kBit4 = 0x10, kBit22 = 0x400000, kBit23 = 0x800000;
 
-std::uint64_t bits(double v) {
-  std::uint64_t u;
-  std::memcpy(&u, &v, sizeof u);
-  return u;
-}
-struct Bounds {
-  std::vector<std::uint64_t> lb, ub, blb, bub;
-};
-Bounds bounds() {
-  Bounds b;
-  for (int j = 1; j <= xj; ++j) {
-    b.lb.push_back(bits(xlb[j]));
-    b.ub.push_back(bits(xub[j]));
-  }
-  for (int i = 1; i <= xm; ++i) {
-    b.blb.push_back(bits(xblb[i]));
-    b.bub.push_back(bits(xbub[i]));
-  }
-  return b;
-}
+using boundskit::bits;
+using Bounds = boundskit::Bits;
+Bounds bounds() { return boundskit::take(true); }
 
 bool logged(const std::string& line) {
   for (const std::string& l : lpkit::captured())
@@ -204,17 +188,9 @@ void perturbing_primal() {
   xrtcod = 0;
 }
 
-// min -x1 - x2 over x1 <= 1, x2 <= 1, x1 + x2 <= 2, x1 - x2 <= 0: the
-// optimum (1, 1) is degenerate, so its basis has logicals at a bound.
-DenseLp degenerate_lp() {
-  DenseLp lp(4, 2);
-  lp.row(1, -kInf, 1, {1, 0});
-  lp.row(2, -kInf, 1, {0, 1});
-  lp.row(3, -kInf, 2, {1, 1});
-  lp.row(4, -kInf, 0, {1, -1});
-  lp.c = {0, -1, -1};
-  return lp;
-}
+// The optimum (1, 1) of this LP is degenerate, so its basis has logicals at
+// a bound.
+using primalfix::degenerate_vertex_lp;
 
 class PerturbedDriver : public ::testing::Test {
  protected:
@@ -224,7 +200,7 @@ class PerturbedDriver : public ::testing::Test {
     xsimth = saved_;
     lpkit::fresh_engine();
     xlptyp = 2;
-    ASSERT_EQ(lpkit::prepare(degenerate_lp()), 0);
+    ASSERT_EQ(lpkit::prepare(degenerate_vertex_lp()), 0);
     xtmbeg = xclock();
     xlufdm = 1;
     xsiplx();
@@ -251,7 +227,7 @@ TEST_F(PerturbedDriver, OptimalPrimalWithPerturbationsIsFinishedByOneDualRun) {
   EXPECT_EQ(bounds().lb, before.lb);
   EXPECT_EQ(bounds().ub, before.ub);
   xscatb();
-  const lpkit::CheckResult r = lpkit::check(degenerate_lp(), lpkit::engine_solution(), 1e-9);
+  const lpkit::CheckResult r = lpkit::check(degenerate_vertex_lp(), lpkit::engine_solution(), 1e-9);
   EXPECT_TRUE(r.ok()) << r.text();
   EXPECT_NEAR(r.objective, -2.0, 1e-12);
 }

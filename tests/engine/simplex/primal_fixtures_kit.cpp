@@ -16,6 +16,16 @@ DenseLp phase_one_lp() {
   return lp;
 }
 
+DenseLp degenerate_vertex_lp() {
+  DenseLp lp(4, 2);
+  lp.row(1, -kInf, 1, {1, 0});
+  lp.row(2, -kInf, 1, {0, 1});
+  lp.row(3, -kInf, 2, {1, 1});
+  lp.row(4, -kInf, 0, {1, -1});
+  lp.c = {0, -1, -1};
+  return lp;
+}
+
 double planted_lp(DenseLp& lp, unsigned seed) {
   std::mt19937 gen(seed);
   std::uniform_real_distribution<double> u01(0.0, 1.0);
@@ -92,17 +102,7 @@ std::vector<Fixture> hand_made() {
     lp.c = {0, 2, 3};
     cases.push_back({"an equality row", lp, 12.0});
   }
-  {
-    // min -x1 - x2 s.t. x1 <= 1, x2 <= 1, x1 + x2 <= 2, x1 - x2 <= 0: the
-    // optimum (1, 1) lies on four rows.
-    DenseLp lp(4, 2);
-    lp.row(1, -kInf, 1, {1, 0});
-    lp.row(2, -kInf, 1, {0, 1});
-    lp.row(3, -kInf, 2, {1, 1});
-    lp.row(4, -kInf, 0, {1, -1});
-    lp.c = {0, -1, -1};
-    cases.push_back({"a degenerate vertex", lp, -2.0});
-  }
+  cases.push_back({"a degenerate vertex", degenerate_vertex_lp(), -2.0});
   {
     // max 3 x1 + 2 x2 + 4 x3 s.t. x1 + x2 + 2 x3 <= 4, 2 x1 + x3 <= 5.
     DenseLp lp(2, 3);

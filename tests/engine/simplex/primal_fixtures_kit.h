@@ -12,6 +12,9 @@ namespace primalfix {
 
 // min x1 + x2 s.t. x1 + x2 >= 2, x1 - x2 <= 1: the slack start violates row 1.
 lpkit::DenseLp phase_one_lp();
+// min -x1 - x2 s.t. x1 <= 1, x2 <= 1, x1 + x2 <= 2, x1 - x2 <= 0: the
+// optimum (1, 1), value -2, lies on four rows.
+lpkit::DenseLp degenerate_vertex_lp();
 // A random LP with a planted optimum: min c.x s.t. a_i.x <= b_i, x in
 // [0, u], built so that x*, y* satisfy the optimality conditions; fills the
 // m x n LP and returns the optimum c.x*.
