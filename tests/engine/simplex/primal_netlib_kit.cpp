@@ -22,12 +22,13 @@ void print(const char* what, const std::vector<std::string>& v) {
 
 }  // namespace
 
-Outcome run(const std::vector<netlib::Instance>& instances, int lptyp) {
+Outcome run(const std::vector<netlib::Instance>& instances, int lptyp, const std::vector<std::string>& extra) {
   Outcome o;
   for (const netlib::Instance& in : instances) {
     SCOPED_TRACE(in.name);
     std::vector<std::string> lines = kLines;
     lines.push_back("xlptyp = " + std::to_string(lptyp));
+    lines.insert(lines.end(), extra.begin(), extra.end());
     EXPECT_EQ(netlib::read(in, lines), 0);
     const netlib::Model md = netlib::snapshot();
     const netlib::Run r = netlib::solve();
