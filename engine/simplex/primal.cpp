@@ -64,6 +64,15 @@ void build_row_index() {
   }
 }
 
+// True when isrp holds row starts for rows 1..xm inside the index (starts
+// from 1, never falling, ending within the nonzero capacity).
+bool row_index_fits() {
+  if (isrp[1] != 1) return false;
+  for (int i = 1; i <= xm; ++i)
+    if (isrp[i + 1] < isrp[i]) return false;
+  return isrp[xm + 1] - 1 <= xnzmax;
+}
+
 // Stop on a limit or an interrupt: the message number is set by the caller.
 void stop_exit() {
   xrtcod = 1;
@@ -127,6 +136,12 @@ void unreject() {
     xtold1 = std::min(1e-6, xtold1);
   } else {
     xtold2 = std::min(1e-6, xtold2);
+  }
+  // Steepest edge in phase 2 keeps the reduced costs, not the duals: the
+  // Dantzig pricing that follows needs them afresh.
+  if (xpprty == 3 && xpnif == 0) {
+    for (int i = 1; i <= xm; ++i) xpi[i] = xbcost[i];
+    xbtrpi();
   }
   xpprty = 0;
   xpdzfl = 1;
@@ -377,8 +392,9 @@ void xpsetu() {
   }
   xsetxx();
   if (xrtcod != 0) return;
-  // 6. Row-wise index (a node LP of branch-and-cut keeps the root's).
-  if (xbbphs != 1) build_row_index();
+  // 6. Row-wise index (a node LP of branch-and-cut keeps the root's, unless
+  //    it does not describe rows 1..xm: never built, or rows added since).
+  if (xbbphs != 1 || !row_index_fits()) build_row_index();
   // 7. Refactorization frequency of the run.
   if (xfrinv == 0) {
     xfrinv = std::min(xm / 100 + 100, 800);

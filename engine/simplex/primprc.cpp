@@ -222,6 +222,7 @@ void se_after_pivot(bool hyper) {
     if (std::fabs(xpi2[i]) <= xtolre) return;
     for (int p = isrp[i]; p < isrp[i + 1]; ++p) {
       const int j = jsa[p];
+      if (j < 1 || j > xn) continue;  // an index kept from an earlier model
       if (!(xkey[j] & kKeyBit30)) {
         xkey[j] |= kKeyBit30;
         xprun.marked.push_back(j);

@@ -70,6 +70,16 @@ Outcome run(const DenseLp& lp, int lptyp, int djscl, double tol = 1e-9) {
   return o;
 }
 
+// The run just made ended optimal at `optimum`, and the kit's check passes.
+void expect_optimal(const DenseLp& lp, double optimum) {
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(lpsta, 0);
+  xscatb();
+  const lpkit::CheckResult r = lpkit::check(lp, lpkit::engine_solution(), 1e-9);
+  EXPECT_TRUE(r.ok()) << r.text();
+  EXPECT_NEAR(r.objective, optimum, 1e-9 * (1.0 + std::fabs(optimum)));
+}
+
 // min x1 + x2 s.t. x1 + x2 >= 2, x1 - x2 <= 1: the slack start violates row 1.
 DenseLp phase_one_lp() {
   DenseLp lp(2, 2);
@@ -309,13 +319,9 @@ TEST(PrimalSolve, CostShiftsOfAnEarlierDualRunAreUndone) {
   xlufdm = 0;
   xtmbeg = xclock();
   xsiplx();
-  EXPECT_EQ(xrtcod, 0);
-  EXPECT_EQ(lpsta, 0);
   EXPECT_EQ(xcshft, 0);
   EXPECT_NEAR(xlpfun, 10.5, 1e-9);
-  xscatb();
-  const lpkit::CheckResult r = lpkit::check(lp, lpkit::engine_solution(), 1e-9);
-  EXPECT_TRUE(r.ok()) << r.text();
+  expect_optimal(lp, 10.5);
 }
 
 TEST(PrimalSolve, AtMostSixEndOfPhaseChecks) {
@@ -510,6 +516,24 @@ TEST(PrimalSolve, DualRunsHandOverToThePrimal) {
   EXPECT_TRUE(logged("- use modified devex pricing"));
   EXPECT_EQ(xlptyp, 2);
   EXPECT_EQ(xertyp, 1);
+}
+
+TEST(PrimalSolve, NodeLpBuildsAMissingRowIndex) {
+  // A node LP keeps the root's row-wise index; without one it builds it.
+  DenseLp lp(30, 45);
+  const double z = planted_lp(lp, 7);
+  lpkit::fresh_engine();
+  ASSERT_EQ(lpkit::prepare(lp), 0);
+  for (int i = 1; i <= xm + 1; ++i) isrp[i] = 0;
+  xlptyp = 0;
+  xdjscl = 3;
+  xbbphs = 1;
+  xmitip = 100000;
+  xlufdm = 1;
+  xtmbeg = xclock();
+  xsiplx();
+  EXPECT_EQ(isrp[1], 1);
+  expect_optimal(lp, z);
 }
 
 }  // namespace
