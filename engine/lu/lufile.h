@@ -70,7 +70,4 @@ inline int xncemv = 0;  // column entries moved
 inline int xlufdm = 0;  // refactorization request: 0 none, 1 initial or forced, 2 growth, 3 inaccurate
                         // update pivot, 5 no room, 6 smaller growth, 7 no growth, 8 branch-and-cut, 9 renew status
 
-// The state of the solves between calls (xitluf, xdnacc, xhscnt, xnpi3) is
-// declared with the solves (engine/lu/lusolve.h).
-
 }  // namespace orbe

@@ -502,7 +502,7 @@ TEST_F(ModelInput, SpecialOrderedSets) {
 
 TEST_F(ModelInput, FileModelEntryAndLayout) {
   xinmps();
-  EXPECT_EQ(xrtcod, 2);  // no model file is named: the reader cannot open it
+  EXPECT_EQ(xrtcod, 2);  // no model file: the unit's default file does not exist
   EXPECT_EQ(xertyp, 30);
 
   Model md(10, 20);
