@@ -73,6 +73,25 @@ bool row_index_fits() {
   return isrp[xm + 1] - 1 <= xnzmax;
 }
 
+// After a factorization that replaced singular columns by logicals: every
+// nonbasic variable in the LP that is not free and lies off its bound (a
+// removed column keeps its basic value) goes onto the bound its status names
+// (the finite one when that one is open), and the basic values follow.
+void onto_bounds() {
+  bool moved = false;
+  for (int j = 1; j <= xj; ++j) {
+    std::int32_t& key = xkey[j];
+    if (key & (kKeyBasic | kKeyOutOfLp | kKeyFree)) continue;
+    if ((key & kKeyAtUpper) ? !has_ub(xub[j]) : !has_lb(xlb[j])) key ^= kKeyAtUpper;
+    const double b = (key & kKeyAtUpper) ? xub[j] : xlb[j];
+    if (std::fabs(xx[j] - b) > xtolzr) {
+      xx[j] = b;
+      moved = true;
+    }
+  }
+  if (moved) xrcbas();
+}
+
 // Stop on a limit or an interrupt: the message number is set by the caller.
 void stop_exit() {
   xrtcod = 1;
@@ -220,6 +239,10 @@ void run() {
         return;
       }
       xprun.factors_ok = true;
+      if (xnsgcl > 0) {
+        onto_bounds();
+        xpobj = xlpobj;
+      }
       xdnacc[1] = xdnacc[2] = xdnacc[4] = xdnacc[6] = 0.0;
       xprun.row_solves = 0;
       if ((xclock() - xtmbeg) / 60.0 > xmxtlp) {

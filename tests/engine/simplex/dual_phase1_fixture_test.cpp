@@ -407,7 +407,9 @@ TEST(DualPhase1Fixtures, RestoredCostsGoToThePrimal) {
     EXPECT_EQ(r.lpsta, 0);
     EXPECT_TRUE(r.check.ok()) << r.check.text();
     EXPECT_NEAR(r.check.objective, -4.0, 1e-9);
-    if (c.bbphs == 0) EXPECT_NEAR(r.lpfun, -4.0, 1e-9);
+    if (c.bbphs == 0) {
+      EXPECT_NEAR(r.lpfun, -4.0, 1e-9);
+    }
   }
 }
 

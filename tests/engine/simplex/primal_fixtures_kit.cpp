@@ -16,51 +16,67 @@ DenseLp phase_one_lp() {
   return lp;
 }
 
-DenseLp degenerate_vertex_lp() {
-  DenseLp lp(4, 2);
-  lp.row(1, -kInf, 1, {1, 0});
-  lp.row(2, -kInf, 1, {0, 1});
-  lp.row(3, -kInf, 2, {1, 1});
-  lp.row(4, -kInf, 0, {1, -1});
-  lp.c = {0, -1, -1};
-  return lp;
-}
-
 double planted_lp(DenseLp& lp, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> u01(0.0, 1.0);
+  std::mt19937 g(seed);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
   const int m = lp.m, n = lp.n;
+  const double density = 0.1 + 0.4 * u(g);
   for (int i = 1; i <= m; ++i)
     for (int j = 1; j <= n; ++j)
-      if (u01(gen) < 0.3) lp.at(i, j) = std::round((u01(gen) * 10.0 - 3.0) * 4.0) / 4.0;
-  std::vector<double> x(n + 1), y(m + 1), d(n + 1);
+      if (u(g) < density) lp.at(i, j) = std::round((u(g) * 10.0 - 4.0) * 4.0) / 4.0;
+  for (int j = 1; j <= n; ++j) lp.at(1 + (j - 1) % m, j) = 1.0 + (j % 3);
+  std::vector<double> x(n + 1), d(n + 1), y(m + 1);
   for (int j = 1; j <= n; ++j) {
-    const double r = u01(gen);
-    lp.ub[j] = r < 0.2 ? kInf : 2.0 + std::floor(u01(gen) * 6.0);
-    // A third at 0, a sixth at a finite upper bound, the rest inside.
-    const double p = u01(gen);
-    if (p < 0.33) {
-      x[j] = 0.0;
-      d[j] = 0.5 + u01(gen);
-    } else if (p < 0.5 && lp.ub[j] < kInf) {
+    const double kind = u(g);
+    const double lo = std::floor(u(g) * 4) - 2, hi = lo + 1 + std::floor(u(g) * 5);
+    if (kind < 0.1) {  // free, inside
+      lp.lb[j] = -kInf;
+      lp.ub[j] = kInf;
+      x[j] = u(g) * 4 - 2;
+      d[j] = 0.0;
+      continue;
+    }
+    if (kind < 0.15) {  // fixed: any reduced cost
+      lp.lb[j] = lp.ub[j] = lo;
+      x[j] = lo;
+      d[j] = u(g) * 2 - 1;
+      continue;
+    }
+    lp.lb[j] = kind < 0.25 ? -kInf : lo;
+    lp.ub[j] = (kind >= 0.25 && kind < 0.5) ? kInf : hi;
+    const double at = u(g);
+    if (at < 0.35 && lp.lb[j] > -kInf) {
+      x[j] = lp.lb[j];
+      d[j] = 0.2 + u(g);
+    } else if (at < 0.6 && lp.ub[j] < kInf) {
       x[j] = lp.ub[j];
-      d[j] = -(0.5 + u01(gen));
+      d[j] = -(0.2 + u(g));
     } else {
-      x[j] = std::min(lp.ub[j], 1.0) * (0.25 + 0.5 * u01(gen));
+      const double a = lp.lb[j] > -kInf ? lp.lb[j] : hi - 3, b = lp.ub[j] < kInf ? lp.ub[j] : a + 3;
+      x[j] = a + (b - a) * (0.2 + 0.6 * u(g));
       d[j] = 0.0;
     }
   }
   for (int i = 1; i <= m; ++i) {
     double act = 0.0;
     for (int j = 1; j <= n; ++j) act += lp.at(i, j) * x[j];
-    // Tight rows carry a dual of the right sign (y <= 0 for a <= row of a
-    // minimisation), slack ones none.
-    if (u01(gen) < 0.5) {
-      y[i] = -(0.25 + u01(gen));
+    const double kind = u(g);
+    if (kind < 0.25) {  // a_i.x <= act, tight: y <= 0
       lp.row(i, -kInf, act, {});
-    } else {
+      y[i] = -(0.1 + u(g));
+    } else if (kind < 0.45) {  // >= act, tight: y >= 0
+      lp.row(i, act, kInf, {});
+      y[i] = 0.1 + u(g);
+    } else if (kind < 0.6) {  // equation: any sign
+      lp.row(i, act, act, {});
+      y[i] = u(g) * 2 - 1;
+    } else if (kind < 0.7) {  // ranged, tight at its lower bound
+      lp.row(i, act, act + 1 + u(g), {});
+      y[i] = 0.1 + u(g);
+    } else {  // slack rows
+      const double r = u(g);
+      lp.row(i, r < 0.7 ? act - 1 - u(g) : -kInf, r > 0.3 ? act + 1 + u(g) : kInf, {});
       y[i] = 0.0;
-      lp.row(i, -kInf, act + 1.0 + u01(gen), {});
     }
   }
   double z = 0.0;
@@ -71,6 +87,16 @@ double planted_lp(DenseLp& lp, unsigned seed) {
     z += c * x[j];
   }
   return z;
+}
+
+DenseLp degenerate_vertex_lp() {
+  DenseLp lp(4, 2);
+  lp.row(1, -kInf, 1, {1, 0});
+  lp.row(2, -kInf, 1, {0, 1});
+  lp.row(3, -kInf, 2, {1, 1});
+  lp.row(4, -kInf, 0, {1, -1});
+  lp.c = {0, -1, -1};
+  return lp;
 }
 
 std::vector<Fixture> hand_made() {
@@ -126,9 +152,9 @@ std::vector<Fixture> hand_made() {
     // bound) give x1 = 0.75, x2 = 3.75: -0.75 - 7.5 - 1.
     cases.push_back({"ranged rows, fixed and upper-bounded columns", lp, -9.25});
   }
-  for (unsigned seed : {7u, 11u}) {
+  {
     DenseLp lp(30, 45);
-    const double z = planted_lp(lp, seed);
+    const double z = planted_lp(lp, 7);
     cases.push_back({"a random LP with a planted optimum", lp, z});
   }
   return cases;

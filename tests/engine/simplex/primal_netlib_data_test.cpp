@@ -24,4 +24,18 @@ TEST(PrimalNetlib, DenseOnASubset) {
   EXPECT_EQ(o.solved.size(), subset.size());
 }
 
+TEST(PrimalNetlib, PricingTypesAndTheStandardPhaseOneTest) {
+  ORBE_REQUIRE_SHARED_DATA("netlib");
+  const std::vector<netlib::Instance> subset = netlib::instances({"afiro", "sc105", "scagr7", "share2b", "stocfor1"});
+  const std::vector<std::vector<std::string>> variants = {
+      {"xdjscl = 0"}, {"xdjscl = 2"}, {"xdjscl = 3"}, {"xdjscl = 3", "xautom = 0"}, {"xchztp = 0"}};
+  for (const std::vector<std::string>& v : variants) {
+    SCOPED_TRACE(v.front());
+    for (int lptyp : {0, 1}) {
+      const primalnetlib::Outcome o = primalnetlib::run(subset, lptyp, v);
+      EXPECT_EQ(o.solved.size(), subset.size());
+    }
+  }
+}
+
 }  // namespace

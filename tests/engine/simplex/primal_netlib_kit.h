@@ -16,10 +16,9 @@ struct Outcome {
   std::vector<std::string> failed;  // anything else (each also a test failure)
 };
 
-// Runs the instances with engine type lptyp (0 dense, 1 hypersparse); every
-// instance must end optimal and pass the check. Prints one line per run and
-// the lists. Parameter lines in `extra` come after the road's own (a start
-// type other than the slack start, for instance).
+// Runs the instances with engine type lptyp (0 dense, 1 hypersparse) and any
+// further parameter lines; every instance must end optimal and pass the
+// check. Prints one line per run and the lists.
 Outcome run(const std::vector<netlib::Instance>& instances, int lptyp, const std::vector<std::string>& extra = {});
 
 }  // namespace primalnetlib

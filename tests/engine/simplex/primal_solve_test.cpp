@@ -120,6 +120,34 @@ bool logged(const std::string& line) {
   return false;
 }
 
+TEST(PrimalSolve, RandomLpsWithPlantedOptima) {
+  // Every engine type, pricing type and phase-1 ratio test on LPs of every
+  // row and column kind.
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 g(seed * 7919u);
+    const int m = 3 + static_cast<int>(g() % 40), n = 3 + static_cast<int>(g() % 60);
+    DenseLp lp(m, n);
+    const double z = planted_lp(lp, seed);
+    for (int lptyp : {0, 1}) {
+      for (int djscl = 0; djscl <= 3; ++djscl) {
+        for (int chztp : {0, 1}) {
+          SCOPED_TRACE(testing::Message() << "seed " << seed << ", engine type " << lptyp << ", pricing " << djscl
+                                          << ", phase-1 test " << chztp);
+          lpkit::fresh_engine();
+          ASSERT_EQ(lpkit::prepare(lp), 0);
+          xlptyp = lptyp;
+          xdjscl = djscl;
+          xchztp = chztp;
+          xlufdm = 1;
+          xtmbeg = xclock();
+          xsiplx();
+          expect_optimal(lp, z);
+        }
+      }
+    }
+  }
+}
+
 TEST(PrimalSolve, InfeasibleAndUnboundedEnds) {
   // x1 + x2 <= 1 and x1 + x2 >= 3: infeasible after the end-of-phase checks.
   DenseLp inf(2, 2);
@@ -408,6 +436,30 @@ TEST(PrimalSolve, NodeLpBuildsAMissingRowIndex) {
   xsiplx();
   EXPECT_EQ(isrp[1], 1);
   expect_optimal(lp, z);
+}
+
+TEST(PrimalSolve, ColumnsRemovedFromASingularBasisGoOntoTheirBounds) {
+  // min -x1 - x2 - x3 s.t. x1 + x2 + x3 <= 6, x1 + x2 <= 4, x in [0, 5]; the
+  // start basis {x1, x2} is singular (equal columns), its values off bounds.
+  DenseLp lp(2, 3);
+  lp.row(1, -kInf, 6, {1, 1, 1});
+  lp.row(2, -kInf, 4, {1, 1, 0});
+  lp.c = {0, -1, -1, -1};
+  for (int j = 1; j <= 3; ++j) lp.ub[j] = 5.0;
+  lpkit::fresh_engine();
+  ASSERT_EQ(lpkit::prepare(lp), 0);
+  for (int j : {1, 2}) xkey[j] = (xkey[j] | kKeyBasic) & ~kKeyAtUpper;
+  for (int i : {1, 2}) xkey[xn + i] &= ~kKeyBasic;
+  xh[1] = 1;
+  xh[2] = 2;
+  xbxx[1] = 1.5;
+  xbxx[2] = 2.5;
+  xlptyp = 0;
+  xlufdm = 1;
+  xtmbeg = xclock();
+  xsiplx();
+  EXPECT_GE(xnsgbs, 1);
+  expect_optimal(lp, -6.0);
 }
 
 }  // namespace
