@@ -22,14 +22,16 @@ foreach(f IN LISTS _orbe_test_files)
 endforeach()
 list(REMOVE_DUPLICATES _orbe_test_dirs)
 
+# Value-parameterized tests carry names of their own (a netlib instance, ...):
+# the CTest name is the gtest name without the printed parameter.
 function(orbe_add_test_exe name label sources)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE orbe_testsupport)
   if(label STREQUAL "unit")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                          PROPERTIES LABELS unit TIMEOUT 600)
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                          PROPERTIES LABELS ${label} TIMEOUT 1800)
   endif()
 endfunction()
@@ -59,5 +61,20 @@ foreach(d IN LISTS _orbe_test_dirs)
   endif()
   if(_full)
     orbe_add_test_exe(test_${stem}_full full "${_full};${_helpers}")
+  endif()
+endforeach()
+
+# The netlib roads of the program's folder build the host arrays with the
+# driver tests' kit and read the models with the simplex tests' netlib kit.
+if(TARGET test_apps_data)
+  target_sources(test_apps_data PRIVATE ${CMAKE_SOURCE_DIR}/tests/driver/solve_kit.cpp
+                                        ${CMAKE_SOURCE_DIR}/tests/engine/simplex/netlib_kit.cpp
+                                        ${CMAKE_SOURCE_DIR}/tests/engine/simplex/lp_kit.cpp)
+endif()
+
+# The program's tests run the program itself: build it with them.
+foreach(t test_apps test_apps_data test_apps_full)
+  if(TARGET ${t})
+    add_dependencies(${t} orbe)
   endif()
 endforeach()

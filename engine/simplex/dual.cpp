@@ -187,6 +187,7 @@ Next phase1() {
     if (lpsta == 5) {  // the switch chose the Fourer phase 1
       if (xoutlv >= 2) xlogfm("(1X,2A)", {"- bad convergence in Pan,", " minimize sum of dual infeasibilities"});
       xlufdm = 2;
+      xdstat = 2;  // no auxiliary problem yet: the next pass sets it up
       return Next::kPass;
     }
     // Dual feasible.

@@ -103,6 +103,7 @@ void xdbxmk();                // boxed variables marked (bits 26 and 30) for a p
 void xdbxun();                // the boxed marks removed
 void xdflip();                // boxed nonbasic variables to the bound the sign of their reduced cost asks for
 void xdpan();                 // Pan's phase 1
+void xdpanr();                // Pan's leaving row: the largest |y_i| towards a finite bound (lpsta 2: none)
 void xdupd1();                // Pan's reduced-cost update inside the pivot step
 void xdfour();                // sets up the auxiliary problem of the Fourer phase 1
 void xdrsbd();                // ends it: bounds and right-hand sides back, the dual infeasible count in xnif

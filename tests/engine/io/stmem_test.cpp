@@ -147,6 +147,8 @@ TEST_F(MemoryPage, PageAfterARefusedAllocationKeepsTheFailure) {
   xm = 100;
   xn = 200;
   xnzero = 1000;
+  // A pure LP: no integer structure left over from an earlier test.
+  xmxj = xnbinv = xnspc1 = xntyp3 = xntyp4 = xnspc2 = xnsose = 0;
   rt::set_alloc_ceiling(1000);
   xalmem();
   EXPECT_EQ(xrtcod, 1);

@@ -1,0 +1,117 @@
+// The stand-alone run of the engine and the closing of its files.
+#include <string_view>
+
+#include "engine/core/fnames.h"
+#include "engine/core/ftext.h"
+#include "engine/core/logwr.h"
+#include "engine/core/memory.h"
+#include "engine/core/params.h"
+#include "engine/core/retcode.h"
+#include "engine/core/settings.h"
+#include "engine/core/state.h"
+#include "engine/io/bench.h"
+#include "engine/io/modfiles.h"
+#include "engine/io/mpsread.h"
+#include "engine/mip/mipstate.h"
+#include "engine/simplex/lpopt.h"
+#include "engine/simplex/lpstate.h"
+#include "platform/runtime/units.h"
+
+namespace orbe {
+
+namespace {
+
+// Ends a run that failed before the solve.
+void fail_before_solve() {
+  xsloc = -2;
+  xclsfl();
+}
+
+// -1 when the direction text, leading blanks dropped, begins with "MAX".
+int direction_of(const ftext<8>& minmx) {
+  std::string_view t = minmx.trimmed();
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  return t.substr(0, 3) == "MAX" ? -1 : 1;
+}
+
+}  // namespace
+
+// Runs the engine once on the model the profile names.
+void xsamai() {
+  // 1. Every parameter at its default; the trace to standard output.
+  xrtcod = 0;
+  xinipa();
+  if (xrtcod != 0) return xclsfl();
+  xoutun = rt::kStdoutUnit;
+  // 2. The profile of the working directory.
+  xrprof();
+  if (xrtcod != 0) return fail_before_solve();
+  // 3. Output names from the model name. A model file without one keeps the
+  //    names as they are, which is no failure.
+  xfnams();
+  xrtcod = 0;
+  // 4. The model, or a benchmark run, by the input format.
+  xertyp = 0;
+  const bool bench = xinfor == -2 || xinfor == -1;
+  switch (xinfor) {
+    case -2: xbchip(); break;
+    case -1: xbchlp(); break;
+    case 1: xconv(); break;
+    case 2: xrdtrp(); break;
+    default: break;  // no model file: the solve reports the missing model
+  }
+  if (xrtcod != 0 || xertyp != 0) return fail_before_solve();
+  if (bench) return xclsfl();
+  // 5. Solution vectors kept out of the files when asked.
+  if (xresfl == 1) xoutsl = 0;
+  // 6. The solve.
+  int direction = direction_of(xminmx);
+  int status = 0, phase = 0;
+  double objective = 0.0;
+  xsolmp(direction, status, phase, objective);
+  if (xrtcod > 0) return xclsfl();
+  // 7. The outcome's message lines, then the memory back.
+  if (xoutlv >= 2) {
+    xlogln(xline1.view());
+    xlogln(xline2.view());
+  }
+  xfrmem();
+}
+
+// Closes the files of a stand-alone run.
+void xclsfl() {
+  // 1. Files by unit, each open flag cleared; a unit not open is left alone.
+  rt::close(xprfun);
+  rt::close(xnewun);
+  rt::close(xtmpun);
+  xlppfl = 0;
+  rt::close(xbndun);
+  xlppf2 = 0;
+  rt::close(xstaun);
+  xopsta = 0;
+  rt::close(xlpsun);
+  xoplps = 0;
+  rt::close(xunsol);
+  xopips = 0;
+  xopsol = 0;
+  rt::close(xmsgun);
+  xmsgop = 0;
+  rt::close(xbaiun);
+  rt::close(xbaoun);
+  rt::close(xsavun);
+  for (int k = 1; k <= 3; ++k) xopnfl[k] = 0;
+  rt::close(xoutun);
+  xlogop = 0;
+  // 2. The node file. Its closing reports its own failure only when the run
+  //    had none: the run's failure is what the caller must see.
+  if (xnodse > 0 && xndfst > 0) {
+    const int rc = xrtcod, ert = xertyp;
+    xclnof();
+    if (rc != 0) {
+      xrtcod = rc;
+      xertyp = ert;
+    }
+  }
+}
+
+}  // namespace orbe
