@@ -76,23 +76,6 @@ int pan_list() {
   return xndinf;
 }
 
-// Zeroes the entering column and the update's work list of a column that was
-// computed but not pivoted on.
-void drop_column() {
-  if (xnfrac > 0) {
-    for (int k = 1; k <= xnfrac; ++k) xy[xystck[k]] = 0.0;
-  } else {
-    for (int i = 1; i <= xm; ++i) xy[i] = 0.0;
-  }
-  xnfrac = 0;
-  for (int k = 1; k <= xnywrk; ++k) {
-    const int i = xwork[k];
-    xlink[i] = 0;
-    xy2[i] = 0.0;
-  }
-  xnywrk = 0;
-}
-
 }  // namespace
 
 // Marks every boxed variable of the LP with bits 26 and 30; clears bit 30 on
@@ -243,7 +226,7 @@ void xdpan() {
     xftcol();
     xdpanr();
     if (xrtcod != 0 || lpsta == 2) {
-      drop_column();
+      dual::clear_column();  // computed but not pivoted on
       return;
     }
     // 8. Pivot row and pivot step (reduced costs only).

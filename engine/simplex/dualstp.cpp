@@ -14,6 +14,7 @@
 #include "engine/lu/lusolve.h"
 #include "engine/lu/luupd.h"
 #include "engine/simplex/dual.h"
+#include "engine/simplex/dualwork.h"
 #include "engine/simplex/lpstate.h"
 
 namespace orbe {
@@ -113,6 +114,13 @@ void devex_update() {
 // The end of every step: y, the spike list of the update (and in the Pan
 // phase 1 the row vector) are left clear.
 void step_cleanup(bool pan) {
+  dual::clear_column();
+  if (pan) clear_pi3();
+}
+
+}  // namespace
+
+void dual::clear_column() {
   if (xnfrac > 0) {
     for (int k = 1; k <= xnfrac; ++k) xy[xystck[k]] = 0.0;
   } else {
@@ -125,10 +133,7 @@ void step_cleanup(bool pan) {
     xy2[i] = 0.0;
   }
   xnywrk = 0;
-  if (pan) clear_pi3();
 }
-
-}  // namespace
 
 // One iteration of the dual simplex on the leaving position ir, the entering
 // variable xin with its row element xpivot, and its column y in xy.
