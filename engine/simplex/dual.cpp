@@ -22,6 +22,7 @@
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/dualwork.h"
+#include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lplog.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
@@ -61,15 +62,6 @@ void trace(const char* text, int level = 2) {
 // from the list).
 void clear_pi3_all() {
   for (int i = 1; i <= xm; ++i) {
-    xpi3[i] = 0.0;
-    xiwork[i] = 0;
-  }
-  xnpi3 = 0;
-}
-
-void clear_pi3_listed() {
-  for (int k = 1; k <= xnpi3; ++k) {
-    const int i = xistck[k];
     xpi3[i] = 0.0;
     xiwork[i] = 0;
   }
@@ -230,7 +222,7 @@ Next primal_feasible() {
 
 // No entering variable for the chosen row.
 Next no_entering() {
-  clear_pi3_listed();
+  xclpi3();
   ++noent;
   if (noent == 1) xcmprc = 1;
   if (noent >= 3) {  // the row proves the LP primal infeasible
@@ -297,7 +289,7 @@ Next iterate(double objold) {
   }
   if (xrtcod == 3) {  // dual feasibility lost: refactorize
     xrtcod = 0;
-    clear_pi3_listed();
+    xclpi3();
     xlufdm = 3;
     return Next::kPass;
   }

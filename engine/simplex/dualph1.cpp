@@ -24,6 +24,7 @@
 #include "engine/lu/reinv.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/dualwork.h"
+#include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lplog.h"
 #include "engine/simplex/lpstate.h"
 
@@ -312,12 +313,7 @@ void xdupd1() {
     pan_track(xout, at & ~kKeyFree, -thd);
   }
   // 3. No flips.
-  for (int p = 1; p <= xnpi3; ++p) {
-    const int i = xistck[p];
-    xpi3[i] = 0.0;
-    xiwork[i] = 0;
-  }
-  xnpi3 = 0;
+  xclpi3();
   xnrho = 0;
   xnalph = 0;
 }
