@@ -162,30 +162,12 @@ void xctcol() {
   Name prev;
   bool any = false;
   for (;;) {
-    const int st = mps::next_record();
-    if (st != rt::kOk) {
-      mps::read_failed(st);
-      return;
-    }
-    const mps::Class cls = mps::record_class();
-    if (cls == mps::kBlank) continue;
-    if (cls != mps::kData) {
-      xcnsec(mps::rec + 1);
-      if (xrtcod == 0) continue;
-      if (xrtcod > 0) break;
-      mps::fail(166);
-      return;
-    }
-    // Fields as the reading pass takes them.
+    // Records and fields as the reading pass takes them.
     Field f[5];
-    if (fixed) {
-      f[0] = mps::fixed_field(5, 12);
-      f[1] = mps::fixed_field(15, 22);
-      f[2] = mps::fixed_field(25, 36);
-      f[3] = mps::fixed_field(40, 47);
-    } else {
-      mps::free_fields("nnvnv", f);
-    }
+    const mps::Step step = mps::column_record(f);
+    if (step == mps::kFailed) return;
+    if (step == mps::kEnd) break;
+    if (step == mps::kNext) continue;
     if (mps::marker_card(f[0], f[1], f[2])) {
       xctmrk(mps::rec + 1);
       if (xrtcod == 0) continue;

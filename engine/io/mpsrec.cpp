@@ -170,6 +170,21 @@ Step section_record(bool own, int refused, int read_err) {
   return kFailed;
 }
 
+Step column_record(Field f[5]) {
+  const Step step = section_record(false, 166, 31);
+  if (step != kRead) return step;
+  if (xnwcon == 0) {
+    f[0] = fixed_field(5, 12);
+    f[1] = fixed_field(15, 22);
+    f[2] = fixed_field(25, 36);
+    f[3] = fixed_field(40, 47);
+    f[4] = fixed_field(50, 61);
+  } else {
+    free_fields("nnvnv", f);
+  }
+  return kRead;
+}
+
 bool marker_card(const Field& col, const Field& row1, const Field& value1) {
   const ftext<kNameLen> c(col.text);
   if (ftext<kNameLen>(row1.text) == "'MARKER'") return true;

@@ -87,6 +87,11 @@ enum Step { kNext, kRead, kEnd, kFailed };
 // for a card the section does not allow). `own` is the card rule of RHS and
 // RANGES (any keyword of the table but COLUMNS); otherwise xcnsec decides.
 Step section_record(bool own, int refused, int read_err);
+// Reads the next record of COLUMNS as section_record does (a card the
+// keyword table refuses: 0166) and, for a data record, fills the fields
+// column, row 1, value 1, row 2, value 2 (fixed columns 5-12, 15-22, 25-36,
+// 40-47, 50-61, or free fields).
+Step column_record(Field f[5]);
 // True when the COLUMNS record with the fields column, row 1 and value 1 is
 // a MARKER card: row 1 "'MARKER'", or column S1, S2 or LI with value 1
 // "'MARKER'".

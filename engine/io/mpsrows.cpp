@@ -326,32 +326,13 @@ void xcncol() {
   Name prev;  // name of the current column
   int j = 0;  // the current column (0 before the first)
   for (;;) {
-    // 2. Next record; cards go to the keyword table.
-    const int st = mps::next_record();
-    if (st != rt::kOk) {
-      mps::read_failed(st);
-      return;
-    }
-    const mps::Class cls = mps::record_class();
-    if (cls == mps::kBlank) continue;
-    if (cls != mps::kData) {
-      xcnsec(mps::rec + 1);
-      if (xrtcod == 0) continue;
-      if (xrtcod > 0) break;
-      mps::fail(166);
-      return;
-    }
-    // 3. Fields.
+    // 2. Next record with its fields; cards go to the keyword table.
     Field f[5];
-    if (fixed) {
-      f[0] = mps::fixed_field(5, 12);
-      f[1] = mps::fixed_field(15, 22);
-      f[2] = mps::fixed_field(25, 36);
-      f[3] = mps::fixed_field(40, 47);
-      f[4] = mps::fixed_field(50, 61);
-    } else {
-      mps::free_fields("nnvnv", f);
-    }
+    const mps::Step step = mps::column_record(f);
+    if (step == mps::kFailed) return;
+    if (step == mps::kEnd) break;
+    if (step == mps::kNext) continue;
+    // 3. The names of the record.
     Name col(f[0].text);
     const Name row1(f[1].text), row2(f[3].text);
     // 4. MARKER cards.
