@@ -3,7 +3,6 @@
 // the way. It stores nothing of the model.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "engine/core/blocks.h"
@@ -14,7 +13,6 @@
 #include "engine/core/settings.h"
 #include "engine/io/mpsrec.h"
 #include "engine/io/mpsread.h"
-#include "platform/runtime/units.h"
 
 namespace orbe {
 
@@ -130,12 +128,8 @@ void xcncnt() {
 // Counts the rows: every record with a blank column 1 up to COLUMNS.
 void xctrow() {
   for (;;) {
-    const int st = mps::next_record();
-    if (st != rt::kOk) {
-      mps::read_failed(st);
-      return;
-    }
-    const mps::Class cls = mps::record_class();
+    mps::Class cls;
+    if (!mps::next_classified(cls)) return;
     if (cls == mps::kComment) continue;
     if (cls == mps::kBlank || cls == mps::kData) {
       ++xm;
@@ -143,15 +137,7 @@ void xctrow() {
     }
     break;
   }
-  if (std::memcmp(mps::rec + 1, "COLUMN", 6) != 0) {
-    mps::fail(132);
-    return;
-  }
-  xmpsec = 4;
-  if (xm == 0) {
-    mps::fail(122);
-    return;
-  }
+  if (!mps::columns_follow()) return;
   xrtcod = 0;
 }
 

@@ -47,6 +47,29 @@ Class record_class() {
   return blank_cols(2, kRecLen) ? kBlank : kData;
 }
 
+bool next_classified(Class& cls, int read_err) {
+  const int st = next_record();
+  if (st != rt::kOk) {
+    read_failed(st, read_err);
+    return false;
+  }
+  cls = record_class();
+  return true;
+}
+
+bool columns_follow() {
+  if (std::memcmp(rec + 1, "COLUMN", 6) != 0) {
+    fail(132);
+    return false;
+  }
+  xmpsec = 4;
+  if (xm == 0) {
+    fail(122);
+    return false;
+  }
+  return true;
+}
+
 std::string_view cols(int first, int last) {
   return std::string_view(rec + first, static_cast<std::size_t>(last - first + 1));
 }
@@ -140,12 +163,8 @@ bool value(const Field& f, double& v) {
 }
 
 Step section_record(bool own, int refused, int read_err) {
-  const int st = next_record();
-  if (st != rt::kOk) {
-    read_failed(st, read_err);
-    return kFailed;
-  }
-  const Class cls = record_class();
+  Class cls;
+  if (!next_classified(cls, read_err)) return kFailed;
   if (cls == kBlank) return kNext;
   if (cls == kData) return kRead;
   if (own) {

@@ -29,6 +29,9 @@ enum Class { kBlank, kComment, kCard, kData };
 // Class of rec: all blank, "*" in column 1, another non-blank column 1 (a tab
 // counts as non-blank), or a data record.
 Class record_class();
+// Reads the next record and classifies it into cls; false after a read that
+// did not return a record (read_failed with read_err).
+bool next_classified(Class& cls, int read_err = 31);
 // Columns first..last of rec (1-based, within 1..820).
 std::string_view cols(int first, int last);
 bool blank_cols(int first, int last);
@@ -41,6 +44,10 @@ void fail(int msg);
 void read_failed(int status, int err_msg = 31);
 // A broken fixed-field column rule: return code 1 without a catalogue number.
 void give_up();
+
+// The end of ROWS at the card in rec: only COLUMNS may follow (0132) and a
+// row must have come (0122, with xmpsec already 4); false after a failure.
+bool columns_follow();
 
 // ---- fields ----
 // Free-field tokens of rec, found with xcntok (xrtcod is kept).

@@ -14,7 +14,6 @@
 #include "engine/io/mpsread.h"
 #include "engine/io/namehash.h"
 #include "engine/simplex/lpstate.h"
-#include "platform/runtime/units.h"
 
 namespace orbe {
 
@@ -242,12 +241,8 @@ void xcnrow() {
   const bool fixed = xnwcon == 0;
   for (;;) {
     // 2. Next record; a card ends the section.
-    const int st = mps::next_record();
-    if (st != rt::kOk) {
-      mps::read_failed(st);
-      return;
-    }
-    const mps::Class cls = mps::record_class();
+    mps::Class cls;
+    if (!mps::next_classified(cls)) return;
     if (cls == mps::kBlank || cls == mps::kComment) continue;
     if (cls == mps::kCard) break;
     // 3. Type and name.
@@ -291,15 +286,7 @@ void xcnrow() {
     xinact[xm] = code;
   }
   // 7. Only COLUMNS may follow.
-  if (std::memcmp(mps::rec + 1, "COLUMN", 6) != 0) {
-    mps::fail(132);
-    return;
-  }
-  xmpsec = 4;
-  if (xm == 0) {
-    mps::fail(122);
-    return;
-  }
+  if (!mps::columns_follow()) return;
   if (!objective) {
     mps::fail(123);
     return;
