@@ -188,33 +188,21 @@ void xctmrk(const char* record) {
     xrtcod = 2;
     return;
   }
-  const bool free = xnwcon != 0;
   xrtcod = 0;
-  if (m.keyword.is_blank()) return;
-  if (m.keyword == "'INTORG'") {
-    if (xintmk != 0 || xsosmk != 0) {
-      mps::fail(170);
-      return;
-    }
-    xintmk = 1;
-    if (m.type == "LI") xnegty = 1;
-  } else if (m.keyword == "'INTEND'") {
-    if (xintmk == 0 || xsosmk != 0) {
-      mps::fail(170);
-      return;
-    }
-    xintmk = 0;
-  } else if (m.keyword == "'SOSEND'" || (free && m.keyword == "'SETEND'")) {
-    if (xsosmk == 0) {
-      mps::fail(170);
-      return;
-    }
-    xsosmk = 0;
-  } else if (m.keyword == "'SOSORG'" || (free && m.keyword == "'SETORG'")) {
-    xsosmk = 1;
-    ++xnsose;
-  } else {
-    xrtcod = 2;
+  const mps::MarkerKey key = mps::marker_key(m.keyword);
+  if (key == mps::kNoKey || !mps::marker_in_order(key)) return;
+  switch (key) {
+    case mps::kIntOrg:
+      xintmk = 1;
+      if (m.type == "LI") xnegty = 1;
+      break;
+    case mps::kIntEnd: xintmk = 0; break;
+    case mps::kSosEnd: xsosmk = 0; break;
+    case mps::kSosOrg:
+      xsosmk = 1;
+      ++xnsose;
+      break;
+    default: xrtcod = 2; break;
   }
 }
 

@@ -230,6 +230,28 @@ bool marker_fields(Marker& m) {
   return true;
 }
 
+MarkerKey marker_key(const ftext<12>& keyword) {
+  const bool free = xnwcon != 0;
+  if (keyword.is_blank()) return kNoKey;
+  if (keyword == "'INTORG'") return kIntOrg;
+  if (keyword == "'INTEND'") return kIntEnd;
+  if (keyword == "'SOSEND'" || (free && keyword == "'SETEND'")) return kSosEnd;
+  if (keyword == "'SOSORG'" || (free && keyword == "'SETORG'")) return kSosOrg;
+  return kUnknownKey;
+}
+
+bool marker_in_order(MarkerKey key) {
+  bool ok = true;
+  switch (key) {
+    case kIntOrg: ok = xintmk == 0 && xsosmk == 0; break;
+    case kIntEnd: ok = xintmk != 0 && xsosmk == 0; break;
+    case kSosEnd: ok = xsosmk != 0; break;
+    default: break;
+  }
+  if (!ok) fail(170);
+  return ok;
+}
+
 void make_integer(int j) {
   if ((xkey[j] & kKeyInteger) == 0) ++xmxj;
   xkey[j] |= kKeyInteger;

@@ -111,6 +111,14 @@ struct Marker {
   ftext<12> keyword;      // 'INTORG', 'INTEND', 'SOSORG', 'SOSEND', ...
 };
 bool marker_fields(Marker& m);
+// What the keyword of a MARKER card asks for; free fields also take 'SETORG'
+// and 'SETEND' for 'SOSORG' and 'SOSEND'.
+enum MarkerKey { kNoKey, kIntOrg, kIntEnd, kSosOrg, kSosEnd, kUnknownKey };
+MarkerKey marker_key(const ftext<12>& keyword);
+// False with 0170 raised when the marker comes out of order: 'INTORG' inside
+// an integer block or a set, 'INTEND' outside an integer block or inside a
+// set, a set's end outside a set.
+bool marker_in_order(MarkerKey key);
 
 // Makes column j integer, counting it in xmxj when it was not.
 void make_integer(int j);

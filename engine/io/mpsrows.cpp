@@ -398,41 +398,28 @@ void xcnmrk(const char* record) {
   }
   const ftext<2>& type = m.type;
   const Name& name = m.name;
-  const ftext<12>& keyword = m.keyword;
-  // 2. A marker without keyword does nothing.
+  // 2. A marker without keyword does nothing; one out of order is refused.
   xrtcod = 0;
-  if (keyword.is_blank()) return;
-  const bool free = xnwcon != 0;
+  const mps::MarkerKey key = mps::marker_key(m.keyword);
+  if (key == mps::kNoKey || !mps::marker_in_order(key)) return;
   // 3. By keyword.
-  if (keyword == "'INTORG'") {
-    if (xintmk != 0 || xsosmk != 0) {
-      mps::fail(170);
-    } else if (type == "LI") {
-      xintmk = 2;
-      ++xnsos;
-      xnewbb = 1;
-    } else if (!type.is_blank()) {
-      mps::fail(175);
-      xernam = mps::msg_name(name);
-    } else {
-      xintmk = 1;
-    }
-  } else if (keyword == "'INTEND'") {
-    if (xintmk == 0 || xsosmk != 0) {
-      mps::fail(170);
-    } else {
-      xintmk = 0;
-    }
-  } else if (keyword == "'SOSEND'" || (free && keyword == "'SETEND'")) {
-    if (xsosmk != 0) {
-      xsosmk = 0;
-    } else {
-      mps::fail(170);
-    }
-  } else if (keyword == "'SOSORG'" || (free && keyword == "'SETORG'")) {
-    open_set(type, name);
-  } else {
-    xrtcod = 2;
+  switch (key) {
+    case mps::kIntOrg:
+      if (type == "LI") {
+        xintmk = 2;
+        ++xnsos;
+        xnewbb = 1;
+      } else if (!type.is_blank()) {
+        mps::fail(175);
+        xernam = mps::msg_name(name);
+      } else {
+        xintmk = 1;
+      }
+      break;
+    case mps::kIntEnd: xintmk = 0; break;
+    case mps::kSosEnd: xsosmk = 0; break;
+    case mps::kSosOrg: open_set(type, name); break;
+    default: xrtcod = 2; break;
   }
 }
 
