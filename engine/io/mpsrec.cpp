@@ -1,6 +1,7 @@
 // Records and fields of the MPS model reader.
 #include "engine/io/mpsrec.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/params.h"
@@ -255,6 +256,15 @@ bool marker_in_order(MarkerKey key) {
 void make_integer(int j) {
   if ((xkey[j] & kKeyInteger) == 0) ++xmxj;
   xkey[j] |= kKeyInteger;
+}
+
+bool too_large(double v) {
+  const double maxel = xgmxel();
+  if (std::fabs(v) <= maxel) return false;
+  fail(167);
+  xerre1 = v;
+  xerre2 = maxel;
+  return true;
 }
 
 ftext<kNameLen> name_of(std::string_view s) { return ftext<kNameLen>(s); }

@@ -78,6 +78,10 @@ bool value(const Field& f, double& v);
 // The same test without raising a message.
 bool parse_value(const Field& f, double& v);
 
+// True with 0167 raised (the value and the limit in the message) when |v|
+// exceeds the largest matrix element xgmxel.
+bool too_large(double v);
+
 // A name field as the reader keeps it: 255 characters, blank-padded.
 ftext<kNameLen> name_of(std::string_view s);
 // A name compared with a 64-character parameter: the name cut to 64.

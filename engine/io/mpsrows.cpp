@@ -120,19 +120,13 @@ bool set_member(int j) {
 bool column_entry(int j, const Name& col, const Name& row, const Field& vf) {
   double v = 0.0;
   if (!mps::value(vf, v)) return false;
-  const double maxel = xgmxel();
   xhsmod = 1;
   xhsrow(row);
   if (xrtcod == 1) {
     const int i = xhsidx;
     xrtcod = 0;
     if (std::fabs(v) <= xdropm) return true;
-    if (std::fabs(v) > maxel) {
-      mps::fail(167);
-      xerre1 = v;
-      xerre2 = maxel;
-      return false;
-    }
+    if (mps::too_large(v)) return false;
     if (xnzero >= xnzmax) {
       mps::fail(156);
       return false;
@@ -159,12 +153,7 @@ bool column_entry(int j, const Name& col, const Name& row, const Field& vf) {
   if (mps::same64(row, xobj)) {
     // The objective row gives the cost; a later entry replaces an earlier one.
     if (std::fabs(v) <= xdropm) return true;
-    if (std::fabs(v) > maxel) {
-      mps::fail(167);
-      xerre1 = v;
-      xerre2 = maxel;
-      return false;
-    }
+    if (mps::too_large(v)) return false;
     xcost[j] = v;
     return true;
   }
