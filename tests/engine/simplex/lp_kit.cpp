@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/blocks.h"
+#include "engine/core/clock.h"
 #include "engine/core/imr.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
@@ -12,7 +13,10 @@
 #include "engine/core/retcode.h"
 #include "engine/core/settings.h"
 #include "engine/core/state.h"
+#include "engine/lu/lufile.h"
 #include "engine/lu/lumem.h"
+#include "engine/simplex/dual.h"
+#include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/alloc.h"
@@ -134,6 +138,35 @@ int prepare(const DenseLp& lp) {
   xslbas();
   xsetxx();
   return xrtcod;
+}
+
+int start_dual(const DenseLp& lp, int dptyp) {
+  using namespace orbe;
+  fresh_engine();
+  const int rc = prepare(lp);
+  if (rc != 0) return rc;
+  xdptyp = dptyp;
+  xlptyp = 2;
+  xbbphs = 0;
+  xdstat = 1;
+  xlufdm = 1;
+  xlpobj = xlpfun = xinf * xsense;
+  xtmbeg = xclock();
+  return 0;
+}
+
+RunEnd finish(const DenseLp& lp) {
+  using namespace orbe;
+  RunEnd r;
+  r.rc = xrtcod;
+  r.ertyp = xertyp;
+  r.lpsta = lpsta;
+  r.iter = xiter;
+  r.calps = xcalps;
+  r.lpfun = xlpfun;
+  xscatb();
+  r.check = check(lp, engine_solution(), 1e-6);
+  return r;
 }
 
 Solution engine_solution() {
