@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -362,16 +361,7 @@ TEST(DualFixtures, IterationEvents) {
   xevfre(xprgev);
   ASSERT_EQ(lpsta, 0);
   EXPECT_EQ(xiter, 2);
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(shown);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream f(line);
-    std::vector<std::string> t;
-    std::string w;
-    while (f >> w) t.push_back(w);
-    if (t.size() == 5 && t[0] != "Iter") rows.push_back(t);
-  }
+  const std::vector<std::vector<std::string>> rows = lpkit::event_rows(shown);
   ASSERT_EQ(rows.size(), 2u) << shown;
   // Start: objective 0, the rows short by 4 and 6 (norm sqrt(52)).
   EXPECT_EQ(rows[0][0], "0");
@@ -387,11 +377,7 @@ TEST(DualFixtures, IterationEvents) {
   xdispl = 3;
   xbbphs = 1;
   xzubnd = 1e30;
-  xevnew(xprgev);
-  zendra::take_console();
-  xsiplx();
-  EXPECT_EQ(zendra::take_console(), "");
-  xevfre(xprgev);
+  EXPECT_EQ(lpkit::events_shown(), "");
 }
 
 // A node LP re-solved from the previous optimal basis after a bound change,

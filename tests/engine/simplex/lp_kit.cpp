@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "driver/progress.h"
 #include "engine/core/blocks.h"
 #include "engine/core/clock.h"
 #include "engine/core/imr.h"
@@ -19,8 +20,10 @@
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/simplex/simplex.h"
 #include "platform/runtime/alloc.h"
 #include "platform/runtime/units.h"
+#include "platform/zendra/host.h"
 
 namespace lpkit {
 
@@ -167,6 +170,30 @@ RunEnd finish(const DenseLp& lp) {
   xscatb();
   r.check = check(lp, engine_solution(), 1e-6);
   return r;
+}
+
+std::vector<std::vector<std::string>> event_rows(const std::string& shown) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(shown);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::vector<std::string> t;
+    std::string w;
+    while (f >> w) t.push_back(w);
+    if (t.size() == 5 && t[0] != "Iter") rows.push_back(t);
+  }
+  return rows;
+}
+
+std::string events_shown() {
+  using namespace orbe;
+  xevnew(xprgev);
+  zendra::take_console();
+  xsiplx();
+  const std::string shown = zendra::take_console();
+  xevfre(xprgev);
+  return shown;
 }
 
 Solution engine_solution() {

@@ -120,4 +120,12 @@ struct RunEnd {
 };
 RunEnd finish(const DenseLp& lp);
 
+// The lines of a progress display's console text that carry an LP-iteration
+// event: five words each (iteration, time, objective, primal and dual
+// infeasibility), the heading left out.
+std::vector<std::vector<std::string>> event_rows(const std::string& shown);
+// Runs the simplex driver with a progress event list of its own and returns
+// what the console showed meanwhile (the display xdispl as the caller set it).
+std::string events_shown();
+
 }  // namespace lpkit
