@@ -23,6 +23,7 @@
 #include "engine/simplex/simplex.h"
 #include "platform/runtime/alloc.h"
 #include "platform/runtime/units.h"
+#include "tests/support/test_support.h"
 #include "platform/zendra/host.h"
 
 namespace lpkit {
@@ -82,17 +83,7 @@ void fresh_engine() {
   xoutlv = 0;
   xlppre = -1;
   rt::set_alloc_ceiling(0);
-  for (WorkBlock& b : xblktb) b = WorkBlock{};
-  xfrind = 1;
-  xbsize = xfresp = 0;
-  xipblk = 120;
-  xmbreq = xmbrq2 = xmbeff = xmemmb = 0;
-  xmreal = 0;
-  xm = xn = xj = xnzero = xmxj = xmorig = 0;
-  xnbinv = xntyp3 = xntyp4 = xnspc1 = xnspc2 = xnsos = xnsose = xnegty = 0;
-  xlenlu = 0;
-  xrcfre = xrchct = 0;
-  xpbndh = -1;
+  orbe_test::reset_layout_state();
   ximrst = -1;
   xrtcod = xertyp = 0;
 }
