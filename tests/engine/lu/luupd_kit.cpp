@@ -18,18 +18,6 @@ using namespace orbe;
 
 namespace lukit {
 
-namespace {
-
-std::string where(const char* what, long a, long b = -1) {
-  std::ostringstream s;
-  s << what << " (" << a;
-  if (b >= 0) s << ", " << b;
-  s << ")";
-  return s.str();
-}
-
-}  // namespace
-
 Basis exchange_basis(std::uint32_t seed, int m, bool singular) {
   Basis b = random_basis(seed * 7919 + m, m, 3.0 / m, 0.4);
   std::mt19937 g(seed);
