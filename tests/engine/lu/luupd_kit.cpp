@@ -232,11 +232,7 @@ SolveErrors solve_errors(const Model& model, int var, int r) {
   // Row r of the inverse: y' B = e_r'.
   for (int i = 1; i <= m; ++i) xpi3[i] = 0.0;
   ir = r;
-  xpi3[r] = 1.0;
-  xistck[1] = r;
-  xiwork[r] = 1;
-  xnpi3 = 1;
-  xbtrhs();
+  lu::unit_row();
   std::vector<double> unit(m + 1, 0.0);
   unit[r] = 1.0;
   for (int i = 1; i <= m; ++i) x[i] = xpi3[i];
