@@ -184,14 +184,8 @@ void xctcol() {
 void xctmrk(const char* record) {
   (void)record;  // the card is the reader's current record
   mps::Marker m;
-  if (!mps::marker_fields(m)) {
-    xrtcod = 2;
-    return;
-  }
-  xrtcod = 0;
-  const mps::MarkerKey key = mps::marker_key(m.keyword);
-  if (key == mps::kNoKey || !mps::marker_in_order(key)) return;
-  switch (key) {
+  switch (mps::read_marker(m)) {
+    case mps::kNoKey: break;
     case mps::kIntOrg:
       xintmk = 1;
       if (m.type == "LI") xnegty = 1;

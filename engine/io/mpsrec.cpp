@@ -231,26 +231,40 @@ bool marker_fields(Marker& m) {
   return true;
 }
 
-MarkerKey marker_key(const ftext<12>& keyword) {
+MarkerKey read_marker(Marker& m) {
+  if (!marker_fields(m)) {
+    xrtcod = 2;
+    return kNoKey;
+  }
+  xrtcod = 0;
+  // 1. The keyword.
+  const ftext<12>& kw = m.keyword;
   const bool free = xnwcon != 0;
-  if (keyword.is_blank()) return kNoKey;
-  if (keyword == "'INTORG'") return kIntOrg;
-  if (keyword == "'INTEND'") return kIntEnd;
-  if (keyword == "'SOSEND'" || (free && keyword == "'SETEND'")) return kSosEnd;
-  if (keyword == "'SOSORG'" || (free && keyword == "'SETORG'")) return kSosOrg;
-  return kUnknownKey;
-}
-
-bool marker_in_order(MarkerKey key) {
-  bool ok = true;
+  MarkerKey key = kUnknownKey;
+  if (kw.is_blank()) {
+    return kNoKey;
+  } else if (kw == "'INTORG'") {
+    key = kIntOrg;
+  } else if (kw == "'INTEND'") {
+    key = kIntEnd;
+  } else if (kw == "'SOSEND'" || (free && kw == "'SETEND'")) {
+    key = kSosEnd;
+  } else if (kw == "'SOSORG'" || (free && kw == "'SETORG'")) {
+    key = kSosOrg;
+  }
+  // 2. Its place among the open blocks.
+  bool in_order = true;
   switch (key) {
-    case kIntOrg: ok = xintmk == 0 && xsosmk == 0; break;
-    case kIntEnd: ok = xintmk != 0 && xsosmk == 0; break;
-    case kSosEnd: ok = xsosmk != 0; break;
+    case kIntOrg: in_order = xintmk == 0 && xsosmk == 0; break;
+    case kIntEnd: in_order = xintmk != 0 && xsosmk == 0; break;
+    case kSosEnd: in_order = xsosmk != 0; break;
     default: break;
   }
-  if (!ok) fail(170);
-  return ok;
+  if (!in_order) {
+    fail(170);
+    return kNoKey;
+  }
+  return key;
 }
 
 void make_integer(int j) {

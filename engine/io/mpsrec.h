@@ -118,11 +118,12 @@ bool marker_fields(Marker& m);
 // What the keyword of a MARKER card asks for; free fields also take 'SETORG'
 // and 'SETEND' for 'SOSORG' and 'SOSEND'.
 enum MarkerKey { kNoKey, kIntOrg, kIntEnd, kSosOrg, kSosEnd, kUnknownKey };
-MarkerKey marker_key(const ftext<12>& keyword);
-// False with 0170 raised when the marker comes out of order: 'INTORG' inside
-// an integer block or a set, 'INTEND' outside an integer block or inside a
-// set, a set's end outside a set.
-bool marker_in_order(MarkerKey key);
+// The MARKER card in rec: its fields into m and what its keyword asks for,
+// with xrtcod 0. kNoKey when nothing is to be done: no keyword (xrtcod 0),
+// a fixed-field card that is no marker (xrtcod 2), or a marker out of order,
+// 0170 raised ('INTORG' inside an integer block or a set, 'INTEND' outside
+// an integer block or inside a set, a set's end outside a set).
+MarkerKey read_marker(Marker& m);
 
 // Makes column j integer, counting it in xmxj when it was not.
 void make_integer(int j);

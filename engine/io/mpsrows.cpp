@@ -379,20 +379,15 @@ void xcncol() {
 // Handles one MARKER card.
 void xcnmrk(const char* record) {
   (void)record;  // the card is the reader's current record
-  // 1. Fields.
+  // 1. Fields and keyword; a marker without keyword does nothing, one out of
+  //    order is refused.
   mps::Marker m;
-  if (!mps::marker_fields(m)) {
-    xrtcod = 2;
-    return;
-  }
+  const mps::MarkerKey key = mps::read_marker(m);
   const ftext<2>& type = m.type;
   const Name& name = m.name;
-  // 2. A marker without keyword does nothing; one out of order is refused.
-  xrtcod = 0;
-  const mps::MarkerKey key = mps::marker_key(m.keyword);
-  if (key == mps::kNoKey || !mps::marker_in_order(key)) return;
-  // 3. By keyword.
+  // 2. By keyword.
   switch (key) {
+    case mps::kNoKey: break;
     case mps::kIntOrg:
       if (type == "LI") {
         xintmk = 2;
