@@ -379,6 +379,7 @@ void xpsetu() {
   xpslow = 0;
   xprun.pivots = 0;
   xprun.degenerate = 0;
+  xprun.degenerate_run = 0;
   xprun.next_switch = 0;
   xprun.fixed_left = 0;
   xprun.next_reset = 0;

@@ -54,6 +54,7 @@ struct PrimalRun {
   int checks = 0;            // end-of-phase checks of the run (six lead to another refactorization)
   int pivots = 0;            // pivots of the run
   int degenerate = 0;        // degenerate pivots of the run
+  int degenerate_run = 0;    // degenerate pivots since the last pivot with a step
   int losses = 0;            // losses of feasibility outside the final refactorization
   int saved_npivs = 0;       // xnpivs at set-up
   int saved_frinv = 0;       // xfrinv at set-up
