@@ -22,14 +22,9 @@
 #include <random>
 #include <vector>
 
-#include "engine/core/blocks.h"
-#include "engine/core/memview.h"
-#include "engine/core/model.h"
+#include "bench/lu_bench_kit.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
-#include "engine/lu/lufac.h"
-#include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/simplex/lpstate.h"
 
@@ -40,21 +35,9 @@ namespace {
 constexpr int kBlock = 4;      // structural columns per triangular block
 constexpr int kSpare = 4096;   // sparse structural columns outside the basis (the entering columns)
 
-template <class T>
-T* array(std::vector<T>& store, std::size_t n) {
-  store.assign(n + 2, T{});
-  return base1<T>(store.data() + 1);
-}
-
-struct Arrays {
-  std::vector<double> luval, lucol, a, blb, y1, y2, y, pi, pi2, pi3, x, bxx, lb, ub, cost;
-  std::vector<std::int32_t> coli, rowi, offro, offco, ia, jcp, nenta, key, h, link, work, chgst, cstrt, rstrt,
-      nentc, nentr, pivro, pivco, pvrow, etptr, istck, iwork, ystck, dfstk, list, next, mark, rowpv;
-};
-
 // Builds the basis over m rows (a multiple of kBlock + 1) and points the
 // engine at it.
-void build(Arrays& s, int m, std::uint32_t seed) {
+void build(lubench::Store& s, int m, std::uint32_t seed) {
   std::mt19937 g(seed);
   std::uniform_real_distribution<double> u(0.1, 1.0);
   // The rows of a block lie together, as rows of one part of a model
@@ -64,7 +47,7 @@ void build(Arrays& s, int m, std::uint32_t seed) {
   const int groups = m / (kBlock + 1);
   const int nbasic = groups * kBlock;
   const int n = nbasic + kSpare;
-  std::vector<std::vector<std::pair<int, double>>> cols(n + 1);
+  lubench::Columns cols(n + 1);
   std::vector<int> head;
   for (int b = 0; b < groups; ++b) {
     const int* r = &rows[b * (kBlock + 1)];
@@ -85,71 +68,7 @@ void build(Arrays& s, int m, std::uint32_t seed) {
   std::shuffle(head.begin(), head.end(), g);
   long long nz = 0;
   for (int j = 1; j <= n; ++j) nz += static_cast<long long>(cols[j].size());
-  xjcp = array(s.jcp, n + 1);
-  xnenta = array(s.nenta, n);
-  xia = array(s.ia, nz);
-  xa = array(s.a, nz);
-  long long q = 1;
-  for (int j = 1; j <= n; ++j) {
-    xjcp[j] = static_cast<int>(q);
-    xnenta[j] = static_cast<int>(cols[j].size());
-    for (auto [r, v] : cols[j]) {
-      xia[q] = r;
-      xa[q++] = v;
-    }
-  }
-  xjcp[n + 1] = static_cast<int>(q);
-  xm = m;
-  xn = n;
-  xj = m + n;
-  xnzero = static_cast<int>(nz);
-  const std::size_t mm = static_cast<std::size_t>(m), jj = static_cast<std::size_t>(xj);
-  xh = array(s.h, mm);
-  xkey = array(s.key, jj);
-  for (int k = 1; k <= m; ++k) {
-    const int v = head[k - 1];
-    xh[k] = v > 0 ? v : n - v;
-    xkey[xh[k]] = 0x400000;
-  }
-  xx = array(s.x, jj);
-  xlb = array(s.lb, jj);
-  xub = array(s.ub, jj);
-  xcost = array(s.cost, jj);
-  xbxx = array(s.bxx, mm);
-  xblb = array(s.blb, mm);
-  xy1 = array(s.y1, mm);
-  xy2 = array(s.y2, mm);
-  xy = array(s.y, mm);
-  xpi = array(s.pi, mm);
-  xpi2 = array(s.pi2, mm);
-  xpi3 = array(s.pi3, mm);
-  xlink = array(s.link, mm + 1);
-  xwork = array(s.work, mm);
-  xchgst = array(s.chgst, mm);
-  xcstrt = array(s.cstrt, mm + 1);
-  xrstrt = array(s.rstrt, mm + 1);
-  xnentc = array(s.nentc, mm + 1);
-  xnentr = array(s.nentr, mm + 1);
-  xpivro = array(s.pivro, mm + 1);
-  xpivco = array(s.pivco, mm + 1);
-  xpvrow = array(s.pvrow, mm + 1);
-  xetptr = array(s.etptr, mm + 1000);
-  xistck = array(s.istck, mm);
-  xiwork = array(s.iwork, mm);
-  xystck = array(s.ystck, mm);
-  xdfstk = array(s.dfstk, mm);
-  xlist = array(s.list, mm);
-  xnext = array(s.next, mm);
-  xmark = array(s.mark, mm);
-  xrowpv = array(s.rowpv, mm);
-  const std::size_t cap = static_cast<std::size_t>(nz) + 2 * mm + 1000;
-  xlenlu = static_cast<int>(cap);
-  xluval = array(s.luval, cap);
-  xlucol = array(s.lucol, cap);
-  xcoli = array(s.coli, cap);
-  xrowi = array(s.rowi, cap);
-  xoffro = array(s.offro, cap);
-  xoffco = array(s.offco, cap);
+  lubench::lay_out(s, m, cols, head, static_cast<std::size_t>(nz) + 2 * static_cast<std::size_t>(m) + 1000);
 }
 
 struct Timing {
@@ -214,20 +133,14 @@ int main(int argc, char** argv) {
   for (long long m = 1000; m <= limit; m *= 10) {
     xinipa();
     xoutlv = 0;
-    Arrays s;
+    lubench::Store s;
     build(s, static_cast<int>(m), 11u + static_cast<std::uint32_t>(m));
-    xrtcod = 0;
-    xlufac();
-    if (xrtcod != 0) {
+    xiter = 0;
+    if (!lubench::refactorize()) {
       std::printf("factorization failed: rc %d, message %d\n", xrtcod, xertyp);
       return 1;
     }
-    // As the simplex leaves things after a factorization.
-    for (int i = 1; i <= xm; ++i) xrowpv[i] = 0;
-    for (int e = 1; e <= xnleta; ++e) xrowpv[xpvrow[e]] = e;
-    xiter = xitluf = 0;
     xlptyp = 1;
-    xnfrac = xnpi3 = xnywrk = 0;
     std::mt19937 g(5);
     Timing bt[2], ft[2];
     for (int dense = 0; dense < 2; ++dense) {

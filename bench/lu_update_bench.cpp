@@ -21,18 +21,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <numeric>
 #include <random>
 #include <vector>
 
-#include "engine/core/blocks.h"
-#include "engine/core/memview.h"
-#include "engine/core/model.h"
+#include "bench/lu_bench_kit.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
-#include "engine/lu/lufac.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/luupd.h"
@@ -44,22 +39,8 @@ namespace {
 
 constexpr int kSpare = 8192;  // sparse columns outside the basis: the entering columns
 
-// Owned storage of the 1-based arrays the engine is pointed at.
-struct Store {
-  std::deque<std::vector<double>> reals;
-  std::deque<std::vector<std::int32_t>> ints;
-  double* real(std::size_t n) {
-    reals.emplace_back(n + 2, 0.0);
-    return base1<double>(reals.back().data() + 1);
-  }
-  std::int32_t* integer(std::size_t n) {
-    ints.emplace_back(n + 2, 0);
-    return base1<std::int32_t>(ints.back().data() + 1);
-  }
-};
-
 // Lays out the model and the basis over m rows and points the engine at them.
-void build(Store& s, int m, std::uint32_t seed) {
+void build(lubench::Store& s, int m, std::uint32_t seed) {
   std::mt19937 g(seed);
   std::uniform_real_distribution<double> u(0.1, 0.5), d(1.0, 2.0);
   // Rows of logicals and rows of structurals alternate in a shuffled order.
@@ -67,7 +48,7 @@ void build(Store& s, int m, std::uint32_t seed) {
   std::iota(rows.begin(), rows.end(), 1);
   std::shuffle(rows.begin(), rows.end(), g);
   const int nlog = m / 2, nbasic = m - nlog, n = nbasic + kSpare;
-  std::vector<std::vector<std::pair<int, double>>> cols(n + 1);
+  lubench::Columns cols(n + 1);
   std::vector<int> head;
   for (int k = 0; k < nlog; ++k) head.push_back(-rows[k]);
   for (int k = 0; k < nbasic; ++k) {
@@ -85,57 +66,8 @@ void build(Store& s, int m, std::uint32_t seed) {
   std::shuffle(head.begin(), head.end(), g);
   long long nz = 0;
   for (int j = 1; j <= n; ++j) nz += static_cast<long long>(cols[j].size());
-  xm = m;
-  xn = n;
-  xj = m + n;
-  xnzero = static_cast<int>(nz);
-  xjcp = s.integer(n + 1);
-  xnenta = s.integer(n);
-  xia = s.integer(nz);
-  xa = s.real(nz);
-  long long q = 1;
-  for (int j = 1; j <= n; ++j) {
-    xjcp[j] = static_cast<int>(q);
-    xnenta[j] = static_cast<int>(cols[j].size());
-    for (auto [r, v] : cols[j]) {
-      xia[q] = r;
-      xa[q++] = v;
-    }
-  }
-  xjcp[n + 1] = static_cast<int>(q);
-  const std::size_t mm = static_cast<std::size_t>(m) + 1, jj = static_cast<std::size_t>(xj) + 1;
-  for (double** p : {&xx, &xlb, &xub, &xcost}) *p = s.real(jj);
-  for (double** p : {&xbxx, &xblb, &xbub, &xbcost, &xy1, &xy2, &xy, &xpi, &xpi2, &xpi3}) *p = s.real(mm);
-  xkey = s.integer(jj);
-  for (std::int32_t** p : {&xh, &xlink, &xwork, &xchgst, &xcstrt, &xrstrt, &xnentc, &xnentr, &xpivro, &xpivco,
-                           &xpvrow, &xistck, &xiwork, &xystck, &xdfstk, &xlist, &xnext, &xmark, &xrowpv})
-    *p = s.integer(mm);
-  xmxeta = m + 500;
-  xetptr = s.integer(static_cast<std::size_t>(xmxeta) + 2);
-  for (int k = 1; k <= m; ++k) {
-    const int v = head[k - 1];
-    xh[k] = v > 0 ? v : n - v;
-    xkey[xh[k]] = kKeyBasic;
-  }
   // Room for the factors and the updates of the run.
-  const std::size_t cap = 3 * static_cast<std::size_t>(nz) + 4 * mm + 100000;
-  xlenlu = static_cast<int>(cap);
-  for (double** p : {&xluval, &xlucol}) *p = s.real(cap);
-  for (std::int32_t** p : {&xcoli, &xrowi, &xoffro, &xoffco}) *p = s.integer(cap);
-}
-
-// Refactorizes and leaves the solve state as the simplex does.
-bool refactorize() {
-  xrtcod = 0;
-  xlufac();
-  if (xrtcod != 0) return false;
-  for (int i = 1; i <= xm; ++i) xrowpv[i] = 0;
-  for (int e = 1; e <= xnleta; ++e) xrowpv[xpvrow[e]] = e;
-  for (double& v : xdnacc) v = 0.0;
-  xhscnt[11] = 0;
-  xitluf = xiter;
-  xnfrac = xnpi3 = xnywrk = 0;
-  return true;
+  lubench::lay_out(s, m, cols, head, 3 * static_cast<std::size_t>(nz) + 4 * (static_cast<std::size_t>(m) + 1) + 100000);
 }
 
 struct Timing {
@@ -206,7 +138,7 @@ Timing run(int updates, std::mt19937& g) {
     if (xlufdm != 0) {
       ++t.requests;
       xlufdm = 0;
-      if (!refactorize()) {
+      if (!lubench::refactorize()) {
         std::printf("factorization failed: rc %d, message %d\n", xrtcod, xertyp);
         std::exit(1);
       }
@@ -239,10 +171,10 @@ int main(int argc, char** argv) {
       xnwluf = xnwluu = 0;
       xlptyp = 1;
       xhypth = dense ? 0.0 : 0.045;
-      Store s;
+      lubench::Store s;
       build(s, static_cast<int>(m), 7u + static_cast<std::uint32_t>(m));
       xiter = 0;
-      if (!refactorize()) {
+      if (!lubench::refactorize()) {
         std::printf("factorization failed: rc %d, message %d\n", xrtcod, xertyp);
         return 1;
       }

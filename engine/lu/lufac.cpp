@@ -1,5 +1,5 @@
-// engine/lu/lufac.cpp — the factorization driver, the classic variant driver,
-// the prefactorization and the final pivot order.
+// engine/lu/lufac.cpp — the factorization driver, the variant drivers, the
+// prefactorization of both variants and the final pivot order.
 #include "engine/lu/lufac.h"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/settings.h"
+#include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lumem.h"
 #include "engine/lu/lustat.h"
@@ -35,19 +36,20 @@ void dump_head() {
   rt::write_line(xsavun, rt::list_directed(items));
 }
 
-// Steps 2 to 9 of one classic attempt. Returns false when the attempt ends
-// without the mapping of its message number (a singular matrix in lgs mode).
-bool classic_phases(double t0) {
+// Steps 2 to 9 of one attempt of the classic or (`spare`) the second
+// variant. Returns false when the attempt ends without the mapping of its
+// message number (a singular matrix in lgs mode).
+bool phases(bool spare, double t0) {
   // 2. Prefactorization.
-  xprfac();
+  spare ? xprfac2() : xprfac();
   if (xertyp != 0) return true;
   // 3. Triangular phase.
-  xtrian();
+  spare ? xtrian2() : xtrian();
   if (xertyp != 0) return true;
   // 4. Nucleus: 1 means no acceptable pivot is left and the rest is singular.
   if (xpivsq < xm) {
     xcntls();
-    xnucls();
+    spare ? xnucls2() : xnucls();
     if (xertyp >= 10) {
       dump_head();
       return true;
@@ -68,7 +70,7 @@ bool classic_phases(double t0) {
       xertyp = 650;
       return false;
     }
-    xsgrep();
+    spare ? xsgrep2() : xsgrep();
     ++xnsgbs;
     if (xertyp != 0) return true;
   }
@@ -80,6 +82,165 @@ bool classic_phases(double t0) {
   xnufac = xnentu;
   xlutim = lu::seconds() - t0;
   return true;
+}
+
+// One factorization attempt of the classic or (`spare`) the second variant.
+void attempt(bool spare) {
+  // 1. Normalise the settings.
+  const double t0 = lu::seconds();
+  xdropf = std::min(std::fabs(xdropf), 1e-7);
+  xpivlu = std::fabs(xpivlu);
+  if (xpivlu >= 1.0) xpivlu = 0.999999;
+  xpivlu = std::max(xpivlu, 0.0001);
+  xtrial = xtrial == INT32_MIN ? INT32_MAX : std::abs(xtrial);
+  if (xtrial == 0) xtrial = 1;
+  xlumax = std::fabs(xlumax);
+  xtolsg = xdropf / 10000.0;
+  ++xnfact;
+  xrtcod = 0;
+  xertyp = 0;
+  if (spare) xpndlo = 0;
+  // 2.-9.
+  const bool map = phases(spare, t0);
+  if (spare) {
+    // xwork is scratch of the second variant's phases: cleared on every exit.
+    for (int i = 1; i <= xm; ++i) xwork[i] = 0;
+    xpndlo = 0;
+  }
+  if (!map) return;
+  // 10. Message number to return code.
+  switch (xertyp) {
+    case 0: xrtcod = 0; break;
+    case 5: xrtcod = 1; break;
+    case 11: xrtcod = 4; break;
+    default: xrtcod = 6; break;
+  }
+}
+
+// Builds the initial column file (basis positions in order) and the row file
+// (rows in order, a counting sort) from the basis head. With `spare` (the
+// second variant) every row and column is followed by its spare slots, the
+// file ends are the first free positions and the storage-order lists start
+// in index order; otherwise the files are packed and their ends are the last
+// used positions.
+void prefactorize(bool spare) {
+  lu::Links R = lu::rows(), C = lu::cols();
+  // The storage-order lists live in blocks of their own that a layout
+  // without the second variant leaves out: ask for room, so that the driver
+  // places the LU arrays in a separate allocation that has them.
+  if (spare && (xfspar == nullptr || xiprer == nullptr || xisucr == nullptr || xfspac == nullptr ||
+                xiprec == nullptr || xisucc == nullptr)) {
+    xertyp = 5;
+    return;
+  }
+  // 1. Counters, link pairs and counts.
+  xnrmov = xncmov = xnremv = xncemv = 0;
+  xpivsq = 0;
+  for (int i = 1; i <= xm; ++i) {
+    R.prev(i) = 0;
+    C.prev(i) = 0;
+    xnentr[i] = 0;
+    xnentc[i] = 0;
+  }
+  xnlgbs = 0;
+  // 2. Validate the head and count the entries before anything is placed;
+  //    the files (with their spare slots) must lie below the end of the arrays.
+  std::int64_t total = 0;
+  for (int k = 1; k <= xm; ++k) {
+    int j = xh[k];
+    if (j < 1 || j > xj) {
+      xertyp = 1201;
+      xerin1 = k;
+      xerin2 = j;
+      return;
+    }
+    total += j > xn ? 1 : std::max(0, static_cast<int>(xnenta[j]));
+  }
+  bool fits = total < xlenlu;
+  if (spare) {
+    const std::int64_t rowend = 1 + total + static_cast<std::int64_t>(xm) * std::max(0, xfraro);
+    const std::int64_t colend = 1 + total + static_cast<std::int64_t>(xm) * std::max(0, xfraco);
+    fits = total <= xlenlu && rowend < xlenlu && colend < xlenlu;
+  }
+  if (!fits) {
+    xbasnz = xnentu = static_cast<int>(std::min<std::int64_t>(total, INT32_MAX));
+    xertyp = 5;
+    return;
+  }
+  //    Column file in basis-position order; logicals go on the logical list.
+  int pos = 1;
+  for (int k = 1; k <= xm; ++k) {
+    int j = xh[k];
+    xcstrt[k] = pos;
+    if (j > xn) {
+      int r = j - xn;
+      xrowi[pos++] = r;
+      ++xnentr[r];
+      xnentc[k] = 1;
+      xpivro[++xnlgbs] = k;
+    } else {
+      int s = xjcp[j], n = std::max(0, static_cast<int>(xnenta[j]));
+      for (int q = s; q < s + n; ++q) {
+        int r = xia[q];
+        xrowi[pos++] = r;
+        ++xnentr[r];
+      }
+      xnentc[k] = n;
+    }
+    if (spare) {
+      xfspac[k] = xfraco;
+      pos += xfraco;
+    }
+  }
+  if (spare) {
+    xnewco = pos;
+  } else {
+    xcstrt[xm + 1] = pos;
+  }
+  xbasnz = static_cast<int>(total);
+  // 3. Row file by counting sort: each row's end (before its spare slots) as
+  //    a running sum, then every entry placed one below its row's current
+  //    start, so higher positions come first in a row.
+  int run = 1;
+  for (int i = 1; i <= xm; ++i) {
+    run += xnentr[i];
+    xrstrt[i] = run;
+    if (spare) {
+      xfspar[i] = xfraro;
+      run += xfraro;
+    }
+  }
+  if (spare) xnewro = run;
+  for (int k = 1; k <= xm; ++k) {
+    int j = xh[k];
+    if (j > xn) {
+      int q = --xrstrt[j - xn];
+      xcoli[q] = k;
+      xluval[q] = 1.0;
+    } else {
+      int s = xjcp[j], n = std::max(0, static_cast<int>(xnenta[j]));
+      for (int e = s; e < s + n; ++e) {
+        int q = --xrstrt[xia[e]];
+        xcoli[q] = k;
+        xluval[q] = xa[e];
+      }
+    }
+  }
+  //    Storage order of the second variant: index order.
+  if (spare) {
+    lu::row_order().reset(xm);
+    lu::col_order().reset(xm);
+  }
+  // 4. Counters of the file.
+  xnentl = xlufil = xnrjcl = xnleta = xnlfac = xnufac = xncanc = 0;
+  if (!spare) {
+    xnewro = xbasnz;
+    xrstrt[xm + 1] = xnewro + 1;
+    xnewco = xnewro;
+  }
+  xnentu = xbasnz;
+  // 5. Room.
+  if (spare ? (xlenlu < xnentu || xlenlu <= xnewro || xlenlu <= xnewco) : xnentu >= xlenlu) xertyp = 5;
 }
 
 }  // namespace
@@ -138,119 +299,11 @@ void xlufac() {
   }
 }
 
-// One factorization attempt of the classic variant.
-void xfactr() {
-  // 1. Normalise the settings.
-  const double t0 = lu::seconds();
-  xdropf = std::min(std::fabs(xdropf), 1e-7);
-  xpivlu = std::fabs(xpivlu);
-  if (xpivlu >= 1.0) xpivlu = 0.999999;
-  xpivlu = std::max(xpivlu, 0.0001);
-  xtrial = xtrial == INT32_MIN ? INT32_MAX : std::abs(xtrial);
-  if (xtrial == 0) xtrial = 1;
-  xlumax = std::fabs(xlumax);
-  xtolsg = xdropf / 10000.0;
-  ++xnfact;
-  xrtcod = 0;
-  xertyp = 0;
-  // 2.-9.
-  if (!classic_phases(t0)) return;
-  // 10. Message number to return code.
-  switch (xertyp) {
-    case 0: xrtcod = 0; break;
-    case 5: xrtcod = 1; break;
-    case 11: xrtcod = 4; break;
-    default: xrtcod = 6; break;
-  }
-}
+void xfactr() { attempt(false); }
+void xfactr2() { attempt(true); }
 
-// Builds the initial column file (basis positions in order) and the row file
-// (rows in order, a counting sort) from the basis head.
-void xprfac() {
-  lu::Links R = lu::rows(), C = lu::cols();
-  // 1. Counters, link pairs and counts.
-  xnrmov = xncmov = xnremv = xncemv = 0;
-  xpivsq = 0;
-  for (int i = 1; i <= xm; ++i) {
-    R.prev(i) = 0;
-    C.prev(i) = 0;
-    xnentr[i] = 0;
-    xnentc[i] = 0;
-  }
-  xnlgbs = 0;
-  // 2. Validate the head and count the entries before anything is placed.
-  std::int64_t total = 0;
-  for (int k = 1; k <= xm; ++k) {
-    int j = xh[k];
-    if (j < 1 || j > xj) {
-      xertyp = 1201;
-      xerin1 = k;
-      xerin2 = j;
-      return;
-    }
-    total += j > xn ? 1 : std::max(0, static_cast<int>(xnenta[j]));
-  }
-  if (total >= xlenlu) {
-    xbasnz = xnentu = static_cast<int>(std::min<std::int64_t>(total, INT32_MAX));
-    xertyp = 5;
-    return;
-  }
-  //    Column file in basis-position order; logicals go on the logical list.
-  int pos = 1;
-  for (int k = 1; k <= xm; ++k) {
-    int j = xh[k];
-    xcstrt[k] = pos;
-    if (j > xn) {
-      int r = j - xn;
-      xrowi[pos++] = r;
-      ++xnentr[r];
-      xnentc[k] = 1;
-      xpivro[++xnlgbs] = k;
-    } else {
-      int s = xjcp[j], n = std::max(0, static_cast<int>(xnenta[j]));
-      for (int q = s; q < s + n; ++q) {
-        int r = xia[q];
-        xrowi[pos++] = r;
-        ++xnentr[r];
-      }
-      xnentc[k] = n;
-    }
-  }
-  xcstrt[xm + 1] = pos;
-  xbasnz = pos - 1;
-  // 3. Row file by counting sort: running ends, then every entry placed one
-  //    below its row's current start, so higher positions come first in a row.
-  int run = 1;
-  for (int i = 1; i <= xm; ++i) {
-    run += xnentr[i];
-    xrstrt[i] = run;
-  }
-  for (int k = 1; k <= xm; ++k) {
-    int j = xh[k];
-    if (j > xn) {
-      int r = j - xn;
-      int q = --xrstrt[r];
-      xcoli[q] = k;
-      xluval[q] = 1.0;
-    } else {
-      int s = xjcp[j], n = std::max(0, static_cast<int>(xnenta[j]));
-      for (int e = s; e < s + n; ++e) {
-        int r = xia[e];
-        int q = --xrstrt[r];
-        xcoli[q] = k;
-        xluval[q] = xa[e];
-      }
-    }
-  }
-  // 4. Counters of the file.
-  xnentl = xlufil = xnrjcl = xnleta = xnlfac = xnufac = xncanc = 0;
-  xnewro = xbasnz;
-  xrstrt[xm + 1] = xnewro + 1;
-  xnewco = xnewro;
-  xnentu = xbasnz;
-  // 5. Room.
-  if (xnentu >= xlenlu) xertyp = 5;
-}
+void xprfac() { prefactorize(false); }
+void xprfac2() { prefactorize(true); }
 
 // Gives the rows and columns left unpivoted the last pivot steps (columns and
 // rows each in index order, from step xm down), then fills the pivot order

@@ -1,11 +1,20 @@
-// engine/lu/lutrian.cpp — the triangular phase, the singleton routines of the
-// nucleus, the count lists and the file compressions of the classic variant.
+// engine/lu/lutrian.cpp — the triangular phase and the singleton routines of
+// the nucleus for both variants, the count lists, and the file compressions
+// of the classic variant (those of the second variant: lutrian2.cpp).
+//
+// The pivoting is one; with `spare` (the second variant) a pivoted column
+// leaves the column storage order, its slots going to its predecessor, a row
+// or column that loses an entry gains a spare slot, and room is made by the
+// compressions of lufac2.h. Without it (the classic variant) the freed slots
+// hold index 0 and the classic compressions pack the files.
 #include <cstdint>
 
 #include "engine/core/blocks.h"
 #include "engine/core/logwr.h"
 #include "engine/core/params.h"
+#include "engine/core/settings.h"
 #include "engine/lu/lufac.h"
+#include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/luwork.h"
 #include "engine/simplex/lpstate.h"
@@ -74,12 +83,73 @@ void xccomp() {
   xncemv += xnewco;
 }
 
+namespace {
+
+// Step 3 of the classic triangular phase: the active columns keep only their
+// active rows, packed from position 1 (old ranges end at the old start of the
+// next column).
+void pack_active_columns() {
+  lu::Links R = lu::rows(), C = lu::cols();
+  int q = 1, ostart = xcstrt[1];
+  for (int k = 1; k <= xm; ++k) {
+    int oend = xcstrt[k + 1];
+    int ns = q;
+    if (!C.pivoted(k)) {
+      for (int p = ostart; p < oend; ++p) {
+        int r = xrowi[p];
+        if (!R.pivoted(r)) xrowi[q++] = r;
+      }
+    }
+    xcstrt[k] = ns;
+    xnentc[k] = q - ns;
+    ostart = oend;
+  }
+  xcstrt[xm + 1] = q;
+  xnewco = q - 1;
+}
+
+// Step 3 of the second variant: the same, reading the stored lengths saved
+// in xwork, in index order with xfraco spare slots each; the storage order
+// becomes that order. New starts never lie above old ones, so the lists can
+// be packed in place.
+void spread_active_columns() {
+  lu::Links R = lu::rows(), C = lu::cols();
+  const lu::Order co = lu::col_order();
+  int q = 1, last = 0;
+  co.next(0) = 0;
+  co.prev(0) = 0;
+  for (int k = 1; k <= xm; ++k) {
+    if (C.pivoted(k)) continue;
+    int os = xcstrt[k], on = xwork[k];
+    int ns = q;
+    for (int p = os; p < os + on; ++p) {
+      int r = xrowi[p];
+      if (!R.pivoted(r)) xrowi[q++] = r;
+    }
+    xcstrt[k] = ns;
+    xnentc[k] = q - ns;
+    xfspac[k] = xfraco;
+    q += xfraco;
+    co.next(last) = k;
+    co.prev(k) = last;
+    last = k;
+  }
+  co.next(last) = 0;
+  co.prev(0) = last;
+  xnewco = q;
+}
+
 // Triangular phase: pivots the logicals, then the column singletons, then the
 // row singletons (with their L etas), leaving the nucleus.
-void xtrian() {
+void triangular(bool spare) {
   lu::Links R = lu::rows(), C = lu::cols();
-  int low = xlenlu + 1;  // lowest eta position (xlenlu + 1 while there is none)
+  const lu::Order co = lu::col_order();
+  int low = xlenlu - xnentl + 1;  // lowest eta position (xlenlu + 1 while there is none)
   bool examined = false;
+  // The second variant reads the columns by their stored lengths, which the
+  // counts fall below as rows pivot.
+  if (spare)
+    for (int k = 1; k <= xm; ++k) xwork[k] = xnentc[k];
 
   // 1. Logicals, from the last of the list to the first. A second logical of
   //    a row already pivoted stays unpivoted and is replaced as singular.
@@ -106,11 +176,14 @@ void xtrian() {
     lu::pivot(r, k);
     xluval[qk] = 1.0;
     lu::swap_row_entries(s, qk);
+    if (spare) lu::leave_order(co, xfspac, k, xwork[k]);
   }
   xnlgbs -= lgskip;
 
   // 2. Column singletons, from a stack in xpivco. A singleton at or below
-  //    xtolsg stays active and changes no count; it is met again later.
+  //    xtolsg stays active and changes no count: lowering the counts of its
+  //    row without pivoting it would let columns of two active rows pass
+  //    for singletons. It is met again later.
   if (xpivsq < xm) {
     int top = 0;
     for (int c = 1; c <= xm; ++c)
@@ -120,7 +193,8 @@ void xtrian() {
       examined = true;
       if (xnentc[c] == 0) continue;
       int r = 0;
-      for (int q = xcstrt[c]; q < xcstrt[c + 1]; ++q) {
+      const int ce = spare ? xcstrt[c] + xwork[c] : xcstrt[c + 1];
+      for (int q = xcstrt[c]; q < ce; ++q) {
         if (!R.pivoted(xrowi[q])) {
           r = xrowi[q];
           break;
@@ -143,34 +217,24 @@ void xtrian() {
       }
       lu::pivot(r, c);
       lu::swap_row_entries(s, qc);
+      if (spare) lu::leave_order(co, xfspac, c, xwork[c]);
     }
   }
 
   // 3. When rows remain, keep only the active rows in the lists of the
-  //    active columns, packed from position 1 (old ranges end at the old
-  //    start of the next column).
+  //    active columns.
   if (xpivsq < xm && examined) {
-    int q = 1, ostart = xcstrt[1];
-    for (int k = 1; k <= xm; ++k) {
-      int oend = xcstrt[k + 1];
-      int ns = q;
-      if (!C.pivoted(k)) {
-        for (int p = ostart; p < oend; ++p) {
-          int r = xrowi[p];
-          if (!R.pivoted(r)) xrowi[q++] = r;
-        }
-      }
-      xcstrt[k] = ns;
-      xnentc[k] = q - ns;
-      ostart = oend;
+    if (spare) {
+      spread_active_columns();
+    } else {
+      pack_active_columns();
     }
-    xcstrt[xm + 1] = q;
-    xnewco = q - 1;
   }
 
   // 4. Row singletons, from a stack in xpivro. The pivot column leaves the
-  //    other rows through an L eta with pivot row r; the room test and the
-  //    compressions come while the column still has its list and count.
+  //    other rows through an L eta with pivot row r; each loses one entry
+  //    (and gains a spare slot with `spare`). The room test and the
+  //    compressions come while the column still has its list and its count.
   if (xpivsq < xm) {
     int top = 0;
     for (int i = 1; i <= xm; ++i)
@@ -186,26 +250,34 @@ void xtrian() {
       }
       lu::pivot(r, c);
       int b = low - (n - 1);  // lowest position of the new eta
-      if (xnentu >= b) {
-        xertyp = 5;
-        return;
+      // Room: tested for every singleton in the classic variant, for one that
+      // opens an eta in the second.
+      if (!spare || n > 1) {
+        if (xnentu >= b) {
+          xertyp = 5;
+          return;
+        }
+        if (spare) {
+          if (!lu::rows_below(b) || !lu::cols_below(b)) return;
+        } else {
+          if (b <= xnewro) xrcomp();
+          if (b <= xnewco) xccomp();
+        }
       }
-      if (b <= xnewro) xrcomp();
-      if (b <= xnewco) xccomp();
-      xnentc[c] = 0;
+      if (!spare) xnentc[c] = 0;  // (the second variant drops the count with its eta below)
       double pv = xluval[xrstrt[r]];
       if (absv(pv) <= xtolsg) {
         xpivot = pv;
         xertyp = 11;
         return;
       }
-      int cs = xcstrt[c];
       if (n > 1) {
         ++xnleta;
         xpvrow[xnleta] = r;
         xetptr[xnleta] = low - 1;
       }
       double f = -1.0 / pv;
+      int cs = xcstrt[c];
       for (int q = cs; q < cs + n; ++q) {
         int r2 = xrowi[q];
         xrowi[q] = 0;
@@ -217,6 +289,7 @@ void xtrian() {
         }
         double v = xluval[qq];
         lu::row_remove_at(r2, qq);
+        if (spare) ++xfspar[r2];
         if (xnentr[r2] == 1) xpivro[++top] = r2;
         --low;
         xluval[low] = v * f;
@@ -224,6 +297,12 @@ void xtrian() {
         xrowi[low] = r;
       }
       xnentu -= n - 1;
+      if (spare) {
+        // The compressions of the next singleton see the eta area as it is.
+        xnentl = xlenlu - low + 1;
+        xnentc[c] = 0;
+        lu::leave_order(co, xfspac, c, n);
+      }
     }
   }
 
@@ -232,33 +311,13 @@ void xtrian() {
   xnucor = xnucfi = xm - xpivsq;
 }
 
-// Builds the count lists of the nucleus and puts every active row's entry of
-// largest magnitude first.
-void xcntls() {
-  lu::Links R = lu::rows(), C = lu::cols();
-  // 1. Empty lists.
-  for (int i = 1; i <= xm; ++i) {
-    R.next(i) = 0;
-    C.next(i) = 0;
-    xpivro[i] = 0;
-    xpivco[i] = 0;
-  }
-  // 2.-3. Active rows and columns of positive count, at the head of the list of their count.
-  for (int i = 1; i <= xm; ++i)
-    if (!R.pivoted(i) && xnentr[i] > 0) lu::list_push(R, xpivro, i, xnentr[i]);
-  for (int k = 1; k <= xm; ++k)
-    if (!C.pivoted(k) && xnentc[k] > 0) lu::list_push(C, xpivco, k, xnentc[k]);
-  // 4. Largest entry first.
-  for (int i = 1; i <= xm; ++i)
-    if (!R.pivoted(i) && xnentr[i] >= 2) lu::row_max_first(i);
-}
-
 // Takes every column singleton of the nucleus count lists. No eta: the row
 // of the singleton simply becomes a row of U.
-void xcosin() {
+void column_singletons(bool spare) {
   lu::Links R = lu::rows(), C = lu::cols();
   while (xpivco[1] != 0 && xpivsq < xm) {
-    // 1. The column, its only row, the row out of its list.
+    // 1. The column, its only row, the row out of its list; with `spare` the
+    //    pivoted column leaves the storage order.
     int c = xpivco[1];
     --xnucfi;
     int cs = xcstrt[c];
@@ -268,6 +327,7 @@ void xcosin() {
       return;
     }
     xrowi[cs] = 0;
+    if (spare) lu::leave_order(lu::col_order(), xfspac, c, 1);
     lu::list_unlink(R, xpivro, r, xnentr[r]);
     // 2. Every column of the row loses one; a rejected column comes back at count 1.
     int s = xrstrt[r], n = xnentr[r], qc = 0;
@@ -294,7 +354,8 @@ void xcosin() {
       return;
     }
     lu::swap_row_entries(s, qc);
-    // 4. The row leaves the lists of its other columns.
+    // 4. The row leaves the lists of its other columns (each gaining a spare
+    //    slot with `spare`).
     for (int q = s + 1; q < s + n; ++q) {
       int c2 = xcoli[q];
       int cnt = xnentc[c2] + 1;
@@ -304,13 +365,14 @@ void xcosin() {
         return;
       }
       lu::col_remove_at(c2, qr, cnt);
+      if (spare) ++xfspac[c2];
     }
   }
 }
 
 // Takes every row singleton of the nucleus count lists; the column leaves the
 // other rows through an L eta with the singleton as pivot row.
-void xrosin() {
+void row_singletons(bool spare) {
   lu::Links R = lu::rows(), C = lu::cols();
   while (xpivro[1] != 0 && xpivsq < xm) {
     // 1. The row, its only column, the column out of its list.
@@ -339,14 +401,20 @@ void xrosin() {
         xertyp = 5;
         return;
       }
-      if (b <= xnewro) xrcomp();
-      if (b <= xnewco) xccomp();
+      if (spare) {
+        if (!lu::rows_below(b + 1) || !lu::cols_below(b + 1)) return;
+      } else {
+        if (b <= xnewro) xrcomp();
+        if (b <= xnewco) xccomp();
+      }
       ++xnleta;
       xpvrow[xnleta] = r;
       xetptr[xnleta] = low - 1;
     }
     xnentc[c] = 0;
-    // 4. Every row of the column leaves its list; the others lose the entry.
+    if (spare) lu::leave_order(lu::col_order(), xfspac, c, n);
+    // 4. Every row of the column leaves its list; the others lose the entry
+    //    (and gain a spare slot with `spare`).
     int cs = xcstrt[c];
     double f = -1.0 / pv;
     int w = low;
@@ -363,6 +431,7 @@ void xrosin() {
       bool first = qq == xrstrt[r2];
       double v = xluval[qq];
       lu::row_remove_at(r2, qq);
+      if (spare) ++xfspar[r2];
       if (first && xnentr[r2] >= 2) lu::row_max_first(r2);
       --w;
       xluval[w] = v * f;
@@ -376,5 +445,37 @@ void xrosin() {
     lu::pivot(r, c);
   }
 }
+
+}  // namespace
+
+void xtrian() { triangular(false); }
+void xtrian2() { triangular(true); }
+
+// Builds the count lists of the nucleus and puts every active row's entry of
+// largest magnitude first.
+void xcntls() {
+  lu::Links R = lu::rows(), C = lu::cols();
+  // 1. Empty lists.
+  for (int i = 1; i <= xm; ++i) {
+    R.next(i) = 0;
+    C.next(i) = 0;
+    xpivro[i] = 0;
+    xpivco[i] = 0;
+  }
+  // 2.-3. Active rows and columns of positive count, at the head of the list of their count.
+  for (int i = 1; i <= xm; ++i)
+    if (!R.pivoted(i) && xnentr[i] > 0) lu::list_push(R, xpivro, i, xnentr[i]);
+  for (int k = 1; k <= xm; ++k)
+    if (!C.pivoted(k) && xnentc[k] > 0) lu::list_push(C, xpivco, k, xnentc[k]);
+  // 4. Largest entry first.
+  for (int i = 1; i <= xm; ++i)
+    if (!R.pivoted(i) && xnentr[i] >= 2) lu::row_max_first(i);
+}
+
+void xcosin() { column_singletons(false); }
+void xcosin2() { column_singletons(true); }
+
+void xrosin() { row_singletons(false); }
+void xrosin2() { row_singletons(true); }
 
 }  // namespace orbe

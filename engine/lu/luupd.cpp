@@ -1,6 +1,6 @@
 // engine/lu/luupd.cpp — the LU update after a basis exchange: the drivers,
-// the column and row replacement of the classic files and the two forms of
-// the row elimination.
+// the column and row replacement on the files of both variants and the two
+// forms of the row elimination.
 #include "engine/lu/luupd.h"
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/settings.h"
+#include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/lusparse.h"
@@ -75,36 +76,312 @@ void logical_block() {
   xpivco[r] = xnlgbs;
 }
 
-// Moves row i of the classic row file to its end, behind xnewro.
-void move_row_to_end(int i) {
-  const int s = xrstrt[i], n = xnentr[i], ns = xnewro + 1;
+// ---- room in the files: the classic files are packed (free slots hold
+//      index 0, file ends are last used positions); the second variant's
+//      rows and columns carry spare slots and storage orders (file ends are
+//      first free positions) ----
+
+// Copies row i (entries and cross maps) to start at ns.
+void copy_row(int i, int ns) {
+  const int s = xrstrt[i], n = xnentr[i];
   for (int u = 0; u < n; ++u) {
     xluval[ns + u] = xluval[s + u];
     xcoli[ns + u] = xcoli[s + u];
     xoffco[ns + u] = xoffco[s + u];
     xoffro[xoffco[ns + u]] = ns + u;
-    xcoli[s + u] = 0;
   }
   xrstrt[i] = ns;
-  xnewro = ns + n - 1;
-  xnremv += n;
-  ++xnrmov;
 }
 
-// Moves column j of the classic column copy to its end, behind xnewco.
-void move_col_to_end(int j) {
-  const int s = xcstrt[j], n = xnentc[j], ns = xnewco + 1;
+// Copies column j of the column copy to start at ns.
+void copy_col(int j, int ns) {
+  const int s = xcstrt[j], n = xnentc[j];
   for (int u = 0; u < n; ++u) {
     xrowi[ns + u] = xrowi[s + u];
     xlucol[ns + u] = xlucol[s + u];
     xoffro[ns + u] = xoffro[s + u];
     xoffco[xoffro[ns + u]] = ns + u;
-    xrowi[s + u] = 0;
   }
   xcstrt[j] = ns;
-  xnewco = ns + n - 1;
-  xncemv += n;
-  ++xncmov;
+}
+
+// Makes the slot behind row i of the classic row file free for one more
+// entry: a row whose next slot is taken moves to the end of the row file,
+// behind xnewro, its old slots marked free. False when the row file would
+// reach the etas.
+bool room_behind_packed_row(int i, int L) {
+  int q = xrstrt[i] + xnentr[i];
+  if (q <= xnewro && xcoli[q] != 0) {
+    if (lu::reaches(xnentr[i], xnewro, xlenlu - xnentl)) return false;
+    const int s = xrstrt[i], n = xnentr[i];
+    copy_row(i, xnewro + 1);
+    for (int u = 0; u < n; ++u) xcoli[s + u] = 0;
+    xnewro = xrstrt[i] + n - 1;
+    xnremv += n;
+    ++xnrmov;
+    q = xrstrt[i] + xnentr[i];
+  }
+  return q < L;
+}
+
+// The same for column j of the classic column copy: a column that ends at the
+// end of the copy grows over it, one whose next slot is taken moves behind
+// xnewco; the file end then covers the new slot.
+bool room_behind_packed_col(int j, int L) {
+  const int c = xcstrt[j] + xnentc[j];
+  if (c - 1 == xnewco) {
+    if (xnewco + 1 >= L) return false;
+    ++xnewco;
+  } else if (xrowi[c] != 0) {
+    if (lu::reaches(xnewco, xnentc[j] + 1, L)) return false;
+    const int s = xcstrt[j], n = xnentc[j];
+    copy_col(j, xnewco + 1);
+    for (int u = 0; u < n; ++u) xrowi[s + u] = 0;
+    xnewco = xcstrt[j] + n - 1;
+    xncemv += n;
+    ++xncmov;
+    ++xnewco;
+  }
+  return true;
+}
+
+// Makes a slot free behind row i of the second variant for one more entry: a
+// row without spare slots moves to the end of the row file (or, when it is
+// last, extends its spare area), leaving xfraro spare slots behind the new
+// entry. False with request 5 when the file would reach the etas.
+bool room_behind_spare_row(int i, int L) {
+  if (xfspar[i] > 0) return true;
+  const lu::Order ro = lu::row_order();
+  const int n = xnentr[i];
+  if (ro.next(i) != 0) {
+    if (lu::reaches(static_cast<std::int64_t>(xnewro) + xfraro, n + 1, L)) {
+      xlufdm = 5;
+      return false;
+    }
+    lu::leave_order(ro, xfspar, i, n);
+    ro.append(i);
+    copy_row(i, xnewro);
+    xnremv += n;
+    ++xnrmov;
+    xnewro += xfraro + n + 1;
+  } else {
+    if (lu::reaches(xnewro, xfraro + 1, L)) {
+      xlufdm = 5;
+      return false;
+    }
+    xnewro += xfraro + 1;
+  }
+  xfspar[i] = xfraro + 1;
+  return true;
+}
+
+// Makes a slot free behind column j of the second variant's column copy, as
+// for a row: a column that is not last moves to the end of the copy and of
+// the storage order, its old slots going to its predecessor. False when the
+// copy would reach the etas (the caller settles the outcome).
+bool room_behind_spare_col(int j, int L) {
+  if (xfspac[j] > 0) return true;
+  const lu::Order co = lu::col_order();
+  const int n = xnentc[j];
+  if (co.next(j) != 0) {
+    if (lu::reaches(static_cast<std::int64_t>(xnewco) + xfraco, n + 1, L)) return false;
+    lu::leave_order(co, xfspac, j, n);
+    co.append(j);
+    copy_col(j, xnewco);
+    ++xncmov;
+    xncemv += n;
+    xnewco += xfraco + n + 1;
+  } else {
+    if (lu::reaches(xnewco, xfraco - xfspac[j] + 1, L)) return false;
+    xnewco += xfraco - xfspac[j] + 1;
+  }
+  xfspac[j] = xfraco + 1;
+  return true;
+}
+
+// Replaces column r of U by the spike, on the classic files or (`spare`)
+// on those of the second variant, where the column becomes the last one of
+// the copy's storage order and keeps xfraco spare slots.
+void replace_column(bool spare) {
+  // 1. Outcome so far, the exchange.
+  xrtcod = 0;
+  xlufdm = 0;
+  lu::start_exchange();
+  const int r = upd.r;
+  const int L = lu::eta_low();
+  // 2. Room for the column (with its spare slots) and the shifts that follow.
+  const std::int64_t s = static_cast<std::int64_t>(lu::room_steps()) + (spare ? xfraco : 0) + xnywrk + 1;
+  if (lu::reaches(xnewco, s, L) || lu::reaches(xnewro, s, L)) {
+    lu::no_room(static_cast<std::int64_t>(xnentu) + xnentl + xnywrk < xlenlu);
+    return;
+  }
+  // 3. The old column leaves both copies: its slots are marked free
+  //    (classic), or each removed row entry becomes a spare slot of its row
+  //    and the column's slots go to its predecessor in storage order.
+  const int cs = xcstrt[r], nc = xnentc[r];
+  xluodg = xlucol[cs];
+  if (!spare) xrowi[cs] = 0;
+  for (int c = cs + 1; c < cs + nc; ++c) {
+    const int i = xrowi[c];
+    if (!spare) xrowi[c] = 0;
+    lu::row_entry_out(i, xoffro[c], !spare);
+    if (spare) ++xfspar[i];
+  }
+  xnentu -= nc;
+  if (spare) {
+    const lu::Order co = lu::col_order();
+    lu::leave_order(co, xfspac, r, nc);
+    co.append(r);
+  }
+  // 4. The new column starts at the end of the column file with its
+  //    diagonal, which also replaces the value of the diagonal entry of row r.
+  const int spike_rows = xnywrk;
+  const double sg = lu::spike_sign();
+  const int c0 = spare ? xnewco : xnewco + 1;
+  const int d0 = xrstrt[r];
+  xcstrt[r] = c0;
+  xrowi[c0] = r;
+  xlucol[c0] = xluval[d0] = sg * xy2[r];
+  lu::cross(d0, c0);
+  xy2[r] = 0.0;
+  int n = 1;
+  // 5. The other spike rows, each entry appended behind its row.
+  bool out = false;
+  for (int k = 1; k <= xnywrk; ++k) {
+    const int i = xwork[k];
+    xlink[i] = 0;
+    const double v = xy2[i];
+    xy2[i] = 0.0;
+    if (std::fabs(v) <= xdropf) continue;
+    if (spare) {
+      if (!room_behind_spare_row(i, L)) return;
+    } else if (!room_behind_packed_row(i, L)) {
+      out = true;
+      break;
+    }
+    const int q = xrstrt[i] + xnentr[i];
+    xluval[q] = sg * v;
+    xcoli[q] = r;
+    ++xnentr[i];
+    if (spare) {
+      --xfspar[i];
+    } else {
+      xnewro = std::max(xnewro, q);
+    }
+    const int c = c0 + n++;
+    xrowi[c] = i;
+    xlucol[c] = sg * v;
+    lu::cross(q, c);
+  }
+  lu::clear_unlisted_spike(spike_rows);
+  // 7. The room ran out on the way.
+  if (out) {
+    lu::no_room(static_cast<std::int64_t>(xnentu) + xnentl + xnywrk < xlenlu);
+    return;
+  }
+  // 6. Sizes.
+  xnentc[r] = n;
+  xnentu += n;
+  if (spare) {
+    xnewco = c0 + n + xfraco;
+    xfspac[r] = xfraco;
+  } else {
+    xnewco = c0 + n - 1;
+  }
+  xnywrk = 0;
+  xlutot = xnentl + xnentu;
+}
+
+// Rewrites row r of U at the end of the row file with the values left by the
+// elimination, on the classic files or (`spare`) on those of the second
+// variant, where row r becomes the last of the row storage order with xfraro
+// spare slots and takes step t itself.
+void replace_row(bool spare) {
+  const int r = upd.r;
+  const int L = lu::eta_low();
+  // 1. Room for the row (with its spare slots).
+  const std::int64_t need = static_cast<std::int64_t>(xnywrk) + xnentr[r] + (spare ? xfraro : 1);
+  if (lu::reaches(need, xnewro, L)) {
+    lu::no_room(static_cast<std::int64_t>(xnentu) + 1 < L);
+    return;
+  }
+  // 2. Accuracy of the new pivot; a rejected exchange marks its leaving
+  //    variable when xlptyp = 2 (classic) or xftmod is set (second variant).
+  if (!lu::pivot_accepted(xy2[r], spare ? xftmod != 0 : xlptyp == 2)) return;
+  // 3. The diagonal first; it keeps its column-copy entry.
+  const int os = xrstrt[r], on = xnentr[r];
+  if (spare) {
+    const lu::Order ro = lu::row_order();
+    lu::leave_order(ro, xfspar, r, on);
+    ro.append(r);
+  }
+  const int ns = spare ? xnewro : xnewro + 1;
+  int w = ns;
+  const int cd = xoffco[os];
+  xluval[w] = xlucol[cd] = xy2[r];
+  xcoli[w] = r;
+  lu::cross(w, cd);
+  ++w;
+  if (!spare) xcoli[os] = 0;
+  xy2[r] = 0.0;
+  xlink[r] = 0;
+  // 4. The old entries in their order; one that fell to the drop tolerance
+  //    leaves its column (a spare slot more with `spare`).
+  for (int q = os + 1; q < os + on; ++q) {
+    const int j = xcoli[q];
+    if (!spare) xcoli[q] = 0;
+    const double v = xy2[j];
+    xy2[j] = 0.0;
+    xlink[j] = 0;
+    const int c = xoffco[q];
+    if (std::fabs(v) > xdropf) {
+      xluval[w] = xlucol[c] = v;
+      xcoli[w] = j;
+      lu::cross(w, c);
+      ++w;
+    } else {
+      lu::col_entry_out(j, c, !spare);
+      if (spare) ++xfspac[j];
+      --xnentu;
+    }
+  }
+  // 5. The new entries of the fill list, each appended behind its column.
+  int full = 0;
+  for (int k = 1; k <= xnywrk; ++k) {
+    const int j = xwork[k];
+    xlink[j] = 0;
+    const double v = xy2[j];
+    xy2[j] = 0.0;
+    if (std::fabs(v) <= xdropf) continue;
+    if (!(spare ? room_behind_spare_col(j, L) : room_behind_packed_col(j, L))) {
+      full = j;
+      break;
+    }
+    const int c = xcstrt[j] + xnentc[j];
+    xrowi[c] = r;
+    xlucol[c] = v;
+    ++xnentc[j];
+    if (spare) --xfspac[j];
+    xluval[w] = v;
+    xcoli[w] = j;
+    lu::cross(w, c);
+    ++w;
+    ++xnentu;
+  }
+  // 6. Row r in its new place (with its step and spare slots with `spare`).
+  xrstrt[r] = ns;
+  xnentr[r] = w - ns;
+  xnywrk = 0;
+  if (spare) {
+    xpivro[upd.t] = r;
+    xpivco[r] = upd.t;
+    xnewro = w + xfraro;
+    xfspar[r] = xfraro;
+  } else {
+    xnewro = w - 1;
+  }
+  // 7. The room ran out on the way.
+  if (full != 0) lu::no_room(static_cast<std::int64_t>(xnentu) + xnentc[full] + 1 < L);
 }
 
 // ---- the row elimination shared by both forms ----
@@ -261,86 +538,8 @@ void xluupd() {
 // The same update, always on the hypersparse path.
 void xluup2() { run(hypersparse_path); }
 
-// Replaces column r of the classic files by the spike.
-void xlucrp() {
-  // 1. Outcome so far, the exchange.
-  xrtcod = 0;
-  xlufdm = 0;
-  lu::start_exchange();
-  const int r = upd.r;
-  const int L = lu::eta_low();
-  // 2. Room for the column and the shifts that follow.
-  const std::int64_t s = static_cast<std::int64_t>(lu::room_steps()) + xnywrk + 1;
-  if (lu::reaches(xnewco, s, L) || lu::reaches(xnewro, s, L)) {
-    lu::no_room(xlenlu > static_cast<std::int64_t>(xnentl) + xnentu + xnywrk);
-    return;
-  }
-  // 3. The old column leaves both copies; its slots are marked free.
-  const int cs = xcstrt[r], nc = xnentc[r];
-  xluodg = xlucol[cs];
-  xrowi[cs] = 0;
-  for (int c = cs + 1; c < cs + nc; ++c) {
-    const int i = xrowi[c];
-    xrowi[c] = 0;
-    lu::row_entry_out(i, xoffro[c], true);
-  }
-  xnentu -= nc;
-  // 4. The new column starts behind the column file with its diagonal, which
-  //    also replaces the value of the diagonal entry of row r.
-  const int spike_rows = xnywrk;
-  const double sg = lu::spike_sign();
-  const int c0 = xnewco + 1;
-  const int d0 = xrstrt[r];
-  xcstrt[r] = c0;
-  xrowi[c0] = r;
-  xlucol[c0] = xluval[d0] = sg * xy2[r];
-  lu::cross(d0, c0);
-  xy2[r] = 0.0;
-  int n = 1;
-  // 5. The other spike rows, each entry appended to its row; a row whose next
-  //    slot is taken moves to the end of the row file first.
-  bool out = false;
-  for (int k = 1; k <= xnywrk; ++k) {
-    const int i = xwork[k];
-    xlink[i] = 0;
-    const double v = xy2[i];
-    xy2[i] = 0.0;
-    if (std::fabs(v) <= xdropf) continue;
-    int q = xrstrt[i] + xnentr[i];
-    if (q <= xnewro && xcoli[q] != 0) {
-      if (lu::reaches(xnentr[i], xnewro, xlenlu - xnentl)) {
-        out = true;
-        break;
-      }
-      move_row_to_end(i);
-      q = xrstrt[i] + xnentr[i];
-    }
-    if (q >= L) {
-      out = true;
-      break;
-    }
-    xluval[q] = sg * v;
-    xcoli[q] = r;
-    ++xnentr[i];
-    xnewro = std::max(xnewro, q);
-    const int c = c0 + n++;
-    xrowi[c] = i;
-    xlucol[c] = sg * v;
-    lu::cross(q, c);
-  }
-  lu::clear_unlisted_spike(spike_rows);
-  // 7. The room ran out on the way.
-  if (out) {
-    lu::no_room(xlenlu > static_cast<std::int64_t>(xnentl) + xnentu + xnywrk);
-    return;
-  }
-  // 6. Sizes.
-  xnentc[r] = n;
-  xnentu += n;
-  xnewco = c0 + n - 1;
-  xnywrk = 0;
-  xlutot = xnentl + xnentu;
-}
+void xlucrp() { replace_column(false); }
+void xlucrp2() { replace_column(true); }
 
 // Eliminates row r over the steps p+1..t, step by step.
 void xlurel() {
@@ -390,89 +589,7 @@ void xlurelh() {
   finish_elimination(el);
 }
 
-// Rewrites row r of the classic files at the end of the row file with the
-// values left by the elimination.
-void xlurrp() {
-  const int r = upd.r;
-  const int L = lu::eta_low();
-  // 1. Room for the row.
-  if (lu::reaches(static_cast<std::int64_t>(xnywrk) + xnewro + 1, xnentr[r], L)) {
-    lu::no_room(static_cast<std::int64_t>(xnentu) + 1 < L);
-    return;
-  }
-  // 2. Accuracy of the new pivot.
-  if (!lu::pivot_accepted(xy2[r], xlptyp == 2)) return;
-  // 3. The diagonal first; it keeps its column-copy entry.
-  const int os = xrstrt[r], on = xnentr[r];
-  const int ns = xnewro + 1;
-  int w = ns;
-  const int cd = xoffco[os];
-  xluval[w] = xlucol[cd] = xy2[r];
-  xcoli[w] = r;
-  lu::cross(w, cd);
-  ++w;
-  xcoli[os] = 0;
-  xy2[r] = 0.0;
-  xlink[r] = 0;
-  // 4. The old entries in their order; one that fell to the drop tolerance
-  //    leaves its column.
-  for (int q = os + 1; q < os + on; ++q) {
-    const int j = xcoli[q];
-    xcoli[q] = 0;
-    const double v = xy2[j];
-    xy2[j] = 0.0;
-    xlink[j] = 0;
-    const int c = xoffco[q];
-    if (std::fabs(v) > xdropf) {
-      xluval[w] = xlucol[c] = v;
-      xcoli[w] = j;
-      lu::cross(w, c);
-      ++w;
-    } else {
-      lu::col_entry_out(j, c, true);
-      --xnentu;
-    }
-  }
-  // 5. The new entries of the fill list, each appended to its column; a
-  //    column whose next slot is taken moves to the end of the copy first.
-  int full = 0;
-  for (int k = 1; k <= xnywrk; ++k) {
-    const int j = xwork[k];
-    xlink[j] = 0;
-    const double v = xy2[j];
-    xy2[j] = 0.0;
-    if (std::fabs(v) <= xdropf) continue;
-    int c = xcstrt[j] + xnentc[j];
-    if (c - 1 == xnewco) {
-      if (xnewco + 1 >= L) {
-        full = j;
-        break;
-      }
-      ++xnewco;
-    } else if (xrowi[c] != 0) {
-      if (lu::reaches(xnewco, xnentc[j] + 1, L)) {
-        full = j;
-        break;
-      }
-      move_col_to_end(j);
-      c = ++xnewco;
-    }
-    xrowi[c] = r;
-    xlucol[c] = v;
-    ++xnentc[j];
-    xluval[w] = v;
-    xcoli[w] = j;
-    lu::cross(w, c);
-    ++w;
-    ++xnentu;
-  }
-  // 6. Row r in its new place.
-  xrstrt[r] = ns;
-  xnentr[r] = w - ns;
-  xnywrk = 0;
-  xnewro = w - 1;
-  // 7. The room ran out on the way.
-  if (full != 0) lu::no_room(static_cast<std::int64_t>(xnentu) + xnentc[full] + 1 < L);
-}
+void xlurrp() { replace_row(false); }
+void xlurrp2() { replace_row(true); }
 
 }  // namespace orbe

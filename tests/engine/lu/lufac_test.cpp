@@ -38,6 +38,15 @@ Basis make(int m, std::vector<std::vector<std::pair<int, double>>> cols, std::ve
   return b;
 }
 
+// Load options of the classic (0) or the second (2) LU variant, the update
+// of the same variant.
+lukit::LoadOptions variant(int nwluf) {
+  lukit::LoadOptions o;
+  o.nwluf = nwluf;
+  o.nwluu = nwluf;
+  return o;
+}
+
 struct Outcome {
   int rc = 0, ert = 0;
   int nsgcl = 0;   // columns replaced
@@ -91,50 +100,54 @@ TEST(LuFactorization, HandMadeBasesGiveTheirKnownOutcome) {
       {"column singleton below xtolsg", [] { return make(2, {{{1, 1e-17}}, {{1, 1.0}}}, {1, 2}); },
        {0, 0, 1, 0, 1, {2}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Basis b = c.basis();
-    lukit::load(b);
-    ASSERT_EQ(xrtcod, 0);
-    std::string name = c.name;
-    if (name == "head entry 0") xh[2] = 0;
-    if (name == "head entry negative") xh[2] = -1;
-    if (name == "head entry above xj") xh[2] = xj + 1;
-    xlufac();
-    EXPECT_EQ(xrtcod, c.want.rc);
-    EXPECT_EQ(xertyp, c.want.ert);
-    if (c.want.rc == 4) {
-      EXPECT_DOUBLE_EQ(xpivot, 1e-17);
+  for (int nwluf : {0, 2})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", variant " << nwluf);
+      Basis b = c.basis();
+      lukit::load(b, variant(nwluf));
+      ASSERT_EQ(xrtcod, 0);
+      std::string name = c.name;
+      if (name == "head entry 0") xh[2] = 0;
+      if (name == "head entry negative") xh[2] = -1;
+      if (name == "head entry above xj") xh[2] = xj + 1;
+      xlufac();
+      EXPECT_EQ(xrtcod, c.want.rc);
+      EXPECT_EQ(xertyp, c.want.ert);
+      if (c.want.rc == 4) {
+        EXPECT_DOUBLE_EQ(xpivot, 1e-17);
+      }
+      if (c.want.rc != 0) continue;
+      EXPECT_EQ(xnsgcl, c.want.nsgcl);
+      EXPECT_EQ(xnsgbs, c.want.nsgcl > 0 ? 1 : 0);
+      if (c.want.nleta >= 0) {
+        EXPECT_EQ(xnleta, c.want.nleta);
+      }
+      if (c.want.nucor >= 0) {
+        EXPECT_EQ(xnucor, c.want.nucor);
+      }
+      if (c.want.nleta == 0) {
+        EXPECT_EQ(xnentl, 0);
+        EXPECT_EQ(xlufil, 0);
+      }
+      for (int r : c.want.entered) EXPECT_EQ(xh[r], b.model.n + r) << "logical of row " << r;
+      EXPECT_EQ(lukit::check_factors(b.model), "");
+      EXPECT_EQ(lukit::dense_rank(lukit::dense_basis(b.model, lukit::head_now())), b.model.m);
+      if (nwluf == 2) {
+        EXPECT_EQ(lukit::check_storage_lists(), "");
+      }
+      if (name == "all-logical") {
+        EXPECT_EQ(xnlgbs, 4);
+        EXPECT_EQ(xnentu, 4);
+        for (int i = 1; i <= 4; ++i) EXPECT_EQ(xh[i], b.model.n + i);
+      }
+      if (name == "empty column") {
+        // The empty structural 2 left the basis at its lower bound with its last value.
+        EXPECT_EQ(xkey[2] & (kBasic | kAtUpper | kNoPrice), 0);
+        EXPECT_DOUBLE_EQ(xx[2], 102.0);
+        EXPECT_EQ(xkey[b.model.n + 2] & (kBasic | kNoPrice | kAtUpper), kBasic | kNoPrice);
+        EXPECT_DOUBLE_EQ(xx[b.model.n + 2], 0.0);
+      }
     }
-    if (c.want.rc != 0) continue;
-    EXPECT_EQ(xnsgcl, c.want.nsgcl);
-    EXPECT_EQ(xnsgbs, c.want.nsgcl > 0 ? 1 : 0);
-    if (c.want.nleta >= 0) {
-      EXPECT_EQ(xnleta, c.want.nleta);
-    }
-    if (c.want.nucor >= 0) {
-      EXPECT_EQ(xnucor, c.want.nucor);
-    }
-    if (c.want.nleta == 0) {
-      EXPECT_EQ(xnentl, 0);
-      EXPECT_EQ(xlufil, 0);
-    }
-    for (int r : c.want.entered) EXPECT_EQ(xh[r], b.model.n + r) << "logical of row " << r;
-    EXPECT_EQ(lukit::check_factors(b.model), "");
-    EXPECT_EQ(lukit::dense_rank(lukit::dense_basis(b.model, lukit::head_now())), b.model.m);
-    if (name == "all-logical") {
-      EXPECT_EQ(xnlgbs, 4);
-      EXPECT_EQ(xnentu, 4);
-      for (int i = 1; i <= 4; ++i) EXPECT_EQ(xh[i], b.model.n + i);
-    }
-    if (name == "empty column") {
-      // The empty structural 2 left the basis at its lower bound with its last value.
-      EXPECT_EQ(xkey[2] & (kBasic | kAtUpper | kNoPrice), 0);
-      EXPECT_DOUBLE_EQ(xx[2], 102.0);
-      EXPECT_EQ(xkey[b.model.n + 2] & (kBasic | kNoPrice | kAtUpper), kBasic | kNoPrice);
-      EXPECT_DOUBLE_EQ(xx[b.model.n + 2], 0.0);
-    }
-  }
 }
 
 TEST(LuFactorization, SettingsAreNormalised) {
