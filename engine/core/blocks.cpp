@@ -70,6 +70,12 @@ template <class T>
 void point(T*& var, int k, bool when = true) {
   var = when ? addr<T>(k) : nullptr;
 }
+// The same for a block that the layout may have left empty: no address over
+// a block of length 0.
+template <class T>
+void point_laid(T*& var, int k, bool when) {
+  point(var, k, when && xblktb[k].len > 0);
+}
 
 // Lays blocks lo..hi out one behind the other from element s, with the
 // lengths already in the table and names from `names`; returns the first free
@@ -417,27 +423,28 @@ void xsetpt(double* base) {
   point(xnext, 108);
   point(xmark, 109);
   point(xrowpv, 110);
-  // Dual blocks.
-  point(xdirp, 82, dual);
-  point(xdentr, 83, dual);
-  point(xdja, 84, dual);
-  point(xuppro, 86, dual);
-  point(xpoint, 87, dual);
-  point(xzeig, 88, dual);
-  point(xorcst, 89, dual);
-  point(xbeta, 90, dual);
-  point(xtmp, 92, dual);
-  point(xpifs, 96, dual);
-  point(xpifsi, 97, dual);
-  point(xspar2, 100, dual);
-  point(xind2, 102, dual);
-  point(xlborg, 103, dual);
-  point(xuborg, 104, dual);
-  point(xrhsrg, 105, dual);
-  point(xpcost, 111, dual);
-  point(xbeto, 112, dual);
-  point(xbetoi, 113, dual);
-  point(xjpm, 114, dual);
+  // Dual blocks: the layout gives them a length only when the dual simplex
+  // can run, which xiplpt 2 alone does not make so.
+  point_laid(xdirp, 82, dual);
+  point_laid(xdentr, 83, dual);
+  point_laid(xdja, 84, dual);
+  point_laid(xuppro, 86, dual);
+  point_laid(xpoint, 87, dual);
+  point_laid(xzeig, 88, dual);
+  point_laid(xorcst, 89, dual);
+  point_laid(xbeta, 90, dual);
+  point_laid(xtmp, 92, dual);
+  point_laid(xpifs, 96, dual);
+  point_laid(xpifsi, 97, dual);
+  point_laid(xspar2, 100, dual);
+  point_laid(xind2, 102, dual);
+  point_laid(xlborg, 103, dual);
+  point_laid(xuborg, 104, dual);
+  point_laid(xrhsrg, 105, dual);
+  point_laid(xpcost, 111, dual);
+  point_laid(xbeto, 112, dual);
+  point_laid(xbetoi, 113, dual);
+  point_laid(xjpm, 114, dual);
   xhstab();
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/settings.h"
 #include "engine/core/state.h"
+#include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
 
 namespace orbe {
@@ -68,6 +69,7 @@ void reset_settings() {
   xpswfl = 1;
   xsloc = 0;
   xresfl = 0;
+  xcshft = 0;
   xndprt = 0;
   xprcnt = 30;
   xposdj = 30;

@@ -379,6 +379,7 @@ void xpsetu() {
   xpslow = 0;
   xprun.pivots = 0;
   xprun.degenerate = 0;
+  xprun.degenerate_run = 0;
   xprun.next_switch = 0;
   xprun.fixed_left = 0;
   xprun.next_reset = 0;
@@ -637,13 +638,25 @@ void xplogl() {
                 {xpiter, out, in, xpdjin, xnnopt, xpobj, xpnif, xpsinf});
 }
 
-// Reduced cost of the entering variable from its column in basis coordinates.
+// Reduced cost of the entering variable from its column in basis
+// coordinates and the costs of the phase: the basic costs in phase 2; in
+// phase 1 -1 and +1 on the positions below and above their bounds, 0 for the
+// entering variable.
 int xpdjck(double& dj) {
+  const bool phase1 = xpnif > 0;
   const double sign = xdirin == -1 ? -1.0 : 1.0;
   double s = 0.0;
-  primal::for_listed([&s](int i) { s += xbcost[i] * xy[i]; });
-  dj = xcost[xin] - sign * s;
-  return primal::violation(xin, dj) > xtold2 ? -1 : 0;
+  if (phase1) {
+    primal::for_listed([&s](int i) {
+      if (xchgst[i] != 1) s += (xchgst[i] == 2 ? -1.0 : 1.0) * xy[i];
+    });
+    dj = -sign * s;
+  } else {
+    primal::for_listed([&s](int i) { s += xbcost[i] * xy[i]; });
+    dj = xcost[xin] - sign * s;
+  }
+  // The ray improves when the variable moves against the sign of dj.
+  return -static_cast<double>(xdirin) * dj > primal::price_tol(phase1) ? -1 : 0;
 }
 
 // Largest magnitude over xm entries.

@@ -5,8 +5,8 @@
 // One call of xprim runs a bounded primal simplex on the LP state of
 // engine/simplex/lpstate.h and the LU file: phase 1 on the sum of the
 // infeasibilities of the basic variables, phase 2 on the objective. The phase
-// changes only at a full recount after a refactorization; optimal and
-// infeasible are decided only on a fresh factorization (request 9). Every
+// changes only at a full recount after a refactorization; optimal, infeasible
+// and unbounded are decided only on a fresh factorization (request 9). Every
 // return path folds the counters of the run into the LP counters and restores
 // xfrinv.
 //
@@ -54,6 +54,7 @@ struct PrimalRun {
   int checks = 0;            // end-of-phase checks of the run (six lead to another refactorization)
   int pivots = 0;            // pivots of the run
   int degenerate = 0;        // degenerate pivots of the run
+  int degenerate_run = 0;    // degenerate pivots since the last pivot with a step
   int losses = 0;            // losses of feasibility outside the final refactorization
   int saved_npivs = 0;       // xnpivs at set-up
   int saved_frinv = 0;       // xfrinv at set-up
@@ -108,7 +109,9 @@ void xpfeas();  // phase check: classifies the basic positions, leaves in xpi th
 void xpevnt(int final);  // LP-iteration progress event (final: -1 at the end of the run)
 void xplogl();  // the primal's own iteration-log line (its column header once per process)
 // Recomputes the reduced cost of the entering variable from its column in
-// basis coordinates into dj; true (-1) when it still violates xtold2.
+// basis coordinates (xy after xftcol) and the costs of the phase into dj;
+// true (-1) when moving it in its direction xdirin still improves beyond the
+// pricing tolerance of the phase (xtold1 or xtold2, times xtolfc).
 int xpdjck(double& dj);
 double xpvmax(const double* v);  // largest magnitude of v(1..xm)
 

@@ -101,7 +101,9 @@ void xpivst() {
   // 5. Basic values; position ir receives the entering variable's new value.
   if (std::fabs(xpthet) <= xtolzr) {
     ++xprun.degenerate;
+    ++xprun.degenerate_run;
   } else {
+    xprun.degenerate_run = 0;
     xy[ir] = xdirin == -1 ? 1.0 : -1.0;
     const double t = xpthet;
     primal::for_listed([t](int k) { xbxx[k] -= t * xy[k]; });

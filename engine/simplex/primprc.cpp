@@ -31,6 +31,7 @@ using primal::reduced_cost;
 using primal::violation;
 
 constexpr double kStale = 1e-53;  // candidate-list value of a listed variable no longer worth pricing
+constexpr int kSe1Stall = 100;    // degenerate pivots in a row after which xpse1 scans every structural
 
 bool in_phase1() { return xpnif >= 1; }
 
@@ -398,14 +399,18 @@ void xpse2() {
 }
 
 // Phase-1 steepest edge: the scan of the structurals stops at the tenth
-// candidate; the best score starts at the tolerance.
+// candidate; the best score starts at the tolerance. A scan that always
+// starts at column 1 offers the same few candidates again and again, which
+// can cycle through degenerate pivots: after kSe1Stall of them in a row it
+// scans every structural until a pivot makes a step.
 void xpse1() {
   const double tau = xtold2 * xtolfc;
   SeLeader lead;
   lead.score = tau;
   lead.nnz = xm;
+  const int cap = xprun.degenerate_run >= kSe1Stall ? xn : 10;
   int found = 0;
-  for (int j = 1; j <= xn && found < 10; ++j) {
+  for (int j = 1; j <= xn && found < cap; ++j) {
     if (xkey[j] & kKeyNoPrice) continue;
     const double d = reduced_cost(j, true);
     if (violation(j, d) <= tau) continue;

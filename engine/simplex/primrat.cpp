@@ -60,11 +60,23 @@ void set_result(int best, double theta, bool upper) {
   xpthet = theta;
 }
 
+// The entering variable is rejected: it is not priced again until
+// un-rejected.
+void reject_entering() {
+  xkey[xin] |= kKeyNoPrice | kKeyRejected;
+  ++xnrjcu;
+  ir = 0;
+  primal::clear_spike();
+  if (xlptyp == 1 && xspar1[xin] > 0.0) xspar1[xin] = kStale;
+}
+
 }  // namespace
 
 // Ratio-test entry of one iteration.
 void xpratt() {
-  // 1. Working bounds; the iteration counts.
+  // 1. Working bounds; the iteration counts. The pricing of this iteration
+  //    followed the final refactorization when the request is still 9.
+  const bool fresh = xlufdm == 9;
   xrtcod = 0;
   xlufdm = 0;
   xlbpv = xlb[xin];
@@ -92,6 +104,7 @@ void xpratt() {
   // 4. Harris mode after many reinversions for accuracy.
   if (xnrvac >= 10) ++xphset;
   // 5. The test.
+  const int status = lpsta;
   xpchuz();
   if (xrtcod != 0) {
     primal::clear_spike();
@@ -99,16 +112,27 @@ void xpratt() {
   }
   // 6. Rejected: the variable is not priced again until un-rejected.
   if (ir < 0) {
-    xkey[xin] |= kKeyNoPrice | kKeyRejected;
-    ++xnrjcu;
-    ir = 0;
-    primal::clear_spike();
-    if (xlptyp == 1 && xspar1[xin] > 0.0) xspar1[xin] = kStale;
+    reject_entering();
     return;
   }
-  // 7. Unbounded.
+  // 7. Unbounded, when the ray is confirmed: a reduced cost that its own
+  //    column and the basic costs no longer find improving was noise of the
+  //    duals (large duals under big-M cancel to it), and the variable is
+  //    rejected; a confirmed ray counts only on the final refactorization,
+  //    so without one the next pass refactorizes and prices again.
   if (lpsta == 2) {
+    double dj = 0.0;
+    if (!(xpdjck(dj) & 1)) {
+      lpsta = status;
+      reject_entering();
+      return;
+    }
     primal::clear_spike();
+    if (!fresh) {
+      lpsta = status;
+      ir = 0;
+      xlufdm = 9;
+    }
     return;
   }
   if (ir != 0) {

@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// A routine of the solve that is not built yet names itself and stops the run.
-bool solve_not_built(const ProgramRun& r) {
-  return contains(r.out + r.err, "is not built in this version");
-}
-
 std::vector<std::string> folder_entries(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
@@ -130,7 +125,6 @@ TEST(OrbeProgram, TheExampleIsSolvedWithItsFiles) {
   fs::copy_file(test_data_dir() / "example.mps", dir / "example.mps");
   fs::copy_file(test_data_dir() / "example.pro", dir / "xorbe.pro");
   const ProgramRun r = run_orbe(dir);
-  if (r.exit_status != 0 && solve_not_built(r)) GTEST_SKIP() << "the engine's solve is not built yet";
   EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(contains(r.out, " - LP-optimize")) << r.out;
@@ -174,7 +168,6 @@ TEST(OrbeProgram, AnInfeasibleLpEndsWithoutFailure) {
   write_file(dir / "xorbe.pro", "xfnmps = 'noway.mps'\nxlppre = -1\n");
   write_file(dir / "noway.mps", kInfeasibleMps);
   const ProgramRun r = run_orbe(dir);
-  if (r.exit_status != 0 && solve_not_built(r)) GTEST_SKIP() << "the engine's solve is not built yet";
   EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
   EXPECT_TRUE(contains(r.out, "- problem is infeasible")) << r.out;
   EXPECT_FALSE(contains(r.out, "- LP solved")) << r.out;
@@ -187,7 +180,6 @@ TEST(OrbeProgram, AnIterationLimitIsReportedAsAStoppedRun) {
   fs::copy_file(test_data_dir() / "example.mps", dir / "example.mps");
   write_file(dir / "xorbe.pro", "xfnmps = 'example.mps'\nxlppre = -1\nxmiter = 0\n");
   const ProgramRun r = run_orbe(dir);
-  if (r.exit_status != 1 && solve_not_built(r)) GTEST_SKIP() << "the engine's solve is not built yet";
   EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
   EXPECT_EQ(r.err.rfind("0001 LP iteration limit xmiter reached; xmiter is:", 0), 0u) << r.err;
   EXPECT_TRUE(contains(r.file("example.msg"), "optimization stopped due to resource limitations"));

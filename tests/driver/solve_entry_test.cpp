@@ -330,17 +330,11 @@ TEST(SolveEntry, EachCallStartsFromTheDefaults) {
 // engine's solve entry is built.
 TEST(SolveEntry, SmallLpReachesItsOptimum) {
   fresh_host();
-  EntryArgs a = host_arrays(SmallLp{}, structure({{"xlpmip", column({0})}}), cell({text("xiter")}));
+  // LP preprocessing is not part of this version: the solve runs without it.
+  EntryArgs a = host_arrays(SmallLp{}, structure({{"xlpmip", column({0})}, {"xlppre", column({-1})}}),
+                            cell({text("xiter")}));
   EntryRun r = run_entry(a);
   ASSERT_TRUE(r.outcome.ok) << r.outcome.text;
-  // A routine of the solve that is not built yet stops it with 500 and
-  // names itself in the log.
-  if (scalar_field(r.result, "errorcode_ext") == 500 &&
-      read_file("orbe.log").find("is not built in this version") != std::string::npos) {
-    zvDestroyArray(r.result);
-    destroy(a);
-    GTEST_SKIP() << "the engine's solve is not built yet";
-  }
   EXPECT_EQ(field_names(r.result), (Strings{"DummyField", "rastostatus", "phase", "fval", "x", "lambda", "status",
                                             "xiter", "errorcode_hv", "errorcode_ext", "errmessage"}));
   EXPECT_EQ(scalar_field(r.result, "rastostatus"), 0);

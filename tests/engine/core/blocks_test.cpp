@@ -291,6 +291,39 @@ TEST_F(Blocks, LpPhaseSetsTheAddressesItsConditionsAllow) {
   }
 }
 
+TEST_F(Blocks, DualAddressesStayNullOverEmptyDualBlocks) {
+  // The primal for an LP without integer structure: xiplpt 2 (as every engine
+  // start sets it) does not lay the dual blocks out, and no address may point
+  // over them; under the dual they are laid out and pointed at.
+  const std::vector<int> dual = {82, 83, 84, 86, 87, 88, 89, 90, 92, 96, 97, 100, 102, 103, 104, 105,
+                                 111, 112, 113, 114};
+  auto vars = all_vars();
+  for (int lptyp : {1, 2}) {
+    SCOPED_TRACE(lptyp);
+    fresh_memory();
+    ASSERT_EQ(load_memory(100, 200, 1000), 0);
+    xlptyp = lptyp;
+    xiplpt = 2;
+    ASSERT_EQ(xhasip(), 0);
+    xacsol();
+    ASSERT_EQ(xrtcod, 0);
+    static int sentinel[1];
+    for (Var& v : vars) v.set(sentinel);
+    xsetpt(xmbase);
+    for (Var& v : vars) {
+      if (std::find(dual.begin(), dual.end(), v.k) == dual.end()) continue;
+      if (lptyp == 1) {
+        EXPECT_EQ(xblktb[v.k].len, 0) << v.name;
+        EXPECT_EQ(v.get(), nullptr) << v.name;
+      } else {
+        EXPECT_GT(xblktb[v.k].len, 0) << v.name;
+        EXPECT_EQ(v.get(), v.want()) << v.name;
+      }
+    }
+    EXPECT_EQ(xdar, base1<double>(xmbase + (xblktb[85].start - 1)));  // laid out either way
+  }
+}
+
 TEST_F(Blocks, LayoutPrintColumns) {
   for (WorkBlock& b : xblktb) b = WorkBlock{};
   xmreal = 25;

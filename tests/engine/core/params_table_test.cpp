@@ -13,6 +13,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/state.h"
 #include "engine/core/token.h"
+#include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/core/params_kit.h"
 
@@ -123,7 +124,7 @@ const IntSetting kIntSettings[] = {
     {"xopnfl1", &xopnfl[1], 0}, {"xopnfl2", &xopnfl[2], 0}, {"xopnfl3", &xopnfl[3], 0},
     {"xnprlp", &xnprlp, 0},   {"xndulp", &xndulp, 0},   {"xndfst", &xndfst, 0},   {"xnewun", &xnewun, 99},
     {"xlppf2", &xlppf2, 0},   {"xrowfl", &xrowfl, 0},   {"xsblim", &xsblim, 0},   {"xdrwws", &xdrwws, 1},
-    {"xdrtsw", &xdrtsw, 0},
+    {"xdrtsw", &xdrtsw, 0},   {"xcshft", &xcshft, 0},
     // branch-and-cut and the heuristics
     {"xipflg", &xipflg, 0},   {"xnoict", &xnoict, 2},   {"xndfpa", &xndfpa, -1},  {"xndfrl", &xndfrl, 512},
     {"xbbheu", &xbbheu, 3},   {"xipin1", &xipin1, 0},   {"xipin2", &xipin2, 0},   {"xipin3", &xipin3, 0},

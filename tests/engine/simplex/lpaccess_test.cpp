@@ -271,8 +271,8 @@ TEST_F(LpAccess, SparseRowSolveAgainstTheDenseInverse) {
 TEST_F(LpAccess, RefactorizationFailureIsPassedOn) {
   ASSERT_EQ(lpkit::prepare(hand_lp()), 0);
   xpvflg = 1;
+  xh[1] = 0;  // a head entry the factorization refuses (1201)
   const int ok = xrmsup();
-  if (ok == -1) GTEST_SKIP() << "refactorization control is built; its own tests cover xrmsup";
   EXPECT_EQ(ok, 0);
   EXPECT_NE(xrtcod, 0);
   EXPECT_EQ(xpvflg, 1);

@@ -143,9 +143,9 @@ TEST_F(LpOpt, SetUpFailuresEndTheSolveWithTheLpUnsolved) {
   }
 }
 
-TEST_F(LpOpt, AValidLpStopsLoudlyAtTheFirstRoutineNotBuilt) {
-  // Until the preprocessing pass, scaling and simplex are built the solve
-  // cannot finish; it must then fail with a message, never report success.
+TEST_F(LpOpt, AValidLpIsSolvedAndTheSavedSettingsComeBack) {
+  // max 3 x1 + 2 x2 + 4 x3 on the two rows: x = (2.5, 1.5, 0) with value
+  // 10.5, certified by the duals (2, 0.5) of the rows.
   for (int check : {0, 1}) {
     SCOPED_TRACE(check);
     lpkit::fresh_engine();
@@ -156,19 +156,36 @@ TEST_F(LpOpt, AValidLpStopsLoudlyAtTheFirstRoutineNotBuilt) {
     int direction = 1, status = -7, phase = -7;
     double objective = 0.0;
     xsolmp(direction, status, phase, objective);
-    if (xrtcod == 0) GTEST_SKIP() << "the LP is solved end to end; the simplex tests cover it";
-    EXPECT_EQ(xrtcod, 6);
-    EXPECT_EQ(xertyp, 500);
-    EXPECT_EQ(status, 5);
+    EXPECT_EQ(xrtcod, 0);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(phase, 0);
-    EXPECT_EQ(lpsta, 5);
-    EXPECT_EQ(xlprst, 5);
-    EXPECT_EQ(xsloc, 4);
+    EXPECT_EQ(lpsta, 0);
+    EXPECT_NEAR(objective, -10.5, 1e-9);
+    EXPECT_NEAR(xlpfun, -10.5, 1e-9);
     s.expect_back();
     EXPECT_EQ(xprgev, nullptr);
     // The set-up check ran: the logicals are typed.
     EXPECT_EQ(xinact[1], 2);
   }
+}
+
+TEST_F(LpOpt, LpPreprocessingNotBuiltStopsLoudly) {
+  // The default xlppre 0 asks for LP preprocessing, which this version does
+  // not have: the solve must fail with a message, never report success.
+  ASSERT_EQ(lpkit::load(small_lp()), 0);
+  xlppre = 0;
+  const Settings s;
+  s.apply();
+  int direction = 1, status = -7, phase = -7;
+  double objective = 0.0;
+  xsolmp(direction, status, phase, objective);
+  EXPECT_EQ(xrtcod, 6);
+  EXPECT_EQ(xertyp, 500);
+  EXPECT_EQ(status, 5);
+  EXPECT_EQ(phase, 0);
+  EXPECT_EQ(lpsta, 5);
+  s.expect_back();
+  EXPECT_EQ(xprgev, nullptr);
 }
 
 TEST_F(LpOpt, SolveWithoutAModel) {

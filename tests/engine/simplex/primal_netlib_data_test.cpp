@@ -38,4 +38,19 @@ TEST(PrimalNetlib, PricingTypesAndTheStandardPhaseOneTest) {
   }
 }
 
+// tuff with the standard phase-1 ratio test in dense mode: the phase-1
+// steepest-edge scan (reached from every pricing type through the switch)
+// met degenerate pivots that cycled for good. It ends optimal in
+// under 1000 iterations; the limit turns a relapse into a failure.
+TEST(PrimalNetlib, TuffStandardPhaseOneTestEndsUnderSteepestEdge) {
+  ORBE_REQUIRE_SHARED_DATA("netlib");
+  const std::vector<netlib::Instance> tuff = netlib::instances({"tuff"});
+  ASSERT_EQ(tuff.size(), 1u);
+  for (const char* pricing : {"xdjscl = 0", "xdjscl = 1", "xdjscl = 3"}) {
+    SCOPED_TRACE(pricing);
+    const primalnetlib::Outcome o = primalnetlib::run(tuff, 0, {"xchztp = 0", pricing, "xmiter = 20000"});
+    EXPECT_EQ(o.solved.size(), 1u);
+  }
+}
+
 }  // namespace

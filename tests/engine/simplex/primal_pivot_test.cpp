@@ -98,6 +98,19 @@ TEST_F(PrimalPivot, DegenerateExchangeMovesNoValue) {
   EXPECT_EQ(xx[1], 0.0);
   EXPECT_EQ(xprun.ring_count, 1);
   EXPECT_EQ(xnlgbs, 1);
+  EXPECT_EQ(xprun.degenerate_run, 1);
+  // x2 leaving its upper bound makes a step of 3 (row 2 limits it): the
+  // run of degenerate pivots ends.
+  xprun.degenerate_run = 7;
+  xin = 2;
+  xdirin = -1;
+  xpdjin = 1.0;
+  xpratt();
+  ASSERT_EQ(xrtcod, 0);
+  EXPECT_EQ(ir, p2);
+  EXPECT_DOUBLE_EQ(xpthet, 3.0);
+  EXPECT_EQ(xprun.degenerate, 1);
+  EXPECT_EQ(xprun.degenerate_run, 0);
 }
 
 TEST_F(PrimalPivot, FixedLeavingVariableIsNeverPricedAgain) {

@@ -1,7 +1,8 @@
 // Pricing of the primal simplex on a slack basis whose duals are zero (so a
 // structural's reduced cost is its cost): the short candidate list of the
-// partial pricing, the devex scores, the steepest-edge tie rule, the scan
-// budget and the guards of the pricing switch.
+// partial pricing, the devex scores, the steepest-edge tie rule and the
+// phase-1 steepest-edge scan, the scan budget and the guards of the pricing
+// switch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -222,6 +223,29 @@ TEST_F(PrimalPricing, SteepestEdgeTieGoesToTheShorterColumn) {
   xgamma[xn + 2] = 1.0;
   xpse2();
   EXPECT_EQ(xin, xn + 2);
+}
+
+TEST_F(PrimalPricing, PhaseOneSteepestEdgeScansEveryColumnAfterADegenerateStall) {
+  // Twelve columns, one per row, every one a phase-1 candidate (d_j = -pi_j
+  // at its lower bound) with weight 1; column 11 scores best. The scan stops
+  // at the tenth candidate until 100 degenerate pivots in a row have passed.
+  start(std::vector<double>(12, 0.0), 12);
+  xpnif = 1;
+  for (int j = 1; j <= xj; ++j) xgamma[j] = 1.0;
+  for (int i = 1; i <= xm; ++i) xpi[i] = 1.0;
+  xpi[11] = 3.0;
+  struct Case {
+    int degenerate_run;
+    int want;
+  } cases[] = {{0, 1}, {99, 1}, {100, 11}, {5000, 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.degenerate_run);
+    xprun.degenerate_run = c.degenerate_run;
+    xpse1();
+    ASSERT_EQ(xrtcod, 0);
+    EXPECT_EQ(xin, c.want);
+    EXPECT_DOUBLE_EQ(xpdjin, c.want == 11 ? -3.0 : -1.0);
+  }
 }
 
 TEST_F(PrimalPricing, ScanBudgetTable) {

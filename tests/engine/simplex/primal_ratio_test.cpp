@@ -326,7 +326,8 @@ TEST_F(PrimalEntry, SuperbasicEnteringDownwardsTravelsToItsLowerBound) {
 }
 
 TEST_F(PrimalEntry, UnboundedRayIsReportedWithTheEnteringVariable) {
-  // x2 increases: row 1 limits it; without row 1's bound nothing does.
+  // x2 increases: row 1 limits it; without row 1's bound nothing does. The
+  // pricing followed the final refactorization (request 9).
   xblb[pos_of_row(1)] = -kInf;
   xoutlv = 2;
   xiter = 0;
@@ -334,6 +335,7 @@ TEST_F(PrimalEntry, UnboundedRayIsReportedWithTheEnteringVariable) {
   xdirin = 1;
   xpdjin = -1.0;
   xpiter = 6;
+  xlufdm = 9;
   xpratt();
   EXPECT_EQ(xrtcod, 0);
   EXPECT_EQ(lpsta, 2);
@@ -342,6 +344,68 @@ TEST_F(PrimalEntry, UnboundedRayIsReportedWithTheEnteringVariable) {
   for (const std::string& l : lpkit::captured()) seen = seen || l == want;
   EXPECT_TRUE(seen) << want;
   EXPECT_EQ(xnywrk, 0);
+  EXPECT_EQ(xkey[2] & kKeyRejected, 0);
+}
+
+TEST_F(PrimalEntry, UnboundedRayAfterUpdatesWaitsForTheFinalRefactorization) {
+  // The same improving ray, priced on an updated factorization: no verdict
+  // yet, the next pass refactorizes with request 9 and prices again.
+  for (int lptyp : {0, 1}) {
+    SCOPED_TRACE(lptyp);
+    start(lptyp);
+    xblb[pos_of_row(1)] = -kInf;
+    lpsta = 3;
+    xin = 2;
+    xdirin = 1;
+    xpdjin = -1.0;
+    xpratt();
+    EXPECT_EQ(xrtcod, 0);
+    EXPECT_EQ(lpsta, 3);
+    EXPECT_EQ(xlufdm, 9);
+    EXPECT_EQ(ir, 0);
+    EXPECT_EQ(xkey[2] & kKeyRejected, 0);
+    EXPECT_EQ(xnrjcu, 0);
+    EXPECT_EQ(xnywrk, 0);
+    EXPECT_EQ(xx[2], 0.0);
+  }
+}
+
+TEST_F(PrimalEntry, NoiseReducedCostOnAnUnboundedRayRejectsTheVariable) {
+  // x3 (cost 0) moves only row 3's logical, whose bounds are opened, and its
+  // own upper bound is open: an unbounded ray. Its reduced cost from the
+  // column and the basic costs is 0, so the -5e-7 the pricing saw was noise
+  // of the duals: the variable is rejected, fresh factorization or not.
+  for (int request : {0, 9}) {
+    SCOPED_TRACE(request);
+    for (int lptyp : {0, 1}) {
+      SCOPED_TRACE(lptyp);
+      start(lptyp);
+      if (lptyp == 1) xspar1[3] = 1.0;
+      const int p = pos_of_row(3);
+      xblb[p] = -kInf;
+      xbub[p] = kInf;
+      xub[3] = kInf;
+      lpsta = 3;
+      xin = 3;
+      xdirin = 1;
+      xpdjin = -5e-7;
+      xlufdm = request;
+      xpratt();
+      EXPECT_EQ(xrtcod, 0);
+      EXPECT_EQ(lpsta, 3);
+      EXPECT_EQ(ir, 0);
+      EXPECT_EQ(xlufdm, 0);
+      EXPECT_NE(xkey[3] & kKeyRejected, 0);
+      EXPECT_NE(xkey[3] & kKeyNoPrice, 0);
+      EXPECT_EQ(xnrjcu, 1);
+      EXPECT_EQ(xnywrk, 0);
+      if (lptyp == 1) {
+        EXPECT_EQ(xspar1[3], 1e-53);
+      }
+      EXPECT_EQ(xx[3], 0.0);
+      EXPECT_EQ(xbxx[p], 0.0);
+    }
+  }
 }
 
 TEST_F(PrimalEntry, EnteringReducedCostFromItsColumn) {
@@ -356,8 +420,44 @@ TEST_F(PrimalEntry, EnteringReducedCostFromItsColumn) {
   xbcost[pos_of_row(1)] = -1.0;
   EXPECT_EQ(xpdjck(dj), 0);
   EXPECT_DOUBLE_EQ(dj, 0.0);
+  // Decreasing, the same column improves only against a positive cost.
+  xbcost[pos_of_row(1)] = 0.0;
+  xdirin = -1;
+  xftcol();
+  EXPECT_EQ(xpdjck(dj), 0);
+  EXPECT_DOUBLE_EQ(dj, -1.0);
   for (int i = 1; i <= xm; ++i) xy1[i] = -static_cast<double>(i);
   EXPECT_EQ(xpvmax(xy1), static_cast<double>(xm));
+}
+
+TEST_F(PrimalEntry, EnteringReducedCostInPhaseOne) {
+  // Phase 1 prices against -1/+1 on the positions below/above their bounds
+  // and cost 0 for the entering variable. x2 increasing lowers row 1's
+  // logical and raises row 2's (its column is (1, -1, 0) on the slack basis).
+  xpnif = 1;
+  xin = 2;
+  xdirin = 1;
+  xftcol();
+  struct Case {
+    const char* what;
+    int s1, s2;  // phase-1 states of the positions of rows 1 and 2
+    double dj;
+    int improves;
+  } cases[] = {
+      {"every position feasible", 1, 1, 0.0, 0},
+      {"row 1's logical above its upper bound falls", 3, 1, -1.0, -1},
+      {"row 1's logical below its lower bound falls further", 2, 1, 1.0, 0},
+      {"row 2's logical below its lower bound rises", 1, 2, -1.0, -1},
+      {"one gains what the other loses", 3, 3, 0.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    xchgst[pos_of_row(1)] = c.s1;
+    xchgst[pos_of_row(2)] = c.s2;
+    double dj = 7.0;
+    EXPECT_EQ(xpdjck(dj), c.improves);
+    EXPECT_DOUBLE_EQ(dj, c.dj);
+  }
 }
 
 }  // namespace

@@ -27,4 +27,15 @@ TEST_P(StartNetlib, Subset) {
 
 INSTANTIATE_TEST_SUITE_P(Starts, StartNetlib, ::testing::Values(1, 4, 5));
 
+// brandy from the slack start with big-M in dense mode: late in the run a
+// column with an unbounded ray is priced with a reduced cost of about -5e-7
+// that the duals of some 2e6 leave as noise; its true reduced cost is 0.
+TEST(StartNetlibBigM, BrandyDenseEndsOptimal) {
+  ORBE_REQUIRE_SHARED_DATA("netlib");
+  const std::vector<netlib::Instance> brandy = netlib::instances({"brandy"});
+  ASSERT_EQ(brandy.size(), 1u);
+  const primalnetlib::Outcome o = primalnetlib::run(brandy, 0, {"xstart = 4"});
+  EXPECT_EQ(o.solved.size(), 1u);
+}
+
 }  // namespace
