@@ -148,17 +148,12 @@ void xctcol() {
   Name prev;
   bool any = false;
   for (;;) {
-    // Records and fields as the reading pass takes them.
+    // Records, fields and markers as the reading pass takes them.
     Field f[5];
-    const mps::Step step = mps::column_record(f);
+    const mps::Step step = mps::column_record(f, xctmrk);
     if (step == mps::kFailed) return;
     if (step == mps::kEnd) break;
     if (step == mps::kNext) continue;
-    if (mps::marker_card(f[0], f[1], f[2])) {
-      xctmrk(mps::rec + 1);
-      if (xrtcod == 0) continue;
-      if (xrtcod == 1) return;
-    }
     Name col(f[0].text);
     if (fixed && col.is_blank()) col = prev;
     if (!any || !(col == prev)) {

@@ -190,7 +190,7 @@ Step section_record(bool own, int refused, int read_err) {
   return kFailed;
 }
 
-Step column_record(Field f[5]) {
+Step column_record(Field f[5], void (*marker)(const char* record)) {
   const Step step = section_record(false, 166, 31);
   if (step != kRead) return step;
   if (xnwcon == 0) {
@@ -201,6 +201,11 @@ Step column_record(Field f[5]) {
     f[4] = fixed_field(50, 61);
   } else {
     free_fields("nnvnv", f);
+  }
+  if (marker_card(f[0], f[1], f[2])) {
+    marker(rec + 1);
+    if (xrtcod == 0) return kNext;
+    if (xrtcod == 1) return kFailed;
   }
   return kRead;
 }

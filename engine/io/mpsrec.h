@@ -101,8 +101,11 @@ Step section_record(bool own, int refused, int read_err);
 // Reads the next record of COLUMNS as section_record does (a card the
 // keyword table refuses: 0166) and, for a data record, fills the fields
 // column, row 1, value 1, row 2, value 2 (fixed columns 5-12, 15-22, 25-36,
-// 40-47, 50-61, or free fields).
-Step column_record(Field f[5]);
+// 40-47, 50-61, or free fields). A MARKER card goes to the pass's handler
+// `marker` (called with rec + 1): kNext when it was handled (xrtcod 0),
+// kFailed when it failed (xrtcod 1); a card the handler finds no marker
+// (xrtcod 2) comes back as kRead, a data record.
+Step column_record(Field f[5], void (*marker)(const char* record));
 // True when the COLUMNS record with the fields column, row 1 and value 1 is
 // a MARKER card: row 1 "'MARKER'", or column S1, S2 or LI with value 1
 // "'MARKER'".

@@ -302,22 +302,17 @@ void xcncol() {
   Name prev;  // name of the current column
   int j = 0;  // the current column (0 before the first)
   for (;;) {
-    // 2. Next record with its fields; cards go to the keyword table.
+    // 2. Next record with its fields; cards go to the keyword table, MARKER
+    //    cards to xcnmrk.
     Field f[5];
-    const mps::Step step = mps::column_record(f);
+    const mps::Step step = mps::column_record(f, xcnmrk);
     if (step == mps::kFailed) return;
     if (step == mps::kEnd) break;
     if (step == mps::kNext) continue;
     // 3. The names of the record.
     Name col(f[0].text);
     const Name row1(f[1].text), row2(f[3].text);
-    // 4. MARKER cards.
-    if (mps::marker_card(f[0], f[1], f[2])) {
-      xcnmrk(mps::rec + 1);
-      if (xrtcod == 0) continue;
-      if (xrtcod == 1) return;
-    }
-    // 5. A new column, unless the record continues the current one (a blank
+    // 4. A new column, unless the record continues the current one (a blank
     //    fixed-field column name means the previous column).
     if (fixed && col.is_blank()) col = prev;
     if (j == 0 && col.is_blank()) {
@@ -350,7 +345,7 @@ void xcncol() {
         xub[j] = 1.0;
       }
     }
-    // 6. The gap columns, then the pairs.
+    // 5. The gap columns, then the pairs.
     if (fixed && !(mps::blank_cols(23, 24) && mps::blank_cols(37, 39))) {
       mps::give_up();
       return;
@@ -364,7 +359,7 @@ void xcncol() {
       if (!column_entry(j, col, row2, f[4])) return;
     }
   }
-  // 7. End of the matrix; the logicals get their bounds from the row types.
+  // 6. End of the matrix; the logicals get their bounds from the row types.
   xjcp[xn + 1] = xnzero + 1;
   xj = xn + xm;
   for (int i = 1; i <= xm; ++i) {
