@@ -18,15 +18,14 @@
 // the changed rows and do not grow with m; the time is the linear pass plus
 // a part that follows k.
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
+#include "bench/lp_bench_kit.h"
 #include "engine/core/blocks.h"
-#include "engine/core/imr.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
@@ -41,10 +40,6 @@ using namespace orbe;
 
 namespace {
 
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // Loads the model for m background rows and a fan of k, with the LP state
 // the routines run on (set-up check and the solver blocks).
 bool load(int m, int k) {
@@ -52,60 +47,35 @@ bool load(int m, int k) {
   const int n = nb + k + 1;      // and y0, y1..yk
   const int rows_total = m + k + 1;
   std::vector<std::vector<std::pair<int, double>>> cols(n + 1);
-  std::vector<double> rl(rows_total + 1, -1e20), ru(rows_total + 1, 1e20);
+  lpbench::Lp lp(rows_total, n);
   for (int i = 1; i <= m; ++i) {
     cols[i].push_back({i, 1.0});
     cols[i + 1].push_back({i, 1.0});
     if (i % 2 == 1) {
-      ru[i] = 1000.0;
+      lp.ru[i] = 1000.0;
     } else {
-      rl[i] = -1000.0;
+      lp.rl[i] = -1000.0;
     }
   }
   const int y0 = nb + 1, f0 = m + 1;
   cols[y0].push_back({f0, 1.0});
-  ru[f0] = 5.0;
+  lp.ru[f0] = 5.0;
   for (int t = 1; t <= k; ++t) {
     const int r = f0 + t;
     cols[y0].push_back({r, -1.0});
     cols[y0 + t].push_back({r, 1.0});
-    ru[r] = 0.0;
+    lp.ru[r] = 0.0;
   }
-  std::vector<std::int32_t> starts(n + 2), rows(1, 0);
-  std::vector<double> vals(1, 0.0), lb(n + 1, 0.0), ub(n + 1, 10.0), c(n + 1, 1.0);
   for (int j = 1; j <= n; ++j) {
-    starts[j] = static_cast<std::int32_t>(vals.size());
     // Rows of a column in increasing order.
     std::vector<std::pair<int, double>>& e = cols[j];
     for (std::size_t a = 1; a < e.size(); ++a)
       for (std::size_t b = a; b > 0 && e[b - 1].first > e[b].first; --b) std::swap(e[b - 1], e[b]);
-    for (const auto& [r, v] : e) {
-      rows.push_back(r);
-      vals.push_back(v);
-    }
-    if (j > nb) ub[j] = 100.0;
+    lp.column(j, e);
+    lp.ub[j] = j > nb ? 100.0 : 10.0;
+    lp.c[j] = 1.0;
   }
-  int nz = static_cast<int>(vals.size()) - 1;
-  starts[n + 1] = nz + 1;
-  rows.push_back(0);
-  vals.push_back(0.0);
-  std::vector<std::int32_t> type(n + 1, 0);
-  int format = 2, mm = rows_total, nn = n, nsos = 0;
-  double inf = 1e20;
-  xlomod(format, inf, mm, nn, nz, rows.data(), starts.data(), vals.data(), lb.data(), ub.data(), rl.data(),
-         ru.data(), c.data(), type.data(), nullptr, nsos);
-  if (xrtcod != 0) return false;
-  xgnimr();
-  if (xrtcod != 0) return false;
-  xsense = 1.0;
-  xminmx = "MIN";
-  xrstlp();
-  xchklp();
-  if (xrtcod != 0) return false;
-  xacsol();
-  if (xrtcod != 0) return false;
-  xsetpt(xmbase);
-  return true;
+  return lpbench::load(lp, false);
 }
 
 // Seconds of one call of the routine on a fresh load (best of `reps`), and
@@ -120,13 +90,13 @@ double timed(int m, int k, bool crash, int reps, RowPropCounts& counts) {
       std::printf("load failed for m %d k %d: rc %d message %d\n", m, k, xrtcod, xertyp);
       std::exit(1);
     }
-    const double t0 = now();
+    const double t0 = lpbench::now();
     if (crash) {
       xcrbnd();
     } else {
       xbdrdu();
     }
-    best = std::min(best, now() - t0);
+    best = std::min(best, lpbench::now() - t0);
     counts = xcrpct;
     xfrmem();
   }

@@ -83,11 +83,7 @@ Timing time_btran(int solves, std::mt19937& g) {
   for (int s = 0; s < solves; ++s) {
     ++xiter;
     ir = 1 + static_cast<int>(g() % static_cast<unsigned>(xm));
-    xpi3[ir] = 1.0;
-    xistck[1] = ir;
-    xiwork[ir] = 1;
-    xnpi3 = 1;
-    xbtrhs();
+    lu::unit_row();
     for (int u = 1; u <= xnpi3; ++u) {
       const int i = xistck[u];
       touched += xnentr[i];

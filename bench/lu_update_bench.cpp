@@ -106,11 +106,7 @@ Timing run(int updates, std::mt19937& g) {
     }
     // 3. Row r of the inverse (the dual's pivot row).
     ir = r;
-    xpi3[r] = 1.0;
-    xistck[1] = r;
-    xiwork[r] = 1;
-    xnpi3 = 1;
-    xbtrhs();
+    lu::unit_row();
     for (int u = 1; u <= xnpi3; ++u) {
       xpi3[xistck[u]] = 0.0;
       xiwork[xistck[u]] = 0;

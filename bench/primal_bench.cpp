@@ -19,16 +19,15 @@
 // the start). In dense mode the per-row loops of the solves add a cost that
 // grows with m.
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <vector>
 
+#include "bench/lp_bench_kit.h"
 #include "engine/core/blocks.h"
 #include "engine/core/clock.h"
-#include "engine/core/imr.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
@@ -44,56 +43,14 @@ using namespace orbe;
 
 namespace {
 
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // Loads the packing LP with m rows and the LP state of a slack start.
 bool load(int m, std::uint32_t seed) {
-  const int n = 2 * m, per = 4;
+  lpbench::Lp lp(m, 2 * m);
   std::mt19937 g(seed);
+  lpbench::random_columns(lp, 4, g, -1.0);  // minimise -c.x
   std::uniform_real_distribution<double> u(0.5, 2.0);
-  std::vector<std::int32_t> starts(n + 2), rows(1, 0);
-  std::vector<double> vals(1, 0.0), lb(n + 1, 0.0), ub(n + 1, 1e20), c(n + 1, 0.0), rl(m + 1, -1e20), ru(m + 1);
-  for (int j = 1; j <= n; ++j) {
-    starts[j] = static_cast<std::int32_t>(vals.size());
-    std::vector<int> picked = {1 + (j - 1) % m};  // every row has entries
-    while (static_cast<int>(picked.size()) < per) {
-      const int r = 1 + static_cast<int>(g() % static_cast<unsigned>(m));
-      if (std::find(picked.begin(), picked.end(), r) != picked.end()) continue;
-      picked.push_back(r);
-    }
-    std::sort(picked.begin(), picked.end());
-    for (int r : picked) {
-      rows.push_back(r);
-      vals.push_back(u(g));
-    }
-    c[j] = -u(g);  // minimise -c.x
-  }
-  for (int i = 1; i <= m; ++i) ru[i] = 10.0 * u(g);
-  int nz = static_cast<int>(vals.size()) - 1;
-  starts[n + 1] = nz + 1;
-  rows.push_back(0);
-  vals.push_back(0.0);
-  std::vector<std::int32_t> type(n + 1, 0);
-  int format = 2, mm = m, nn = n, nsos = 0;
-  double inf = 1e20;
-  xlomod(format, inf, mm, nn, nz, rows.data(), starts.data(), vals.data(), lb.data(), ub.data(), rl.data(),
-         ru.data(), c.data(), type.data(), nullptr, nsos);
-  if (xrtcod != 0) return false;
-  xgnimr();
-  if (xrtcod != 0) return false;
-  xsense = 1.0;
-  xminmx = "MIN";
-  xrstlp();
-  xchklp();
-  if (xrtcod != 0) return false;
-  xacsol();
-  if (xrtcod != 0) return false;
-  xsetpt(xmbase);
-  xslbas();
-  xsetxx();
-  return xrtcod == 0;
+  for (int i = 1; i <= m; ++i) lp.ru[i] = 10.0 * u(g);
+  return lpbench::load(lp, true);
 }
 
 // One timed run of `iters` primal iterations in engine type lptyp; prints a
@@ -112,9 +69,9 @@ bool timed_run(int m, int lptyp, int iters) {
   xlufdm = 1;
   xtmbeg = xclock();
   xmiter = iters;
-  const double t0 = now();
+  const double t0 = lpbench::now();
   xprim();
-  const double per_iter = (now() - t0) / std::max(xiter, 1);
+  const double per_iter = (lpbench::now() - t0) / std::max(xiter, 1);
   if (xrtcod != 1 || xertyp != 1) {
     std::printf("%9d: run ended early, rc %d message %d lpsta %d after %d iterations\n", m, xrtcod, xertyp, lpsta,
                 xiter);

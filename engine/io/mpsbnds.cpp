@@ -94,15 +94,6 @@ void unknown_row(const Name& row) {
   xernam = mps::msg_name(row);
 }
 
-bool too_large(double v) {
-  const double maxel = xgmxel();
-  if (std::fabs(v) <= maxel) return false;
-  mps::fail(167);
-  xerre1 = v;
-  xerre2 = maxel;
-  return true;
-}
-
 // ---- RHS ----
 
 bool rhs_entry(const Name& row, const Field& vf) {
@@ -139,7 +130,7 @@ bool rhs_entry(const Name& row, const Field& vf) {
   }
   mark_row(i);
   if (std::fabs(v) <= xdropm) return true;
-  if (too_large(v)) return false;
+  if (mps::too_large(v)) return false;
   const int l = xn + i;
   if (code == 2 || code == 4) xlb[l] = -v;
   if (code == 3 || code == 4) xub[l] = -v;
@@ -169,7 +160,7 @@ bool range_entry(const Name& row, const Field& vf) {
     return false;
   }
   const bool big = std::fabs(r) > xdropm;
-  if (big && too_large(r)) return false;
+  if (big && mps::too_large(r)) return false;
   const int l = xn + i;
   if (code == 2) {
     // b - |R| <= activity <= b

@@ -3,7 +3,6 @@
 // the way. It stores nothing of the model.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "engine/core/blocks.h"
@@ -14,7 +13,6 @@
 #include "engine/core/settings.h"
 #include "engine/io/mpsrec.h"
 #include "engine/io/mpsread.h"
-#include "platform/runtime/units.h"
 
 namespace orbe {
 
@@ -130,12 +128,8 @@ void xcncnt() {
 // Counts the rows: every record with a blank column 1 up to COLUMNS.
 void xctrow() {
   for (;;) {
-    const int st = mps::next_record();
-    if (st != rt::kOk) {
-      mps::read_failed(st);
-      return;
-    }
-    const mps::Class cls = mps::record_class();
+    mps::Class cls;
+    if (!mps::next_classified(cls)) return;
     if (cls == mps::kComment) continue;
     if (cls == mps::kBlank || cls == mps::kData) {
       ++xm;
@@ -143,15 +137,7 @@ void xctrow() {
     }
     break;
   }
-  if (std::memcmp(mps::rec + 1, "COLUMN", 6) != 0) {
-    mps::fail(132);
-    return;
-  }
-  xmpsec = 4;
-  if (xm == 0) {
-    mps::fail(122);
-    return;
-  }
+  if (!mps::columns_follow()) return;
   xrtcod = 0;
 }
 
@@ -162,35 +148,12 @@ void xctcol() {
   Name prev;
   bool any = false;
   for (;;) {
-    const int st = mps::next_record();
-    if (st != rt::kOk) {
-      mps::read_failed(st);
-      return;
-    }
-    const mps::Class cls = mps::record_class();
-    if (cls == mps::kBlank) continue;
-    if (cls != mps::kData) {
-      xcnsec(mps::rec + 1);
-      if (xrtcod == 0) continue;
-      if (xrtcod > 0) break;
-      mps::fail(166);
-      return;
-    }
-    // Fields as the reading pass takes them.
+    // Records, fields and markers as the reading pass takes them.
     Field f[5];
-    if (fixed) {
-      f[0] = mps::fixed_field(5, 12);
-      f[1] = mps::fixed_field(15, 22);
-      f[2] = mps::fixed_field(25, 36);
-      f[3] = mps::fixed_field(40, 47);
-    } else {
-      mps::free_fields("nnvnv", f);
-    }
-    if (mps::marker_card(f[0], f[1], f[2])) {
-      xctmrk(mps::rec + 1);
-      if (xrtcod == 0) continue;
-      if (xrtcod == 1) return;
-    }
+    const mps::Step step = mps::column_record(f, xctmrk);
+    if (step == mps::kFailed) return;
+    if (step == mps::kEnd) break;
+    if (step == mps::kNext) continue;
     Name col(f[0].text);
     if (fixed && col.is_blank()) col = prev;
     if (!any || !(col == prev)) {
@@ -216,37 +179,19 @@ void xctcol() {
 void xctmrk(const char* record) {
   (void)record;  // the card is the reader's current record
   mps::Marker m;
-  if (!mps::marker_fields(m)) {
-    xrtcod = 2;
-    return;
-  }
-  const bool free = xnwcon != 0;
-  xrtcod = 0;
-  if (m.keyword.is_blank()) return;
-  if (m.keyword == "'INTORG'") {
-    if (xintmk != 0 || xsosmk != 0) {
-      mps::fail(170);
-      return;
-    }
-    xintmk = 1;
-    if (m.type == "LI") xnegty = 1;
-  } else if (m.keyword == "'INTEND'") {
-    if (xintmk == 0 || xsosmk != 0) {
-      mps::fail(170);
-      return;
-    }
-    xintmk = 0;
-  } else if (m.keyword == "'SOSEND'" || (free && m.keyword == "'SETEND'")) {
-    if (xsosmk == 0) {
-      mps::fail(170);
-      return;
-    }
-    xsosmk = 0;
-  } else if (m.keyword == "'SOSORG'" || (free && m.keyword == "'SETORG'")) {
-    xsosmk = 1;
-    ++xnsose;
-  } else {
-    xrtcod = 2;
+  switch (mps::read_marker(m)) {
+    case mps::kNoKey: break;
+    case mps::kIntOrg:
+      xintmk = 1;
+      if (m.type == "LI") xnegty = 1;
+      break;
+    case mps::kIntEnd: xintmk = 0; break;
+    case mps::kSosEnd: xsosmk = 0; break;
+    case mps::kSosOrg:
+      xsosmk = 1;
+      ++xnsose;
+      break;
+    default: xrtcod = 2; break;
   }
 }
 

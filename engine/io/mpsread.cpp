@@ -219,12 +219,8 @@ void xcnhdr() {
   const bool fixed = xnwcon == 0;
   bool named = false;  // fixed fields: a NAME card was taken, ROWS must follow
   for (;;) {
-    const int st = mps::next_record();
-    if (st != rt::kOk) {
-      mps::read_failed(st);
-      return;
-    }
-    const mps::Class cls = mps::record_class();
+    mps::Class cls;
+    if (!mps::next_classified(cls)) return;
     if (cls == mps::kBlank || cls == mps::kComment) continue;
     ftext<4> key;
     ftext<mps::kNameLen> name;

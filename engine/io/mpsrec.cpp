@@ -1,6 +1,7 @@
 // Records and fields of the MPS model reader.
 #include "engine/io/mpsrec.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/params.h"
@@ -45,6 +46,29 @@ Class record_class() {
   if (c1 == '*') return kComment;
   if (c1 != ' ') return kCard;
   return blank_cols(2, kRecLen) ? kBlank : kData;
+}
+
+bool next_classified(Class& cls, int read_err) {
+  const int st = next_record();
+  if (st != rt::kOk) {
+    read_failed(st, read_err);
+    return false;
+  }
+  cls = record_class();
+  return true;
+}
+
+bool columns_follow() {
+  if (std::memcmp(rec + 1, "COLUMN", 6) != 0) {
+    fail(132);
+    return false;
+  }
+  xmpsec = 4;
+  if (xm == 0) {
+    fail(122);
+    return false;
+  }
+  return true;
 }
 
 std::string_view cols(int first, int last) {
@@ -140,12 +164,8 @@ bool value(const Field& f, double& v) {
 }
 
 Step section_record(bool own, int refused, int read_err) {
-  const int st = next_record();
-  if (st != rt::kOk) {
-    read_failed(st, read_err);
-    return kFailed;
-  }
-  const Class cls = record_class();
+  Class cls;
+  if (!next_classified(cls, read_err)) return kFailed;
   if (cls == kBlank) return kNext;
   if (cls == kData) return kRead;
   if (own) {
@@ -168,6 +188,26 @@ Step section_record(bool own, int refused, int read_err) {
   }
   fail(refused);
   return kFailed;
+}
+
+Step column_record(Field f[5], void (*marker)(const char* record)) {
+  const Step step = section_record(false, 166, 31);
+  if (step != kRead) return step;
+  if (xnwcon == 0) {
+    f[0] = fixed_field(5, 12);
+    f[1] = fixed_field(15, 22);
+    f[2] = fixed_field(25, 36);
+    f[3] = fixed_field(40, 47);
+    f[4] = fixed_field(50, 61);
+  } else {
+    free_fields("nnvnv", f);
+  }
+  if (marker_card(f[0], f[1], f[2])) {
+    marker(rec + 1);
+    if (xrtcod == 0) return kNext;
+    if (xrtcod == 1) return kFailed;
+  }
+  return kRead;
 }
 
 bool marker_card(const Field& col, const Field& row1, const Field& value1) {
@@ -196,9 +236,54 @@ bool marker_fields(Marker& m) {
   return true;
 }
 
+MarkerKey read_marker(Marker& m) {
+  if (!marker_fields(m)) {
+    xrtcod = 2;
+    return kNoKey;
+  }
+  xrtcod = 0;
+  // 1. The keyword.
+  const ftext<12>& kw = m.keyword;
+  const bool free = xnwcon != 0;
+  MarkerKey key = kUnknownKey;
+  if (kw.is_blank()) {
+    return kNoKey;
+  } else if (kw == "'INTORG'") {
+    key = kIntOrg;
+  } else if (kw == "'INTEND'") {
+    key = kIntEnd;
+  } else if (kw == "'SOSEND'" || (free && kw == "'SETEND'")) {
+    key = kSosEnd;
+  } else if (kw == "'SOSORG'" || (free && kw == "'SETORG'")) {
+    key = kSosOrg;
+  }
+  // 2. Its place among the open blocks.
+  bool in_order = true;
+  switch (key) {
+    case kIntOrg: in_order = xintmk == 0 && xsosmk == 0; break;
+    case kIntEnd: in_order = xintmk != 0 && xsosmk == 0; break;
+    case kSosEnd: in_order = xsosmk != 0; break;
+    default: break;
+  }
+  if (!in_order) {
+    fail(170);
+    return kNoKey;
+  }
+  return key;
+}
+
 void make_integer(int j) {
   if ((xkey[j] & kKeyInteger) == 0) ++xmxj;
   xkey[j] |= kKeyInteger;
+}
+
+bool too_large(double v) {
+  const double maxel = xgmxel();
+  if (std::fabs(v) <= maxel) return false;
+  fail(167);
+  xerre1 = v;
+  xerre2 = maxel;
+  return true;
 }
 
 ftext<kNameLen> name_of(std::string_view s) { return ftext<kNameLen>(s); }

@@ -29,6 +29,9 @@ enum Class { kBlank, kComment, kCard, kData };
 // Class of rec: all blank, "*" in column 1, another non-blank column 1 (a tab
 // counts as non-blank), or a data record.
 Class record_class();
+// Reads the next record and classifies it into cls; false after a read that
+// did not return a record (read_failed with read_err).
+bool next_classified(Class& cls, int read_err = 31);
 // Columns first..last of rec (1-based, within 1..820).
 std::string_view cols(int first, int last);
 bool blank_cols(int first, int last);
@@ -41,6 +44,10 @@ void fail(int msg);
 void read_failed(int status, int err_msg = 31);
 // A broken fixed-field column rule: return code 1 without a catalogue number.
 void give_up();
+
+// The end of ROWS at the card in rec: only COLUMNS may follow (0132) and a
+// row must have come (0122, with xmpsec already 4); false after a failure.
+bool columns_follow();
 
 // ---- fields ----
 // Free-field tokens of rec, found with xcntok (xrtcod is kept).
@@ -71,6 +78,10 @@ bool value(const Field& f, double& v);
 // The same test without raising a message.
 bool parse_value(const Field& f, double& v);
 
+// True with 0167 raised (the value and the limit in the message) when |v|
+// exceeds the largest matrix element xgmxel.
+bool too_large(double v);
+
 // A name field as the reader keeps it: 255 characters, blank-padded.
 ftext<kNameLen> name_of(std::string_view s);
 // A name compared with a 64-character parameter: the name cut to 64.
@@ -87,6 +98,14 @@ enum Step { kNext, kRead, kEnd, kFailed };
 // for a card the section does not allow). `own` is the card rule of RHS and
 // RANGES (any keyword of the table but COLUMNS); otherwise xcnsec decides.
 Step section_record(bool own, int refused, int read_err);
+// Reads the next record of COLUMNS as section_record does (a card the
+// keyword table refuses: 0166) and, for a data record, fills the fields
+// column, row 1, value 1, row 2, value 2 (fixed columns 5-12, 15-22, 25-36,
+// 40-47, 50-61, or free fields). A MARKER card goes to the pass's handler
+// `marker` (called with rec + 1): kNext when it was handled (xrtcod 0),
+// kFailed when it failed (xrtcod 1); a card the handler finds no marker
+// (xrtcod 2) comes back as kRead, a data record.
+Step column_record(Field f[5], void (*marker)(const char* record));
 // True when the COLUMNS record with the fields column, row 1 and value 1 is
 // a MARKER card: row 1 "'MARKER'", or column S1, S2 or LI with value 1
 // "'MARKER'".
@@ -99,6 +118,15 @@ struct Marker {
   ftext<12> keyword;      // 'INTORG', 'INTEND', 'SOSORG', 'SOSEND', ...
 };
 bool marker_fields(Marker& m);
+// What the keyword of a MARKER card asks for; free fields also take 'SETORG'
+// and 'SETEND' for 'SOSORG' and 'SOSEND'.
+enum MarkerKey { kNoKey, kIntOrg, kIntEnd, kSosOrg, kSosEnd, kUnknownKey };
+// The MARKER card in rec: its fields into m and what its keyword asks for,
+// with xrtcod 0. kNoKey when nothing is to be done: no keyword (xrtcod 0),
+// a fixed-field card that is no marker (xrtcod 2), or a marker out of order,
+// 0170 raised ('INTORG' inside an integer block or a set, 'INTEND' outside
+// an integer block or inside a set, a set's end outside a set).
+MarkerKey read_marker(Marker& m);
 
 // Makes column j integer, counting it in xmxj when it was not.
 void make_integer(int j);

@@ -14,7 +14,6 @@
 #include "engine/io/mpsread.h"
 #include "engine/io/namehash.h"
 #include "engine/simplex/lpstate.h"
-#include "platform/runtime/units.h"
 
 namespace orbe {
 
@@ -121,19 +120,13 @@ bool set_member(int j) {
 bool column_entry(int j, const Name& col, const Name& row, const Field& vf) {
   double v = 0.0;
   if (!mps::value(vf, v)) return false;
-  const double maxel = xgmxel();
   xhsmod = 1;
   xhsrow(row);
   if (xrtcod == 1) {
     const int i = xhsidx;
     xrtcod = 0;
     if (std::fabs(v) <= xdropm) return true;
-    if (std::fabs(v) > maxel) {
-      mps::fail(167);
-      xerre1 = v;
-      xerre2 = maxel;
-      return false;
-    }
+    if (mps::too_large(v)) return false;
     if (xnzero >= xnzmax) {
       mps::fail(156);
       return false;
@@ -160,12 +153,7 @@ bool column_entry(int j, const Name& col, const Name& row, const Field& vf) {
   if (mps::same64(row, xobj)) {
     // The objective row gives the cost; a later entry replaces an earlier one.
     if (std::fabs(v) <= xdropm) return true;
-    if (std::fabs(v) > maxel) {
-      mps::fail(167);
-      xerre1 = v;
-      xerre2 = maxel;
-      return false;
-    }
+    if (mps::too_large(v)) return false;
     xcost[j] = v;
     return true;
   }
@@ -242,12 +230,8 @@ void xcnrow() {
   const bool fixed = xnwcon == 0;
   for (;;) {
     // 2. Next record; a card ends the section.
-    const int st = mps::next_record();
-    if (st != rt::kOk) {
-      mps::read_failed(st);
-      return;
-    }
-    const mps::Class cls = mps::record_class();
+    mps::Class cls;
+    if (!mps::next_classified(cls)) return;
     if (cls == mps::kBlank || cls == mps::kComment) continue;
     if (cls == mps::kCard) break;
     // 3. Type and name.
@@ -291,15 +275,7 @@ void xcnrow() {
     xinact[xm] = code;
   }
   // 7. Only COLUMNS may follow.
-  if (std::memcmp(mps::rec + 1, "COLUMN", 6) != 0) {
-    mps::fail(132);
-    return;
-  }
-  xmpsec = 4;
-  if (xm == 0) {
-    mps::fail(122);
-    return;
-  }
+  if (!mps::columns_follow()) return;
   if (!objective) {
     mps::fail(123);
     return;
@@ -326,41 +302,17 @@ void xcncol() {
   Name prev;  // name of the current column
   int j = 0;  // the current column (0 before the first)
   for (;;) {
-    // 2. Next record; cards go to the keyword table.
-    const int st = mps::next_record();
-    if (st != rt::kOk) {
-      mps::read_failed(st);
-      return;
-    }
-    const mps::Class cls = mps::record_class();
-    if (cls == mps::kBlank) continue;
-    if (cls != mps::kData) {
-      xcnsec(mps::rec + 1);
-      if (xrtcod == 0) continue;
-      if (xrtcod > 0) break;
-      mps::fail(166);
-      return;
-    }
-    // 3. Fields.
+    // 2. Next record with its fields; cards go to the keyword table, MARKER
+    //    cards to xcnmrk.
     Field f[5];
-    if (fixed) {
-      f[0] = mps::fixed_field(5, 12);
-      f[1] = mps::fixed_field(15, 22);
-      f[2] = mps::fixed_field(25, 36);
-      f[3] = mps::fixed_field(40, 47);
-      f[4] = mps::fixed_field(50, 61);
-    } else {
-      mps::free_fields("nnvnv", f);
-    }
+    const mps::Step step = mps::column_record(f, xcnmrk);
+    if (step == mps::kFailed) return;
+    if (step == mps::kEnd) break;
+    if (step == mps::kNext) continue;
+    // 3. The names of the record.
     Name col(f[0].text);
     const Name row1(f[1].text), row2(f[3].text);
-    // 4. MARKER cards.
-    if (mps::marker_card(f[0], f[1], f[2])) {
-      xcnmrk(mps::rec + 1);
-      if (xrtcod == 0) continue;
-      if (xrtcod == 1) return;
-    }
-    // 5. A new column, unless the record continues the current one (a blank
+    // 4. A new column, unless the record continues the current one (a blank
     //    fixed-field column name means the previous column).
     if (fixed && col.is_blank()) col = prev;
     if (j == 0 && col.is_blank()) {
@@ -393,7 +345,7 @@ void xcncol() {
         xub[j] = 1.0;
       }
     }
-    // 6. The gap columns, then the pairs.
+    // 5. The gap columns, then the pairs.
     if (fixed && !(mps::blank_cols(23, 24) && mps::blank_cols(37, 39))) {
       mps::give_up();
       return;
@@ -407,7 +359,7 @@ void xcncol() {
       if (!column_entry(j, col, row2, f[4])) return;
     }
   }
-  // 7. End of the matrix; the logicals get their bounds from the row types.
+  // 6. End of the matrix; the logicals get their bounds from the row types.
   xjcp[xn + 1] = xnzero + 1;
   xj = xn + xm;
   for (int i = 1; i <= xm; ++i) {
@@ -422,49 +374,31 @@ void xcncol() {
 // Handles one MARKER card.
 void xcnmrk(const char* record) {
   (void)record;  // the card is the reader's current record
-  // 1. Fields.
+  // 1. Fields and keyword; a marker without keyword does nothing, one out of
+  //    order is refused.
   mps::Marker m;
-  if (!mps::marker_fields(m)) {
-    xrtcod = 2;
-    return;
-  }
+  const mps::MarkerKey key = mps::read_marker(m);
   const ftext<2>& type = m.type;
   const Name& name = m.name;
-  const ftext<12>& keyword = m.keyword;
-  // 2. A marker without keyword does nothing.
-  xrtcod = 0;
-  if (keyword.is_blank()) return;
-  const bool free = xnwcon != 0;
-  // 3. By keyword.
-  if (keyword == "'INTORG'") {
-    if (xintmk != 0 || xsosmk != 0) {
-      mps::fail(170);
-    } else if (type == "LI") {
-      xintmk = 2;
-      ++xnsos;
-      xnewbb = 1;
-    } else if (!type.is_blank()) {
-      mps::fail(175);
-      xernam = mps::msg_name(name);
-    } else {
-      xintmk = 1;
-    }
-  } else if (keyword == "'INTEND'") {
-    if (xintmk == 0 || xsosmk != 0) {
-      mps::fail(170);
-    } else {
-      xintmk = 0;
-    }
-  } else if (keyword == "'SOSEND'" || (free && keyword == "'SETEND'")) {
-    if (xsosmk != 0) {
-      xsosmk = 0;
-    } else {
-      mps::fail(170);
-    }
-  } else if (keyword == "'SOSORG'" || (free && keyword == "'SETORG'")) {
-    open_set(type, name);
-  } else {
-    xrtcod = 2;
+  // 2. By keyword.
+  switch (key) {
+    case mps::kNoKey: break;
+    case mps::kIntOrg:
+      if (type == "LI") {
+        xintmk = 2;
+        ++xnsos;
+        xnewbb = 1;
+      } else if (!type.is_blank()) {
+        mps::fail(175);
+        xernam = mps::msg_name(name);
+      } else {
+        xintmk = 1;
+      }
+      break;
+    case mps::kIntEnd: xintmk = 0; break;
+    case mps::kSosEnd: xsosmk = 0; break;
+    case mps::kSosOrg: open_set(type, name); break;
+    default: xrtcod = 2; break;
   }
 }
 

@@ -329,6 +329,14 @@ void xbtrp2() {
 // Row ir of the inverse in place on the listed unit vector in xpi3.
 void xbtrhs() { btran_sparse(xnentr[ir], xpivco[ir]); }
 
+void lu::unit_row() {
+  xpi3[ir] = 1.0;
+  xistck[1] = ir;
+  xiwork[ir] = 1;
+  xnpi3 = 1;
+  xbtrhs();
+}
+
 // B' y = xpi3 in place for a listed sparse xpi3.
 void xlursv() {
   int n = 0, first = xm + 1;

@@ -58,4 +58,10 @@ void xbtrh0();  // xbtrhs with xhypth set to 0 first and the dense form taken wh
 void xyslst();  // the list xystck of xy rebuilt by scanning every row (|xy(i)| > xtolzr)
 void xftbxi();  // B x = xbxx in place (L etas, update etas, U by columns over all steps)
 
+namespace lu {
+// Row ir of the inverse in xpi3: the cleared xpi3 takes the listed unit
+// vector of row ir, which xbtrhs solves in place (the result stays listed).
+void unit_row();
+}  // namespace lu
+
 }  // namespace orbe

@@ -43,36 +43,21 @@ std::int64_t g_visited = 0;
 // ---------------------------------------------------------------------------
 // Activities over the row-wise copy (xcoli, xluval, xrstrt, xnentr).
 
-// Finite part of the maximum activity of row i: a.ub for a > 0, a.lb for
-// a < 0, over the finite bounds.
-double row_max_part(int i) {
+// Finite part of the maximum activity of row i (a.ub for a > 0, a.lb for
+// a < 0) or, without `max_side`, of its minimum activity (a.lb for a > 0,
+// a.ub for a < 0), over the finite bounds.
+double row_part(int i, bool max_side) {
   g_visited += xnentr[i];
   double s = 0.0;
   const int end = xrstrt[i] + xnentr[i];
   for (int k = xrstrt[i]; k < end; ++k) {
     const double a = xluval[k];
     const int j = xcoli[k];
-    if (a > 0.0) {
+    if (!(a > 0.0 || a < 0.0)) continue;  // a zero entry adds nothing
+    if ((a > 0.0) == max_side) {
       if (!upper_open(xub[j])) s += a * xub[j];
-    } else if (a < 0.0) {
+    } else {
       if (!lower_open(xlb[j])) s += a * xlb[j];
-    }
-  }
-  return s;
-}
-
-// Finite part of the minimum activity of row i: a.lb for a > 0, a.ub for a < 0.
-double row_min_part(int i) {
-  g_visited += xnentr[i];
-  double s = 0.0;
-  const int end = xrstrt[i] + xnentr[i];
-  for (int k = xrstrt[i]; k < end; ++k) {
-    const double a = xluval[k];
-    const int j = xcoli[k];
-    if (a > 0.0) {
-      if (!lower_open(xlb[j])) s += a * xlb[j];
-    } else if (a < 0.0) {
-      if (!upper_open(xub[j])) s += a * xub[j];
     }
   }
   return s;
@@ -133,8 +118,8 @@ void xcract(Prop& p) {
   // 2. Activity parts of the rows that bound something.
   for (int i = 1; i <= xm; ++i) {
     if (xinact[i] <= 1) continue;
-    if (xpivro[i] <= lim) xy1[i] = row_max_part(i);
-    if (xpivco[i] <= lim) xy2[i] = row_min_part(i);
+    if (xpivro[i] <= lim) xy1[i] = row_part(i, true);
+    if (xpivco[i] <= lim) xy2[i] = row_part(i, false);
   }
 }
 
@@ -164,7 +149,7 @@ void shift_column(Prop& p, int j, double old, double d, bool upper) {
       touch(p, r);
       if (count[r] <= lim) part[r] -= a * d;
     } else if (--count[r] <= lim) {
-      part[r] = max_side ? row_max_part(r) : row_min_part(r);
+      part[r] = row_part(r, max_side);
       touch(p, r);
     }
   }

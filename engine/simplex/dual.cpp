@@ -21,6 +21,8 @@
 #include "engine/lu/reinv.h"
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/dual.h"
+#include "engine/simplex/dualwork.h"
+#include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lplog.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
@@ -64,55 +66,6 @@ void clear_pi3_all() {
     xiwork[i] = 0;
   }
   xnpi3 = 0;
-}
-
-void clear_pi3_listed() {
-  for (int k = 1; k <= xnpi3; ++k) {
-    const int i = xistck[k];
-    xpi3[i] = 0.0;
-    xiwork[i] = 0;
-  }
-  xnpi3 = 0;
-}
-
-// The refactorization of a pass: weights travel with their variables, the
-// basis is factorized under the request in xlufdm (which stays set for the
-// rest of the pass), the basic values and the density statistics start
-// afresh; the time limit is checked. False with xrtcod set on failure.
-bool refactorize() {
-  // 1. Weights by variable (variables without a carried weight get 1).
-  if (xdjscl == 3) {
-    for (int j = 1; j <= xj; ++j) xspar1[j] = 0.0;
-    for (int i = 1; i <= xm; ++i) xspar1[xh[i]] = xbeta[i];
-  }
-  // 2. Factorize.
-  xreinv();
-  xditrf = xditcn;
-  if (xrtcod != 0) return false;
-  xpvflg = 0;
-  // 3. Weights by position again, at least 1e-4.
-  if (xdjscl == 3) {
-    for (int i = 1; i <= xm; ++i) {
-      const double w = xspar1[xh[i]];
-      xbeta[i] = w > 0.0 ? std::fmax(w, 1e-4) : 1.0;
-    }
-  }
-  // 4. Columns replaced by logicals leave their variables off their bounds.
-  if (xnsgcl > 0) {
-    xdrmsb();
-    if (xrtcod != 0) return false;
-  }
-  for (int k = 0; k < 7; ++k) xdnacc[k] = 0.0;
-  xhscnt[11] = 0;
-  clear_pi3_all();
-  // 5. Time limit, in minutes since the start of the LP.
-  if ((xclock() - xtmbeg) / 60.0 > xmxtlp) {
-    xerre1 = xmxtlp;
-    xertyp = 2;
-    xrtcod = 1;
-    return false;
-  }
-  return true;
 }
 
 // Duals, reduced costs and the count of dual infeasibilities (xndinf).
@@ -269,7 +222,7 @@ Next primal_feasible() {
 
 // No entering variable for the chosen row.
 Next no_entering() {
-  clear_pi3_listed();
+  xclpi3();
   ++noent;
   if (noent == 1) xcmprc = 1;
   if (noent >= 3) {  // the row proves the LP primal infeasible
@@ -336,7 +289,7 @@ Next iterate(double objold) {
   }
   if (xrtcod == 3) {  // dual feasibility lost: refactorize
     xrtcod = 0;
-    clear_pi3_listed();
+    xclpi3();
     xlufdm = 3;
     return Next::kPass;
   }
@@ -393,7 +346,7 @@ Next pass() {
   bool fresh = false;
   if (xlufdm > 0) {
     // 4. Refactorization, duals, the phase decision.
-    if (!refactorize()) return Next::kExit;
+    if (!dual::refactorize(false)) return Next::kExit;
     fresh = true;
   } else if (npass == 1) {
     for (int i = 1; i <= xm; ++i) {
@@ -608,6 +561,51 @@ void xdual() {
   if (r == Next::kEnd) end_run();
   exit_run();
 }
+
+namespace dual {
+
+bool refactorize(bool boxed) {
+  // 1. Weights by variable (variables without a carried weight get 1).
+  if (xdjscl == 3) {
+    for (int j = 1; j <= xj; ++j) xspar1[j] = 0.0;
+    for (int i = 1; i <= xm; ++i) xspar1[xh[i]] = xbeta[i];
+  }
+  // 2. Factorize; the request in xlufdm stays set for the rest of the pass.
+  xreinv();
+  xditrf = xditcn;
+  if (xrtcod != 0) return false;
+  xpvflg = 0;
+  // 3. Weights by position again, at least 1e-4.
+  if (xdjscl == 3) {
+    for (int i = 1; i <= xm; ++i) {
+      const double w = xspar1[xh[i]];
+      xbeta[i] = w > 0.0 ? std::fmax(w, 1e-4) : 1.0;
+    }
+  }
+  // 4. Columns replaced by logicals leave their variables off their bounds:
+  // back on them (before the boxed marks hide the boxed ones again).
+  if (xnsgcl > 0) {
+    xdrmsb();
+    if (xrtcod != 0) return false;
+  }
+  if (boxed) {
+    for (int j = 1; j <= xj; ++j)
+      if (xkey[j] & kKeyBit30) xkey[j] |= kKeyNoPrice;
+  }
+  for (double& a : xdnacc) a = 0.0;  // the density statistics start afresh
+  xhscnt[11] = 0;
+  clear_pi3_all();
+  // 5. Time limit, in minutes since the start of the LP.
+  if ((xclock() - xtmbeg) / 60.0 > xmxtlp) {
+    xerre1 = xmxtlp;
+    xertyp = 2;
+    xrtcod = 1;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace dual
 
 // Clears the work vectors of the pivot row and the pricing list.
 void xdclwk() {

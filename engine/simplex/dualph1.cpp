@@ -14,7 +14,6 @@
 
 #include "driver/interrupt.h"
 #include "engine/core/blocks.h"
-#include "engine/core/clock.h"
 #include "engine/core/logwr.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
@@ -24,6 +23,8 @@
 #include "engine/lu/lusolve.h"
 #include "engine/lu/reinv.h"
 #include "engine/simplex/dual.h"
+#include "engine/simplex/dualwork.h"
+#include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lplog.h"
 #include "engine/simplex/lpstate.h"
 
@@ -74,75 +75,6 @@ int pan_list() {
     }
   }
   return xndinf;
-}
-
-// Sets bit 26 again on the boxed variables (bit 30): the status renewal of a
-// refactorization clears it, but inside the phase 1 they stay out of pricing.
-void remark_boxed() {
-  for (int j = 1; j <= xj; ++j)
-    if (xkey[j] & kKeyBit30) xkey[j] |= kKeyNoPrice;
-}
-
-// Zeroes the entering column and the update's work list of a column that was
-// computed but not pivoted on.
-void drop_column() {
-  if (xnfrac > 0) {
-    for (int k = 1; k <= xnfrac; ++k) xy[xystck[k]] = 0.0;
-  } else {
-    for (int i = 1; i <= xm; ++i) xy[i] = 0.0;
-  }
-  xnfrac = 0;
-  for (int k = 1; k <= xnywrk; ++k) {
-    const int i = xwork[k];
-    xlink[i] = 0;
-    xy2[i] = 0.0;
-  }
-  xnywrk = 0;
-}
-
-// Refactorization inside Pan's method: weights travel with their variables,
-// singular columns are repaired, the boxed marks are renewed and the time
-// limit is checked. False with xrtcod set on failure.
-bool pan_refactor() {
-  // 1. Weights by variable.
-  if (xdjscl == 3) {
-    for (int j = 1; j <= xj; ++j) xspar1[j] = 0.0;
-    for (int i = 1; i <= xm; ++i) xspar1[xh[i]] = xbeta[i];
-  }
-  // 2. Factorize.
-  xreinv();
-  xditrf = xditcn;
-  if (xrtcod != 0) return false;
-  xpvflg = 0;
-  // 3. Weights by position again, at least 1e-4.
-  if (xdjscl == 3) {
-    for (int i = 1; i <= xm; ++i) {
-      const double w = xspar1[xh[i]];
-      xbeta[i] = w > 0.0 ? std::fmax(w, 1e-4) : 1.0;
-    }
-  }
-  // 4. Variables pushed out by replaced singular columns go back on their
-  // bounds (before the boxed marks hide the boxed ones again).
-  if (xnsgcl > 0) {
-    xdrmsb();
-    if (xrtcod != 0) return false;
-  }
-  remark_boxed();
-  for (double& a : xdnacc) a = 0.0;  // the density statistics start afresh
-  xhscnt[11] = 0;
-  for (int i = 1; i <= xm; ++i) {
-    xpi3[i] = 0.0;
-    xiwork[i] = 0;
-  }
-  xnpi3 = 0;
-  // 5. Time limit, in minutes since the start of the LP.
-  if ((xclock() - xtmbeg) / 60.0 > xmxtlp) {
-    xerre1 = xmxtlp;
-    xertyp = 2;
-    xrtcod = 1;
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -230,7 +162,7 @@ void xdpan() {
     // 4. Refactorization, the strategy switch, fresh reduced costs and list.
     bool fresh = false;
     if (xlufdm > 0) {
-      if (!pan_refactor()) return;
+      if (!dual::refactorize(true)) return;
       if (xautom == 1 && xchpit > 0 && xditcn >= xchpnx) {
         xchpdu();
         if (xlptyp == 3) return;  // lpsta 5: Fourer's method takes over
@@ -295,7 +227,7 @@ void xdpan() {
     xftcol();
     xdpanr();
     if (xrtcod != 0 || lpsta == 2) {
-      drop_column();
+      dual::clear_column();  // computed but not pivoted on
       return;
     }
     // 8. Pivot row and pivot step (reduced costs only).
@@ -381,12 +313,7 @@ void xdupd1() {
     pan_track(xout, at & ~kKeyFree, -thd);
   }
   // 3. No flips.
-  for (int p = 1; p <= xnpi3; ++p) {
-    const int i = xistck[p];
-    xpi3[i] = 0.0;
-    xiwork[i] = 0;
-  }
-  xnpi3 = 0;
+  xclpi3();
   xnrho = 0;
   xnalph = 0;
 }

@@ -129,11 +129,7 @@ void xdrwcp() {
 // part) of the current pivot.
 void xdprow() {
   // 1. The unit vector of position ir, solved in place in xpi3.
-  xpi3[ir] = 1.0;
-  xiwork[ir] = 1;
-  xistck[1] = ir;
-  xnpi3 = 1;
-  xbtrhs();
+  lu::unit_row();
   // 2. Entries above xtolzr are kept and listed in xzeig/xpi2.
   int n = 0;
   for (int k = 1; k <= xnpi3; ++k) {

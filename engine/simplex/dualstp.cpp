@@ -14,6 +14,8 @@
 #include "engine/lu/lusolve.h"
 #include "engine/lu/luupd.h"
 #include "engine/simplex/dual.h"
+#include "engine/simplex/dualwork.h"
+#include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"
 
 namespace orbe {
@@ -43,16 +45,6 @@ void move_basics(const double* y, const std::int32_t* lst, int count, bool dense
   }
   xblb[ir] = slb;
   xbub[ir] = sub;
-}
-
-// Zeroes every listed entry of xpi3 and its marker.
-void clear_pi3() {
-  for (int k = 1; k <= xnpi3; ++k) {
-    const int i = xistck[k];
-    xpi3[i] = 0.0;
-    xiwork[i] = 0;
-  }
-  xnpi3 = 0;
 }
 
 // Marks the leaving variable rejected.
@@ -113,6 +105,13 @@ void devex_update() {
 // The end of every step: y, the spike list of the update (and in the Pan
 // phase 1 the row vector) are left clear.
 void step_cleanup(bool pan) {
+  dual::clear_column();
+  if (pan) xclpi3();
+}
+
+}  // namespace
+
+void dual::clear_column() {
   if (xnfrac > 0) {
     for (int k = 1; k <= xnfrac; ++k) xy[xystck[k]] = 0.0;
   } else {
@@ -125,10 +124,7 @@ void step_cleanup(bool pan) {
     xy2[i] = 0.0;
   }
   xnywrk = 0;
-  if (pan) clear_pi3();
 }
-
-}  // namespace
 
 // One iteration of the dual simplex on the leaving position ir, the entering
 // variable xin with its row element xpivot, and its column y in xy.
@@ -149,7 +145,7 @@ void xdupdt() {
     ++xnpvrj;
     xlufdm = 3;
     xrtcod = 3;
-    clear_pi3();
+    xclpi3();
     step_cleanup(pan);
     return;
   }
@@ -159,7 +155,7 @@ void xdupdt() {
     reject_leaving();
     raise_tolpv();
     xrtcod = 3;
-    clear_pi3();
+    xclpi3();
     step_cleanup(pan);
     return;
   }
@@ -168,14 +164,14 @@ void xdupdt() {
     ++xnpvsm;
     xlufdm = 3;
     xrtcod = 3;
-    clear_pi3();
+    xclpi3();
     step_cleanup(pan);
     return;
   }
 
   // 3. Dual steepest-edge weights.
   if (xdjscl == 3) dse_update();
-  clear_pi3();
+  xclpi3();
 
   // 4. Dual step.
   xlbpv = xlb[xout];
@@ -197,7 +193,7 @@ void xdupdt() {
   if (!pan && xnpi3 > 0) {
     xbtrhr();
     move_basics(xpi3, xistck, xnpi3, false, 1.0, objchg);
-    clear_pi3();
+    xclpi3();
     thp = xdirot == 1 ? xbxx[ir] - xblb[ir] : xbxx[ir] - xbub[ir];
   }
 

@@ -3,6 +3,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/blocks.h"
+#include "engine/core/memory.h"
+#include "engine/core/model.h"
+#include "engine/core/names.h"
+#include "engine/core/params.h"
+#include "engine/core/settings.h"
+
 namespace orbe_test {
 
 namespace fs = std::filesystem;
@@ -18,6 +25,21 @@ fs::path shared_data_dir(const std::string& sub) {
   fs::path p = sub.empty() ? root : root / sub;
   if (!fs::is_directory(p, ec)) return {};
   return fs::weakly_canonical(p, ec);
+}
+
+void reset_layout_state() {
+  using namespace orbe;
+  for (WorkBlock& b : xblktb) b = WorkBlock{};
+  xfrind = 1;
+  xbsize = xfresp = 0;
+  xipblk = 120;
+  xmbreq = xmbrq2 = xmbeff = xmemmb = 0;
+  xmreal = 0;
+  xm = xn = xj = xnzero = xmxj = xmorig = 0;
+  xnbinv = xntyp3 = xntyp4 = xnspc1 = xnspc2 = xnsos = xnsose = xnegty = 0;
+  xlenlu = 0;
+  xrcfre = xrchct = 0;
+  xpbndh = -1;
 }
 
 std::string read_file(const fs::path& p) {

@@ -16,6 +16,12 @@ std::filesystem::path work_dir();         // this process's private temporary di
 // folder is absent; `sub` names a subfolder that must exist as well.
 std::filesystem::path shared_data_dir(const std::string& sub = "");
 
+// The engine's layout state as before any model: an empty block table with
+// its free-space counters and memory requests at their start, zero model
+// counts, no LU entry arrays, an empty name store and no model present. The
+// work-memory block must have been released.
+void reset_layout_state();
+
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& text);
 

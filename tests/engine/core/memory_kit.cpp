@@ -12,6 +12,7 @@
 #include "engine/io/namehash.h"
 #include "platform/runtime/alloc.h"
 #include "platform/runtime/units.h"
+#include "tests/support/test_support.h"
 #include "tests/engine/core/params_kit.h"
 
 namespace orbe_test {
@@ -21,17 +22,7 @@ void fresh_memory() {
   fresh_engine();
   rt::set_alloc_ceiling(0);
   xfrmem();
-  for (WorkBlock& b : xblktb) b = WorkBlock{};
-  xfrind = 1;
-  xbsize = xfresp = 0;
-  xipblk = 120;
-  xmbreq = xmbrq2 = xmbeff = xmemmb = 0;
-  xmreal = 0;
-  xm = xn = xj = xnzero = xmxj = xmorig = 0;
-  xnbinv = xntyp3 = xntyp4 = xnspc1 = xnspc2 = xnsos = xnsose = xnegty = 0;
-  xlenlu = 0;
-  xrcfre = xrchct = 0;
-  xpbndh = -1;
+  orbe_test::reset_layout_state();
   xrtcod = xertyp = 0;
 }
 

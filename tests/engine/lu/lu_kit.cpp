@@ -28,14 +28,6 @@ namespace {
 
 constexpr std::int32_t kBasic = 0x400000;
 
-std::string where(const char* what, long a, long b = -1) {
-  std::ostringstream s;
-  s << what << " (" << a;
-  if (b >= 0) s << ", " << b;
-  s << ")";
-  return s.str();
-}
-
 // Moderate random value: magnitude in [lo, hi], random sign.
 double value(std::mt19937& g, double lo, double hi) {
   std::uniform_real_distribution<double> u(lo, hi);
@@ -44,6 +36,14 @@ double value(std::mt19937& g, double lo, double hi) {
 }
 
 }  // namespace
+
+std::string where(const char* what, long a, long b) {
+  std::ostringstream s;
+  s << what << " (" << a;
+  if (b >= 0) s << ", " << b;
+  s << ")";
+  return s.str();
+}
 
 int Model::add_column(std::vector<std::pair<int, double>> entries) {
   col.push_back(std::move(entries));

@@ -74,6 +74,9 @@ int dense_rank(Dense a, double rel_tol = 1e-9);
 // xlink is zero and xwork holds the head. Returns "" when everything holds,
 // else the first violation found.
 std::string check_factors(const Model& model, double tol = 1e-10);
+// The text of a violation found by a check: "what (a)" or "what (a, b)"
+// (b is left out when negative).
+std::string where(const char* what, long a, long b = -1);
 // The same dense check of L and U without the renumbering (lgs mode): the
 // etas turn B P-permuted into the row file, with U triangular in pivot order.
 std::string check_factors_unrenumbered(const Model& model, double tol = 1e-10);

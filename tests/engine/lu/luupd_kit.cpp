@@ -18,18 +18,6 @@ using namespace orbe;
 
 namespace lukit {
 
-namespace {
-
-std::string where(const char* what, long a, long b = -1) {
-  std::ostringstream s;
-  s << what << " (" << a;
-  if (b >= 0) s << ", " << b;
-  s << ")";
-  return s.str();
-}
-
-}  // namespace
-
 Basis exchange_basis(std::uint32_t seed, int m, bool singular) {
   Basis b = random_basis(seed * 7919 + m, m, 3.0 / m, 0.4);
   std::mt19937 g(seed);
@@ -244,11 +232,7 @@ SolveErrors solve_errors(const Model& model, int var, int r) {
   // Row r of the inverse: y' B = e_r'.
   for (int i = 1; i <= m; ++i) xpi3[i] = 0.0;
   ir = r;
-  xpi3[r] = 1.0;
-  xistck[1] = r;
-  xiwork[r] = 1;
-  xnpi3 = 1;
-  xbtrhs();
+  lu::unit_row();
   std::vector<double> unit(m + 1, 0.0);
   unit[r] = 1.0;
   for (int i = 1; i <= m; ++i) x[i] = xpi3[i];

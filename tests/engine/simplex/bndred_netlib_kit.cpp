@@ -18,12 +18,6 @@ namespace {
 const std::vector<std::string> kLines = {"xlppre = -1", "xbndha = 2", "xtolx2 = 1e-7", "xtold1 = 1e-7",
                                          "xoutlv = 2"};
 
-void print(const char* what, const std::vector<std::string>& v) {
-  std::string s = what;
-  for (const std::string& n : v) s += " " + n;
-  std::printf("%s\n", s.c_str());
-}
-
 }  // namespace
 
 Outcome run(const std::vector<netlib::Instance>& instances) {
@@ -64,9 +58,9 @@ Outcome run(const std::vector<netlib::Instance>& instances) {
                 in.name.c_str(), r.iterations, r.seconds, r.rc, r.status, c.relerr, c.max_primal, c.max_dual,
                 changed);
   }
-  print("solved:", o.solved);
-  print("with bounds moved:", o.reduced);
-  print("not solved:", o.failed);
+  netlib::print_names("solved:", o.solved);
+  netlib::print_names("with bounds moved:", o.reduced);
+  netlib::print_names("not solved:", o.failed);
   return o;
 }
 

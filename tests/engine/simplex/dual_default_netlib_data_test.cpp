@@ -27,10 +27,7 @@ TEST(DualDefaultNetlib, EveryInstanceToItsOptimum) {
     ASSERT_EQ(netlib::read(in, kDefaults), 0);
     const netlib::Model md = netlib::snapshot();
     const netlib::Run r = netlib::solve();
-    EXPECT_EQ(r.rc, 0) << "message " << r.ertyp;
-    EXPECT_EQ(r.status, 0);
-    const netlib::Check c = netlib::check(md, in.optimum, 1e-6);
-    EXPECT_TRUE(c.ok()) << c.text();
+    const netlib::Check c = netlib::expect_optimal(r, md, in.optimum);
     solved += r.rc == 0 && c.ok();
     handed += r.handed;
     std::printf("%-10s rc %d st %d %7d it %8.2f s  rel. error %.1e  primal %.1e dual %.1e%s%s\n", in.name.c_str(),

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,48 +29,18 @@ namespace {
 using namespace orbe;
 using lpkit::DenseLp;
 using lpkit::kInf;
+using lpkit::finish;
+using lpkit::start_dual;
+using Result = lpkit::RunEnd;  // what a run left, with the kit's check
 
 // How a run is made: through the simplex driver, or the dual alone with a
 // pricing strategy.
 enum How { kDriver = 0, kPlain = 1, kDevex = 2, kSteepest = 3 };
 
-struct Result {
-  int rc = 0, ertyp = 0, lpsta = 0, iter = 0, calps = 0;
-  double lpfun = 0.0;
-  lpkit::CheckResult check;
-};
-
 // Loads the LP, puts the state the LP driver leaves before the simplex
 // (slack basis, a factorization due, the clock started), runs, and checks.
-int start(const DenseLp& lp) {
-  lpkit::fresh_engine();
-  const int rc = lpkit::prepare(lp);
-  if (rc != 0) return rc;
-  xdptyp = 0;
-  xlptyp = 2;
-  xbbphs = 0;
-  xdstat = 1;
-  xlufdm = 1;
-  xlpobj = xlpfun = xinf * xsense;
-  xtmbeg = xclock();
-  return 0;
-}
-
-Result finish(const DenseLp& lp) {
-  Result r;
-  r.rc = xrtcod;
-  r.ertyp = xertyp;
-  r.lpsta = lpsta;
-  r.iter = xiter;
-  r.calps = xcalps;
-  r.lpfun = xlpfun;
-  xscatb();
-  r.check = lpkit::check(lp, lpkit::engine_solution(), 1e-6);
-  return r;
-}
-
 Result run(const DenseLp& lp, How how) {
-  if (start(lp) != 0) return Result{xrtcod, xertyp, -1, 0, 0, 0.0, {}};
+  if (start_dual(lp) != 0) return Result{xrtcod, xertyp, -1, 0, 0, 0.0, {}};
   if (how == kDriver) {
     xsiplx();
   } else {
@@ -212,7 +181,7 @@ TEST(DualFixtures, PrimalInfeasibleLp) {
   lp.row(1, 5, kInf, {1, 1});
   lp.c = {0, 1, 1};
   lp.ub = {0, 1, 1};
-  ASSERT_EQ(start(lp), 0);
+  ASSERT_EQ(start_dual(lp), 0);
   xoutlv = 2;
   xsiplx();
   EXPECT_EQ(xrtcod, 0);
@@ -228,7 +197,7 @@ TEST(DualFixtures, OptimalStart) {
   lp.row(1, -kInf, 10, {1, 1});
   lp.c = {0, 1, 1};
   lp.lb[1] = 1;
-  ASSERT_EQ(start(lp), 0);
+  ASSERT_EQ(start_dual(lp), 0);
   xoutlv = 3;
   xsiplx();
   EXPECT_EQ(xrtcod, 0);
@@ -239,7 +208,7 @@ TEST(DualFixtures, OptimalStart) {
   EXPECT_EQ(count_lines(" - primal feasible"), 2);
   EXPECT_EQ(count_lines(" - dual feasible"), 1);
   // At output level 2 the dual feasible line is not written.
-  ASSERT_EQ(start(lp), 0);
+  ASSERT_EQ(start_dual(lp), 0);
   xoutlv = 2;
   xsiplx();
   EXPECT_EQ(count_lines(" - primal feasible"), 2);
@@ -249,7 +218,7 @@ TEST(DualFixtures, OptimalStart) {
 // The iteration limit: message 1 with the limit in the initial LP; a quiet
 // hand-over to the primal without counting the run in branch-and-cut.
 TEST(DualFixtures, IterationLimit) {
-  ASSERT_EQ(start(covering()), 0);
+  ASSERT_EQ(start_dual(covering()), 0);
   xmiter = 1;
   xdjscl = 3;
   xdual();
@@ -258,7 +227,7 @@ TEST(DualFixtures, IterationLimit) {
   EXPECT_EQ(xerin1, 1);
   EXPECT_EQ(xiter, 1);
 
-  ASSERT_EQ(start(covering()), 0);
+  ASSERT_EQ(start_dual(covering()), 0);
   xbbphs = 1;
   xzubnd = 1e30;
   xmiter = 1;
@@ -274,7 +243,7 @@ TEST(DualFixtures, IterationLimit) {
 
 // The time limit, in minutes since the start of the LP, at a refactorization.
 TEST(DualFixtures, TimeLimit) {
-  ASSERT_EQ(start(covering()), 0);
+  ASSERT_EQ(start_dual(covering()), 0);
   xmxtlp = 1.0;
   xtmbeg = xclock() - 120.0;
   xdual();
@@ -291,7 +260,7 @@ TEST(DualFixtures, Interrupt) {
     lp.rl[i] = 1.0;
     lp.c[i] = 1.0;
   }
-  ASSERT_EQ(start(lp), 0);
+  ASSERT_EQ(start_dual(lp), 0);
   xctrlc = 1;
   zendra::set_interrupt_pending(true);
   xdual();
@@ -300,7 +269,7 @@ TEST(DualFixtures, Interrupt) {
   EXPECT_EQ(xertyp, 10);
   EXPECT_LT(xiter, 100);
   // Without polling it runs to the optimum of 150.
-  ASSERT_EQ(start(lp), 0);
+  ASSERT_EQ(start_dual(lp), 0);
   xdual();
   EXPECT_EQ(lpsta, 0);
   EXPECT_EQ(xiter, 150);
@@ -311,7 +280,7 @@ TEST(DualFixtures, Interrupt) {
 // A node LP whose objective passes the cut-off is cut off after a confirming
 // factorization.
 TEST(DualFixtures, CutOff) {
-  ASSERT_EQ(start(covering()), 0);
+  ASSERT_EQ(start_dual(covering()), 0);
   xoutlv = 2;
   xbbphs = 1;
   xzubnd = 5.0;
@@ -322,7 +291,7 @@ TEST(DualFixtures, CutOff) {
   EXPECT_EQ(xnpdua, npdua + 1);
   EXPECT_EQ(xnfact, 2);  // the first factorization and the confirming one
   // Above the optimum the node LP is solved.
-  ASSERT_EQ(start(covering()), 0);
+  ASSERT_EQ(start_dual(covering()), 0);
   xbbphs = 1;
   xzubnd = 10.0;
   xsiplx();
@@ -332,7 +301,7 @@ TEST(DualFixtures, CutOff) {
 
 // Every exit gives the run's settings back.
 TEST(DualFixtures, SettingsComeBack) {
-  ASSERT_EQ(start(covering()), 0);
+  ASSERT_EQ(start_dual(covering()), 0);
   xfrinv = 0;
   xdjscl = 1;
   xtolx1 = 2e-6;
@@ -366,7 +335,7 @@ TEST(DualFixtures, IterationLog) {
   };
   for (const Case& c : {Case{3, 1, 0, 1}, Case{2, 1, 0, 0}, Case{3, 0, 0, 0}, Case{3, 1, 1, 0}}) {
     SCOPED_TRACE(c.outlv * 100 + c.frlog * 10 + c.bbphs);
-    ASSERT_EQ(start(covering()), 0);
+    ASSERT_EQ(start_dual(covering()), 0);
     xoutlv = c.outlv;
     xfrlog = c.frlog;
     xbbphs = c.bbphs;
@@ -382,7 +351,7 @@ TEST(DualFixtures, IterationLog) {
 // after the first factorization and one at the end, in the payload order of
 // the display (iteration, time, objective, primal and dual infeasibility).
 TEST(DualFixtures, IterationEvents) {
-  ASSERT_EQ(start(covering()), 0);
+  ASSERT_EQ(start_dual(covering()), 0);
   xdispl = 3;
   xevnew(xprgev);
   ASSERT_NE(xprgev, nullptr);
@@ -392,16 +361,7 @@ TEST(DualFixtures, IterationEvents) {
   xevfre(xprgev);
   ASSERT_EQ(lpsta, 0);
   EXPECT_EQ(xiter, 2);
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(shown);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream f(line);
-    std::vector<std::string> t;
-    std::string w;
-    while (f >> w) t.push_back(w);
-    if (t.size() == 5 && t[0] != "Iter") rows.push_back(t);
-  }
+  const std::vector<std::vector<std::string>> rows = lpkit::event_rows(shown);
   ASSERT_EQ(rows.size(), 2u) << shown;
   // Start: objective 0, the rows short by 4 and 6 (norm sqrt(52)).
   EXPECT_EQ(rows[0][0], "0");
@@ -413,15 +373,11 @@ TEST(DualFixtures, IterationEvents) {
   EXPECT_EQ(rows[1][2], "9.000000e+00");
   EXPECT_EQ(rows[1][3], "0.000000e+00");
   // No events in branch-and-cut.
-  ASSERT_EQ(start(covering()), 0);
+  ASSERT_EQ(start_dual(covering()), 0);
   xdispl = 3;
   xbbphs = 1;
   xzubnd = 1e30;
-  xevnew(xprgev);
-  zendra::take_console();
-  xsiplx();
-  EXPECT_EQ(zendra::take_console(), "");
-  xevfre(xprgev);
+  EXPECT_EQ(lpkit::events_shown(), "");
 }
 
 // A node LP re-solved from the previous optimal basis after a bound change,
@@ -429,7 +385,7 @@ TEST(DualFixtures, IterationEvents) {
 // factors and reaches the new optimum.
 TEST(DualFixtures, NodeLpFromThePreviousBasis) {
   DenseLp lp = covering();
-  ASSERT_EQ(start(lp), 0);
+  ASSERT_EQ(start_dual(lp), 0);
   xsiplx();
   ASSERT_EQ(lpsta, 0);
   const int facts = xnfact;

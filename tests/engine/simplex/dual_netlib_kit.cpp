@@ -16,12 +16,6 @@ const std::vector<std::string> kLines = {
     "xlppre = -1", "xlptyp = 2", "xdptyp = 0", "xtolx2 = 1e-7", "xtold1 = 1e-7",
 };
 
-void print(const char* what, const std::vector<std::string>& v) {
-  std::string s = what;
-  for (const std::string& n : v) s += " " + n;
-  std::printf("%s\n", s.c_str());
-}
-
 }  // namespace
 
 Outcome run(const std::vector<netlib::Instance>& instances, Variant v) {
@@ -42,17 +36,14 @@ Outcome run(const std::vector<netlib::Instance>& instances, Variant v) {
       o.left.push_back(in.name);
       continue;
     }
-    EXPECT_EQ(r.rc, 0) << "message " << r.ertyp;
-    EXPECT_EQ(r.status, 0);
-    const netlib::Check c = netlib::check(md, in.optimum, 1e-6);
-    EXPECT_TRUE(c.ok()) << c.text();
+    const netlib::Check c = netlib::expect_optimal(r, md, in.optimum);
     if (r.rc == 0 && r.status == 0 && c.ok()) o.solved.push_back(in.name);
     std::printf("%-10s %6d iterations %8.2f s  rel. error %.1e  primal %.1e  dual %.1e\n", in.name.c_str(),
                 r.iterations, r.seconds, c.relerr, c.max_primal, c.max_dual);
   }
-  print("solved by the dual alone:", o.solved);
-  print("left to the phase 1 or the primal:", o.left);
-  print("slack start not dual feasible:", o.skipped);
+  netlib::print_names("solved by the dual alone:", o.solved);
+  netlib::print_names("left to the phase 1 or the primal:", o.left);
+  netlib::print_names("slack start not dual feasible:", o.skipped);
   return o;
 }
 

@@ -26,39 +26,12 @@ using namespace orbe;
 using lpkit::DenseLp;
 using lpkit::kInf;
 
-// The state the LP driver leaves before the simplex: slack basis, a
-// factorization due, the clock started; no perturbation unless asked.
-int start(const DenseLp& lp, int dptyp = 0) {
-  lpkit::fresh_engine();
-  const int rc = lpkit::prepare(lp);
-  if (rc != 0) return rc;
-  xdptyp = dptyp;
-  xlptyp = 2;
-  xbbphs = 0;
-  xdstat = 1;
-  xlufdm = 1;
-  xlpobj = xlpfun = xinf * xsense;
-  xtmbeg = xclock();
-  return 0;
-}
-
-struct Result {
-  int rc = 0, ertyp = 0, lpsta = 0, calps = 0;
-  double lpfun = 0.0;
-  lpkit::CheckResult check;
-};
-
-Result finish(const DenseLp& lp) {
-  Result r;
-  r.rc = xrtcod;
-  r.ertyp = xertyp;
-  r.lpsta = lpsta;
-  r.calps = xcalps;
-  r.lpfun = xlpfun;
-  xscatb();
-  r.check = lpkit::check(lp, lpkit::engine_solution(), 1e-6);
-  return r;
-}
+// Runs start from the state the LP driver leaves before the simplex (slack
+// basis, a factorization due, the clock started; no perturbation unless
+// asked) and end with the kit's check.
+using lpkit::finish;
+using lpkit::start_dual;
+using Result = lpkit::RunEnd;
 
 int count_lines(const std::string& head) {
   int n = 0;
@@ -149,7 +122,7 @@ TEST(DualPhase1Fixtures, SolveToTheirOptima) {
     for (int how : {0, 1, 2, 3}) {
       SCOPED_TRACE(f.name + ", run " + std::to_string(how));
       const DenseLp lp = f.make();
-      ASSERT_EQ(start(lp), 0);
+      ASSERT_EQ(start_dual(lp), 0);
       xoutlv = 2;
       if (how == 0) {
         xsiplx();
@@ -181,7 +154,7 @@ TEST(DualPhase1Fixtures, PerturbedRunsEndOnTheTrueCosts) {
     std::vector<double> x0;
     int it0 = -1;
     for (int pass = 0; pass < 2; ++pass) {
-      ASSERT_EQ(start(lp, 1), 0);
+      ASSERT_EQ(start_dual(lp, 1), 0);
       std::vector<double> cost(xcost, xcost + xj + 1);
       xoutlv = 2;
       xsiplx();
@@ -218,7 +191,7 @@ TEST(DualPhase1Fixtures, OnlyBoxedInfeasibilities) {
   lp.row(1, -kInf, 1.5, {1, 1, 1});
   lp.c = {0, -1, -1, 1};
   lp.ub = {0, 1, 1, 1};
-  ASSERT_EQ(start(lp), 0);
+  ASSERT_EQ(start_dual(lp), 0);
   // Columns 1 and 2 at their lower bounds, column 3 at its upper bound.
   xkey[1] &= ~kKeyAtUpper;
   xkey[2] &= ~kKeyAtUpper;
@@ -258,7 +231,7 @@ DenseLp fourer() {
 
 TEST(DualPhase1Fixtures, FourerAuxiliaryProblem) {
   const DenseLp lp = fourer();
-  ASSERT_EQ(start(lp), 0);
+  ASSERT_EQ(start_dual(lp), 0);
   xfrinv = 1;
   xoutlv = 2;
   xobjcn = 0.75;
@@ -343,7 +316,7 @@ TEST(DualPhase1Fixtures, DualFeasibilityOutOfReachHandsOver) {
   for (const Case& c : table) {
     SCOPED_TRACE(c.name);
     const DenseLp lp = c.make();
-    ASSERT_EQ(start(lp), 0);
+    ASSERT_EQ(start_dual(lp), 0);
     xfrinv = c.frinv;
     xoutlv = 2;
     std::vector<double> lb(xlb, xlb + xj + 1), ub(xub, xub + xj + 1);
@@ -360,7 +333,7 @@ TEST(DualPhase1Fixtures, DualFeasibilityOutOfReachHandsOver) {
       EXPECT_EQ(xkey[j] & kKeyBit30, 0) << j;
     }
     // Through the simplex driver the primal simplex gives the verdict.
-    ASSERT_EQ(start(lp), 0);
+    ASSERT_EQ(start_dual(lp), 0);
     xfrinv = c.frinv;
     xsiplx();
     EXPECT_EQ(xrtcod, 0) << "message " << xertyp;
@@ -386,7 +359,7 @@ TEST(DualPhase1Fixtures, RestoredCostsGoToThePrimal) {
   };
   for (const Case& c : {Case{0, 1, true}, Case{1, 2, true}, Case{1, 1, false}}) {
     SCOPED_TRACE("xbbphs " + std::to_string(c.bbphs) + ", xdptyp " + std::to_string(c.dptyp));
-    ASSERT_EQ(start(lp, c.dptyp), 0);
+    ASSERT_EQ(start_dual(lp, c.dptyp), 0);
     std::vector<double> cost(xcost, xcost + xj + 1);
     xbbphs = c.bbphs;
     xzubnd = 1e30;

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "driver/progress.h"
 #include "engine/core/blocks.h"
+#include "engine/core/clock.h"
 #include "engine/core/imr.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
@@ -12,11 +14,17 @@
 #include "engine/core/retcode.h"
 #include "engine/core/settings.h"
 #include "engine/core/state.h"
+#include "engine/lu/lufile.h"
 #include "engine/lu/lumem.h"
+#include "engine/simplex/dual.h"
+#include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/simplex/simplex.h"
 #include "platform/runtime/alloc.h"
 #include "platform/runtime/units.h"
+#include "tests/support/test_support.h"
+#include "platform/zendra/host.h"
 
 namespace lpkit {
 
@@ -75,17 +83,7 @@ void fresh_engine() {
   xoutlv = 0;
   xlppre = -1;
   rt::set_alloc_ceiling(0);
-  for (WorkBlock& b : xblktb) b = WorkBlock{};
-  xfrind = 1;
-  xbsize = xfresp = 0;
-  xipblk = 120;
-  xmbreq = xmbrq2 = xmbeff = xmemmb = 0;
-  xmreal = 0;
-  xm = xn = xj = xnzero = xmxj = xmorig = 0;
-  xnbinv = xntyp3 = xntyp4 = xnspc1 = xnspc2 = xnsos = xnsose = xnegty = 0;
-  xlenlu = 0;
-  xrcfre = xrchct = 0;
-  xpbndh = -1;
+  orbe_test::reset_layout_state();
   ximrst = -1;
   xrtcod = xertyp = 0;
 }
@@ -134,6 +132,59 @@ int prepare(const DenseLp& lp) {
   xslbas();
   xsetxx();
   return xrtcod;
+}
+
+int start_dual(const DenseLp& lp, int dptyp) {
+  using namespace orbe;
+  fresh_engine();
+  const int rc = prepare(lp);
+  if (rc != 0) return rc;
+  xdptyp = dptyp;
+  xlptyp = 2;
+  xbbphs = 0;
+  xdstat = 1;
+  xlufdm = 1;
+  xlpobj = xlpfun = xinf * xsense;
+  xtmbeg = xclock();
+  return 0;
+}
+
+RunEnd finish(const DenseLp& lp) {
+  using namespace orbe;
+  RunEnd r;
+  r.rc = xrtcod;
+  r.ertyp = xertyp;
+  r.lpsta = lpsta;
+  r.iter = xiter;
+  r.calps = xcalps;
+  r.lpfun = xlpfun;
+  xscatb();
+  r.check = check(lp, engine_solution(), 1e-6);
+  return r;
+}
+
+std::vector<std::vector<std::string>> event_rows(const std::string& shown) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(shown);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::vector<std::string> t;
+    std::string w;
+    while (f >> w) t.push_back(w);
+    if (t.size() == 5 && t[0] != "Iter") rows.push_back(t);
+  }
+  return rows;
+}
+
+std::string events_shown() {
+  using namespace orbe;
+  xevnew(xprgev);
+  zendra::take_console();
+  xsiplx();
+  const std::string shown = zendra::take_console();
+  xevfre(xprgev);
+  return shown;
 }
 
 Solution engine_solution() {

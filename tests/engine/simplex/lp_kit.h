@@ -105,4 +105,27 @@ struct CheckResult {
 // variable in the LP at the bound its upper-bound bit names (0 when free).
 CheckResult check(const DenseLp& lp, const Solution& s, double tol = 1e-6);
 
+// The state the LP driver leaves before a dual simplex run: prepare (after
+// fresh_engine) with the cost perturbation type dptyp (xdptyp), the dual engine type,
+// the initial LP, a factorization due, the objective unknown and the clock
+// started. Returns xrtcod of the first step that fails.
+int start_dual(const DenseLp& lp, int dptyp = 0);
+
+// What a run left: outcome, verdict, counters and the kit's check (at 1e-6)
+// of the point, the basic values scattered into xx first.
+struct RunEnd {
+  int rc = 0, ertyp = 0, lpsta = 0, iter = 0, calps = 0;
+  double lpfun = 0.0;
+  CheckResult check;
+};
+RunEnd finish(const DenseLp& lp);
+
+// The lines of a progress display's console text that carry an LP-iteration
+// event: five words each (iteration, time, objective, primal and dual
+// infeasibility), the heading left out.
+std::vector<std::vector<std::string>> event_rows(const std::string& shown);
+// Runs the simplex driver with a progress event list of its own and returns
+// what the console showed meanwhile (the display xdispl as the caller set it).
+std::string events_shown();
+
 }  // namespace lpkit

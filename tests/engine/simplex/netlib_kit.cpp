@@ -1,8 +1,11 @@
 #include "tests/engine/simplex/netlib_kit.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -240,6 +243,20 @@ Check check(const Model& md, double optimum, double tol) {
   c.relerr = std::fabs(z - optimum) / std::max(1.0, std::fabs(optimum));
   if (c.relerr > tol) c.faults.push_back("objective " + num(z) + " against " + num(optimum));
   return c;
+}
+
+Check expect_optimal(const Run& r, const Model& md, double optimum) {
+  EXPECT_EQ(r.rc, 0) << "message " << r.ertyp;
+  EXPECT_EQ(r.status, 0);
+  const Check c = check(md, optimum, 1e-6);
+  EXPECT_TRUE(c.ok()) << c.text();
+  return c;
+}
+
+void print_names(const char* what, const std::vector<std::string>& names) {
+  std::string s = what;
+  for (const std::string& n : names) s += " " + n;
+  std::printf("%s\n", s.c_str());
 }
 
 }  // namespace netlib

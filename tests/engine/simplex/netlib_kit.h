@@ -93,5 +93,11 @@ struct Check {
 // max(1, |c_j|, largest |pi_i a_ij|); nonbasic variables on the bound their
 // bit names; the objective within tol relative to max(1, |optimum|).
 Check check(const Model& md, double optimum, double tol = 1e-6);
+// Expects the run to have ended with rc 0 and status 0 and the answer to pass
+// the check at 1e-6 (each a test failure otherwise); returns the check.
+Check expect_optimal(const Run& r, const Model& md, double optimum);
+
+// Prints `what` and the names on one line.
+void print_names(const char* what, const std::vector<std::string>& names);
 
 }  // namespace netlib

@@ -14,12 +14,6 @@ const std::vector<std::string> kLines = {
     "xlppre = -1", "xstart = 0", "xtolx = 1e-7", "xtolx1 = 1e-7", "xtolx2 = 1e-7", "xtold1 = 1e-7",
 };
 
-void print(const char* what, const std::vector<std::string>& v) {
-  std::string s = what;
-  for (const std::string& n : v) s += " " + n;
-  std::printf("%s\n", s.c_str());
-}
-
 }  // namespace
 
 Outcome run(const std::vector<netlib::Instance>& instances, int lptyp, const std::vector<std::string>& extra) {
@@ -32,17 +26,14 @@ Outcome run(const std::vector<netlib::Instance>& instances, int lptyp, const std
     EXPECT_EQ(netlib::read(in, lines), 0);
     const netlib::Model md = netlib::snapshot();
     const netlib::Run r = netlib::solve();
-    EXPECT_EQ(r.rc, 0) << "message " << r.ertyp;
-    EXPECT_EQ(r.status, 0);
-    const netlib::Check c = netlib::check(md, in.optimum, 1e-6);
-    EXPECT_TRUE(c.ok()) << c.text();
+    const netlib::Check c = netlib::expect_optimal(r, md, in.optimum);
     const bool ok = r.rc == 0 && r.status == 0 && c.ok();
     (ok ? o.solved : o.failed).push_back(in.name);
     std::printf("%-10s %7d iterations %8.2f s  rc %d status %d  rel. error %.1e  primal %.1e  dual %.1e\n",
                 in.name.c_str(), r.iterations, r.seconds, r.rc, r.status, c.relerr, c.max_primal, c.max_dual);
   }
-  print("solved:", o.solved);
-  print("not solved:", o.failed);
+  netlib::print_names("solved:", o.solved);
+  netlib::print_names("not solved:", o.failed);
   return o;
 }
 

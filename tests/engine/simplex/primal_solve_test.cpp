@@ -365,16 +365,7 @@ TEST(PrimalSolve, ProgressEventsOfTheInitialLp) {
   const std::string shown = zendra::take_console();
   xevfre(xprgev);
   ASSERT_EQ(lpsta, 0);
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(shown);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream f(line);
-    std::vector<std::string> t;
-    std::string w;
-    while (f >> w) t.push_back(w);
-    if (t.size() == 5 && t[0] != "Iter") rows.push_back(t);
-  }
+  const std::vector<std::vector<std::string>> rows = lpkit::event_rows(shown);
   ASSERT_EQ(rows.size(), 2u) << shown;
   // Start: row 1 short by 2; both columns price out with violation 1.
   EXPECT_EQ(rows[0][0], "0");
@@ -393,11 +384,7 @@ TEST(PrimalSolve, ProgressEventsOfTheInitialLp) {
   xlufdm = 1;
   xdispl = 3;
   xbbphs = 3;
-  xevnew(xprgev);
-  zendra::take_console();
-  xsiplx();
-  EXPECT_EQ(zendra::take_console(), "");
-  xevfre(xprgev);
+  EXPECT_EQ(lpkit::events_shown(), "");
 }
 
 TEST(PrimalSolve, DualRunsHandOverToThePrimal) {
