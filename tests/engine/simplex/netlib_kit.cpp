@@ -41,9 +41,11 @@ std::string num(double v) {
 
 }  // namespace
 
-std::vector<Instance> instances() {
+std::vector<Instance> instances() { return instances_of("netlib"); }
+
+std::vector<Instance> instances_of(const std::string& set) {
   std::vector<Instance> out;
-  const std::filesystem::path dir = orbe_test::shared_data_dir("netlib");
+  const std::filesystem::path dir = orbe_test::shared_data_dir(set);
   if (dir.empty()) return out;
   std::ifstream in(dir / "optima.tsv");
   std::string line;
@@ -240,6 +242,7 @@ Check check(const Model& md, double optimum, double tol) {
   }
   // 4. Objective.
   c.objective = z;
+  if (std::isnan(optimum)) return c;  // no reference value: the certificate alone
   c.relerr = std::fabs(z - optimum) / std::max(1.0, std::fabs(optimum));
   if (c.relerr > tol) c.faults.push_back("objective " + num(z) + " against " + num(optimum));
   return c;

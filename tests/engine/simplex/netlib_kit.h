@@ -37,6 +37,10 @@ struct Instance {
 // The instances of the set in the order of optima.tsv; empty when the set is
 // not present (tests then skip through ORBE_REQUIRE_SHARED_DATA("netlib")).
 std::vector<Instance> instances();
+// The instances of another set laid out the same way (a folder of the shared
+// data with its optima.tsv), e.g. "miplib3", where the optimum is that of the
+// integer program.
+std::vector<Instance> instances_of(const std::string& set);
 // Only those whose names are listed (in the order given; unknown names are
 // left out).
 std::vector<Instance> instances(const std::vector<std::string>& names);
@@ -91,7 +95,8 @@ struct Check {
 // reduced costs c - A^T pi with the signs the status bits ask (basic or free:
 // 0; fixed: any; at upper: <= 0; else >= 0) within tol relative to
 // max(1, |c_j|, largest |pi_i a_ij|); nonbasic variables on the bound their
-// bit names; the objective within tol relative to max(1, |optimum|).
+// bit names; the objective within tol relative to max(1, |optimum|), unless
+// optimum is NaN (then the feasibility checks alone certify the basis).
 Check check(const Model& md, double optimum, double tol = 1e-6);
 // Expects the run to have ended with rc 0 and status 0 and the answer to pass
 // the check at 1e-6 (each a test failure otherwise); returns the check.
