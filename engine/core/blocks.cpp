@@ -111,7 +111,10 @@ bool xlu2on() {
   return on;
 }
 
-bool xdualb() { return xlptyp == 2 || xlptyp == 4 || (xhasip() == 1 && xiplpt == 2); }
+// Engine type 3 counts as 2: the LP driver turns it into 2 before the LP
+// phase lays out its blocks, so the sizing at model load must already make
+// room for the dual blocks.
+bool xdualb() { return (xlptyp >= 2 && xlptyp <= 4) || (xhasip() == 1 && xiplpt == 2); }
 
 LayoutDims layout_dims() {
   LayoutDims d;

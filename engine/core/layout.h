@@ -27,7 +27,7 @@ LayoutDims layout_dims();
 // Second LU variant on: (xnwluf >= 1 or xnwluu >= 1) and xluinb >= 1; when on
 // and xnwluu > 0, sets xnwluf := 2.
 bool xlu2on();
-// Dual blocks present: xlptyp 2 or 4, or integer structure with xiplpt 2.
+// Dual blocks present: xlptyp 2, 3 (becomes 2 in the LP driver) or 4, or integer structure with xiplpt 2.
 bool xdualb();
 // Length of block k (1..114) in elements under d; 0 when its condition fails.
 std::int64_t block_length(int k, const LayoutDims& d);

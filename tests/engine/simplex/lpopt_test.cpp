@@ -169,6 +169,22 @@ TEST_F(LpOpt, AValidLpIsSolvedAndTheSavedSettingsComeBack) {
   }
 }
 
+TEST_F(LpOpt, EngineTypeThreeSolvesAsTheDualAndLeavesTwo) {
+  // Set before the load, as a profile or the host options do: the sizing must
+  // make room for the dual's blocks, which the LP phase lays out once the
+  // driver has turned type 3 into 2.
+  xlptyp = 3;
+  xiplpt = 0;
+  ASSERT_EQ(lpkit::load(small_lp()), 0);
+  int direction = 1, status = -7, phase = -7;
+  double objective = 0.0;
+  xsolmp(direction, status, phase, objective);
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_NEAR(objective, -10.5, 1e-9);
+  EXPECT_EQ(xlptyp, 2);
+}
+
 TEST_F(LpOpt, LpPreprocessingNotBuiltStopsLoudly) {
   // The default xlppre 0 asks for LP preprocessing, which this version does
   // not have: the solve must fail with a message, never report success.
