@@ -144,13 +144,7 @@ void ring_solve() {
 
 // Un-rejects every rejected variable; Dantzig pricing is forced next.
 void unreject() {
-  for (int j = 1; j <= xj; ++j) {
-    std::int32_t& key = xkey[j];
-    if (!(key & kKeyRejected)) continue;
-    key &= ~kKeyRejected;
-    if (!(key & (kKeyFixed | kKeyBasic))) key &= ~kKeyNoPrice;
-  }
-  xnrjcu = 0;
+  primal::clear_rejections();
   if (xpnif > 0) {
     xtold1 = std::min(1e-6, xtold1);
   } else {

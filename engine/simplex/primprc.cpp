@@ -367,23 +367,15 @@ void xprfdx() {
   choose(best, bd);
 }
 
-// Phase-2 steepest edge over the updated reduced costs.
-void xpse2() {
-  const double tau = xtold2 * xtolfc;
-  xout = 0;
-  SeLeader lead;
-  lead.nnz = xm;
-  for (int j = 1; j <= xn; ++j) {
-    if (xkey[j] & kKeyNoPrice) continue;
-    const double d = xdjsc[j];
-    if (violation(j, d) <= tau) continue;
-    lead.offer(j, d * d / se_weight(j), d);
-  }
-  // The first logical beating the structurals' best is taken at once.
+// The logicals' pass of the steepest-edge scans, then the choice: the first
+// logical beating the structurals' best is taken at once; dj(j) gives the
+// reduced cost the scan prices with.
+template <typename Dj>
+void se_logicals_and_choose(SeLeader& lead, double tau, Dj dj) {
   for (int i = 1; i <= xm; ++i) {
     const int j = xn + i;
     if (xkey[j] & kKeyNoPrice) continue;
-    const double d = xdjsc[j];
+    const double d = dj(j);
     if (violation(j, d) <= tau) continue;
     const double s = d * d / se_weight(j);
     if (s > lead.score) {
@@ -396,6 +388,21 @@ void xpse2() {
     return;
   }
   choose(lead.best, lead.dj);
+}
+
+// Phase-2 steepest edge over the updated reduced costs.
+void xpse2() {
+  const double tau = xtold2 * xtolfc;
+  xout = 0;
+  SeLeader lead;
+  lead.nnz = xm;
+  for (int j = 1; j <= xn; ++j) {
+    if (xkey[j] & kKeyNoPrice) continue;
+    const double d = xdjsc[j];
+    if (violation(j, d) <= tau) continue;
+    lead.offer(j, d * d / se_weight(j), d);
+  }
+  se_logicals_and_choose(lead, tau, [](int j) { return xdjsc[j]; });
 }
 
 // Phase-1 steepest edge: the scan of the structurals stops at the tenth
@@ -417,22 +424,7 @@ void xpse1() {
     ++found;
     lead.offer(j, d * d / se_weight(j), d);
   }
-  for (int i = 1; i <= xm; ++i) {
-    const int j = xn + i;
-    if (xkey[j] & kKeyNoPrice) continue;
-    const double d = reduced_cost(j, true);
-    if (violation(j, d) <= tau) continue;
-    const double s = d * d / se_weight(j);
-    if (s > lead.score) {
-      lead.take(j, s, d, 1);
-      break;
-    }
-  }
-  if (lead.best == 0) {
-    none_found();
-    return;
-  }
-  choose(lead.best, lead.dj);
+  se_logicals_and_choose(lead, tau, [](int j) { return reduced_cost(j, true); });
 }
 
 // Phase-2 steepest edge over the hypersparse candidate list.
@@ -562,15 +554,7 @@ void xpseuh() { se_after_pivot(true); }
 // The pricing switch.
 void xchpro() {
   // 1. Un-reject; remember the ratio-test type and the pricing type.
-  if (xnrjcu > 0) {
-    for (int j = 1; j <= xj; ++j) {
-      std::int32_t& key = xkey[j];
-      if (!(key & kKeyRejected)) continue;
-      key &= ~kKeyRejected;
-      if (!(key & (kKeyFixed | kKeyBasic))) key &= ~kKeyNoPrice;
-    }
-    xnrjcu = 0;
-  }
+  if (xnrjcu > 0) primal::clear_rejections();
   const int old_rtt = xprtty;
   const int old_type = xpprty;
   // 2. Left alone while Dantzig is forced, at a start or final refactorization

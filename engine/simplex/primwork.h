@@ -77,6 +77,18 @@ inline void none_found() {
   xrtcod = 1;
 }
 
+// Takes the rejection mark off every rejected variable (a nonbasic, unfixed
+// one may be priced again) and clears the count.
+inline void clear_rejections() {
+  for (int j = 1; j <= xj; ++j) {
+    std::int32_t& key = xkey[j];
+    if (!(key & kKeyRejected)) continue;
+    key &= ~kKeyRejected;
+    if (!(key & (kKeyFixed | kKeyBasic))) key &= ~kKeyNoPrice;
+  }
+  xnrjcu = 0;
+}
+
 // Calls f(i) for every position of the entering column's list (every
 // position when the list is empty).
 template <class F>
