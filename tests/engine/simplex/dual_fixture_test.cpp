@@ -353,12 +353,7 @@ TEST(DualFixtures, IterationLog) {
 TEST(DualFixtures, IterationEvents) {
   ASSERT_EQ(start_dual(covering()), 0);
   xdispl = 3;
-  xevnew(xprgev);
-  ASSERT_NE(xprgev, nullptr);
-  zendra::take_console();
-  xsiplx();
-  const std::string shown = zendra::take_console();
-  xevfre(xprgev);
+  const std::string shown = lpkit::events_shown();
   ASSERT_EQ(lpsta, 0);
   EXPECT_EQ(xiter, 2);
   const std::vector<std::vector<std::string>> rows = lpkit::event_rows(shown);

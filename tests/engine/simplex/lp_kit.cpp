@@ -1,5 +1,7 @@
 #include "tests/engine/simplex/lp_kit.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <sstream>
 
@@ -180,6 +182,7 @@ std::vector<std::vector<std::string>> event_rows(const std::string& shown) {
 std::string events_shown() {
   using namespace orbe;
   xevnew(xprgev);
+  EXPECT_NE(xprgev, nullptr);
   zendra::take_console();
   xsiplx();
   const std::string shown = zendra::take_console();

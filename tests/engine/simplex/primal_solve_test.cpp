@@ -358,12 +358,7 @@ TEST(PrimalSolve, ProgressEventsOfTheInitialLp) {
   xlufdm = 1;
   xtmbeg = xclock();
   xdispl = 3;
-  xevnew(xprgev);
-  ASSERT_NE(xprgev, nullptr);
-  zendra::take_console();
-  xsiplx();
-  const std::string shown = zendra::take_console();
-  xevfre(xprgev);
+  const std::string shown = lpkit::events_shown();
   ASSERT_EQ(lpsta, 0);
   const std::vector<std::vector<std::string>> rows = lpkit::event_rows(shown);
   ASSERT_EQ(rows.size(), 2u) << shown;
