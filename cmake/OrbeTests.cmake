@@ -8,7 +8,7 @@ include(GoogleTest)
 add_library(orbe_testsupport STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp
                                     ${CMAKE_SOURCE_DIR}/tests/support/test_support.cpp)
 target_include_directories(orbe_testsupport PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(orbe_testsupport PUBLIC GTest::gtest orbe_driver orbe_engine orbe_platform)
+target_link_libraries(orbe_testsupport PUBLIC GTest::gtest orbe_driver)
 target_compile_definitions(orbe_testsupport PRIVATE
   ORBE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   ORBE_SHARED_DATA_DIR="${ORBE_SHARED_DATA_DIR}"

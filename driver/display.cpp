@@ -21,6 +21,7 @@
 #include "engine/mip/mipstate.h"
 #include "platform/runtime/fmt.h"
 #include "platform/zendra/kiv.h"
+#include "platform/zendra/wb.h"
 
 namespace orbe {
 
@@ -186,10 +187,17 @@ const char* heuristic_name(int heur) {
 }  // namespace
 
 // Shows the pending events, then hands them to the output function.
-void xevflu(ProgressList* list) {
+void xhsflu(ProgressList* list) {
   xdspev(list);
   xofnev(list);
 }
+
+namespace {
+bool host_interrupt_pending() { return wbIsInterruptPending(); }
+constexpr ProgressSink kHostSink = {&xhsflu, &host_interrupt_pending};
+}  // namespace
+
+void xhssnk() { set_progress_sink(&kHostSink); }
 
 // Walks the list and prints its events by the display level.
 void xdspev(ProgressList* list) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/progress.h"
 #include "engine/core/ftext.h"
 #include "engine/core/imr.h"
 #include "engine/core/memory.h"
@@ -128,7 +129,9 @@ int xinit() {
   xoutun = 7;
   xlogfl = 1;
   xinipa();
-  // 2. The host path keeps a log file and no names.
+  // 2. The host path keeps a log file and no names, and shows the progress
+  //    events on the host console.
+  xhssnk();
   xoutun = 7;
   xlogfl = 1;
   xstorn = 0;

@@ -1,5 +1,6 @@
 #include "engine/core/readback.h"
 
+#include "engine/core/progress.h"
 #include "engine/core/settings.h"
 #include "engine/core/state.h"
 #include "platform/runtime/units.h"
@@ -7,6 +8,7 @@
 namespace orbe {
 
 // Closes every engine unit; the node file and the presolve scratch files go.
+// The host side registered for the progress events goes with them.
 void xclose() {
   for (int unit = 1; unit <= rt::kMaxUnit; ++unit) {
     const bool scratch = unit == xndfun || unit == xtmpun || unit == xbndun;
@@ -15,6 +17,7 @@ void xclose() {
     rt::close(unit, scratch ? rt::Disposition::kDelete : rt::Disposition::kKeep);
   }
   xlogop = 0;
+  set_progress_sink(nullptr);
 }
 
 }  // namespace orbe

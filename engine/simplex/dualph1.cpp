@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "driver/interrupt.h"
+#include "engine/core/progress.h"
 #include "engine/core/blocks.h"
 #include "engine/core/logwr.h"
 #include "engine/core/model.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "driver/progress.h"
+#include "engine/core/progress.h"
 #include "engine/core/blocks.h"
 #include "engine/core/checks.h"
 #include "engine/core/clock.h"

@@ -8,8 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "driver/interrupt.h"
-#include "driver/progress.h"
+#include "engine/core/progress.h"
 #include "engine/core/blocks.h"
 #include "engine/core/clock.h"
 #include "engine/core/logwr.h"

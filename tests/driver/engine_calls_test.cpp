@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "driver/engine_calls.h"
-#include "driver/interrupt.h"
+#include "engine/core/progress.h"
 #include "driver/problem.h"
 #include "driver/solver.h"
 #include "engine/core/blocks.h"

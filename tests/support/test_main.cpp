@@ -8,11 +8,18 @@
 #include <string>
 #include <unistd.h>
 
+#include "driver/progress.h"
 #include "tests/support/test_support.h"
 
 namespace orbe_test {
 namespace {
 std::filesystem::path g_work_dir;
+
+// Every test runs as the host road does: the progress events go to the
+// host's console and output function, the interrupt key is the host's.
+class HostSide : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { orbe::xhssnk(); }
+};
 }
 std::filesystem::path work_dir() { return g_work_dir; }
 }  // namespace orbe_test
@@ -20,6 +27,7 @@ std::filesystem::path work_dir() { return g_work_dir; }
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new orbe_test::HostSide);
 
   std::error_code ec;
   fs::path base = fs::temp_directory_path(ec);

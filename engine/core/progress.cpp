@@ -1,6 +1,6 @@
-// The progress event list: appenders, droppers, coalescing and the tests the
-// engine asks before it reports.
-#include "driver/progress.h"
+// The progress event list: appenders, droppers, coalescing, the tests the
+// engine asks before it reports, the flush and the interrupt tests.
+#include "engine/core/progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -322,5 +322,28 @@ int xevlnd(const ProgressList* list) { return list == nullptr ? 0 : list->lastno
 int xdsplp() { return (xdispl == 3 || xdispl == 4) ? -1 : 0; }
 
 int xdspmi() { return (xdispl == 2 || xdispl == 4 || xoutfn > 0) ? -1 : 0; }
+
+namespace {
+const ProgressSink* g_sink = nullptr;  // the host side registered at engine start-up (null: none)
+}  // namespace
+
+void set_progress_sink(const ProgressSink* sink) { g_sink = sink; }
+
+const ProgressSink* progress_sink() { return g_sink; }
+
+void xevflu(ProgressList* list) {
+  if (g_sink != nullptr && g_sink->flush != nullptr) g_sink->flush(list);
+}
+
+int xintrp() {
+  if (xoutfn == 3) return -1;
+  if (xctrlc == 1) {
+    const bool pending = g_sink != nullptr && g_sink->interrupt_pending != nullptr && g_sink->interrupt_pending();
+    return pending ? 1 : 0;
+  }
+  return 0;
+}
+
+int xpolit(const int& count) { return (xctrlc == 1 && count % 100 == 0) ? -1 : 0; }
 
 }  // namespace orbe
