@@ -25,6 +25,7 @@
 #include "bench/lu_bench_kit.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/lu/basis.h"
 #include "engine/lu/lusolve.h"
 #include "engine/simplex/lpstate.h"
 

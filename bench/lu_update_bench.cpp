@@ -26,8 +26,10 @@
 #include <vector>
 
 #include "bench/lu_bench_kit.h"
+#include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/luupd.h"

@@ -16,7 +16,6 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/io/mpsread.h"
 #include "engine/io/namehash.h"
 #include "platform/runtime/units.h"

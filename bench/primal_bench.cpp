@@ -32,7 +32,6 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/core/state.h"
 #include "engine/lu/lufile.h"
 #include "engine/simplex/lpsetup.h"

@@ -16,7 +16,6 @@
 #include "engine/core/messages.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/core/state.h"
 #include "engine/io/mpsread.h"
 #include "platform/runtime/units.h"

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/fnames.h"
 #include "engine/core/layout.h"
 #include "engine/core/memory.h"
 #include "engine/core/memview.h"
@@ -12,10 +13,10 @@
 #include "engine/core/names.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/core/state.h"
 #include "engine/io/namehash.h"
 #include "engine/mip/mipstate.h"
+#include "engine/presolve/compact.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"

@@ -5,11 +5,11 @@
 
 #include "engine/core/blocks.h"
 #include "engine/core/logwr.h"
+#include "engine/core/memory.h"
 #include "engine/core/memview.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/core/state.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"

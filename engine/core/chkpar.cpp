@@ -1,9 +1,16 @@
 #include <string>
 
 #include "engine/core/logwr.h"
+#include "engine/core/messages.h"
+#include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
+#include "engine/ipp/ippstate.h"
+#include "engine/lu/lufac.h"
+#include "engine/lu/luupd.h"
+#include "engine/presolve/lpprep.h"
+#include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/simplex/primal.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 

@@ -1,9 +1,10 @@
-#include "engine/core/readback.h"
-
 #include "engine/core/progress.h"
-#include "engine/core/settings.h"
+#include "engine/core/readback.h"
 #include "engine/core/state.h"
+#include "engine/mip/mipstate.h"
+#include "engine/presolve/lpprep.h"
 #include "platform/runtime/units.h"
+
 
 namespace orbe {
 

@@ -1,5 +1,5 @@
+#include "engine/core/memory.h"
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
 
 namespace orbe {
 

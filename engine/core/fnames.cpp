@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
 #include "engine/core/token.h"
 
 namespace orbe {

@@ -2,6 +2,8 @@
 // model file name.
 #pragma once
 
+#include "engine/core/ftext.h"
+
 namespace orbe {
 
 // Fills every blank one of xfnsta, xfnmsg, xfnlps, xfnbao, xfnsav, xfnips and
@@ -9,5 +11,9 @@ namespace orbe {
 // .TRP removed, any case) and its own extension; the model name goes to
 // xernam. xrtcod 0 when a model name was found, 1 otherwise (nothing changed).
 void xfnams();
+
+// ---- the debug trace file ----
+inline ftext<256> xfndeb;      // debug file name, filled by the file-name scheme
+inline int xdebun = 33;        // unit of the debug trace
 
 }  // namespace orbe

@@ -13,7 +13,6 @@
 #include "engine/core/names.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/core/state.h"
 #include "engine/lu/lufile.h"
 #include "engine/mip/mipstate.h"

@@ -38,4 +38,17 @@ void xrsmod();
 // Releases the block: xmbase null, ximrst -1.
 void xfrmem();
 
+// ---- size limits of the work-memory layout (set by the memory sizing) ----
+inline int xmmax = 400;     // row capacity of the layout (rows plus the reserve for added rows)
+inline int xnmax = 250;     // column capacity of the layout
+inline int xjmax = 0;       // variable capacity, xmmax + xnmax (set by the memory sizing; not reset)
+inline int xnzmax = 0;      // nonzero capacity of the constraint matrix (memory sizing; not reset)
+inline int xnenmx = 0;      // capacity of the element area of the LU file (memory sizing; not reset)
+inline int xrcmax = 0;      // capacity of the row and column name store in characters (not reset)
+inline int xmxeta = 0;      // capacity of the eta directory (enlarged by xbnlim; not reset)
+inline int xmaxni = 0;      // words of the node save area of branch-and-cut (enlarged by xbnlim; not reset)
+inline int xblkmx = 240;    // entries of the block table xblktb
+inline int xclqsz = 100000; // clique-table capacity, xmximp / 5 at registration
+inline int xmreal = 0;       // size of the work-memory block in MB from xvirtm (0: computed from the model)
+
 }  // namespace orbe

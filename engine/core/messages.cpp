@@ -5,13 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/blocks.h"
 #include "engine/core/logwr.h"
+#include "engine/core/memory.h"
+#include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/core/token.h"
-#include "engine/core/blocks.h"
-#include "engine/core/memory.h"
+#include "engine/lu/basis.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"

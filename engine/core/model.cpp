@@ -14,7 +14,6 @@
 #include "engine/core/memview.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/core/state.h"
 #include "engine/io/mpsread.h"
 #include "engine/io/namehash.h"

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/fnames.h"
+#include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/io/namehash.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"

@@ -6,7 +6,6 @@
 
 #include "engine/core/logwr.h"
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
 #include "engine/core/state.h"
 #include "engine/core/token.h"
 #include "platform/runtime/fmt.h"

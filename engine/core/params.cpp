@@ -4,10 +4,31 @@
 #include <climits>
 #include <cstring>
 
-#include "engine/core/settings.h"
+#include "engine/core/fnames.h"
+#include "engine/core/memory.h"
+#include "engine/core/messages.h"
+#include "engine/core/model.h"
 #include "engine/core/state.h"
+#include "engine/io/modfiles.h"
+#include "engine/io/mpsread.h"
+#include "engine/io/solfile.h"
+#include "engine/io/stats.h"
+#include "engine/ipp/ippstate.h"
+#include "engine/lu/lufac.h"
+#include "engine/lu/lufac2.h"
+#include "engine/lu/lumem.h"
+#include "engine/lu/lusolve.h"
+#include "engine/lu/luupd.h"
+#include "engine/mip/mipstate.h"
+#include "engine/presolve/compact.h"
+#include "engine/presolve/lpprep.h"
+#include "engine/separators/sepstate.h"
+#include "engine/simplex/bigm.h"
+#include "engine/simplex/crash.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/simplex/primal.h"
+#include "engine/simplex/simplex.h"
 
 namespace orbe {
 

@@ -327,4 +327,16 @@ void xgpchr(int index, ftext<9>& name, ftext<36>& desc, ftext<256>& text, int& l
 void xspchr(int index, std::string_view text);
 void xgpcnt(int& nipst, int& nipar, int& nrpst, int& nrpar, int& ncpst, int& ncpar);
 
+// ---- working settings derived from the parameters (xderpa) ----
+inline int xcovlv = 2;       // working copy of xcovct: cover cut passes
+inline int xnocct = 2;       // working copy of xclict: clique cut passes
+inline int xnoict = 2;       // working copy of ximpli: use of bound implications
+inline int xnodis = 2;       // working copy of ximbnd: use of implied bounds
+inline int xipsw1 = 1;       // root processing switch: 0 only after a solve at xippre -1
+inline double xtold2 = 1e-7; // second dual feasibility tolerance (from xtold1)
+inline double xtolr1 = 1e-10; // relative feasibility tolerance of the LP driver (from xtolre)
+inline double xtolr2 = 1e-10; // second relative feasibility tolerance (from xtolre)
+inline double xtolch = 0.0;    // tolerance checked by xchkpa only (1e-8 .. 1e-3); no start value, not reset
+inline int xprfun = 11;        // unit of the profile file
+
 }  // namespace orbe

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <algorithm>
 
+#include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/simplex/lpstate.h"
 

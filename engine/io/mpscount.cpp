@@ -7,12 +7,12 @@
 
 #include "engine/core/blocks.h"
 #include "engine/core/logwr.h"
+#include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
-#include "engine/io/mpsrec.h"
 #include "engine/io/mpsread.h"
+#include "engine/io/mpsrec.h"
 
 namespace orbe {
 

@@ -103,4 +103,9 @@ void xcnwrn(const ftext<255>& name);
 // The "Convert" page of the statistics file.
 void xstcnv();
 
+// ---- the model input file ----
+inline int xmpsun = 10;        // unit of the model input file
+inline int xopmps = 0;         // 1 while the model input file is open
+inline int xdimcn = 1;         // counting pass of the model reader enabled
+
 }  // namespace orbe

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/simplex/lpstate.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/core/token.h"
 #include "engine/io/mpsread.h"
+#include "engine/simplex/lpstate.h"
 #include "platform/runtime/fread.h"
 #include "platform/runtime/units.h"
 

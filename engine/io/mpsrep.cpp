@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/core/messages.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/io/mpsread.h"
 #include "engine/io/namehash.h"
 #include "engine/io/stats.h"

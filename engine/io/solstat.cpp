@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "engine/core/blocks.h"
+#include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
 #include "engine/io/solfile.h"
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/lpstate.h"

@@ -5,7 +5,6 @@
 #include "engine/core/memory.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 

@@ -61,4 +61,19 @@ bool text_line(std::string_view label, std::string_view text);  // text ending i
 bool flush();
 }  // namespace stgrid
 
+// ---- the statistics file and the settings its pages show ----
+inline int xopsta = 0;         // 1 while the statistics file is open
+inline int xstaun = 19;        // unit of the statistics file
+inline int xipst3 = 3;         // setting of the IP statistics pages
+inline int xipsw2 = 1;         // run number printed on the MIP statistics page
+inline int xprmfl = 1;         // setting of the parameter pages
+inline int xcutp1 = 10;        // setting of the cut statistics page
+inline int xcutp2 = 2;         // setting of the cut statistics page
+inline int xcutp3 = 1;         // setting of the cut statistics page
+inline int xlipre = 10;        // shown on the IP parameter page
+inline int xrbint = 2;         // shown on the IP parameter page
+inline int xrnint = 1;         // shown on the IP parameter page
+inline int xrouty = 3;         // shown on the IP parameter page
+inline int xallty = 0;         // allocation type, shown on the general parameter page
+
 }  // namespace orbe

@@ -6,7 +6,6 @@
 
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/io/stats.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"

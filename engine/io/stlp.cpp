@@ -2,13 +2,23 @@
 // parameter page, the "Interior Point Method" page and the LP parameter page.
 #include <string>
 
+#include "engine/core/memory.h"
+#include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/core/state.h"
+#include "engine/io/mpsread.h"
 #include "engine/io/stats.h"
+#include "engine/ipp/ippstate.h"
+#include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/luupd.h"
+#include "engine/lu/reinv.h"
 #include "engine/presolve/crossover.h"
+#include "engine/simplex/crash.h"
+#include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/simplex/primal.h"
 #include "platform/runtime/fmt.h"
 
 namespace orbe {

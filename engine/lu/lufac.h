@@ -49,4 +49,9 @@ int xlust2();   // stub: xm + 1
 int xlulsr();   // last row of the row storage order (second variant lists)
 int xlulsc();   // last column of the column storage order (second variant lists)
 
+// ---- settings of the factorization ----
+inline double xlumax = 1.0;    // LU scalar whose absolute value each factorization takes
+inline int xtrial = 8;         // LU pivot search limit: rows and columns searched
+inline int xbasfl = 0;         // setting read and printed by the basis dump
+
 }  // namespace orbe

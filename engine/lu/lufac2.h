@@ -132,4 +132,9 @@ bool cols_below(std::int64_t limit, std::int64_t extra = 0);
 void row_to_end(int i, int extra);
 
 }  // namespace lu
+
+// ---- spare slots of the second variant ----
+inline int xfraro = 0;         // spare slots behind each row of the LU files (second variant)
+inline int xfraco = 0;         // spare slots behind each column of the LU files (second variant)
+
 }  // namespace orbe

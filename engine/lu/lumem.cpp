@@ -12,10 +12,9 @@
 #include "engine/core/memview.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/core/state.h"
 #include "engine/lu/lufile.h"
-#include "engine/simplex/lpstate.h"
+#include "engine/lu/reinv.h"
 #include "platform/runtime/alloc.h"
 #include "platform/runtime/fmt.h"
 

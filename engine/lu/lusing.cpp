@@ -6,16 +6,15 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/fnames.h"
 #include "engine/core/logwr.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/luwork.h"
-#include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 

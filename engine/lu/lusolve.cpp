@@ -9,10 +9,9 @@
 
 #include "engine/core/blocks.h"
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
+#include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusparse.h"
-#include "engine/simplex/lpstate.h"
 
 namespace orbe {
 

@@ -64,4 +64,8 @@ namespace lu {
 void unit_row();
 }  // namespace lu
 
+// ---- settings of the solves ----
+inline double xhypth = 0.045;  // hypersparsity threshold of the solves; 0 turns hypersparse solves off
+inline double xtolsv = 1e-14;  // drop tolerance of the backward-type solves
+
 }  // namespace orbe

@@ -7,7 +7,6 @@
 
 #include "engine/core/blocks.h"
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 

@@ -7,9 +7,11 @@
 #include "engine/core/blocks.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/io/stats.h"
+#include "engine/lu/lufac.h"
+#include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/lumem.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 

@@ -12,12 +12,11 @@
 #include "engine/core/blocks.h"
 #include "engine/core/logwr.h"
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
+#include "engine/lu/basis.h"
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/luwork.h"
-#include "engine/simplex/lpstate.h"
 
 namespace orbe {
 

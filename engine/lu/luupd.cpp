@@ -8,15 +8,15 @@
 #include <cstdint>
 
 #include "engine/core/blocks.h"
+#include "engine/core/memory.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/lu/basis.h"
 #include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/lusparse.h"
 #include "engine/lu/luupdw.h"
-#include "engine/simplex/lpstate.h"
 
 namespace orbe {
 

@@ -41,4 +41,7 @@ void xlurelh();  // row elimination over the rows reachable from row ir within s
 void xlurrp();   // row replacement, classic files, with the accuracy test
 void xlurrp2();  // row replacement, new files, with the accuracy test; gives step t to row ir
 
+// ---- settings of the update ----
+inline double xtolel = 1e-6;   // element tolerance of the LU update
+
 }  // namespace orbe

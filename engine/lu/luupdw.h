@@ -12,13 +12,13 @@
 #include <cstdint>
 
 #include "engine/core/blocks.h"
+#include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/luupd.h"
-#include "engine/simplex/lpstate.h"
 
 namespace orbe::lu {
 

@@ -1,11 +1,10 @@
-// engine/lu/reinv.cpp — refactorization control: the trigger, the
-// reinversion with everything that hangs on the basis (bounds and costs by
-// position, basic values, objective, big-M state, the row-to-eta map), the
-// recomputation of the basic values, and the status renewal of a pure LP.
+// engine/lu/reinv.cpp — refactorization control: the trigger and the
+// reinversion. What hangs on the basis in the simplex (bounds and costs by
+// position, basic values, objective, big-M state) is renewed by the simplex's
+// own routines around the factorization; the row-to-eta map of the
+// hypersparse solves is the LU's.
 #include "engine/lu/reinv.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "engine/core/blocks.h"
@@ -13,104 +12,12 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
-#include "engine/presolve/crossover.h"
-#include "engine/simplex/lpaccess.h"
-#include "engine/simplex/lpsetup.h"
-#include "engine/simplex/lpstate.h"
+#include "engine/simplex/basrenew.h"  // the one call back into the simplex
 
 namespace orbe {
-
-namespace {
-
-// The big-M logicals of the basis give up their cost: true bounds back by
-// position, cost 0 in xcost and xbcost, xbmact 0. A logical carries a cost
-// only while it is a big-M logical. Returns the part of the basic cost sum
-// that the cleared costs made up.
-double release_bigm() {
-  double removed = 0.0;
-  for (int i = 1; i <= xm; ++i) {
-    const int v = xh[i];
-    if (v <= xn || xcost[v] == 0.0) continue;
-    removed += xbxx[i] * xbcost[i];
-    xbub[i] = xub[v];
-    xblb[i] = xlb[v];
-    xx[v] = 0.0;
-    xbcost[i] = 0.0;
-    xcost[v] = 0.0;
-  }
-  xbmact = 0;
-  return removed;
-}
-
-// Bounds and costs of the basic variables by position. In the big-M mode a
-// logical with a cost keeps the bound it violated relaxed: a positive cost
-// (above its upper bound) gives [ub, inf], a negative one [-inf, lb].
-void basic_bounds_and_costs() {
-  const bool bigm = xusebm >= 1;
-  for (int i = 1; i <= xm; ++i) {
-    const int v = xh[i];
-    xblb[i] = xlb[v];
-    xbub[i] = xub[v];
-    xbcost[i] = xcost[v];
-    if (bigm && v > xn && xcost[v] != 0.0) {
-      if (xcost[v] > 0.0) {
-        xblb[i] = xub[v];
-        xbub[i] = xinf;
-      } else {
-        xblb[i] = -xinf;
-        xbub[i] = xlb[v];
-      }
-    }
-  }
-}
-
-// Basic values with the current factors and the objective of the basic
-// solution: the nonbasic sum of the right-hand side plus the basic costs.
-void basic_values() {
-  const double sum = xrhsbs();
-  xftbas();
-  double obj = sum;
-  for (int i = 1; i <= xm; ++i) obj += xbxx[i] * xbcost[i];
-  xlpobj = obj;
-}
-
-// True when the big-M treatment is to end at this reinversion: many
-// iterations, a dense matrix, or many big-M logicals (all taken in floating
-// point, so no product overflows).
-bool bigm_ends() {
-  const double density = static_cast<double>(xnzero) / (static_cast<double>(xn) * static_cast<double>(xm)) + xtolx;
-  const double share = static_cast<double>(xbmact) / (static_cast<double>(xm) + 1.0);
-  return xiter >= 70000 || density >= 0.05 || share >= 0.4 || xbmact >= 100000;
-}
-
-// Big-M bookkeeping of the primal simplex after the basic values are known.
-void bigm_state() {
-  if (xbmact < 1) {
-    // The last big-M logical has left: the LP has just become feasible.
-    if (xusebm > 0 && xiter > 0 && xitfea < 1) {
-      xitfea = xiter;
-      xdstat = 2;
-      xnif = 0;
-      if (xoutlv >= 2) xlogfm("(3X,A,I12)", {" primal feasible at iteration ", xiter});
-    }
-    return;
-  }
-  if (xusebm <= 0 || !bigm_ends()) return;
-  if (xoutlv >= 2) xlogfm("(3X,A,I12)", {"use composite row choice at iteration", xiter});
-  xusebm = -1;
-  xnif = 1;
-  xdstat = 1;
-  xitfea = -1;
-  xdjscl = 1;
-  // The cleared costs leave the objective of the basic solution.
-  xlpobj -= release_bigm();
-}
-
-}  // namespace
 
 // Adds the engine's own refactorization requests.
 void xlutrg() {
@@ -142,12 +49,11 @@ void xreinv() {
   // 1. Outcome, the iteration of this reinversion.
   xrtcod = 0;
   xitluf = xiter;
-  if (xstart >= 4) xnrjct = 1;
   // 2. Count the request.
   if (xlufdm == 3) ++xnrvac;
   if (xlufdm == 4 || xlufdm == 5) ++xnrvsp;
-  // 3. In the primal part of the crossover the basic values go to xx first.
-  if (xxovph == 1) xscatb();
+  // 3. What the simplex keeps before the factors change.
+  xrnpre();
   if (xlufdm == 7) {
     // 4. No growth: only the pivot tolerance is lowered.
     if (xtolpv > 1e-8) xtolpv *= 0.1;
@@ -155,117 +61,15 @@ void xreinv() {
     // 5. Factorize.
     xlufac();
     if (xrtcod != 0) return;
-    // 6. Status renewal after request 9 with the composite row choice.
-    if (xlufdm == 9 && xcmprc == 1) {
-      if (xlpmip > 0 && xmxj > 0) {
-        xsetxx();
-      } else {
-        xrnsta();
-      }
-      if (xrtcod != 0) return;
-    }
   }
-  // 7. Bounds and costs of the basic variables.
-  basic_bounds_and_costs();
-  // 8. Basic values and objective.
-  basic_values();
-  // 9. Values of the basic variables: 0 in xx while basic; in the primal part
-  //    of the crossover the values kept in step 3 replace the computed ones.
-  if (xxovph == 0) {
-    for (int i = 1; i <= xm; ++i) xx[xh[i]] = 0.0;
-  } else if (xxovph == 1) {
-    for (int i = 1; i <= xm; ++i) {
-      xbxx[i] = xx[xh[i]];
-      xx[xh[i]] = 0.0;
-    }
-  }
-  for (int i = 1; i <= xm; ++i) {
-    xy2[i] = 0.0;
-    xy[i] = 0.0;
-  }
-  // 10. Big-M state of the primal simplex.
-  bigm_state();
-  // 11. Row-to-eta map of the hypersparse solves.
+  // 6. What the simplex renews on the new factors.
+  xrnpst();
+  if (xrtcod != 0) return;
+  // 7. Row-to-eta map of the hypersparse solves.
   if (xlptyp != 0) {
     for (int i = 1; i <= xm; ++i) xrowpv[i] = 0;
     for (int e = 1; e <= xnleta; ++e) xrowpv[xpvrow[e]] = e;
   }
-}
-
-// Basic values and objective with the current factors.
-void xrcbas() {
-  basic_values();
-  // The forward solve leaves its work in xy2; the next spike expects it zero.
-  for (int i = 1; i <= xm; ++i) xy2[i] = 0.0;
-}
-
-// Right-hand side of the basic system and the nonbasic part of the objective.
-double xrhsbs() {
-  const bool crossover = xxovph >= 1;
-  // 1. Rows: the row value less the logical's value; a row out of the LP
-  //    counts 0. In the crossover a basic logical's value is not yet known.
-  for (int i = 1; i <= xm; ++i) {
-    const std::int32_t key = xkey[xn + i];
-    if (key & kKeyOutOfLp) {
-      xy2[i] = 0.0;
-    } else if (crossover && (key & kKeyBasic)) {
-      xy2[i] = xmrhs[i];
-    } else {
-      xy2[i] = xmrhs[i] - xx[xn + i];
-    }
-  }
-  // 2. Structurals at their values.
-  double sum = xobjcn;
-  for (int j = 1; j <= xn; ++j) {
-    const double v = xx[j];
-    const std::int32_t key = xkey[j];
-    if (std::fabs(v) <= xtolzr || (key & kKeyOutOfLp)) continue;
-    if (crossover && (key & kKeyBasic)) continue;
-    sum += xcost[j] * v;
-    const int s = xjcp[j], e = s + xnenta[j];
-    for (int p = s; p < e; ++p) xy2[xia[p]] -= xa[p] * v;
-  }
-  return sum;
-}
-
-// Status words and values of a pure LP from the bounds and the basic bits.
-void xrnsta() {
-  xrtcod = 0;
-  const double tol = std::min(xtolx2, xtolin);
-  int count = 0, listed = 0;
-  for (int j = 1; j <= xj; ++j) {
-    std::int32_t key = xkey[j] | kKeyNoPrice;
-    if (key & kKeyBasic) {
-      xx[j] = 0.0;
-      ++count;
-    } else if (key & kKeyOutOfLp) {
-      xx[j] = 0.0;
-    } else if (std::fabs(xub[j] - xlb[j]) <= xtolfx) {
-      key = (key | kKeyFixed | kKeyNoPrice) & ~kKeyFree;
-      xub[j] = xlb[j];
-      if (std::fabs(xx[j] - xlb[j]) > tol) xx[j] = xlb[j];
-    } else {
-      key &= ~kKeyNoPrice;
-      if (!(key & kKeyFree)) {
-        const double bound = (key & kKeyAtUpper) ? xub[j] : xlb[j];
-        if (std::fabs(xx[j] - bound) > tol) xmdact[++listed] = j;
-      }
-    }
-    xkey[j] = key;
-  }
-  xnsbas = listed;
-  if (count != xm) {
-    xrtcod = 6;
-    xertyp = 1020;
-    xerin1 = count;
-    xerin2 = xm;
-  }
-}
-
-// Ends the big-M treatment on its own.
-void xbmrst() {
-  release_bigm();
-  xrtcod = 0;
 }
 
 }  // namespace orbe

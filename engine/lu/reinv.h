@@ -11,6 +11,8 @@
 namespace orbe {
 
 // ---- state of the refactorization control ----
+inline int xnrvac = 0;  // reinversions for accuracy in the current LP run (reset with the LP counters)
+inline int xnrvsp = 0;  // reinversions for lack of LU space in the current LP run (reset with the LP counters)
 inline int xnsbas = 0;  // nonbasic variables off their bound, listed in xmdact(1..xnsbas) by the last status renewal
 
 // Refactorization trigger: switches the hypersparse solves off for good when
@@ -22,22 +24,7 @@ void xlutrg();
 // basis of xh (request 7 only lowers xtolpv), renews the status words after
 // request 9 with the composite row choice, rebuilds the bounds and costs of
 // the basic variables, the basic values xbxx and xlpobj, the big-M state of
-// the primal simplex and xrowpv. A failed factorization returns its own code
-// and message with nothing renewed.
+// the primal simplex (the simplex's xrnpre and xrnpst) and xrowpv. A failed
+// factorization returns its own code and message with nothing renewed.
 void xreinv();
-// Recomputes xbxx and xlpobj from the current factors (xy2 left zero).
-void xrcbas();
-// Right-hand side of the basic system into xy2: the row values xmrhs less the
-// contributions of the nonbasic variables; returns the objective constant
-// plus the costs of the nonbasic structurals at their values.
-double xrhsbs();
-// Status renewal of a pure LP: the no-pricing, fixed and free bits and the
-// values of fixed variables from the bounds, xx of basic and out-of-LP
-// variables 0, nonbasic variables off their bound listed in xmdact. xrtcod 6
-// with message 1020 when not exactly xm variables are basic.
-void xrnsta();
-// Switch-off of the big-M treatment: every basic logical that carries a cost
-// gets its true bounds back and loses the cost; xbmact := 0, xrtcod := 0.
-void xbmrst();
-
 }  // namespace orbe

@@ -33,4 +33,44 @@ inline int xnpdua = 0;  // node LPs that the dual simplex cut off against xzubnd
 void xipopt(double* base);
 // Writes the header record of the node file and closes it.
 void xclnof();
+
+// ---- the integer phase: status, incumbent, node file, search and heuristic settings ----
+inline int ipsta = 3;          // IP status
+inline double zbest = 1.7976931348623157e308;  // best integer objective so far (largest finite double at start)
+inline int xndfun = 24;        // unit of the node file
+inline int xndfst = 0;         // node file state: 0 closed
+inline double xptrsh = 0.2;    // node-table partition threshold factor
+inline double xlbdel = 0.0;    // starting window of local search type 3
+inline double xhrdlb = -1.0;   // fixing fraction of the heuristic driver (-1: unset)
+inline double xhrdub = -1.0;   // setting of the heuristic driver (-1: unset)
+inline double xhnbpt = 0.7;    // setting of the heuristic driver
+inline double xhchbd = 0.05;   // setting of the heuristic driver
+inline double xhtlim = -1.0;   // time limit of the heuristic driver (-1: unset)
+inline double xhgap = -1.0;    // gap of the heuristic driver (-1: unset)
+inline double xdvgap = 0.999;  // dive window factor on the gap
+inline double xdvpos = 0.75;   // dive position setting
+inline double xbrwhi = 2.0;    // branching weight of the larger side
+inline double xbrwlo = 1.0;    // branching weight of the smaller side
+inline int xipflg = 0;         // state word of the integer phase
+inline int xndfpa = -1;        // node file pre-sizing switch
+inline int xndfrl = 512;       // node file record length in bytes
+inline int xbbheu = 3;         // branching rule while the heuristic driver runs
+inline int xipin1 = 0;         // IP initialisation setting 1
+inline int xipin2 = 0;         // IP initialisation setting 2
+inline int xipin3 = 0;         // IP initialisation setting 3
+inline int xprobl = 0;         // branch-and-bound setting, saved around dives
+inline int xcmpfl = 1;         // node records packed only when the save area is nearly full (0: every time)
+inline int xndlim = 1000;      // nodes between re-partitions of the node table
+inline int xprtok = 1;         // 1: re-partition the node table every xndlim nodes
+inline int xlbpar = 20;        // limit on integer solutions for local search
+inline int xhfxmd = 1;         // fixing mode of the heuristic driver
+inline int xhfxal = 0;         // fix-all switch of the heuristic driver
+inline int xhmxit = 1;         // setting of the heuristic driver
+inline int xhnods = 3;         // node selection while the heuristic driver runs
+inline int xsvcon = 0;         // 1: the undo list saves bounds of any column
+inline int xvrins = 1;         // rounding switch of the heuristic driver
+inline int xbrsw5 = 0;         // branching switch
+inline int xmsos = 0;          // rows plus special ordered sets (memory sizing of the integer side)
+inline int xclsos = 0;         // 1 enables row branching of branching rule 5
+
 }  // namespace orbe

@@ -26,4 +26,7 @@ void xcmprw(int kept, double* work, std::int32_t* iwork);
 // against the old end; xjcpin, xaoff, xjcp set; xlpcpd := 1.
 void xcmpcl(double* vals, std::int32_t* rows);
 
+// ---- settings of the compaction ----
+inline int xlpcmp = 1;         // compaction after LP preprocessing enabled
+
 }  // namespace orbe

@@ -6,7 +6,6 @@
 #include "engine/core/logwr.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/presolve/scaling.h"
 

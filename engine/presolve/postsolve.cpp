@@ -13,7 +13,7 @@
 #include "engine/core/params.h"
 #include "engine/core/placeholder.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/core/state.h"
 #include "engine/io/intlog.h"
 #include "engine/io/solstat.h"
 #include "engine/presolve/lpprep.h"

@@ -5,7 +5,6 @@
 #include "engine/core/blocks.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpstate.h"
 

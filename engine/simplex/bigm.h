@@ -14,4 +14,9 @@ namespace orbe {
 
 inline double xbigm = 0.0;  // current penalty M of the big-M logicals
 
+// ---- big-M state and settings ----
+inline int xbmact = 0;         // big-M state of the primal simplex
+inline double xpsfac = 10.0;   // factor of a new big-M value
+inline double xsbinc = 0.0;    // big-M cost removed from the logical leaving in the current pivot
+
 }  // namespace orbe

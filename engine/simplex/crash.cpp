@@ -16,7 +16,6 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/core/sorts.h"
 #include "engine/io/stats.h"
 #include "engine/lu/lufile.h"

@@ -89,4 +89,7 @@ inline RowPropCounts xcrpct;  // counts of the last propagation (crash or bound 
 // Bits 21 and the ub_mark must be clear on every structural.
 RowPropCounts xcrprp(const RowPropRules& rules);
 
+// ---- settings of the crash ----
+inline int xcratp = 0;         // crash type (no parameter line sets it)
+
 }  // namespace orbe

@@ -7,24 +7,28 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/core/progress.h"
 #include "engine/core/blocks.h"
 #include "engine/core/clock.h"
 #include "engine/core/logwr.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/core/progress.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/core/state.h"
+#include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/reinv.h"
 #include "engine/mip/mipstate.h"
-#include "engine/simplex/dual.h"
+#include "engine/simplex/basrenew.h"
 #include "engine/simplex/dualwork.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lplog.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/simplex/primal.h"
+#include "engine/simplex/simplex.h"
+#include "engine/simplex/dual.h"
 
 namespace orbe {
 

@@ -111,4 +111,11 @@ void xdptst();                // decides on the cost perturbation (xdpmod, xdpac
 void xdpert();                // computes the perturbation xpcost
 void xdpapl();                // adds the perturbation to the structural costs
 
+// ---- settings of the dual simplex ----
+inline int xdpact = 0;         // 1 while a dual cost perturbation is active
+inline int xdpmod = 0;         // 1 when the dual cost perturbation is used
+inline int xrectf = 200;       // devex reset interval of the dual
+inline int xdrwws = 1;         // row-wise pivot rows of the dual allowed
+inline int xdrtsw = 0;         // matrix of +-1 entries
+
 }  // namespace orbe

@@ -16,7 +16,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/presolve/lpprep.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/random.h"

@@ -12,13 +12,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/progress.h"
 #include "engine/core/blocks.h"
 #include "engine/core/logwr.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/core/progress.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/reinv.h"
@@ -27,6 +27,7 @@
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lplog.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/simplex/primal.h"
 
 namespace orbe {
 

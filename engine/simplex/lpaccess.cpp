@@ -5,13 +5,14 @@
 
 #include "engine/core/blocks.h"
 #include "engine/core/logwr.h"
+#include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/core/state.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/reinv.h"
+#include "engine/simplex/basrenew.h"
 
 namespace orbe {
 

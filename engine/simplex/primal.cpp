@@ -8,24 +8,28 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/progress.h"
 #include "engine/core/blocks.h"
 #include "engine/core/clock.h"
 #include "engine/core/logwr.h"
+#include "engine/core/memory.h"
 #include "engine/core/memview.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/core/progress.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/core/state.h"
+#include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/reinv.h"
-#include "engine/simplex/lplog.h"
+#include "engine/simplex/basrenew.h"
+#include "engine/simplex/bigm.h"
 #include "engine/simplex/dual.h"
+#include "engine/simplex/lplog.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/primwork.h"
+#include "engine/simplex/simplex.h"
 #include "platform/runtime/units.h"
 
 namespace orbe {

@@ -152,4 +152,16 @@ void xbminc();  // raises M; xrtcod 1 when raised
 void xpperb();  // bound perturbation of the degenerate basic variables (from the pricing switch)
 void xpundo();  // moves the perturbed bounds back
 
+// ---- settings of the primal simplex ----
+inline double xdjpct = 0.001;  // primal partial pricing: fraction of reduced costs
+inline double xfrwgt = 50.0;   // primal partial pricing weight
+inline double xppert = 1e-5;   // size of the primal bound perturbation
+inline int xpswfl = 1;         // primal pricing switch
+inline int xprcnt = 30;        // pricing setting of the simplex solvers
+inline int xposdj = 30;        // primal partial pricing
+inline int xcycsw = 1;         // primal candidate-count limit; a positive value becomes xj at each LP set-up
+inline int xpspa1 = 25;        // pricing setting of the primal simplex
+inline int xpspa2 = 80;        // pricing setting of the primal simplex
+inline int xchpit = 300;       // iterations between pricing-switch checks
+
 }  // namespace orbe

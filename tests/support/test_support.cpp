@@ -8,7 +8,6 @@
 #include "engine/core/model.h"
 #include "engine/core/names.h"
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
 
 namespace orbe_test {
 

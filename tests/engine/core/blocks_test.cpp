@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/fnames.h"
 #include "engine/core/memory.h"
 #include "engine/core/memview.h"
 #include "engine/core/model.h"
 #include "engine/core/names.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/core/state.h"
 #include "engine/mip/mipstate.h"
+#include "engine/presolve/compact.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/core/memory_kit.h"

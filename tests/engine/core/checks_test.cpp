@@ -11,11 +11,11 @@
 
 #include "engine/core/blocks.h"
 #include "engine/core/checks.h"
+#include "engine/core/memory.h"
 #include "engine/core/memview.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/core/imr_kit.h"
 #include "tests/engine/core/memory_kit.h"

@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/messages.h"
+#include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
 #include "engine/core/state.h"
+#include "engine/ipp/ippstate.h"
+#include "engine/lu/lufac.h"
+#include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/simplex/primal.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/core/params_kit.h"
 #include "tests/support/test_support.h"

@@ -3,9 +3,12 @@
 
 #include <string>
 
+#include "engine/core/messages.h"
 #include "engine/core/readback.h"
-#include "engine/core/settings.h"
 #include "engine/core/state.h"
+#include "engine/io/stats.h"
+#include "engine/mip/mipstate.h"
+#include "engine/presolve/lpprep.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/core/params_kit.h"
 #include "tests/support/test_support.h"

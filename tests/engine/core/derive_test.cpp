@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
+#include "engine/core/memory.h"
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
 #include "tests/engine/core/params_kit.h"
 
 namespace {

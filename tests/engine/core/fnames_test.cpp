@@ -6,7 +6,6 @@
 
 #include "engine/core/fnames.h"
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
 #include "tests/engine/core/params_kit.h"
 
 namespace {

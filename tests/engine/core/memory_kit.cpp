@@ -8,7 +8,6 @@
 #include "engine/core/names.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/io/namehash.h"
 #include "platform/runtime/alloc.h"
 #include "platform/runtime/units.h"

@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/messages.h"
-#include "engine/core/params.h"
-#include "engine/core/retcode.h"
-#include "engine/core/settings.h"
-#include "engine/core/state.h"
-#include "engine/core/token.h"
 #include "engine/core/blocks.h"
 #include "engine/core/memory.h"
+#include "engine/core/messages.h"
+#include "engine/core/model.h"
+#include "engine/core/params.h"
+#include "engine/core/retcode.h"
+#include "engine/core/state.h"
+#include "engine/core/token.h"
+#include "engine/lu/basis.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"
 #include "tests/support/test_support.h"

@@ -7,8 +7,22 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/fnames.h"
+#include "engine/core/memory.h"
+#include "engine/core/messages.h"
+#include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
+#include "engine/io/mpsread.h"
+#include "engine/io/stats.h"
+#include "engine/ipp/ippstate.h"
+#include "engine/mip/mipstate.h"
+#include "engine/presolve/compact.h"
+#include "engine/presolve/lpprep.h"
+#include "engine/separators/sepstate.h"
+#include "engine/simplex/bigm.h"
+#include "engine/simplex/crash.h"
+#include "engine/simplex/dual.h"
+#include "engine/simplex/primal.h"
 #include "tests/engine/core/params_kit.h"
 
 namespace {

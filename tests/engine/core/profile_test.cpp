@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/core/params_kit.h"
 #include "tests/support/test_support.h"

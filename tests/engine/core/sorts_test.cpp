@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/sorts.h"
 #include "engine/simplex/lpstate.h"

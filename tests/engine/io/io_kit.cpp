@@ -7,7 +7,7 @@
 #include "engine/core/names.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/core/state.h"
 #include "engine/io/solfile.h"
 #include "engine/io/stats.h"
 #include "engine/mip/mipstate.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/memory.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/io/mpsread.h"
 #include "tests/engine/io/mps_kit.h"
 #include "tests/support/test_support.h"

@@ -11,7 +11,6 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/io/mpsread.h"
 #include "tests/engine/io/mps_kit.h"
 #include "tests/support/test_support.h"

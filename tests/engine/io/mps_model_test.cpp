@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/names.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/io/mpsread.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/io/mps_kit.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "engine/core/blocks.h"
+#include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/core/token.h"
 #include "engine/io/mpsread.h"
 #include "tests/engine/io/mps_kit.h"

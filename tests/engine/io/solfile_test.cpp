@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/core/state.h"
 #include "engine/io/solfile.h"
 #include "engine/io/solstat.h"
 #include "engine/mip/mipstate.h"
+#include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/io/io_kit.h"

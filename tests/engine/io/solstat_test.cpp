@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
+#include "engine/core/state.h"
 #include "engine/io/solstat.h"
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/lpstate.h"

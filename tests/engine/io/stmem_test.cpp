@@ -10,7 +10,6 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/io/stats.h"
 #include "platform/runtime/alloc.h"
 #include "platform/runtime/units.h"

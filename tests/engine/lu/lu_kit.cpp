@@ -12,11 +12,12 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/lu/basis.h"
 #include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lumem.h"
 #include "engine/lu/lusolve.h"
+#include "engine/lu/reinv.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"
 

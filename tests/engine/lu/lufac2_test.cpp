@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"

@@ -9,6 +9,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/lu/basis.h"
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/luupd.h"

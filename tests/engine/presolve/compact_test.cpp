@@ -16,7 +16,6 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/presolve/compact.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpaccess.h"

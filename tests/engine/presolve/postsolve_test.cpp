@@ -14,7 +14,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/core/state.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/presolve/scale_kit.h"

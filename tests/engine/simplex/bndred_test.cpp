@@ -13,7 +13,6 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/lu/lufile.h"
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"

@@ -10,7 +10,7 @@
 
 #include "engine/core/blocks.h"
 #include "engine/core/model.h"
-#include "engine/core/settings.h"
+#include "engine/simplex/dual.h"
 #include "tests/engine/simplex/netlib_kit.h"
 #include "tests/support/test_support.h"
 

@@ -14,7 +14,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/core/state.h"
 #include "engine/lu/lufile.h"
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/dual.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/params.h"
-#include "engine/core/settings.h"
+#include "engine/lu/lusolve.h"
 
 namespace dualnetlib {
 

@@ -11,11 +11,12 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/simplex/primal.h"
 #include "tests/engine/simplex/lp_kit.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"

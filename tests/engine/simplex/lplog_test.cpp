@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/core/state.h"
+#include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
+#include "engine/simplex/bigm.h"
 #include "engine/simplex/lplog.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"

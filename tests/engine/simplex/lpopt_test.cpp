@@ -12,9 +12,10 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/lu/lumem.h"
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/simplex/primal.h"
 #include "tests/engine/simplex/lp_kit.h"
 
 namespace {

@@ -8,13 +8,17 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/io/namehash.h"
+#include "engine/io/stats.h"
+#include "engine/lu/basis.h"
+#include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/simplex/primal.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/simplex/lp_kit.h"
 

@@ -13,7 +13,6 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/io/mpsread.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpopt.h"

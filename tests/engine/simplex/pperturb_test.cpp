@@ -15,7 +15,6 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/lu/lufile.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpaccess.h"

@@ -10,10 +10,11 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/core/state.h"
+#include "engine/lu/basis.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/primal.h"
+#include "engine/simplex/simplex.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/simplex/lp_kit.h"
 

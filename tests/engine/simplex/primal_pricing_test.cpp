@@ -12,7 +12,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/presolve/crossover.h"
 #include "engine/simplex/lpstate.h"

@@ -17,7 +17,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/core/state.h"
 #include "engine/lu/lufile.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpopt.h"

@@ -4,9 +4,15 @@
 
 #include <string>
 
+#include "engine/core/messages.h"
+#include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
 #include "engine/core/state.h"
+#include "engine/io/modfiles.h"
+#include "engine/io/solfile.h"
+#include "engine/io/stats.h"
+#include "engine/mip/mipstate.h"
+#include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpopt.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/simplex/lp_kit.h"

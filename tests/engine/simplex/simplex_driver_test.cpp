@@ -9,7 +9,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/core/settings.h"
+#include "engine/core/state.h"
 #include "engine/lu/lufile.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
