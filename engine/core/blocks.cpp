@@ -17,7 +17,6 @@
 #include "engine/io/namehash.h"
 #include "engine/mip/mipstate.h"
 #include "engine/presolve/compact.h"
-#include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 

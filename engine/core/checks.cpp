@@ -11,7 +11,6 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
-#include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"
 
 namespace orbe {

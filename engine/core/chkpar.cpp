@@ -9,7 +9,6 @@
 #include "engine/lu/luupd.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/dual.h"
-#include "engine/simplex/lpstate.h"
 #include "engine/simplex/primal.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"

@@ -16,7 +16,6 @@
 #include "engine/core/state.h"
 #include "engine/lu/lufile.h"
 #include "engine/mip/mipstate.h"
-#include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 

@@ -17,7 +17,6 @@
 #include "engine/io/mpsread.h"
 #include "engine/io/stats.h"
 #include "engine/mip/miplayout.h"
-#include "engine/simplex/lpstate.h"
 #include "platform/runtime/alloc.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"

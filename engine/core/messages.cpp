@@ -13,7 +13,6 @@
 #include "engine/core/retcode.h"
 #include "engine/core/token.h"
 #include "engine/lu/basis.h"
-#include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 

@@ -16,9 +16,6 @@
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/io/mpsread.h"
-#include "engine/io/namehash.h"
-#include "engine/mip/mipstate.h"
-#include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 

@@ -4,177 +4,14 @@
 #include <climits>
 #include <cstring>
 
-#include "engine/core/fnames.h"
+#include "engine/core/engstart.h"
 #include "engine/core/memory.h"
-#include "engine/core/messages.h"
-#include "engine/core/model.h"
-#include "engine/core/state.h"
-#include "engine/io/modfiles.h"
-#include "engine/io/mpsread.h"
-#include "engine/io/solfile.h"
-#include "engine/io/stats.h"
-#include "engine/ipp/ippstate.h"
-#include "engine/lu/lufac.h"
-#include "engine/lu/lufac2.h"
-#include "engine/lu/lumem.h"
-#include "engine/lu/lusolve.h"
-#include "engine/lu/luupd.h"
-#include "engine/mip/mipstate.h"
-#include "engine/presolve/compact.h"
-#include "engine/presolve/lpprep.h"
-#include "engine/separators/sepstate.h"
-#include "engine/simplex/bigm.h"
-#include "engine/simplex/crash.h"
-#include "engine/simplex/dual.h"
-#include "engine/simplex/lpstate.h"
-#include "engine/simplex/primal.h"
-#include "engine/simplex/simplex.h"
 
 namespace orbe {
 
 namespace {
 
 constexpr int kIntMax = INT_MAX;
-
-// Gives every internal setting and state word its start value.
-void reset_settings() {
-  // Layout and model.
-  xmmax = 400;
-  xnmax = 250;
-  xblkmx = 240;
-  xtolfx = 1e-8;
-  xsense = 1.0;
-  xobjcn = 0.0;
-  xhypth = 0.045;
-  xtolsv = 1e-14;
-  xtolel = 1e-6;
-  xlumax = 1.0;
-  xtrial = 8;
-  xfraro = 0;
-  xfraco = 0;
-  xnallu = 0;
-  xmemlu = 0;
-  xntsiz = 0;
-  xntcnt = 0;
-  xbmact = 0;
-  xbbphs = 0;
-  lpsta = 5;
-  ipsta = 3;
-  xscflg = 0;
-  xstage = 0;
-  xdimcn = 1;
-  xlpcmp = 1;
-  // Files: open flags, units, the debug file name.
-  xlogop = 0;
-  xmsgop = 0;
-  xopsta = 0;
-  xfndeb.blank();
-  xmsgun = 20;
-  xprfun = 11;
-  xmpsun = 10;
-  xstaun = 19;
-  xsavun = 17;
-  xdebun = 33;
-  xndfun = 24;
-  xtmpun = 56;
-  xbndun = 57;
-  // Simplex solvers and the LP driver.
-  xdjpct = 0.001;
-  xfrwgt = 50.0;
-  xppert = 1e-5;
-  xpsfac = 10.0;
-  xsbinc = 0.0;
-  xdpact = 0;
-  xdpmod = 0;
-  xlppfl = 0;
-  xpswfl = 1;
-  xsloc = 0;
-  xresfl = 0;
-  xcshft = 0;
-  xndprt = 0;
-  xprcnt = 30;
-  xposdj = 30;
-  xcycsw = 1;
-  xmxjac = 0;
-  xnbin = 0;
-  xnpprt = 0;
-  xrectf = 200;
-  xlpsun = 13;
-  xbaiun = 12;
-  xbaoun = 14;
-  xbinar = 0;
-  xunsol = 16;
-  xpspa1 = 25;
-  xpspa2 = 80;
-  xchpit = 300;
-  xcratp = 0;
-  xoplps = 0;
-  xopips = 0;
-  std::fill(std::begin(xopnfl), std::end(xopnfl), 0);
-  xnprlp = 0;
-  xndulp = 0;
-  xndfst = 0;
-  xnewun = 99;
-  xlppf2 = 0;
-  xrowfl = 0;
-  xsblim = 0;
-  xdrwws = 1;
-  xdrtsw = 0;
-  // Branch-and-cut and the heuristics.
-  zbest = kRealMax;
-  xptrsh = 0.2;
-  xlbdel = 0.0;
-  xhrdlb = -1.0;
-  xhrdub = -1.0;
-  xhnbpt = 0.7;
-  xhchbd = 0.05;
-  xhtlim = -1.0;
-  xhgap = -1.0;
-  xdvgap = 0.999;
-  xdvpos = 0.75;
-  xbrwhi = 2.0;
-  xbrwlo = 1.0;
-  xipflg = 0;
-  xnoict = 2;
-  xndfpa = -1;
-  xndfrl = 512;
-  xbbheu = 3;
-  xipin1 = 0;
-  xipin2 = 0;
-  xipin3 = 0;
-  xprobl = 0;
-  xcmpfl = 1;
-  xndlim = 1000;
-  xprtok = 1;
-  xlbpar = 20;
-  xhfxmd = 1;
-  xhfxal = 0;
-  xhmxit = 1;
-  xhnods = 3;
-  xsvcon = 0;
-  xvrins = 1;
-  xbrsw5 = 0;
-  xmsos = 0;
-  xclsos = 0;
-  // IP preprocessing and cut separators.
-  xmxecr = 10;
-  xdeps = 0.01;
-  xmirp3 = 30;
-  // Statistics pages and solution files.
-  xipst3 = 3;
-  xopmps = 0;
-  xopsol = 0;
-  xbasfl = 0;
-  xipsw2 = 1;
-  xprmfl = 1;
-  xcutp1 = 10;
-  xcutp2 = 2;
-  xcutp3 = 1;
-  xlipre = 10;
-  xrbint = 2;
-  xrnint = 1;
-  xrouty = 3;
-}
 
 }  // namespace
 
@@ -217,8 +54,8 @@ void xregch(char* var, int len, std::string_view name, std::string_view desc, st
 
 // Restores every parameter and internal setting and derives the working settings.
 void xinipa() {
-  // 1. Internal settings and state words.
-  reset_settings();
+  // 1. Internal settings and state words of every subsystem.
+  xrsall();
   // 2. Integer parameters; the settable ones first, the result values behind.
   xnipar = 0;
   xregin(xadcol, "xadcol", "reserve for additional cols", 0, kIntMax, 0);

@@ -14,7 +14,6 @@
 #include "engine/io/mpsread.h"
 #include "engine/io/mpsrec.h"
 #include "engine/io/namehash.h"
-#include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"
 
 namespace orbe {

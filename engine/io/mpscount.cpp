@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/core/blocks.h"
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"

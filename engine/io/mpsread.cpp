@@ -17,7 +17,6 @@
 #include "engine/core/token.h"
 #include "engine/io/mpsrec.h"
 #include "engine/io/namehash.h"
-#include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"
 
 namespace orbe {

@@ -9,7 +9,6 @@
 #include "engine/core/retcode.h"
 #include "engine/core/token.h"
 #include "engine/io/mpsread.h"
-#include "engine/simplex/lpstate.h"
 #include "platform/runtime/fread.h"
 #include "platform/runtime/units.h"
 

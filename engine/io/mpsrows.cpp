@@ -13,7 +13,6 @@
 #include "engine/io/mpsread.h"
 #include "engine/io/mpsrec.h"
 #include "engine/io/namehash.h"
-#include "engine/simplex/lpstate.h"
 
 namespace orbe {
 

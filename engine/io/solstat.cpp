@@ -15,7 +15,6 @@
 #include "engine/core/params.h"
 #include "engine/io/solfile.h"
 #include "engine/mip/mipstate.h"
-#include "engine/simplex/lpstate.h"
 
 namespace orbe {
 

@@ -2,7 +2,6 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/io/stats.h"
-#include "engine/simplex/lpstate.h"
 
 namespace orbe {
 

@@ -7,7 +7,6 @@
 #include "engine/core/logwr.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/lu/lufac.h"
 #include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/luwork.h"

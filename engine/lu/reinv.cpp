@@ -9,7 +9,6 @@
 
 #include "engine/core/blocks.h"
 #include "engine/core/logwr.h"
-#include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/lu/lufac.h"

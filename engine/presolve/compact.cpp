@@ -13,7 +13,6 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/presolve/lpprep.h"
-#include "engine/simplex/lpstate.h"
 
 namespace orbe {
 

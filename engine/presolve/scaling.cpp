@@ -10,7 +10,6 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/presolve/lpprep.h"
-#include "engine/simplex/lpstate.h"
 
 namespace orbe {
 

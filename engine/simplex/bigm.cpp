@@ -15,7 +15,6 @@
 #include "engine/core/state.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lusolve.h"
-#include "engine/lu/reinv.h"
 #include "engine/simplex/basrenew.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/primal.h"

@@ -10,10 +10,8 @@
 #include "engine/core/logwr.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/core/retcode.h"
 #include "engine/simplex/crash.h"
 #include "engine/simplex/lpsetup.h"
-#include "engine/simplex/lpstate.h"
 #include "engine/simplex/simplex.h"
 
 namespace orbe {

@@ -21,7 +21,6 @@
 #include "engine/lu/lufile.h"
 #include "engine/lu/lumem.h"
 #include "engine/simplex/lpsetup.h"
-#include "engine/simplex/lpstate.h"
 #include "engine/simplex/simplex.h"
 
 namespace orbe {

@@ -15,7 +15,6 @@
 #include "engine/core/logwr.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/core/retcode.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"

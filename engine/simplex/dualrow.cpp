@@ -14,7 +14,6 @@
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
-#include "engine/lu/luupd.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"

@@ -13,7 +13,6 @@
 #include "engine/core/logwr.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/reinv.h"

@@ -16,7 +16,6 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/simplex/lpstate.h"
 #include "engine/simplex/simplex.h"
 
 namespace orbe {

@@ -7,11 +7,9 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
-#include "engine/lu/lufile.h"
 #include "engine/lu/reinv.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
-#include "engine/simplex/primal.h"
 #include "engine/simplex/simplex.h"
 
 namespace orbe {

@@ -1,0 +1,27 @@
+// The engine start's reset of every subsystem: the one place where the
+// foundation calls up into the others, each through its own reset routine.
+#include "engine/core/engstart.h"
+
+#include "engine/core/reset.h"
+#include "engine/lu/reset.h"
+#include "engine/simplex/reset.h"
+#include "engine/presolve/reset.h"
+#include "engine/io/reset.h"
+#include "engine/mip/reset.h"
+#include "engine/ipp/reset.h"
+#include "engine/separators/reset.h"
+
+namespace orbe {
+
+void xrsall() {
+  xrscor();
+  xrslu();
+  xrssim();
+  xrspre();
+  xrsio();
+  xrsmip();
+  xrsipp();
+  xrssep();
+}
+
+}  // namespace orbe

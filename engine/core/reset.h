@@ -1,0 +1,12 @@
+// engine/core/reset.h — the start values of the engine foundation: layout
+// limits, model-wide values, the message, profile and debug files, the solve
+// phase.
+#pragma once
+
+namespace orbe {
+
+// Gives every word of this subsystem that the engine start resets its start
+// value (the initialiser of its declaration) again.
+void xrscor();
+
+}  // namespace orbe

@@ -1,0 +1,21 @@
+// The start values of the factorization, its solves and update: settings and allocation counts.
+#include "engine/lu/reset.h"
+
+#include "engine/core/startval.h"
+#include "engine/lu/lufac.h"
+#include "engine/lu/lufac2.h"
+#include "engine/lu/lumem.h"
+#include "engine/lu/lusolve.h"
+#include "engine/lu/luupd.h"
+
+namespace orbe {
+
+namespace {
+// Taken during static initialisation, before any engine routine runs.
+const StartValues kStart(
+    xhypth, xtolsv, xtolel, xlumax, xtrial, xfraro, xfraco, xnallu, xmemlu, xntsiz, xntcnt, xbasfl);
+}  // namespace
+
+void xrslu() { kStart.restore(); }
+
+}  // namespace orbe

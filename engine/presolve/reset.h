@@ -1,0 +1,11 @@
+// engine/presolve/reset.h — the start values of LP preprocessing: its counts,
+// scratch-file units and open flags, the compaction switch.
+#pragma once
+
+namespace orbe {
+
+// Gives every word of this subsystem that the engine start resets its start
+// value (the initialiser of its declaration) again.
+void xrspre();
+
+}  // namespace orbe

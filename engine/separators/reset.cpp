@@ -1,0 +1,17 @@
+// The start values of the cut separators' settings.
+#include "engine/separators/reset.h"
+
+#include "engine/core/startval.h"
+#include "engine/separators/sepstate.h"
+
+namespace orbe {
+
+namespace {
+// Taken during static initialisation, before any engine routine runs.
+const StartValues kStart(
+    xmirp3);
+}  // namespace
+
+void xrssep() { kStart.restore(); }
+
+}  // namespace orbe

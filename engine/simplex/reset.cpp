@@ -1,0 +1,25 @@
+// The start values of the LP solvers: the LP status and outcome, perturbation
+// and big-M state, pricing and crash settings.
+#include "engine/simplex/reset.h"
+
+#include "engine/core/startval.h"
+#include "engine/simplex/bigm.h"
+#include "engine/simplex/crash.h"
+#include "engine/simplex/dual.h"
+#include "engine/simplex/lpstate.h"
+#include "engine/simplex/primal.h"
+#include "engine/simplex/simplex.h"
+
+namespace orbe {
+
+namespace {
+// Taken during static initialisation, before any engine routine runs.
+const StartValues kStart(
+    xbmact, lpsta, xdjpct, xfrwgt, xppert, xpsfac, xsbinc, xdpact, xdpmod, xpswfl, xsloc, xresfl, xcshft,
+    xndprt, xprcnt, xposdj, xcycsw, xnpprt, xrectf, xpspa1, xpspa2, xchpit, xcratp, xnprlp, xndulp, xsblim,
+    xdrwws, xdrtsw);
+}  // namespace
+
+void xrssim() { kStart.restore(); }
+
+}  // namespace orbe
