@@ -17,7 +17,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/io/mpsread.h"
-#include "engine/io/namehash.h"
+#include "engine/core/namehash.h"
 #include "platform/runtime/units.h"
 
 namespace fs = std::filesystem;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/progress.h"
+#include "engine/core/files.h"
 #include "engine/core/ftext.h"
 #include "engine/core/imr.h"
 #include "engine/core/memory.h"
@@ -17,10 +18,7 @@
 #include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
-#include "engine/io/mpsread.h"
 #include "engine/lu/lumem.h"
-#include "engine/mip/mipstate.h"
-#include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpopt.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"

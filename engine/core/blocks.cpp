@@ -5,16 +5,16 @@
 #include <limits>
 #include <string>
 
-#include "engine/core/fnames.h"
+#include "engine/core/files.h"
 #include "engine/core/layout.h"
 #include "engine/core/memory.h"
 #include "engine/core/memview.h"
 #include "engine/core/model.h"
+#include "engine/core/namehash.h"
 #include "engine/core/names.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
-#include "engine/io/namehash.h"
 #include "engine/mip/mipstate.h"
 #include "engine/presolve/compact.h"
 #include "platform/runtime/fmt.h"

@@ -1,7 +1,7 @@
 #include <string>
 
+#include "engine/core/files.h"
 #include "engine/core/logwr.h"
-#include "engine/core/messages.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/ipp/ippstate.h"

@@ -1,8 +1,7 @@
+#include "engine/core/files.h"
 #include "engine/core/progress.h"
 #include "engine/core/readback.h"
 #include "engine/core/state.h"
-#include "engine/mip/mipstate.h"
-#include "engine/presolve/lpprep.h"
 #include "platform/runtime/units.h"
 
 

@@ -12,8 +12,4 @@ namespace orbe {
 // xernam. xrtcod 0 when a model name was found, 1 otherwise (nothing changed).
 void xfnams();
 
-// ---- the debug trace file ----
-inline ftext<256> xfndeb;      // debug file name, filled by the file-name scheme
-inline int xdebun = 33;        // unit of the debug trace
-
 }  // namespace orbe

@@ -5,6 +5,7 @@
 
 #include "engine/core/blocks.h"
 #include "engine/core/checks.h"
+#include "engine/core/files.h"
 #include "engine/core/fnames.h"
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"

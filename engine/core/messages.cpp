@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/blocks.h"
+#include "engine/core/files.h"
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"

@@ -38,8 +38,4 @@ void xwrmsg();
 int xlentr(const char* text, int len);
 inline int xlentr(std::string_view text) { return xlentr(text.data(), static_cast<int>(text.size())); }
 
-// ---- the message file ----
-inline int xmsgop = 0;         // 1 while the message file is open
-inline int xmsgun = 20;        // unit of the message file
-
 }  // namespace orbe

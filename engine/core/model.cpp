@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/blocks.h"
+#include "engine/core/files.h"
 #include "engine/core/fnames.h"
 #include "engine/core/layout.h"
 #include "engine/core/logwr.h"

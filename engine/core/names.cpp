@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
-#include "engine/core/fnames.h"
+#include "engine/core/files.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
+#include "engine/core/namehash.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/io/namehash.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 

@@ -3,7 +3,7 @@
 // Names live back to back in xrcnam (1..xrcmax characters, xrcfre used); the
 // name of column j has start xrcptr(j) and length xrclen(j), that of row i
 // xrnptr(i) and xrnlen(i) (after a compression also xrcptr/xrclen(xn + i)).
-// Two chained hash tables map names to numbers (engine/io/namehash.h). Names
+// Two chained hash tables map names to numbers (engine/core/namehash.h). Names
 // are at most 64 characters; trailing blanks are part of a name.
 #pragma once
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/files.h"
 #include "engine/core/logwr.h"
 #include "engine/core/params.h"
 #include "engine/core/state.h"

@@ -337,6 +337,5 @@ inline double xtold2 = 1e-7; // second dual feasibility tolerance (from xtold1)
 inline double xtolr1 = 1e-10; // relative feasibility tolerance of the LP driver (from xtolre)
 inline double xtolr2 = 1e-10; // second relative feasibility tolerance (from xtolre)
 inline double xtolch = 0.0;    // tolerance checked by xchkpa only (1e-8 .. 1e-3); no start value, not reset
-inline int xprfun = 11;        // unit of the profile file
 
 }  // namespace orbe

@@ -1,12 +1,12 @@
 #include "engine/core/readback.h"
 
 #include "engine/core/blocks.h"
+#include "engine/core/files.h"
 #include "engine/core/memview.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
-#include "engine/io/mpsread.h"
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"

@@ -1,13 +1,12 @@
 // The start values of the engine foundation: layout limits, model-wide values,
-// the message, profile and debug files, the solve phase.
+// the units and open flags of the engine's files, the solve phase.
 #include "engine/core/reset.h"
 
-#include "engine/core/startval.h"
-#include "engine/core/fnames.h"
+#include "engine/core/files.h"
 #include "engine/core/memory.h"
-#include "engine/core/messages.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/core/startval.h"
 #include "engine/core/state.h"
 
 namespace orbe {
@@ -16,7 +15,8 @@ namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
     xmmax, xnmax, xblkmx, xtolfx, xsense, xobjcn, xbbphs, xscflg, xstage, xlogop, xmsgop, xfndeb, xmsgun,
-    xprfun, xdebun, xnoict);
+    xprfun, xdebun, xnoict, xtmpun, xbndun, xlppfl, xlppf2, xndfun, xndfst, xopsta, xmpsun, xstaun, xsavun,
+    xlpsun, xbaiun, xbaoun, xunsol, xoplps, xopips, xopnfl, xnewun, xopmps, xopsol);
 }  // namespace
 
 void xrscor() { kStart.restore(); }

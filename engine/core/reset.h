@@ -1,6 +1,6 @@
 // engine/core/reset.h — the start values of the engine foundation: layout
-// limits, model-wide values, the message, profile and debug files, the solve
-// phase.
+// limits, model-wide values, the units and open flags of the engine's files,
+// the solve phase.
 #pragma once
 
 namespace orbe {

@@ -12,11 +12,4 @@ void xinbas();  // reads a start basis in MPS basis format (xfnbai); cards with 
 void xrsbas();  // restores the basis from the restart basis file (xfnsav)
 void xsvbas();  // writes the restart basis file
 
-// ---- model output and basis files ----
-inline int xnewun = 99;        // unit of the model output file
-inline int xsavun = 17;        // unit of the restart basis file
-inline int xbaiun = 12;        // unit of the MPS basis input file
-inline int xbaoun = 14;        // unit of the MPS basis output file
-inline int xopnfl[4] = {0, 0, 0, 0};  // open flags 1..3 of the basis files (index 0 unused)
-
 }  // namespace orbe

@@ -7,7 +7,7 @@
 #include "engine/core/names.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/io/namehash.h"
+#include "engine/core/namehash.h"
 
 namespace orbe {
 

@@ -6,17 +6,17 @@
 
 #include "engine/core/blocks.h"
 #include "engine/core/clock.h"
+#include "engine/core/files.h"
 #include "engine/core/imr.h"
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
-#include "engine/core/messages.h"
 #include "engine/core/model.h"
+#include "engine/core/namehash.h"
 #include "engine/core/names.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/token.h"
 #include "engine/io/mpsrec.h"
-#include "engine/io/namehash.h"
 #include "platform/runtime/units.h"
 
 namespace orbe {

@@ -104,8 +104,6 @@ void xcnwrn(const ftext<255>& name);
 void xstcnv();
 
 // ---- the model input file ----
-inline int xmpsun = 10;        // unit of the model input file
-inline int xopmps = 0;         // 1 while the model input file is open
 inline int xdimcn = 1;         // counting pass of the model reader enabled
 
 }  // namespace orbe

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/core/clock.h"
-#include "engine/core/messages.h"
+#include "engine/core/files.h"
+#include "engine/core/namehash.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/io/mpsread.h"
-#include "engine/io/namehash.h"
 #include "engine/io/stats.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"

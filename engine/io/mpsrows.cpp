@@ -12,7 +12,7 @@
 #include "engine/core/retcode.h"
 #include "engine/io/mpsread.h"
 #include "engine/io/mpsrec.h"
-#include "engine/io/namehash.h"
+#include "engine/core/namehash.h"
 
 namespace orbe {
 

@@ -1,5 +1,5 @@
-// engine/io/reset.h — the start values of model files and reports: units and
-// open flags of their files, settings of the statistics pages.
+// engine/io/reset.h — the start values of model files and reports: the model
+// reader's counting switch and the settings the statistics pages show.
 #pragma once
 
 namespace orbe {

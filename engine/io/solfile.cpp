@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/core/blocks.h"
+#include "engine/core/files.h"
 #include "engine/core/model.h"
 #include "engine/core/names.h"
 #include "engine/core/params.h"

@@ -33,11 +33,4 @@ void xladj(char* t, std::size_t n);
 // work (xm entries).
 void xrwact(const int* jcp, const int* inact, const int* ia, const double* a, double* x, double* w);
 
-// ---- the solution files ----
-inline int xlpsun = 13;        // unit of the LP solution file
-inline int xunsol = 16;        // unit of the solution file
-inline int xoplps = 0;         // 1 while the LP solution file is open
-inline int xopips = 0;         // 1 while the IP solution file is open
-inline int xopsol = 0;         // 1 while the solution file is open
-
 }  // namespace orbe

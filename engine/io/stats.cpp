@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/files.h"
 #include "engine/core/memory.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"

@@ -62,8 +62,6 @@ bool flush();
 }  // namespace stgrid
 
 // ---- the statistics file and the settings its pages show ----
-inline int xopsta = 0;         // 1 while the statistics file is open
-inline int xstaun = 19;        // unit of the statistics file
 inline int xipst3 = 3;         // setting of the IP statistics pages
 inline int xipsw2 = 1;         // run number printed on the MIP statistics page
 inline int xprmfl = 1;         // setting of the parameter pages

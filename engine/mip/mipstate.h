@@ -37,8 +37,6 @@ void xclnof();
 // ---- the integer phase: status, incumbent, node file, search and heuristic settings ----
 inline int ipsta = 3;          // IP status
 inline double zbest = 1.7976931348623157e308;  // best integer objective so far (largest finite double at start)
-inline int xndfun = 24;        // unit of the node file
-inline int xndfst = 0;         // node file state: 0 closed
 inline double xptrsh = 0.2;    // node-table partition threshold factor
 inline double xlbdel = 0.0;    // starting window of local search type 3
 inline double xhrdlb = -1.0;   // fixing fraction of the heuristic driver (-1: unset)

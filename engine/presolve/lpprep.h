@@ -51,10 +51,6 @@ void xpsfin();
 inline int xmxjac = 0;         // integer columns among the active ones (LP preprocessing count)
 inline int xnbin = 0;          // 0-1 columns among the active ones (LP preprocessing count)
 inline int xbinar = 0;         // columns removed by LP preprocessing
-inline int xtmpun = 56;        // unit of the first presolve scratch file
-inline int xbndun = 57;        // unit of the second presolve scratch file
-inline int xlppfl = 0;         // 1 while the first presolve scratch file is open
-inline int xlppf2 = 0;         // 1 while the second presolve scratch file is open
 inline int xnirow = 0;       // rows marked inactive
 
 }  // namespace orbe

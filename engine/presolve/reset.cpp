@@ -1,5 +1,4 @@
-// The start values of LP preprocessing: its counts, scratch-file units and open
-// flags, the compaction switch.
+// The start values of LP preprocessing: its counts and the compaction switch.
 #include "engine/presolve/reset.h"
 
 #include "engine/core/startval.h"
@@ -11,7 +10,7 @@ namespace orbe {
 namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
-    xlpcmp, xtmpun, xbndun, xlppfl, xmxjac, xnbin, xbinar, xlppf2);
+    xlpcmp, xmxjac, xnbin, xbinar);
 }  // namespace
 
 void xrspre() { kStart.restore(); }

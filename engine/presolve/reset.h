@@ -1,5 +1,5 @@
-// engine/presolve/reset.h — the start values of LP preprocessing: its counts,
-// scratch-file units and open flags, the compaction switch.
+// engine/presolve/reset.h — the start values of LP preprocessing: its counts
+// and the compaction switch.
 #pragma once
 
 namespace orbe {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/blocks.h"
-#include "engine/core/fnames.h"
+#include "engine/core/files.h"
 #include "engine/core/logwr.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"

@@ -1,21 +1,18 @@
 // The stand-alone run of the engine and the closing of its files.
 #include <string_view>
 
+#include "engine/core/files.h"
 #include "engine/core/fnames.h"
 #include "engine/core/ftext.h"
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
-#include "engine/core/messages.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/io/bench.h"
 #include "engine/io/modfiles.h"
 #include "engine/io/mpsread.h"
-#include "engine/io/solfile.h"
-#include "engine/io/stats.h"
 #include "engine/mip/mipstate.h"
-#include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "driver/host_array.h"
+#include "engine/core/files.h"
 #include "tests/apps/run_kit.h"
 #include "tests/driver/solve_kit.h"
 #include "tests/engine/simplex/netlib_kit.h"

@@ -15,6 +15,7 @@
 #include "driver/problem.h"
 #include "driver/solver.h"
 #include "engine/core/blocks.h"
+#include "engine/core/files.h"
 #include "engine/core/memory.h"
 #include "engine/core/messages.h"
 #include "engine/core/model.h"

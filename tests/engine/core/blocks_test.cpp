@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/files.h"
 #include "engine/core/fnames.h"
 #include "engine/core/memory.h"
 #include "engine/core/memview.h"

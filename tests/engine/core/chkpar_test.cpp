@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/files.h"
 #include "engine/core/messages.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/core/files.h"
 #include "engine/core/messages.h"
 #include "engine/core/readback.h"
 #include "engine/core/state.h"

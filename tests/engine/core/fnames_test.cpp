@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/files.h"
 #include "engine/core/fnames.h"
 #include "engine/core/params.h"
 #include "tests/engine/core/params_kit.h"

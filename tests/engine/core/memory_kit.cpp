@@ -8,7 +8,7 @@
 #include "engine/core/names.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/io/namehash.h"
+#include "engine/core/namehash.h"
 #include "platform/runtime/alloc.h"
 #include "platform/runtime/units.h"
 #include "tests/support/test_support.h"

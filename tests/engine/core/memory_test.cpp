@@ -11,7 +11,7 @@
 #include "engine/core/names.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/io/namehash.h"
+#include "engine/core/namehash.h"
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/alloc.h"

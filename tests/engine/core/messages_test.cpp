@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/files.h"
 #include "engine/core/memory.h"
 #include "engine/core/messages.h"
 #include "engine/core/model.h"

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/files.h"
 #include "engine/core/fnames.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
+#include "engine/core/namehash.h"
 #include "engine/core/names.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/io/namehash.h"
 #include "tests/engine/core/memory_kit.h"
 
 namespace {

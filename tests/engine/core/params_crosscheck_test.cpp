@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/files.h"
 #include "engine/core/fnames.h"
 #include "engine/core/memory.h"
 #include "engine/core/messages.h"

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "engine/core/files.h"
 #include "engine/core/fnames.h"
 #include "engine/core/memory.h"
 #include "engine/core/messages.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/files.h"
 #include "engine/core/params.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/core/params_kit.h"

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/core/blocks.h"
+#include "engine/core/files.h"
 #include "engine/core/model.h"
 #include "engine/core/names.h"
 #include "engine/core/params.h"

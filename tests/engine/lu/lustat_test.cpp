@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/blocks.h"
+#include "engine/core/files.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/io/stats.h"

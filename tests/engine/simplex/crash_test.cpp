@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/files.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"

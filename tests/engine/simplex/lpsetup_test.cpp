@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/files.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
+#include "engine/core/namehash.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/io/namehash.h"
 #include "engine/io/stats.h"
 #include "engine/lu/basis.h"
 #include "engine/presolve/lpprep.h"

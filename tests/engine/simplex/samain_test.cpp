@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/files.h"
 #include "engine/core/messages.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"

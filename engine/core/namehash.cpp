@@ -1,4 +1,4 @@
-#include "engine/io/namehash.h"
+#include "engine/core/namehash.h"
 
 #include <algorithm>
 #include <cstring>

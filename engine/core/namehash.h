@@ -1,4 +1,4 @@
-// engine/io/namehash.h — the row-name and column-name hash tables.
+// engine/core/namehash.h — the row-name and column-name hash tables.
 //
 // Each table has xlenlu slots of two 32-bit integers (the number stored, 0 for
 // an empty slot and negative for a deleted entry whose chain goes on; and the
