@@ -78,3 +78,32 @@ foreach(t test_apps test_apps_data test_apps_full)
     add_dependencies(${t} orbe)
   endif()
 endforeach()
+
+# A program that embeds the engine alone (no driver, no host layer) and
+# solves the example LP.
+add_executable(test_engine_only ${CMAKE_SOURCE_DIR}/tests/engine_only/engine_only_main.cpp)
+target_link_libraries(test_engine_only PRIVATE orbe_engine)
+add_test(NAME EngineOnly.SolvesTheExampleLp COMMAND test_engine_only)
+set_tests_properties(EngineOnly.SolvesTheExampleLp PROPERTIES LABELS unit
+                     PASS_REGULAR_EXPRESSION "optimal value -11.5000000000")
+
+# The include check: the tree against the architecture's table, and the
+# checker itself on two small trees (one clean, one with planted faults:
+# an upward include outside any seam, an engine file and the program
+# including the host layer).
+set(_orbe_incchk ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+set(_orbe_incfix ${CMAKE_SOURCE_DIR}/tests/tools/include_check)
+add_test(NAME IncludeCheck.Tree
+         COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -DTABLE=${CMAKE_SOURCE_DIR}/docs/layers.txt
+                 -P ${_orbe_incchk})
+add_test(NAME IncludeCheck.CleanFixtureTreePasses
+         COMMAND ${CMAKE_COMMAND} -DROOT=${_orbe_incfix}/good -DTABLE=${_orbe_incfix}/layers.txt -P ${_orbe_incchk})
+add_test(NAME IncludeCheck.PlantedFaultsAreReported
+         COMMAND ${CMAKE_COMMAND} -DROOT=${_orbe_incfix}/bad -DTABLE=${_orbe_incfix}/layers.txt -P ${_orbe_incchk})
+set_tests_properties(IncludeCheck.Tree IncludeCheck.CleanFixtureTreePasses PROPERTIES LABELS unit)
+# The faulty tree fails the check, and the check names each of its three faults.
+set_tests_properties(IncludeCheck.PlantedFaultsAreReported PROPERTIES LABELS unit WILL_FAIL TRUE)
+add_test(NAME IncludeCheck.PlantedFaultsAreNamed
+         COMMAND ${CMAKE_COMMAND} -DROOT=${_orbe_incfix}/bad -DTABLE=${_orbe_incfix}/layers.txt -P ${_orbe_incchk})
+set_tests_properties(IncludeCheck.PlantedFaultsAreNamed PROPERTIES LABELS unit
+  PASS_REGULAR_EXPRESSION "apps/main.cpp: include of platform/zendra/zv.h: apps may not include platform/zendra.*engine/core/host.cpp: include of platform/zendra/zv.h: engine/core may not include platform/zendra.*engine/lu/fac.cpp: include of engine/simplex/renew.h: engine/lu may not include engine/simplex.*3 include")

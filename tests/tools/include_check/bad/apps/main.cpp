@@ -1,0 +1,2 @@
+#include "engine/lu/fac.h"
+#include "platform/zendra/zv.h"

@@ -1,0 +1,2 @@
+#include "engine/lu/fac.h"
+#include "engine/simplex/renew.h"

@@ -1,0 +1,2 @@
+#include "engine/core/words.h"
+#include "engine/simplex/renew.h"
