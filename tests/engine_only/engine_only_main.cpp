@@ -29,10 +29,12 @@ int fail(const char* what, double got, double want) {
 
 int main() {
   using namespace orbe;
-  // 1. Engine start, no files: the trace on standard output, no LP preprocessing.
+  // 1. Engine start, no files: the trace on standard output, no solution file,
+  //    no LP preprocessing.
   xinipa();
   xoutun = rt::kStdoutUnit;
   xoutlv = 0;
+  xoutsl = 0;
   xlppre = -1;
   // 2. The example column-wise (1-based starts and row indices):
   //    min -2 x1 - 3 x2 + x3;  x1 + x2 + x3 <= 5;  1 <= x1 + 2 x2 <= 6;  x1 - x3 >= -1.
