@@ -25,6 +25,7 @@ inline double* xubsav = nullptr;  // upper
 // solved by the dual are internal settings (engine/core/settings.h); the
 // solve-phase flag xbbphs is a word of the LP state (engine/simplex/lpstate.h).
 inline int xnpdua = 0;  // node LPs that the dual simplex cut off against xzubnd (reset by the integer set-up)
+inline int xgistr = 0;  // switch of the node routines; set by the sixth value of a triplet file's header
 
 // The integer phase on an LP relaxation solved to optimality; `base` is
 // element 1 of the work-memory block. On return xrtcod follows the return
