@@ -1,0 +1,431 @@
+// tests/engine/presolve/kaldr/kaldr_kit.cpp — the presolve package's test kit.
+#include "tests/engine/presolve/kaldr/kaldr_kit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "engine/core/model.h"
+#include "engine/core/params.h"
+
+namespace kaldrkit {
+
+namespace {
+
+bool finite_bound(double b) { return std::fabs(b) < 0.9 * lpkit::kInf; }
+
+template <class T>
+std::vector<T> one_based(long extent, T value = T{}) {
+  return std::vector<T>(static_cast<std::size_t>(extent) + 1, value);
+}
+
+}  // namespace
+
+// ---- the 51 arguments ----
+
+Args lay_out(const lpkit::DenseLp& lp, const Options& o) {
+  Args a;
+  a.m = lp.m;
+  a.n = lp.n;
+  const int n = lp.n, m = lp.m, nm = n + m;
+  // Column file: the nonzeros column by column, rows ascending.
+  a.colstart = one_based<std::int32_t>(n + 1);
+  std::vector<std::int32_t> rows;
+  std::vector<double> values;
+  for (int j = 1; j <= n; ++j) {
+    a.colstart[j] = static_cast<std::int32_t>(rows.size()) + 1;
+    for (int i = 1; i <= m; ++i) {
+      if (lp.at(i, j) == 0.0) continue;
+      rows.push_back(i);
+      values.push_back(lp.at(i, j));
+    }
+  }
+  a.nzero = static_cast<int>(rows.size());
+  a.colstart[n + 1] = a.nzero + 1;
+  a.rowcap = o.room >= 0 ? o.room : 2 * a.nzero + 16;
+  a.colcap = a.nzero + a.rowcap;
+  a.rowind = one_based<std::int32_t>(a.colcap);
+  a.colval = one_based<double>(a.colcap);
+  std::copy(rows.begin(), rows.end(), a.rowind.begin() + 1);
+  std::copy(values.begin(), values.end(), a.colval.begin() + 1);
+  a.colind = one_based<std::int32_t>(a.rowcap);
+  // Costs of the internal minimisation, bounds of columns and row activities.
+  a.cost = one_based<double>(n);
+  for (int j = 1; j <= n; ++j) a.cost[j] = lp.maximise ? -lp.c[j] : lp.c[j];
+  a.lb = one_based<double>(nm);
+  a.ub = one_based<double>(nm);
+  for (int j = 1; j <= n; ++j) {
+    a.lb[j] = lp.lb[j];
+    a.ub[j] = lp.ub[j];
+  }
+  for (int i = 1; i <= m; ++i) {
+    a.lb[n + i] = lp.rl[i];
+    a.ub[n + i] = lp.ru[i];
+  }
+  a.mrhs = one_based<double>(m);
+  a.mdact = one_based<std::int32_t>(nm);
+  for (int j = 1; j <= n; ++j) a.mdact[j] = lp.type[j] != 0 ? 2 : 0;
+  // Work arrays with the extents of the argument list.
+  for (auto* v : {&a.djsc, &a.x, &a.work1, &a.work2, &a.work3, &a.work4, &a.arg16, &a.work5, &a.work6, &a.work10,
+                  &a.dscal})
+    *v = one_based<double>(nm);
+  for (auto* v : {&a.work7, &a.work8, &a.work9}) *v = one_based<double>(m);
+  for (auto* v : {&a.pretyp, &a.beg, &a.end, &a.stat, &a.cand, &a.candmark, &a.lists, &a.listmark, &a.work11,
+                  &a.prehis})
+    *v = one_based<std::int32_t>(nm);
+  a.nenta = one_based<std::int32_t>(n);
+  a.mask = o.mask;
+  a.bndmode = o.bndmode;
+  a.scale = o.scale;
+  return a;
+}
+
+orbe::PresolveArrays Args::arrays() {
+  orbe::PresolveArrays p;
+  p.colcap = colcap;
+  p.rowcap = rowcap;
+  p.cost = cost.data();
+  p.mrhs = mrhs.data();
+  p.lb = lb.data();
+  p.ub = ub.data();
+  p.djsc = djsc.data();
+  p.x = x.data();
+  p.work1 = work1.data();
+  p.work2 = work2.data();
+  p.work3 = work3.data();
+  p.work4 = work4.data();
+  p.work5 = work5.data();
+  p.work6 = work6.data();
+  p.work7 = work7.data();
+  p.work8 = work8.data();
+  p.work9 = work9.data();
+  p.work10 = work10.data();
+  p.dscal = dscal.data();
+  p.colval = colval.data();
+  p.pretyp = pretyp.data();
+  p.pretyprow = pretyp.data() + n;
+  p.colstart = colstart.data();
+  p.beg = beg.data();
+  p.end = end.data();
+  p.stat = stat.data();
+  p.cand = cand.data();
+  p.candmark = candmark.data();
+  p.lists = lists.data();
+  p.listmark = listmark.data();
+  p.work11 = work11.data();
+  p.prehis = prehis.data();
+  p.mdact = mdact.data();
+  p.nenta = nenta.data();
+  p.rowind = rowind.data();
+  p.colind = colind.data();
+  p.nhist = &nhist;
+  p.result = &result;
+  p.objcn = &objcn;
+  p.nirow = &nirow;
+  return p;
+}
+
+void Args::run() {
+  orbe::presolve(m, n, nzero, colcap, rowcap, cost.data(), mrhs.data(), lb.data(), ub.data(), djsc.data(), x.data(),
+                 work1.data(), work2.data(), work3.data(), work4.data(), arg16.data(), work5.data(), work6.data(),
+                 work7.data(), work8.data(), work9.data(), work10.data(), dscal.data(), arg24, colval.data(),
+                 pretyp.data(), pretyp.data() + n, colstart.data(), beg.data(), end.data(), stat.data(), cand.data(),
+                 candmark.data(), lists.data(), listmark.data(), work11.data(), prehis.data(), mdact.data(), arg39,
+                 nenta.data(), rowind.data(), colind.data(), nhist, result, objcn, inf, arg47, nirow, mask, bndmode,
+                 scale);
+}
+
+void Args::run(const orbe::PresolveServices& services) {
+  orbe::PresolveArrays p = arrays();
+  orbe::presolve_run(m, n, nzero, p, inf, mask, bndmode, scale, services);
+}
+
+// ---- the reduced LP ----
+
+Reduced read_reduced(const Args& a) {
+  const int n = a.n, m = a.m;
+  Reduced r;
+  std::vector<int> colmap(n + 1, 0), rowmap(m + 1, 0);
+  for (int j = 1; j <= n; ++j)
+    if (a.stat[j] > -2) {
+      r.col.push_back(j);
+      colmap[j] = static_cast<int>(r.col.size());
+    }
+  for (int i = 1; i <= m; ++i)
+    if (a.stat[n + i] > -2) {
+      r.row.push_back(i);
+      rowmap[i] = static_cast<int>(r.row.size());
+    }
+  r.lp = lpkit::DenseLp(static_cast<int>(r.row.size()), static_cast<int>(r.col.size()));
+  r.objcn = a.objcn;
+  auto column_factor = [&](int j) { return a.dscal[j] > 0.0 ? a.dscal[j] : 1.0; };
+  for (int k = 1; k <= r.lp.n; ++k) {
+    const int j = r.col[k - 1];
+    const double s = column_factor(j);
+    r.lp.c[k] = a.cost[j] * s;
+    r.lp.lb[k] = finite_bound(a.lb[j]) ? a.lb[j] / s : -lpkit::kInf;
+    r.lp.ub[k] = finite_bound(a.ub[j]) ? a.ub[j] / s : lpkit::kInf;
+    r.lp.type[k] = a.mdact[j] >= 1 ? 1 : 0;
+    for (int e = a.beg[j]; e <= a.end[j]; ++e) {
+      const int i = a.rowind[e];
+      if (rowmap[i] == 0) {
+        ++r.stray;
+        continue;
+      }
+      r.lp.at(rowmap[i], k) += a.colval[e] * s * a.dscal[n + i];
+    }
+  }
+  for (int k = 1; k <= r.lp.m; ++k) {
+    const int i = r.row[k - 1];
+    const double f = a.dscal[n + i];
+    r.lp.rl[k] = finite_bound(a.lb[n + i]) ? (a.lb[n + i] + a.mrhs[i]) * f : -lpkit::kInf;
+    r.lp.ru[k] = finite_bound(a.ub[n + i]) ? (a.ub[n + i] + a.mrhs[i]) * f : lpkit::kInf;
+  }
+  return r;
+}
+
+// ---- the reference optimum ----
+
+namespace {
+
+using Real = long double;
+
+// min c.y subject to rows (sense -1 <=, 0 =, +1 >=) and y >= 0, by a dense
+// tableau: phase 1 over one artificial per row, phase 2 on the costs; Bland's
+// rule (lowest index enters, ties of the ratio test to the lowest basic
+// index), so no cycling.
+struct Tableau {
+  int rows = 0, cols = 0;            // constraint rows; structural + slack + artificial columns
+  int structurals = 0, slacks = 0;
+  std::vector<std::vector<Real>> t;  // rows x (cols + 1), the last column the right-hand side
+  std::vector<Real> obj;             // reduced costs (cols) and minus the objective (at cols)
+  std::vector<int> basis;
+
+  bool allowed(int k, bool phase2) const { return !phase2 || k < structurals + slacks; }
+
+  void pivot(int r, int k) {
+    const Real p = t[r][k];
+    for (Real& v : t[r]) v /= p;
+    for (int q = 0; q < rows; ++q) {
+      if (q == r || t[q][k] == 0) continue;
+      const Real f = t[q][k];
+      for (int c = 0; c <= cols; ++c) t[q][c] -= f * t[r][c];
+    }
+    const Real f = obj[k];
+    for (int c = 0; c <= cols; ++c) obj[c] -= f * t[r][c];
+    basis[r] = k;
+  }
+
+  void price(const std::vector<Real>& cost) {
+    obj.assign(cols + 1, 0);
+    for (int c = 0; c < cols; ++c) obj[c] = cost[c];
+    for (int r = 0; r < rows; ++r) {
+      const Real cb = cost[basis[r]];
+      if (cb == 0) continue;
+      for (int c = 0; c <= cols; ++c) obj[c] -= cb * t[r][c];
+    }
+  }
+
+  // false when unbounded.
+  bool solve(bool phase2) {
+    for (int iter = 0; iter < 1000000; ++iter) {
+      int k = -1;
+      for (int c = 0; c < cols && k < 0; ++c)
+        if (allowed(c, phase2) && obj[c] < -1e-11L) k = c;
+      if (k < 0) return true;
+      int r = -1;
+      Real best = 0;
+      for (int q = 0; q < rows; ++q) {
+        if (t[q][k] <= 1e-12L) continue;
+        const Real ratio = t[q][cols] / t[q][k];
+        if (r < 0 || ratio < best - 1e-14L || (ratio <= best + 1e-14L && basis[q] < basis[r])) {
+          r = q;
+          best = ratio;
+        }
+      }
+      if (r < 0) return false;
+      pivot(r, k);
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+Optimum reference(const lpkit::DenseLp& lp) {
+  const double big = 1e19;
+  auto fin = [&](double b) { return std::fabs(b) < big; };
+  // x_j = base_j + sign_j * y (one y), or y+ - y- for a free column.
+  struct Map {
+    int y = -1, yneg = -1;
+    double base = 0.0, sign = 1.0;
+  };
+  std::vector<Map> map(lp.n + 1);
+  int ny = 0;
+  struct Row {
+    std::vector<Real> a;
+    Real b;
+    int sense;
+  };
+  std::vector<Row> rows;
+  std::vector<std::pair<int, double>> boxes;  // y <= width
+  for (int j = 1; j <= lp.n; ++j) {
+    Map& mp = map[j];
+    if (fin(lp.lb[j])) {
+      mp.y = ny++;
+      mp.base = lp.lb[j];
+      if (fin(lp.ub[j])) boxes.push_back({mp.y, lp.ub[j] - lp.lb[j]});
+    } else if (fin(lp.ub[j])) {
+      mp.y = ny++;
+      mp.base = lp.ub[j];
+      mp.sign = -1.0;
+    } else {
+      mp.y = ny++;
+      mp.yneg = ny++;
+    }
+  }
+  for (const auto& [y, width] : boxes) {
+    Row r{std::vector<Real>(ny, 0), width, -1};
+    r.a[y] = 1;
+    rows.push_back(r);
+  }
+  for (int i = 1; i <= lp.m; ++i) {
+    std::vector<Real> a(ny, 0);
+    Real shift = 0;
+    for (int j = 1; j <= lp.n; ++j) {
+      const double v = lp.at(i, j);
+      if (v == 0.0) continue;
+      shift += static_cast<Real>(v) * map[j].base;
+      a[map[j].y] += static_cast<Real>(v) * map[j].sign;
+      if (map[j].yneg >= 0) a[map[j].yneg] -= v;
+    }
+    const bool lo = fin(lp.rl[i]), hi = fin(lp.ru[i]);
+    if (lo && hi && lp.rl[i] == lp.ru[i]) {
+      rows.push_back({a, lp.rl[i] - shift, 0});
+      continue;
+    }
+    if (lo) rows.push_back({a, lp.rl[i] - shift, 1});
+    if (hi) rows.push_back({a, lp.ru[i] - shift, -1});
+  }
+  // Tableau: y, one slack per inequality, one artificial per row.
+  Tableau tb;
+  tb.rows = static_cast<int>(rows.size());
+  tb.structurals = ny;
+  for (const Row& r : rows) tb.slacks += r.sense != 0;
+  tb.cols = ny + tb.slacks + tb.rows;
+  tb.t.assign(tb.rows, std::vector<Real>(tb.cols + 1, 0));
+  tb.basis.assign(tb.rows, 0);
+  int slack = ny;
+  for (int r = 0; r < tb.rows; ++r) {
+    Row row = rows[r];
+    if (row.sense != 0) tb.t[r][slack++] = row.sense < 0 ? 1 : -1;
+    for (int y = 0; y < ny; ++y) tb.t[r][y] = row.a[y];
+    tb.t[r][tb.cols] = row.b;
+    if (row.b < 0)
+      for (Real& v : tb.t[r]) v = -v;
+    tb.t[r][ny + tb.slacks + r] = 1;
+    tb.basis[r] = ny + tb.slacks + r;
+  }
+  Optimum out;
+  // Phase 1.
+  std::vector<Real> cost(tb.cols, 0);
+  for (int r = 0; r < tb.rows; ++r) cost[ny + tb.slacks + r] = 1;
+  tb.price(cost);
+  tb.solve(false);
+  Real infeasibility = 0, scale = 1;
+  for (int r = 0; r < tb.rows; ++r) {
+    scale = std::max<Real>(scale, std::fabs(rows[r].b));
+    if (tb.basis[r] >= ny + tb.slacks) infeasibility += tb.t[r][tb.cols];
+  }
+  if (infeasibility > 1e-9L * scale) return out;
+  // Artificials still basic (at zero) leave where a structural or slack can
+  // take their place; rows where none can are redundant and keep them at 0.
+  for (int r = 0; r < tb.rows; ++r) {
+    if (tb.basis[r] < ny + tb.slacks) continue;
+    for (int k = 0; k < ny + tb.slacks; ++k)
+      if (std::fabs(tb.t[r][k]) > 1e-9L) {
+        tb.pivot(r, k);
+        break;
+      }
+  }
+  // Phase 2 on the costs of the minimisation.
+  std::fill(cost.begin(), cost.end(), 0);
+  const double sense = lp.maximise ? -1.0 : 1.0;
+  for (int j = 1; j <= lp.n; ++j) {
+    cost[map[j].y] += sense * lp.c[j] * map[j].sign;
+    if (map[j].yneg >= 0) cost[map[j].yneg] -= sense * lp.c[j];
+  }
+  tb.price(cost);
+  if (!tb.solve(true)) {
+    out.status = Optimum::kUnbounded;
+    return out;
+  }
+  std::vector<Real> y(tb.cols, 0);
+  for (int r = 0; r < tb.rows; ++r) y[tb.basis[r]] = tb.t[r][tb.cols];
+  out.status = Optimum::kOptimal;
+  out.x.assign(lp.n + 1, 0.0);
+  Real value = 0;
+  for (int j = 1; j <= lp.n; ++j) {
+    Real v = map[j].base + map[j].sign * y[map[j].y];
+    if (map[j].yneg >= 0) v -= y[map[j].yneg];
+    out.x[j] = static_cast<double>(v);
+    value += static_cast<Real>(lp.c[j]) * v;
+  }
+  out.value = static_cast<double>(value);
+  return out;
+}
+
+::testing::AssertionResult same_optimum(const lpkit::DenseLp& original, const Args& after, double tol) {
+  const Optimum before = reference(original);
+  if (before.status != Optimum::kOptimal)
+    return ::testing::AssertionFailure() << "the original LP has no optimum (status " << before.status << ")";
+  const double expected = original.maximise ? -before.value : before.value;
+  const Reduced r = read_reduced(after);
+  double value = r.objcn;
+  if (r.lp.n > 0 || r.lp.m > 0) {
+    const Optimum reduced = reference(r.lp);
+    if (reduced.status != Optimum::kOptimal)
+      return ::testing::AssertionFailure() << "the reduced LP has no optimum (status " << reduced.status << ")";
+    value += reduced.value;
+  }
+  if (std::fabs(value - expected) > tol * (1.0 + std::fabs(expected)))
+    return ::testing::AssertionFailure() << "reduced optimum + xobjcn " << value << ", original " << expected;
+  return ::testing::AssertionSuccess();
+}
+
+// ---- log lines ----
+
+void fresh_engine() {
+  lpkit::fresh_engine();
+  orbe::xoutlv = 2;
+}
+
+std::string logged(const std::string& text) {
+  std::string line = " " + text.substr(0, 100);
+  line.resize(101, ' ');
+  return line;
+}
+
+std::vector<std::string> statistics_lines(long rows, long columns, long free, long nonzeros, long largest) {
+  const std::pair<const char*, long> items[] = {{"Number of rows       :", rows},
+                                                {"Number of columns    :", columns},
+                                                {"Free variables       :", free},
+                                                {"No. of A nonzeros    :", nonzeros},
+                                                {"Largest column count :", largest}};
+  std::vector<std::string> out;
+  for (const auto& [label, value] : items) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%22.22s%8ld", label, value);
+    out.push_back(logged(buf));
+  }
+  return out;
+}
+
+bool contains_run(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+  return std::search(lines.begin(), lines.end(), expected.begin(), expected.end()) != lines.end();
+}
+
+bool was_logged(const std::string& text) { return contains_run(lpkit::captured(), {logged(text)}); }
+
+}  // namespace kaldrkit
