@@ -72,10 +72,18 @@ if(TARGET test_apps_data)
                                         ${CMAKE_SOURCE_DIR}/tests/engine/simplex/lp_kit.cpp)
 endif()
 
-# The program's tests run the program itself: build it with them.
+# The program's folder also loads libtavo.so as a host does; its shared-library
+# tests build host arrays with the driver tests' kit.
+if(TARGET test_apps)
+  target_sources(test_apps PRIVATE ${CMAKE_SOURCE_DIR}/tests/driver/solve_kit.cpp)
+endif()
+
+# The program's tests run the program itself and load the shared library:
+# build both with them.
 foreach(t test_apps test_apps_data test_apps_full)
   if(TARGET ${t})
-    add_dependencies(${t} orbe)
+    add_dependencies(${t} orbe tavo)
+    target_link_libraries(${t} PRIVATE ${CMAKE_DL_LIBS})
   endif()
 endforeach()
 

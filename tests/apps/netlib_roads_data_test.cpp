@@ -22,6 +22,7 @@
 #include "driver/host_array.h"
 #include "engine/core/files.h"
 #include "tests/apps/run_kit.h"
+#include "tests/apps/shared_lib_kit.h"
 #include "tests/driver/solve_kit.h"
 #include "tests/engine/simplex/netlib_kit.h"
 #include "tests/support/test_support.h"
@@ -82,6 +83,58 @@ double host_bound(double v) {
   return v;
 }
 
+// The host's arrays of a model as read: row i's limits are minus the
+// logical's bounds, and an infinite bound is the host's infinity. The
+// objective constant has no place in them.
+struct HostModel {
+  int m = 0, n = 0;
+  std::vector<double> c, lb, ub, rl, ru, types;
+  std::vector<std::vector<std::pair<int, double>>> cols;
+};
+HostModel host_model(const netlib::Model& md) {
+  HostModel h;
+  const int m = md.m, n = md.n;
+  h.m = m;
+  h.n = n;
+  h.c.resize(n);
+  h.lb.resize(n);
+  h.ub.resize(n);
+  h.rl.resize(m);
+  h.ru.resize(m);
+  h.types.assign(n, 0.0);
+  h.cols.resize(n);
+  for (int j = 1; j <= n; ++j) {
+    h.c[j - 1] = md.cost[j];
+    h.lb[j - 1] = host_bound(md.lb[j]);
+    h.ub[j - 1] = host_bound(md.ub[j]);
+    for (int p = md.start[j]; p < md.start[j + 1]; ++p) h.cols[j - 1].emplace_back(md.row[p] - 1, md.val[p]);
+  }
+  for (int i = 1; i <= m; ++i) {
+    h.rl[i - 1] = host_bound(-md.ub[n + i]);
+    h.ru[i - 1] = host_bound(-md.lb[n + i]);
+  }
+  return h;
+}
+EntryArgs host_args(const HostModel& h) {
+  std::vector<std::pair<std::string, zvArray*>> options;
+  for (const char* line : kOptionsLines) {
+    const std::string l(line);
+    const std::size_t eq = l.find(" = ");
+    options.emplace_back(l.substr(0, eq), column({std::stod(l.substr(eq + 3))}));
+  }
+  EntryArgs a;
+  a.c = column(h.c);
+  a.A = sparse(h.m, h.n, h.cols);
+  a.lconstr = column(h.rl);
+  a.uconstr = column(h.ru);
+  a.lb = column(h.lb);
+  a.ub = column(h.ub);
+  a.vartype = column(h.types);
+  a.options = structure(options);
+  a.paramNames = cell({text("xiter")});
+  return a;
+}
+
 // ---- host entry ----------------------------------------------------------
 
 class NetlibHostEntry : public testing::TestWithParam<netlib::Instance> {};
@@ -97,41 +150,16 @@ TEST_P(NetlibHostEntry, SolvedFromHostArrays) {
   const netlib::Model md = netlib::snapshot();
   const int m = md.m, n = md.n;
 
-  // 2. The host's arrays: row i's limits are minus the logical's bounds, and
-  //    an infinite bound is the host's infinity. The objective constant has
-  //    no place in them.
-  std::vector<double> c(n), lb(n), ub(n), rl(m), ru(m), types(n, 0.0);
-  std::vector<std::vector<std::pair<int, double>>> cols(n);
-  for (int j = 1; j <= n; ++j) {
-    c[j - 1] = md.cost[j];
-    lb[j - 1] = host_bound(md.lb[j]);
-    ub[j - 1] = host_bound(md.ub[j]);
-    for (int p = md.start[j]; p < md.start[j + 1]; ++p) cols[j - 1].emplace_back(md.row[p] - 1, md.val[p]);
-  }
-  for (int i = 1; i <= m; ++i) {
-    rl[i - 1] = host_bound(-md.ub[n + i]);
-    ru[i - 1] = host_bound(-md.lb[n + i]);
-  }
+  // 2. The host's arrays (the options set the engine's feasibility
+  //    tolerances to the checks' 1e-6).
+  HostModel hm = host_model(md);
+  const std::vector<double>&lb = hm.lb, &ub = hm.ub, &rl = hm.rl, &ru = hm.ru;
+  const auto& cols = hm.cols;
   const double optimum = in.optimum - md.objcn;
 
   // 3. One host call.
   fresh_host();
-  std::vector<std::pair<std::string, zvArray*>> options;
-  for (const char* line : kOptionsLines) {
-    const std::string l(line);
-    const std::size_t eq = l.find(" = ");
-    options.emplace_back(l.substr(0, eq), column({std::stod(l.substr(eq + 3))}));
-  }
-  EntryArgs a;
-  a.c = column(c);
-  a.A = sparse(m, n, cols);
-  a.lconstr = column(rl);
-  a.uconstr = column(ru);
-  a.lb = column(lb);
-  a.ub = column(ub);
-  a.vartype = column(types);
-  a.options = structure(options);
-  a.paramNames = cell({text("xiter")});
+  EntryArgs a = host_args(hm);
   EntryRun r = run_entry(a);
   destroy(a);
   ASSERT_TRUE(r.outcome.ok) << r.outcome.text;
@@ -176,6 +204,55 @@ TEST_P(NetlibHostEntry, SolvedFromHostArrays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Netlib, NetlibHostEntry, testing::ValuesIn(table()), case_name);
+
+// ---- the shared library, loaded as a host loads it -----------------------
+
+// A subset: small and medium models, ranges (boeing1), an objective constant
+// (e226), free rows (sc205).
+std::vector<netlib::Instance> shared_table() {
+  std::vector<netlib::Instance> v;
+  for (const netlib::Instance& in : netlib::instances()) {
+    for (const char* name : {"afiro", "sc50a", "adlittle", "blend", "boeing1", "e226", "sc205", "share2b"}) {
+      if (in.name == name) v.push_back(in);
+    }
+  }
+  if (v.empty()) {
+    netlib::Instance none;
+    none.name = "absent";
+    v.push_back(none);
+  }
+  return v;
+}
+
+class NetlibSharedLibrary : public testing::TestWithParam<netlib::Instance> {};
+
+TEST_P(NetlibSharedLibrary, AnswersAsTheStaticRoad) {
+  ORBE_REQUIRE_SHARED_DATA("netlib");
+  const netlib::Instance& in = GetParam();
+  WallCap cap(in.name);
+  ASSERT_EQ(netlib::read(in), 0);
+  const netlib::Model md = netlib::snapshot();
+  const HostModel hm = host_model(md);
+  const double optimum = in.optimum - md.objcn;
+  fresh_host();
+  EntryArgs a = host_args(hm);
+  EntryRun shared = run_shared_entry(a);
+  EntryRun stat = run_entry(a);
+  destroy(a);
+  ASSERT_TRUE(shared.outcome.ok) << shared.outcome.identifier << ": " << shared.outcome.text;
+  ASSERT_TRUE(stat.outcome.ok) << stat.outcome.text;
+  EXPECT_EQ(scalar_field(shared.result, "rastostatus"), 0);
+  EXPECT_NEAR(scalar_field(shared.result, "fval"), optimum, kTol * scale(optimum));
+  EXPECT_EQ(field_names(shared.result), field_names(stat.result));
+  for (const char* f : {"fval", "x", "lambda", "status", "errorcode_ext"}) {
+    EXPECT_EQ(vector_field(shared.result, f), vector_field(stat.result, f)) << f;
+  }
+  EXPECT_EQ(text_field(shared.result, "xiter"), text_field(stat.result, "xiter"));
+  zvDestroyArray(shared.result);
+  zvDestroyArray(stat.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Netlib, NetlibSharedLibrary, testing::ValuesIn(shared_table()), case_name);
 
 // ---- the program ---------------------------------------------------------
 
