@@ -31,7 +31,7 @@ enum class Logical8 : std::int64_t {};
 static_assert(sizeof(Real16) == 16, "the 16-byte floating kind needs a 16-byte long double");
 
 template <int R>
-using Shape = std::array<std::int32_t, R>;  // extents of a view
+using Shape = std::array<std::int32_t, R>;  // extents of a view: {n} or {n, k}
 
 template <class T, int R>
 struct ArrayView {

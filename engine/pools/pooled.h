@@ -39,9 +39,11 @@ void xpaalc(SizeClassManager* mgr, PooledArray<T, R>& a, const std::type_identit
 // Resizes: equal rounded sizes keep the chunk under the new shape; otherwise
 // the leading min(old, new) rounded bytes move to a new chunk and the old one
 // is given back. A refused chunk leaves the array not associated (the old
-// contents are given back with the old chunk).
+// contents are given back with the old chunk). An array not associated is
+// left so.
 template <class T, int R>
 void xparsz(SizeClassManager* mgr, PooledArray<T, R>& a, const std::type_identity_t<Shape<R>>& shape) {
+  if (!a.associated) return;
   std::int64_t olds = xavbyt(a);
   std::int64_t news = xavbyt<R>(sizeof(T), shape);
   const Handle h = xmmrsz(mgr, xhb4t8(a.data), olds, news);
@@ -50,10 +52,11 @@ void xparsz(SizeClassManager* mgr, PooledArray<T, R>& a, const std::type_identit
 }
 
 // Clones: a new chunk of the source's shape holding a copy of its rounded
-// bytes; not associated when the chunk is refused.
+// bytes; not associated when the chunk is refused or the source is.
 template <class T, int R>
 PooledArray<T, R> xpacln(SizeClassManager* mgr, const PooledArray<T, R>& src) {
   PooledArray<T, R> c;
+  if (!src.associated) return c;
   std::int64_t s = xavbyt(src);
   const Handle h = xmmget(mgr, s, xhb4t8(src.data));
   if (h != 0) xavset(c, xhb8t4(h), src.shape());
@@ -65,27 +68,8 @@ PooledArray<T, R> xpacln(SizeClassManager* mgr, const PooledArray<T, R>& src) {
 template <class T, int R>
 void xparel(SizeClassManager* mgr, PooledArray<T, R>& a) {
   std::int64_t s = xavbyt(a);
-  xmmput(mgr, xhb4t8(a.data), s);
+  if (a.associated) xmmput(mgr, xhb4t8(a.data), s);
   xavclr(a);
-}
-
-// Shape forms of the four operations: one extent for rank 1, rows and columns for rank 2.
-template <class T>
-  requires kPaAllocates<T, 1>
-void xpaalc(SizeClassManager* mgr, PooledArray<T, 1>& a, std::int32_t n) {
-  xpaalc<T, 1>(mgr, a, Shape<1>{n});
-}
-template <class T>
-void xpaalc(SizeClassManager* mgr, PooledArray<T, 2>& a, std::int32_t n, std::int32_t k) {
-  xpaalc<T, 2>(mgr, a, Shape<2>{n, k});
-}
-template <class T>
-void xparsz(SizeClassManager* mgr, PooledArray<T, 1>& a, std::int32_t n) {
-  xparsz<T, 1>(mgr, a, Shape<1>{n});
-}
-template <class T>
-void xparsz(SizeClassManager* mgr, PooledArray<T, 2>& a, std::int32_t n, std::int32_t k) {
-  xparsz<T, 2>(mgr, a, Shape<2>{n, k});
 }
 
 }  // namespace orbe

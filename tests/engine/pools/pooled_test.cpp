@@ -30,22 +30,9 @@ class PooledArrays : public PoolsTest {
 template <class T, int R>
 concept Allocates = requires(SizeClassManager* m, PooledArray<T, R>& a, Shape<R> s) { xpaalc<T, R>(m, a, s); };
 
-template <class T, int R>
-struct Member {
-  using type = T;
-  static constexpr int rank = R;
-};
-
-// The 22 members: every element kind in rank 1 and rank 2.
-using Members = testing::Types<Member<Real4, 1>, Member<Real4, 2>, Member<Real8, 1>, Member<Real8, 2>, Member<Real16, 1>,
-                               Member<Real16, 2>, Member<Int1, 1>, Member<Int1, 2>, Member<Int2, 1>, Member<Int2, 2>,
-                               Member<Int4, 1>, Member<Int4, 2>, Member<Int8, 1>, Member<Int8, 2>, Member<Logical1, 1>,
-                               Member<Logical1, 2>, Member<Logical2, 1>, Member<Logical2, 2>, Member<Logical4, 1>,
-                               Member<Logical4, 2>, Member<Logical8, 1>, Member<Logical8, 2>>;
-
 template <class M>
 class PooledMembers : public PooledArrays {};
-TYPED_TEST_SUITE(PooledMembers, Members);
+TYPED_TEST_SUITE(PooledMembers, pools_kit::AllKindRanks);
 
 // Each member allocates (or, without allocate, is set over a chunk), resizes
 // with its contents, clones independently and releases to zero bytes in use.
@@ -56,12 +43,7 @@ TYPED_TEST(PooledMembers, FourOperationsOverOneChunk) {
   static_assert(Allocates<T, R> == !none, "only 8-byte floating and 4-byte integer rank-1 arrays lack allocate");
   static_assert(kPaAllocates<T, R> == !none);
   SizeClassManager* mgr = this->mgr_;
-  const Shape<R> shape = [] {
-    Shape<R> s{};
-    s[0] = 3;
-    if constexpr (R == 2) s[1] = 5;
-    return s;
-  }();
+  const Shape<R> shape = pools_kit::shape<R>(3, 5);
   const std::int64_t bytes = xavbyt<R>(sizeof(T), shape);
   std::int64_t rounded = bytes;
   xplrnd(rounded);
@@ -91,8 +73,7 @@ TYPED_TEST(PooledMembers, FourOperationsOverOneChunk) {
   reinterpret_cast<std::uint8_t*>(c.data)[0] = 0xEE;
   EXPECT_EQ(reinterpret_cast<std::uint8_t*>(a.data)[0], 1);
   // Resize to twice the first extent keeps the leading bytes.
-  Shape<R> bigger = shape;
-  bigger[0] = 6;
+  const Shape<R> bigger = pools_kit::shape<R>(6, 5);
   xparsz(mgr, a, bigger);
   ASSERT_TRUE(a.associated);
   EXPECT_EQ(a.extent[0], 6);
@@ -152,31 +133,31 @@ TEST_F(PooledArrays, ShapesTakeRoundedChunks) {
 TEST_F(PooledArrays, ResizeKeepsOrMovesTheChunk) {
   // 1-byte 5 -> 7: both round to 8, the chunk stays and only the extent changes.
   PooledArray<Int1, 1> b;
-  xpaalc(mgr_, b, 5);
+  xpaalc(mgr_, b, {5});
   Int1* before = b.data;
-  xparsz(mgr_, b, 7);
+  xparsz(mgr_, b, {7});
   EXPECT_EQ(b.data, before);
   EXPECT_EQ(b.extent[0], 7);
   xparel(mgr_, b);
   // 4-byte 10 -> 20 -> 10: 40 bytes move each time.
   PooledArray<Logical4, 1> a;
-  xpaalc(mgr_, a, 10);
+  xpaalc(mgr_, a, {10});
   for (int i = 1; i <= 10; ++i) a(i) = Logical4{i};
-  xparsz(mgr_, a, 20);
+  xparsz(mgr_, a, {20});
   EXPECT_EQ(xmmsiz(mgr_, xhb4t8(a.data)), 80);
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(a(i), Logical4{i});
   for (int i = 11; i <= 20; ++i) a(i) = Logical4{-i};
-  xparsz(mgr_, a, 10);
+  xparsz(mgr_, a, {10});
   EXPECT_EQ(xmmsiz(mgr_, xhb4t8(a.data)), 40);
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(a(i), Logical4{i});
   EXPECT_EQ(xmmuse(mgr_), 40);
   // Rank 2, 3 x 4 -> 4 x 3: same chunk, the 12 elements read in memory order.
   PooledArray<Real4, 2> m;
-  xpaalc(mgr_, m, 3, 4);
+  xpaalc(mgr_, m, {3, 4});
   for (int j = 1; j <= 4; ++j)
     for (int i = 1; i <= 3; ++i) m(i, j) = static_cast<float>(10 * i + j);
   Real4* at = m.data;
-  xparsz(mgr_, m, 4, 3);
+  xparsz(mgr_, m, {4, 3});
   EXPECT_EQ(m.data, at);
   EXPECT_EQ(m.stride[1], 16);
   EXPECT_EQ(m(1, 2), 22.0f);  // memory position 5: element (2, 2) of the 3 x 4 view
@@ -184,7 +165,7 @@ TEST_F(PooledArrays, ResizeKeepsOrMovesTheChunk) {
   // A refused resize gives the old chunk back: not associated, nothing in use.
   xparel(mgr_, a);
   rt::set_alloc_ceiling(2048);
-  xparsz(mgr_, m, 100, 100);
+  xparsz(mgr_, m, {100, 100});
   EXPECT_FALSE(m.associated);
   EXPECT_EQ(m.data, nullptr);
   EXPECT_EQ(xmmuse(mgr_), 0);
@@ -200,12 +181,19 @@ TEST_F(PooledArrays, ResizeKeepsOrMovesTheChunk) {
 TEST_F(PooledArrays, RefusedChunksLeaveArraysNotAssociated) {
   rt::set_alloc_ceiling(64);
   PooledArray<Real8, 2> a;
-  xpaalc(mgr_, a, 100, 2);
+  xpaalc(mgr_, a, {100, 2});
   EXPECT_FALSE(a.associated);
+  EXPECT_EQ(xmmuse(mgr_), 0);
+  // An array not associated stays so through resize, clone and release.
+  rt::set_alloc_ceiling(0);
+  xparsz(mgr_, a, {2, 2});
+  EXPECT_FALSE(a.associated);
+  EXPECT_FALSE(xpacln(mgr_, a).associated);
+  xparel(mgr_, a);
   EXPECT_EQ(xmmuse(mgr_), 0);
   // Chunks above 512 KB get a block each: the clone needs a block of its own.
   rt::set_alloc_ceiling(0);
-  xpaalc(mgr_, a, 300, 300);
+  xpaalc(mgr_, a, {300, 300});
   ASSERT_TRUE(a.associated);
   rt::set_alloc_ceiling(64);
   std::int64_t before = xmmuse(mgr_);

@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/pools/arrview.h"
 #include "engine/pools/manager.h"
 #include "engine/pools/objpool.h"
 
@@ -49,6 +50,30 @@ testing::AssertionResult pool_ok(const orbe::ObjectPool* pool, const std::set<or
 // and that bytes in use equal the model's sum; `inuse` maps each chunk held
 // to its rounded size.
 testing::AssertionResult manager_ok(const orbe::SizeClassManager* mgr, const std::map<orbe::Handle, std::int64_t>& inuse);
+
+// One element kind and rank of the typed arrays, and the list of all 22.
+template <class T, int R>
+struct KindRank {
+  using type = T;
+  static constexpr int rank = R;
+};
+using AllKindRanks =
+    testing::Types<KindRank<orbe::Real4, 1>, KindRank<orbe::Real4, 2>, KindRank<orbe::Real8, 1>, KindRank<orbe::Real8, 2>,
+                   KindRank<orbe::Real16, 1>, KindRank<orbe::Real16, 2>, KindRank<orbe::Int1, 1>, KindRank<orbe::Int1, 2>,
+                   KindRank<orbe::Int2, 1>, KindRank<orbe::Int2, 2>, KindRank<orbe::Int4, 1>, KindRank<orbe::Int4, 2>,
+                   KindRank<orbe::Int8, 1>, KindRank<orbe::Int8, 2>, KindRank<orbe::Logical1, 1>,
+                   KindRank<orbe::Logical1, 2>, KindRank<orbe::Logical2, 1>, KindRank<orbe::Logical2, 2>,
+                   KindRank<orbe::Logical4, 1>, KindRank<orbe::Logical4, 2>, KindRank<orbe::Logical8, 1>,
+                   KindRank<orbe::Logical8, 2>>;
+
+// The shape n (rank 1) or n x k (rank 2).
+template <int R>
+orbe::Shape<R> shape(std::int32_t n, std::int32_t k) {
+  orbe::Shape<R> s{};
+  s[0] = n;
+  if constexpr (R == 2) s[1] = k;
+  return s;
+}
 
 // Blocks of a pool in table order, and the chunk count of each.
 std::vector<std::int32_t> block_sizes(const orbe::ObjectPool* pool);
