@@ -10,6 +10,14 @@ namespace {
 
 std::size_t g_ceiling = 0;
 
+void* system_alloc(std::size_t bytes) { return std::malloc(bytes); }
+void system_free(void* p) { std::free(p); }
+
+AllocSource g_block_alloc = system_alloc;
+FreeSource g_block_free = system_free;
+AllocSource g_small_alloc = system_alloc;
+FreeSource g_small_free = system_free;
+
 // Physical memory and swap together: a request beyond it cannot be served,
 // and refusing it here spares the process a later out-of-memory kill on a
 // system that promises more than it has.
@@ -36,5 +44,31 @@ void large_free(void* p) { std::free(p); }
 
 void set_alloc_ceiling(std::size_t bytes) { g_ceiling = bytes; }
 std::size_t alloc_ceiling() { return g_ceiling; }
+
+void* block_alloc(std::size_t bytes) {
+  if (bytes == 0) return nullptr;
+  if (g_ceiling != 0 && bytes > g_ceiling) return nullptr;
+  return g_block_alloc(bytes);
+}
+
+void block_free(void* p) {
+  if (p != nullptr) g_block_free(p);
+}
+
+void* small_alloc(std::size_t bytes) { return g_small_alloc(bytes == 0 ? 1 : bytes); }
+
+void small_free(void* p) {
+  if (p != nullptr) g_small_free(p);
+}
+
+void set_block_source(AllocSource alloc, FreeSource release) {
+  g_block_alloc = alloc ? alloc : system_alloc;
+  g_block_free = release ? release : system_free;
+}
+
+void set_small_source(AllocSource alloc, FreeSource release) {
+  g_small_alloc = alloc ? alloc : system_alloc;
+  g_small_free = release ? release : system_free;
+}
 
 }  // namespace rt

@@ -12,8 +12,32 @@ namespace rt {
 void* large_alloc(std::size_t bytes);
 void large_free(void* p);
 
-// Requests above `bytes` are refused (0: no ceiling).
+// Requests above `bytes` are refused (0: no ceiling). The ceiling holds for
+// large_alloc and block_alloc alike.
 void set_alloc_ceiling(std::size_t bytes);
 std::size_t alloc_ceiling();
+
+// Plain form for small and frequent blocks (the handle blocks of the pooled
+// memory): uninitialised, aligned for any scalar type, no query of the
+// system's memory size. Returns nullptr when the request passes the ceiling,
+// when bytes is 0 or when the source refuses. Release with block_free.
+void* block_alloc(std::size_t bytes);
+void block_free(void* p);
+
+// Bookkeeping records of the pooled memory (pool headers, free-list entries,
+// block and slot tables, record headers): plain allocation outside the
+// ceiling, nullptr when the source refuses. Release with small_free.
+void* small_alloc(std::size_t bytes);
+void small_free(void* p);
+
+// Test hooks: where block_alloc and small_alloc take their memory from
+// (nullptr for either function: the system allocator). The ceiling is applied
+// before the source is asked. Replace a source only while no memory taken
+// from the previous one is live, or let the new source delegate to the
+// system allocator as the previous one did.
+using AllocSource = void* (*)(std::size_t bytes);
+using FreeSource = void (*)(void* p);
+void set_block_source(AllocSource alloc, FreeSource release);
+void set_small_source(AllocSource alloc, FreeSource release);
 
 }  // namespace rt

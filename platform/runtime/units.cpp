@@ -559,6 +559,8 @@ void reset_for_tests() {
   set_monotonic_source(nullptr);
   set_cpu_source(nullptr);
   set_alloc_ceiling(0);
+  set_block_source(nullptr, nullptr);
+  set_small_source(nullptr, nullptr);
   reset_uniform();
 }
 
