@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/blocks.h"
@@ -701,6 +702,43 @@ TEST_F(LeSolve, RefusedAllocationGives0019) {
   EXPECT_EQ(lines_with("not enough mem"), 1);
   EXPECT_EQ(xaldsc, nullptr);
   rt::set_alloc_ceiling(0);
+  // Orders and counts whose block would pass the 32-bit element numbers are
+  // refused before any entry is read.
+  for (const auto& [n, nz] : {std::pair{1 << 30, 1}, std::pair{INT32_MAX, 0}, std::pair{2, INT32_MAX}}) {
+    SetUp();
+    Input big{0, n, nz, {0, 1}, {0, 1}, {0, 1.0}};
+    load(big);
+    EXPECT_EQ(xrtcod, 1);
+    EXPECT_EQ(xertyp, 19);
+    EXPECT_GT(xmemmb, 1000);
+    EXPECT_EQ(xaldsc, nullptr);
+  }
+}
+
+TEST_F(LeSolve, ReleaseIsTracedAndEngineStartFreesAHeldBlock) {
+  xoutlv = 2;
+  xlogen();
+  Sparse a{2, {{1, 1, 4.0}, {2, 2, 2.0}}};
+  Input in = input_of(a, 0);
+  prepare(in);
+  xntsiz = -1;
+  xlgmem();
+  const auto lines = log_lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), rt::list_directed({"- deallocate lgs memory rc", 0})), lines.end());
+  // A block held at engine start is freed with the slot's words.
+  Input again = input_of(a, 0);
+  prepare(again);
+  ASSERT_NE(xaldsc, nullptr);
+  xrsles();
+  EXPECT_EQ(xaldsc, nullptr);
+  EXPECT_EQ(xntcnt, 0);
+  EXPECT_EQ(xntsiz, 0);
+  EXPECT_EQ(xjcp, nullptr);
+  int n = 2;
+  double rnorm = 0.0;
+  Vec b{0, 8, 2}, x(3, 0.0);
+  xlgsol(n, b.data(), x.data(), rnorm);
+  EXPECT_EQ(xrtcod, 6);
 }
 
 TEST_F(LeSolve, NegativeCountIsAnEmptyMatrixSizedFromZero) {
