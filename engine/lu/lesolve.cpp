@@ -290,8 +290,9 @@ void xlgmem() {
 void xptmtx(int& form, int& n, int& nz, std::int32_t* irow, std::int32_t* jcol, const double* val) {
   // 1. Trace.
   if (xoutlv >= 2 && xlogop == 1) xlogfm("(A,3I12)", {" - xptmtx mmax nmax nzmax", xmmax, xnmax, xnzmax});
-  // 2. Lgs mode for the factorization; the value found comes back at the release.
-  if (!g_lgsmode) g_lpmip = xlpmip;
+  // 2. Lgs mode for the factorization; the value found comes back at the
+  //    release (a value in range is the caller's, even after an earlier input).
+  if (xlpmip >= 0 || !g_lgsmode) g_lpmip = xlpmip;
   g_lgsmode = true;
   xlpmip = -1;
   bool ok = true;
@@ -309,6 +310,8 @@ void xptmtx(int& form, int& n, int& nz, std::int32_t* irow, std::int32_t* jcol, 
     // The LU file gets room for two entries at least: an empty one could
     // never be enlarged by the factorization's retries.
     xnenmx = static_cast<int>(std::min<i64>(std::max<i64>(2 * entries, 2), INT32_MAX));
+    // A release request left in the size word is no request of this input.
+    if (xntsiz == -1) xntsiz = 0;
     xlgmem();
     if (xrtcod != 0) return;
     for (int i = 1; i <= n; ++i) xkey[i] = 0;

@@ -119,6 +119,7 @@ void xlgsol(int& n, const double* b, double* x, double& rnorm) {
 
 // One refinement step: the correction of x in xbxx.
 void xlgref(double* x, const double* b) {
+  if (!solve_ready(xm)) return;
   rt::write_list(rt::kStdoutUnit, {"- iterative refinement"});
   residual(x, b);
   forward_solve();

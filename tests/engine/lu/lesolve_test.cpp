@@ -688,6 +688,29 @@ TEST_F(LeSolve, MemoryLayoutOfTheSmallestMatrix) {
   EXPECT_EQ(xlpmip, 1);
 }
 
+TEST_F(LeSolve, InputAfterAStaleReleaseRequestOrAnEngineRestart) {
+  Sparse a{2, {{1, 1, 4.0}, {2, 2, 2.0}}};
+  // A release request left in xntsiz: the input still gets its block.
+  xntsiz = -1;
+  Input in = input_of(a, 0);
+  load(in);
+  ASSERT_EQ(xrtcod, 0);
+  EXPECT_NE(xaldsc, nullptr);
+  EXPECT_EQ(xntsiz, 2256 * 8 / 1048576 + 2);
+  // The parameters reset while a block is held, xlpmip set anew: the
+  // release gives back the value the last input found.
+  xinipa();
+  xoutlv = 0;
+  xlpmip = 0;
+  Input again = input_of(a, 0);
+  load(again);
+  ASSERT_EQ(xrtcod, 0);
+  EXPECT_EQ(xlpmip, -1);
+  xntsiz = -1;
+  xlgmem();
+  EXPECT_EQ(xlpmip, 0);
+}
+
 TEST_F(LeSolve, RefusedAllocationGives0019) {
   xoutlv = 2;
   rt::set_alloc_ceiling(4096);
