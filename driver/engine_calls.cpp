@@ -18,6 +18,7 @@
 #include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
+#include "engine/lu/lesolve.h"
 #include "engine/lu/lumem.h"
 #include "engine/simplex/lpopt.h"
 #include "platform/runtime/fmt.h"
@@ -148,10 +149,12 @@ int xinit() {
   return 0;
 }
 
-// Ends the engine: memory freed, every engine file closed.
+// Ends the engine: memory freed (the work block, the LU's and the equation
+// solver's allocations), every engine file closed.
 int xfinis() {
   xfrmem();
   xlufre();
+  xlgfre();
   xclose();
   return xrtcod;
 }

@@ -51,4 +51,10 @@ inline int xblkmx = 240;    // entries of the block table xblktb
 inline int xclqsz = 100000; // clique-table capacity, xmximp / 5 at registration
 inline int xmreal = 0;       // size of the work-memory block in MB from xvirtm (0: computed from the model)
 
+// ---- the second allocation slot: the node table of the search, or the
+//      memory of the equation solver (the two never coexist) ----
+inline int xntsiz = 0;             // size in MB of the area held in the slot; -1 asks for its release
+inline int xntcnt = 0;             // allocations made in the slot since its last release
+inline double* xaldsc = nullptr;   // equation solver's memory: element 1 at xaldsc[1]; null when none is held
+
 }  // namespace orbe

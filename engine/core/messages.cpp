@@ -141,6 +141,7 @@ const MessageText kCatalogue[kMessageTexts] = {
     {424, "0424 xjcp(1) has to be positive"},
     {425, "0425 xrcfre is greater than xrcmax"},
     {426, "0426 xcoptr(1) has to be positive"},
+    {427, "0427 column empty or start not increasing - column:"},
     {428, "0428 col index out of range"},
     {429, "0429 name longer than xnamax characters"},
     {430, "0430 xnenta negative"},
@@ -377,7 +378,8 @@ void build(int n, MessageLine& a, MessageLine& b) {
       break;
     case 400:
     case 401:
-    case 403: a.num(xerin1); break;
+    case 403:
+    case 427: a.num(xerin1); break;
     case 420:
       a.num(xerin1);
       b.start("     value is:");

@@ -20,7 +20,7 @@ struct MessageText {
   const char* text;
 };
 
-inline constexpr int kMessageTexts = 210;  // entries of the catalogue
+inline constexpr int kMessageTexts = 211;  // entries of the catalogue
 inline constexpr int kMessageWidth = 72;   // columns of a message line as built (xline1/xline2 pad to 80)
 
 // The catalogue in increasing number order (kMessageTexts entries).

@@ -16,7 +16,7 @@ namespace {
 const StartValues kStart(
     xmmax, xnmax, xblkmx, xtolfx, xsense, xobjcn, xbbphs, xscflg, xstage, xlogop, xmsgop, xfndeb, xmsgun,
     xprfun, xdebun, xnoict, xtmpun, xbndun, xlppfl, xlppf2, xndfun, xndfst, xopsta, xmpsun, xstaun, xsavun,
-    xlpsun, xbaiun, xbaoun, xunsol, xoplps, xopips, xopnfl, xnewun, xopmps, xopsol);
+    xlpsun, xbaiun, xbaoun, xunsol, xoplps, xopips, xopnfl, xnewun, xopmps, xopsol, xntsiz, xntcnt, xaldsc);
 }  // namespace
 
 void xrscor() { kStart.restore(); }

@@ -37,7 +37,5 @@ void xlutgl();
 // ---- allocations ----
 inline int xnallu = 0;         // number of LU-array allocations
 inline int xmemlu = 0;         // LU memory request
-inline int xntsiz = 0;         // allocation word of the node work area of the equation solver
-inline int xntcnt = 0;         // allocation count of the node work area
 
 }  // namespace orbe

@@ -2,6 +2,7 @@
 #include "engine/lu/reset.h"
 
 #include "engine/core/startval.h"
+#include "engine/lu/lesolve.h"
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufac2.h"
 #include "engine/lu/lumem.h"
@@ -13,9 +14,12 @@ namespace orbe {
 namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
-    xhypth, xtolsv, xtolel, xlumax, xtrial, xfraro, xfraco, xnallu, xmemlu, xntsiz, xntcnt, xbasfl);
+    xhypth, xtolsv, xtolel, xlumax, xtrial, xfraro, xfraco, xnallu, xmemlu, xbasfl);
 }  // namespace
 
-void xrslu() { kStart.restore(); }
+void xrslu() {
+  kStart.restore();
+  xrsles();  // a memory the equation solver still holds goes
+}
 
 }  // namespace orbe
