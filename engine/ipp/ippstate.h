@@ -1,11 +1,36 @@
 // engine/ipp/ippstate.h — settings and state words of IP preprocessing.
 #pragma once
 
+#include <cstdint>
+
 namespace orbe {
 
 // ---- settings and states of IP preprocessing ----
 inline int xrowfl = 0;         // 1 when rows or nonzeros ran out while appending rows
 inline int xmxecr = 10;        // limit of the extended coefficient reduction runs and reduction sweeps
 inline double xdeps = 0.01;    // internal tolerance of IP preprocessing
+
+// ---- address variables of its integer-phase blocks (set by xsetip; index 1 first entry) ----
+// The activity bounds xam and xap themselves are laid out early by the model
+// input and declared with the integer phase (engine/mip/mipstate.h).
+inline std::int32_t* xaminf = nullptr;  // 126 per row: infinite contributions to the minimum activity xam
+inline std::int32_t* xapinf = nullptr;  // 127 per row: infinite contributions to the maximum activity xap
+inline std::int32_t* xirp = nullptr;    // 128 row-wise copy: start of each row's span
+inline std::int32_t* xrentr = nullptr;  // 129 row-wise copy: active entries per row
+inline double* xar = nullptr;           // 130 row-wise copy: values
+inline std::int32_t* xja = nullptr;     // 131 row-wise copy: column indices
+inline double* xapzro = nullptr;        // 136 per row: maximum activity of the bound reduction
+inline double* xamzro = nullptr;        // 137 per row: minimum activity of the bound reduction
+inline std::int32_t* ximpt1 = nullptr;  // 139 implication table: per column start of its implications at 1
+inline std::int32_t* ximpt0 = nullptr;  // 140 implication table: per column start of its implications at 0
+inline double* ximval = nullptr;        // 148 implication table: implied bound values
+inline std::int32_t* ximind = nullptr;  // 149 implication table: implied columns
+inline std::int32_t* xvubj = nullptr;   // 151 per column: integer column of its variable upper bound (0: none)
+inline double* xvubs = nullptr;         // 152 per column: slope of its variable upper bound
+inline double* xvubc = nullptr;         // 153 per column: constant of its variable upper bound
+inline std::int32_t* xvlbj = nullptr;   // 154 per column: integer column of its variable lower bound (0: none)
+inline double* xvlbs = nullptr;         // 155 per column: slope of its variable lower bound
+inline double* xvlbc = nullptr;         // 156 per column: constant of its variable lower bound
+inline std::int32_t* xrwtyp = nullptr;  // 157 per row: row class
 
 }  // namespace orbe

@@ -72,4 +72,48 @@ inline int xbrsw5 = 0;         // branching switch
 inline int xmsos = 0;          // rows plus special ordered sets (memory sizing of the integer side)
 inline int xclsos = 0;         // 1 enables row branching of branching rule 5
 
+// ---- model class and the strategy settings derived from it (xipcls, xbbdef) ----
+inline int xmodcl = 0;         // model class: 0 no active integer variables, 1 pure 0-1, 2 mixed 0-1,
+                               // 3 mixed with general integers, 4 pure integer with general integers
+inline int xlbrow = 0;         // row of the local-branching row (0: none)
+inline int xpcsec = 0;         // 1: node records carry the pseudo-cost section
+inline int xpcfrw = 0;         // 1: node records carry the fraction word
+inline double xkeywb = 1.0;    // weight of the bound in the partition key of a node
+inline double xkeywe = 0.0;    // weight of the estimate in the partition key of a node
+inline int xfxchg = 0;         // 1: the integer set-up rounds the slack bounds of all-integer rows
+
+// ---- address variables of the integer-phase blocks (set by xsetip; index 1 first entry) ----
+inline std::int32_t* xjcm = nullptr;    // 120 per column: first negative coefficient of its ordered entries
+inline std::int32_t* xjstat = nullptr;  // 121 per column: branching status
+inline std::int32_t* xjstck = nullptr;  // 122 undo list of the columns whose bounds differ from the root
+inline std::int32_t* xprior = nullptr;  // 125 per column: branching priority
+inline float* xpcl = nullptr;           // 134 per column: down pseudo cost
+inline float* xpcu = nullptr;           // 135 per column: up pseudo cost
+inline std::int32_t* xmipwo = nullptr;  // 138 first half: list of columns whose bounds changed (count xbdinc)
+inline std::int32_t* xmipmk = nullptr;  // 138 second half (element length/2 + 1 on): one change mark per column
+inline double* xxint = nullptr;         // 179 per variable: value of a fractional integer column
+inline double* xlpsnp = nullptr;        // 180 per variable: snapshot of the status words, as reals
+inline std::int16_t* xmarkj = nullptr;  // 183 per column: status saved when pushed on the undo list (1: not listed)
+inline double* xfrac = nullptr;         // 184 fractional list of the node LP solution
+inline std::int32_t* xpcinl = nullptr;  // 185 first half: down observation count per column
+inline std::int32_t* xpcinu = nullptr;  // 185 second half (element length/2 + 1 on): up observation count per column
+inline double* xsavlb = nullptr;        // 186 per variable: lower bounds saved around a trial
+inline double* xsavub = nullptr;        // 187 per variable: upper bounds saved around a trial
+inline std::int16_t* xpmark = nullptr;  // 188 per column: marks of the second undo list (1: not listed)
+inline std::int32_t* xhstck = nullptr;  // 189 second undo list (column stack of the heuristics' dives)
+
+// ---- the node table area: one allocation outside the work memory (xacbab) ----
+inline double* xnodfc = nullptr;        // per slot: bound (LP value of the parent)
+inline double* xnodif = nullptr;        // per slot: integer infeasibility of the parent's LP solution
+inline std::int32_t* xnodrc = nullptr;  // per slot: first word of the record in xnodei (negative: erased)
+inline std::int32_t* xnodei = nullptr;  // node save area, xmaxni 32-bit words
+inline std::int32_t* xnodbj = nullptr;  // per slot: signed branching column
+inline std::int16_t* xnodst = nullptr;  // per slot: child status (1 both waiting, -1 one taken, 0 both taken)
+inline std::int32_t* xnodle = nullptr;  // per slot: record length in words
+inline double* xnodem = nullptr;        // per slot: node estimate
+inline int xrecmx = 0;                  // reserve of the node save area in words: the longest node record
+inline double xntsav = -0.1;            // slot count the next allocation starts from (-0.1 while none is held)
+// The allocation count xntcnt and the size word xntsiz (megabytes; -1 asks for a
+// release) of the area's slot are words of the LU memory (engine/lu/lumem.h).
+
 }  // namespace orbe

@@ -1,9 +1,18 @@
 // engine/separators/sepstate.h — settings of the cut separators.
 #pragma once
 
+#include <cstdint>
+
 namespace orbe {
 
 // ---- settings of the separators ----
 inline int xmirp3 = 30;        // most candidate rows examined by one MIR row selection
+
+// ---- address variables of the clique table (integer-phase blocks, set by xsetip) ----
+inline std::int32_t* xclrpt = nullptr;  // 141 per clique: first position of its literals in xclar
+inline std::int32_t* xclcpt = nullptr;  // 142 per column: start of its cliques with literal +c in xclac
+inline std::int32_t* xclcmt = nullptr;  // 143 per column: start of its cliques with literal -c in xclac
+inline std::int32_t* xclar = nullptr;   // 144 member literals of all cliques (the implication table follows)
+inline std::int32_t* xclac = nullptr;   // 145 signed clique numbers of each column's incidence lists
 
 }  // namespace orbe

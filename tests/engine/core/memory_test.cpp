@@ -170,10 +170,10 @@ TEST_F(Memory, PureLpKeepsOneSpareRowWhateverTheReserve) {
 
 TEST_F(Memory, IntegerStructureReachesTheIntegerLayout) {
   xoutlv = 0;
-  xmxj = 3;  // xlpmip 1 by default
-  EXPECT_EQ(load_memory(100, 200, 1000), 6);
-  EXPECT_EQ(xertyp, 500);
-  EXPECT_EQ(xmbase, nullptr);
+  xmxj = 3;  // xlpmip 1 by default: the integer blocks are sized too
+  EXPECT_EQ(load_memory(100, 200, 1000), 0);
+  EXPECT_EQ(xertyp, 0);
+  EXPECT_NE(xmbase, nullptr);
 }
 
 TEST_F(Memory, RetriesUnderTheCeiling) {
