@@ -17,6 +17,7 @@
 // other negative value a step that could not run (the presolve abandoned).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -68,6 +69,48 @@ struct PresolveArrays {
   double* objcn = nullptr;            // objective constant
   std::int32_t* nirow = nullptr;      // removed rows
 };
+
+// ---- row activity bounds ----
+
+// Integer counts at 1-based positions, kept either in an integer array or
+// one per element of a real array (in the element's first four bytes): the
+// presolve keeps the counts of infinite contributions in real work arrays.
+class CountView {
+ public:
+  CountView() = default;
+  // Count k in element k of the real array r (r[1] the first element).
+  static CountView in_reals(double* r) { return CountView(reinterpret_cast<unsigned char*>(r), sizeof(double)); }
+  // Count k in entry k of the integer array p.
+  static CountView in_ints(std::int32_t* p) {
+    return CountView(reinterpret_cast<unsigned char*>(p), sizeof(std::int32_t));
+  }
+  std::int32_t& operator[](std::int64_t k) const { return *reinterpret_cast<std::int32_t*>(base_ + k * stride_); }
+
+ private:
+  CountView(unsigned char* base, std::ptrdiff_t stride) : base_(base), stride_(stride) {}
+  unsigned char* base_ = nullptr;
+  std::ptrdiff_t stride_ = 0;
+};
+
+// Adds (sign +1) or subtracts (sign -1) one line's share of the activity
+// bounds of the crossing lines: for the entries first..last (crossing line
+// index[k], coefficient value[k]) with the line's bounds upper and lower, a
+// coefficient a > 0 contributes a * upper to the maximum and a * lower to the
+// minimum, a <= 0 the reverse; a contribution whose bound is infinite
+// (beyond BIG) counts in the count instead of the sum.
+void actadd(const PresolveContext& ctx, std::int32_t first, std::int32_t last, double upper, double lower,
+            const std::int32_t* index, const double* value, CountView maxcnt, double* maxsum, CountView mincnt,
+            double* minsum, std::int32_t sign);
+
+// Moves one bound of a line from oldv to newv in the activity bounds of its
+// crossing lines: sign +1 for an upper bound, -1 for a lower one. An entry a
+// with sign * a > 0 changes the plus pair (count, sum), any other the minus
+// pair. An infinite old bound leaves the counts and the new finite one enters
+// the sums; an infinite new bound enters the counts and the old finite
+// contribution leaves the sums; two infinite bounds change nothing.
+void actbnd(const PresolveContext& ctx, std::int32_t first, std::int32_t last, double oldv, double newv,
+            const std::int32_t* index, const double* value, CountView pluscnt, double* plussum, CountView minuscnt,
+            double* minussum, std::int32_t sign);
 
 // ---- the steps the presolve alternates ----
 

@@ -24,6 +24,19 @@ std::vector<T> one_based(long extent, T value = T{}) {
 
 // ---- the 51 arguments ----
 
+lpkit::DenseLp make_lp(const std::vector<double>& cost, const std::vector<RowSpec>& rows,
+                       const std::vector<double>& lb, const std::vector<double>& ub) {
+  const int n = static_cast<int>(cost.size());
+  lpkit::DenseLp lp(static_cast<int>(rows.size()), n);
+  for (int j = 1; j <= n; ++j) {
+    lp.c[j] = cost[j - 1];
+    lp.lb[j] = lb[j - 1];
+    lp.ub[j] = ub[j - 1];
+  }
+  for (int i = 1; i <= lp.m; ++i) lp.row(i, rows[i - 1].lo, rows[i - 1].hi, rows[i - 1].coef);
+  return lp;
+}
+
 Args lay_out(const lpkit::DenseLp& lp, const Options& o) {
   Args a;
   a.m = lp.m;
@@ -394,6 +407,95 @@ Optimum reference(const lpkit::DenseLp& lp) {
   return ::testing::AssertionSuccess();
 }
 
+// ---- one presolve step ----
+
+orbe::PresolveServices step_services(std::function<void(orbe::PassStep&)> body) {
+  orbe::PresolveServices s;
+  s.loop = [body](orbe::PresolveContext& ctx, orbe::PresolveArrays& a, std::int32_t&) {
+    orbe::PassStep st(ctx, a);
+    orbe::presolve_setup(st);
+    body(st);
+  };
+  return s;
+}
+
+orbe::PresolveServices loop_services(std::function<void(orbe::PresolveContext&, orbe::PresolveArrays&)> after) {
+  orbe::PresolveServices s;
+  s.loop = [after](orbe::PresolveContext& ctx, orbe::PresolveArrays& a, std::int32_t& mask) {
+    orbe::presolve_loop(ctx, a, mask);
+    after(ctx, a);
+  };
+  return s;
+}
+
+::testing::AssertionResult step_consistent(const orbe::PresolveContext& c, const orbe::PresolveArrays& a,
+                                           double tol) {
+  const int n = c.n, m = c.m;
+  const double* rowval = a.colval + c.nz + 1;
+  auto active = [&](int k) { return a.stat[k] > -2; };
+  // The active parts of the columns, row by row.
+  std::vector<std::vector<std::pair<int, double>>> rows(m + 1);
+  std::vector<double> minsum(m + 1, 0.0), maxsum(m + 1, 0.0), scale(m + 1, 1.0);
+  std::vector<int> mincnt(m + 1, 0), maxcnt(m + 1, 0);
+  auto inf = [&](double b) { return std::fabs(b) > c.BIG; };
+  for (int j = 1; j <= n; ++j) {
+    if (!active(j)) continue;
+    for (int e = a.beg[j]; e <= a.end[j]; ++e) {
+      const int i = a.rowind[e];
+      const double v = a.colval[e];
+      if (!active(n + i))
+        return ::testing::AssertionFailure() << "column " << j << " keeps an entry of removed row " << i;
+      rows[i].push_back({j, v});
+      const double hi = v > 0 ? a.ub[j] : a.lb[j], lo = v > 0 ? a.lb[j] : a.ub[j];
+      if (inf(hi))
+        ++maxcnt[i];
+      else
+        maxsum[i] += v * hi, scale[i] += std::fabs(v * hi);
+      if (inf(lo))
+        ++mincnt[i];
+      else
+        minsum[i] += v * lo, scale[i] += std::fabs(v * lo);
+    }
+  }
+  const orbe::CountView mins = orbe::CountView::in_reals(a.djsc), maxs = orbe::CountView::in_reals(a.x);
+  for (int i = 1; i <= m; ++i) {
+    if (!active(n + i)) continue;
+    std::vector<std::pair<int, double>> file;
+    for (int e = a.beg[n + i]; e <= a.end[n + i]; ++e) file.push_back({a.colind[e], rowval[e]});
+    std::sort(file.begin(), file.end());
+    std::sort(rows[i].begin(), rows[i].end());
+    if (file != rows[i]) return ::testing::AssertionFailure() << "row " << i << " of the row file is not the transpose";
+    if (mins[n + i] != mincnt[i] || maxs[n + i] != maxcnt[i])
+      return ::testing::AssertionFailure() << "row " << i << " counts " << mins[n + i] << "/" << maxs[n + i]
+                                           << ", recomputed " << mincnt[i] << "/" << maxcnt[i];
+    if (std::fabs(a.work1[n + i] - minsum[i]) > tol * scale[i] ||
+        std::fabs(a.work2[n + i] - maxsum[i]) > tol * scale[i])
+      return ::testing::AssertionFailure() << "row " << i << " sums " << a.work1[n + i] << "/" << a.work2[n + i]
+                                           << ", recomputed " << minsum[i] << "/" << maxsum[i];
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult history_matches(const lpkit::DenseLp& lp, const Args& a) {
+  const int n = a.n, m = a.m;
+  std::vector<bool> at_entry(n + m + 1, false), seen(n + m + 1, false);
+  for (int j = 1; j <= n; ++j)
+    at_entry[j] = std::fabs(lp.ub[j] - lp.lb[j]) <= (std::fabs(lp.lb[j]) + 1.0) * 1e-10;
+  for (int i = 1; i <= m; ++i) at_entry[n + i] = !finite_bound(lp.rl[i]) && !finite_bound(lp.ru[i]);
+  for (int h = 1; h <= a.nhist; ++h) {
+    const int k = a.prehis[h];
+    if (k < 1 || k > n + m) return ::testing::AssertionFailure() << "prehis[" << h << "] = " << k;
+    if (seen[k]) return ::testing::AssertionFailure() << "item " << k << " twice in the history";
+    if (a.stat[k] > -2) return ::testing::AssertionFailure() << "item " << k << " in the history is active";
+    seen[k] = true;
+  }
+  for (int k = 1; k <= n + m; ++k)
+    if (a.stat[k] <= -2 && !at_entry[k] && !seen[k])
+      return ::testing::AssertionFailure() << "item " << k << " removed (status " << a.stat[k]
+                                           << ") but not in the history";
+  return ::testing::AssertionSuccess();
+}
+
 // ---- log lines ----
 
 void fresh_engine() {
@@ -405,6 +507,12 @@ std::string logged(const std::string& text) {
   std::string line = " " + text.substr(0, 100);
   line.resize(101, ' ');
   return line;
+}
+
+std::string count_line(const std::string& tag, long columns, long rows) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%s%5ld%s%5ld%s", tag.c_str(), columns, " columns,", rows, " rows removed");
+  return logged(buf);
 }
 
 std::vector<std::string> statistics_lines(long rows, long columns, long free, long nonzeros, long largest) {

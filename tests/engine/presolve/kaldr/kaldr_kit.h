@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
+#include "engine/presolve/kaldr/passes.h"
 #include "engine/presolve/kaldr/presolve.h"
 #include "tests/engine/simplex/lp_kit.h"
 
@@ -39,6 +42,16 @@ struct Options {
   int bndmode = 0;  // bound-check mode (argument 50)
   int scale = 0;    // xscale (argument 51)
 };
+
+// A dense LP from its parts, all lists in column order from the first
+// column (no unused entry 0): costs, rows as {lower, upper, coefficients},
+// column bounds; continuous columns, minimisation.
+struct RowSpec {
+  double lo, hi;
+  std::vector<double> coef;
+};
+lpkit::DenseLp make_lp(const std::vector<double>& cost, const std::vector<RowSpec>& rows,
+                       const std::vector<double>& lb, const std::vector<double>& ub);
 
 // The 51 arguments, each array 1-based (entry 0 unused) with the extent the
 // presolve asks for.
@@ -91,12 +104,36 @@ Optimum reference(const lpkit::DenseLp& lp);
 // the internal minimisation sense, within tol relative to 1 + |optimum|.
 ::testing::AssertionResult same_optimum(const lpkit::DenseLp& original, const Args& after, double tol = 1e-7);
 
+// ---- one presolve step ----
+
+// Services whose presolve step is a real step's set-up followed by `body`
+// (the reductions a test calls, in its own order).
+orbe::PresolveServices step_services(std::function<void(orbe::PassStep&)> body);
+// Services whose presolve step is the real one, followed by `after` on the
+// step's arrays before the presolve goes on.
+orbe::PresolveServices loop_services(std::function<void(orbe::PresolveContext&, orbe::PresolveArrays&)> after);
+// What a sound step leaves: every active column's active part holds only
+// entries of active rows; the row file's active parts hold exactly the
+// transpose of the active columns' active parts (values at colval slot
+// nz + 1 + k); the activity sums (within tol relative to 1 + the sum of the
+// magnitudes) and counts of every active row equal a recomputation from
+// those parts.
+::testing::AssertionResult step_consistent(const orbe::PresolveContext& ctx, const orbe::PresolveArrays& a,
+                                           double tol = 1e-9);
+// The history against the statuses: prehis holds distinct removed items
+// only, and every item removed after the entry checks is in it (the entry's
+// fixings of `lp`'s columns and its free rows are not).
+::testing::AssertionResult history_matches(const lpkit::DenseLp& lp, const Args& after);
+
 // A fresh engine (lpkit::fresh_engine) at output level 2, so the presolve's
 // lines reach the captured standard output.
 void fresh_engine();
 // A presolve line as the log shows it: a blank, then the text cut or padded
 // to 100 characters.
 std::string logged(const std::string& text);
+// A reduction's count line ("%s%5ld%s%5ld%s": tag, columns, " columns,",
+// rows, " rows removed"), as logged.
+std::string count_line(const std::string& tag, long columns, long rows);
 // The five statistics lines ("%22.22s%8ld"), each as logged.
 std::vector<std::string> statistics_lines(long rows, long columns, long free, long nonzeros, long largest);
 // True when `lines` holds `expected` as consecutive lines.

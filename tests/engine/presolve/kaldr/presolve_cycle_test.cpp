@@ -458,7 +458,7 @@ TEST_F(PresolveCycle, StandInsFailLoudlyAndAbandonThePresolve) {
     const char* routine;
   };
   const Case cases[] = {
-      {"presolve passes", 383, 2, -1, "presolve_loop"},
+      {"column singletons", 383, 2, -1, "COLSNG"},
       {"scaling", 0, 2, -1, "scaling"},
       {"aggregator", 383, 0, 5, "aggregator"},
   };
