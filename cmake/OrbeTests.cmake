@@ -14,6 +14,13 @@ target_compile_definitions(orbe_testsupport PRIVATE
   ORBE_SHARED_DATA_DIR="${ORBE_SHARED_DATA_DIR}"
   ORBE_BINARY_DIR="${CMAKE_BINARY_DIR}")
 
+# The test kits of every folder (tests/**/*_kit.cpp, each with its header
+# beside it) are one library that every test executable links: a test uses a
+# kit by including its header under its path from the top of the tree.
+file(GLOB_RECURSE _orbe_kit_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_kit.cpp)
+add_library(orbe_testkits STATIC ${_orbe_kit_files})
+target_link_libraries(orbe_testkits PUBLIC orbe_testsupport)
+
 file(GLOB_RECURSE _orbe_test_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
 set(_orbe_test_dirs "")
 foreach(f IN LISTS _orbe_test_files)
@@ -26,7 +33,7 @@ list(REMOVE_DUPLICATES _orbe_test_dirs)
 # the CTest name is the gtest name without the printed parameter.
 function(orbe_add_test_exe name label sources)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE orbe_testsupport)
+  target_link_libraries(${name} PRIVATE orbe_testkits orbe_testsupport)
   if(label STREQUAL "unit")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                          PROPERTIES LABELS unit TIMEOUT 600)
@@ -52,31 +59,16 @@ foreach(d IN LISTS _orbe_test_dirs)
       list(APPEND _unit ${f})
     endif()
   endforeach()
-  file(GLOB _helpers CONFIGURE_DEPENDS ${d}/*_kit.cpp)
   if(_unit)
-    orbe_add_test_exe(test_${stem} unit "${_unit};${_helpers}")
+    orbe_add_test_exe(test_${stem} unit "${_unit}")
   endif()
   if(_data)
-    orbe_add_test_exe(test_${stem}_data shared-data "${_data};${_helpers}")
+    orbe_add_test_exe(test_${stem}_data shared-data "${_data}")
   endif()
   if(_full)
-    orbe_add_test_exe(test_${stem}_full full "${_full};${_helpers}")
+    orbe_add_test_exe(test_${stem}_full full "${_full}")
   endif()
 endforeach()
-
-# The netlib roads of the program's folder build the host arrays with the
-# driver tests' kit and read the models with the simplex tests' netlib kit.
-if(TARGET test_apps_data)
-  target_sources(test_apps_data PRIVATE ${CMAKE_SOURCE_DIR}/tests/driver/solve_kit.cpp
-                                        ${CMAKE_SOURCE_DIR}/tests/engine/simplex/netlib_kit.cpp
-                                        ${CMAKE_SOURCE_DIR}/tests/engine/simplex/lp_kit.cpp)
-endif()
-
-# The program's folder also loads libtavo.so as a host does; its shared-library
-# tests build host arrays with the driver tests' kit.
-if(TARGET test_apps)
-  target_sources(test_apps PRIVATE ${CMAKE_SOURCE_DIR}/tests/driver/solve_kit.cpp)
-endif()
 
 # The program's tests run the program itself and load the shared library:
 # build both with them.

@@ -9,6 +9,7 @@
 // the compressions of lufac2.h. Without it (the classic variant) the files are
 // packed, file ends are last used positions, free slots hold index 0 and the
 // classic compressions pack the files.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -171,12 +172,28 @@ bool packed_columns(int lowp) {
   return true;
 }
 
+// Room the columns of the pivot row need at the end of the column file:
+// every column with more fill-ins than spare slots takes xfraco + count +
+// fill-ins there. `spare` is the number of spare slots to assume behind every
+// column (-1: those it has now).
+std::int64_t column_growth(int spare) {
+  std::int64_t need = 0;
+  for (int j : g_prow) {
+    const int have = spare < 0 ? xfspac[j] : spare;
+    if (xwork[j] > have) need += static_cast<std::int64_t>(xfraco) + xnentc[j] + xwork[j];
+  }
+  return need;
+}
+
 // Column file of the second variant after the row updates: the pivot row
 // out of the lists of its columns (each gaining a spare slot), then the
-// columns with more fill-ins than spare slots grown or moved, after one
-// compression when all of them together would reach the pending area; with
-// that room made, growing them needs no further compression, which would
-// pack away the room made for the columns grown before. False with a
+// columns with more fill-ins than spare slots grown or moved. All the room
+// is made first, by at most one compression per halving of xfraco: a
+// compression while the columns grow would pack away the slots made for the
+// fill-in of the columns grown before it. A compression leaves every column
+// just xfraco spare slots, dropping those that cancellations and the pivot
+// row freed, so the room it must make counts every column whose fill-in
+// exceeds xfraco, not only those short of slots before it. False with a
 // message number.
 bool spare_columns(int lowp) {
   // 4. The pivot row leaves the lists of its columns.
@@ -186,13 +203,19 @@ bool spare_columns(int lowp) {
       return false;
     }
   }
-  // 5. Columns with more fill-ins than spare slots grow or move.
-  std::int64_t need = 0;
-  for (int j : g_prow)
-    if (xwork[j] > xfspac[j]) need += static_cast<std::int64_t>(xfraco) + xnentc[j] + xwork[j];
-  if (need > 0 && xnewco + need >= lowp) {
-    if (!lu::cols_below(lowp, need)) return false;
+  // 5. Room at the end of the column file for every column that must grow.
+  for (;;) {
+    const std::int64_t need = column_growth(-1);
+    if (need == 0 || xnewco + need < lowp) break;
+    const int fraco = xfraco;
+    if (!lu::cols_below(lowp, std::max(need, column_growth(xfraco)))) return false;
+    if (xfraco == fraco && xnewco + column_growth(-1) >= lowp) {
+      xrtcod = 1;
+      xertyp = 5;
+      return false;
+    }
   }
+  // 6. The columns grow in place or move to the end of the file.
   for (int j : g_prow) {
     if (xwork[j] > xfspac[j]) {
       xccomp2(j, 0);

@@ -11,16 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/io/modfiles.h"
+#include "engine/io/mpsread.h"
 #include "tests/engine/io/modfiles_kit.h"
+#include "tests/engine/simplex/lp_kit.h"
+#include "tests/engine/simplex/netlib_kit.h"
 #include "tests/support/test_support.h"
-
-// The netlib runner and the LP kit of the simplex tests: this folder's data
-// tests build them into their own executable.
-#include "tests/engine/simplex/lp_kit.cpp"      // NOLINT(bugprone-suspicious-include)
-#include "tests/engine/simplex/netlib_kit.cpp"  // NOLINT(bugprone-suspicious-include)
 
 namespace {
 

@@ -324,6 +324,48 @@ TEST_F(LeSolve, SolvesAgreeWithADenseReference) {
   }
 }
 
+TEST_F(LeSolve, LargerAndDenserSystemsSolveToTheDenseReference) {
+  // The LU file of 2 nz entries makes a space retry in the second variant
+  // the usual path here, with many compressions of a tight column file.
+  int retried = 0;
+  for (std::uint32_t seed = 1; seed <= 90; ++seed) {
+    const int n = 120 + static_cast<int>((seed * 37) % 181);  // 120..300
+    const int per = 4 + static_cast<int>(seed % 3);           // 4..6 entries per column
+    const double spread = (seed % 4) * 0.5;
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << " n " << n << " per " << per << " spread " << spread);
+    const Sparse a = random_matrix(seed + 1000, n, per, spread);
+    const lukit::Dense d = dense_of(a);
+    const lukit::DenseSolver ref(d);
+    Vec b(n + 1, 0.0), c(n + 1, 0.0);
+    std::mt19937 g(seed);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (int i = 1; i <= n; ++i) {
+      b[i] = u(g);
+      c[i] = u(g);
+    }
+    SetUp();
+    Input in = input_of(a, static_cast<int>(seed % 3));
+    load(in);
+    ASSERT_EQ(xrtcod, 0) << xertyp;
+    factorize();
+    ASSERT_EQ(xrtcod, 0) << "xertyp " << xertyp;
+    if (xnallu > 0) ++retried;
+    int nn = n;
+    double rx = 0.0, ry = 0.0;
+    Vec x(n + 1, 0.0), y(n + 1, 0.0);
+    xlgsol(nn, b.data(), x.data(), rx);
+    xlgsolt(nn, c.data(), y.data(), ry);
+    ASSERT_EQ(xrtcod, 0);
+    EXPECT_LE(lukit::relative_error(x, ref.solve(b)), 1e-8);
+    EXPECT_LE(lukit::relative_error(y, ref.solve_transposed(c)), 1e-8);
+    EXPECT_LE(lukit::backward_error(d, x, b), 1e-12);
+    EXPECT_LE(lukit::backward_error(d, y, c, true), 1e-12);
+    TearDown();
+  }
+  // The table goes through the retry in most of its systems.
+  EXPECT_GT(retried, 60);
+}
+
 TEST_F(LeSolve, TinyRightHandSidesAreSolvedToScale) {
   // The forward solve drops values below an absolute tolerance: a
   // right-hand side of size 1e-14 must still give 1e-14 times the solution.

@@ -354,6 +354,39 @@ TEST(LuSecondVariant, SpaceFailuresAreRetriedWithMoreMemory) {
   xlufre();
 }
 
+TEST(LuSecondVariant, ColumnsGrownInOneStepKeepTheirRoomWhenTheFileIsTight) {
+  // Without a reserve of nonzeros the first attempt runs out of space and
+  // the retry still works close to the etas: nucleus steps whose columns
+  // take more fill-in than their spare slots hold need a compression of the
+  // column file first. That compression gives every column xfraco spare
+  // slots again, taking those the pivot row and cancellations had freed, so
+  // columns that fitted before must grow too; room made for only the others
+  // ran out midway, and a second compression packed away the slots of the
+  // columns already grown, whose fill-in then overwrote their neighbours.
+  struct Case {
+    std::uint32_t seed;
+    int m;
+    double density;
+  };
+  for (Case k : {Case{7, 150, 0.04}, Case{13, 150, 0.04}, Case{17, 150, 0.04}, Case{31, 150, 0.04},
+                 Case{1, 200, 0.03}, Case{3, 200, 0.03}, Case{11, 200, 0.03}}) {
+    SCOPED_TRACE(testing::Message() << "seed " << k.seed << " m " << k.m << " density " << k.density);
+    const Basis b = lukit::random_basis(k.seed, k.m, k.density, 0.0);
+    lukit::LoadOptions o = second();
+    o.adnon = 0;
+    lukit::load(b, o);
+    ASSERT_EQ(xrtcod, 0);
+    xdebug = 3;  // the consistency test in every nucleus step
+    xlufac();
+    ASSERT_EQ(xrtcod, 0) << "xertyp " << xertyp << " at step " << xpivsq;
+    EXPECT_GE(xnfact, 2);  // a space retry
+    EXPECT_GT(xnccmp, 0);
+    EXPECT_EQ(lukit::check_factors(b.model), "");
+    EXPECT_EQ(lukit::check_storage_lists(), "");
+    xlufre();
+  }
+}
+
 TEST(LuSecondVariant, LgsModeAndTheWorkArraysLeftBehind) {
   // A regular matrix keeps the head; a singular one ends with 650.
   Basis b = lukit::random_basis(55, 30, 0.1, 0.0);
