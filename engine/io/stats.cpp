@@ -34,7 +34,7 @@ bool write_header() {
 }  // namespace
 
 // Opens the statistics file on first use.
-bool xstopn(bool header) {
+bool xstopn(bool header, bool rewind) {
   if (xopsta != 0) return true;
   // 1. Open by name, or on the unit's default file when the name is blank.
   rt::OpenSpec spec;
@@ -46,7 +46,7 @@ bool xstopn(bool header) {
   }
   xopsta = 1;
   // 2. Each run rewrites the file from its start.
-  if (rt::rewind(xstaun) != rt::kOk) {
+  if (rewind && rt::rewind(xstaun) != rt::kOk) {
     stats_failed(33);
     return false;
   }

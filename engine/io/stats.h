@@ -20,9 +20,10 @@ namespace orbe {
 // (blank: the statistics file gets no header).
 inline ftext<80> xsttit{"orbe 1.0 - mixed-integer linear optimization engine"};
 
-// Opens the file when it is not open yet, rewinds it and, with `header`,
-// writes the header. Returns false after a failure (xrtcod 3 set).
-bool xstopn(bool header);
+// Opens the file when it is not open yet, rewinds it (unless `rewind` is
+// false) and, with `header`, writes the header. Returns false after a failure
+// (xrtcod 3 set).
+bool xstopn(bool header, bool rewind = true);
 // Writes the header line (title in columns 2-81) and an empty line.
 void xsthdr();
 // Writes the "memory allocation statistics in MB" page. An earlier failure

@@ -33,4 +33,20 @@ inline double* xvlbs = nullptr;         // 155 per column: slope of its variable
 inline double* xvlbc = nullptr;         // 156 per column: constant of its variable lower bound
 inline std::int32_t* xrwtyp = nullptr;  // 157 per row: row class
 
+// ---- counters of root processing (shown on its statistics page) ----
+inline double xfunbf = 0.0;    // LP value before root processing (internal sense)
+inline double xfunaf = 0.0;    // LP value after root processing (internal sense)
+inline int xsupit = 0;         // simplex iterations of root processing (the start count while it runs)
+inline double xsuptm = 0.0;    // seconds of root processing (the start time while it runs)
+inline int xsupct = 0;         // root processing calls ("supernodes")
+inline int xnimpl = 0;         // implications found by probing
+inline int xnimpe = 0;         // entries of the implication table
+inline int xncbnd = 0;         // bound implications found by probing
+inline int xncfrd = 0;         // simple coefficient reductions
+inline int xnecrd = 0;         // enhanced coefficient reductions
+inline int xnbdrd = 0;         // bounds reduced
+inline int xninac = 0;         // rows inactivated
+inline int xnimct = 0;         // implication cuts added
+inline int xnprob = 0;         // probings
+
 }  // namespace orbe

@@ -9,7 +9,8 @@ namespace orbe {
 namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
-    xrowfl, xmxecr, xdeps);
+    xrowfl, xmxecr, xdeps, xfunbf, xfunaf, xsupit, xsuptm, xsupct, xnimpl, xnimpe, xncbnd, xncfrd, xnecrd,
+    xnbdrd, xninac, xnimct, xnprob);
 }  // namespace
 
 void xrsipp() { kStart.restore(); }

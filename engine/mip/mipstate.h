@@ -116,4 +116,19 @@ inline double xntsav = -0.1;            // slot count the next allocation starts
 // The allocation count xntcnt and the size word xntsiz (megabytes; -1 asks for a
 // release) of the area's slot are words of the LU memory (engine/lu/lumem.h).
 
+// ---- counters and times of an integer phase (reset by the integer set-up) ----
+inline int xnislg = 0;         // integer solutions logged since the integer set-up (1 after the first)
+inline double xiptm0 = 0.0;    // clock reading (seconds) at the start of the integer phase
+inline int xndits = 0;         // simplex iterations of the node LPs (the MIP run page makes it the average)
+inline int xmxnit = 0;         // most simplex iterations of one node LP
+inline int xnbrpr = 0;         // shown as "branch. prob." (nothing counts it)
+inline int xnifpr = 0;         // shown as "infeas. probings" (nothing counts it)
+inline int xnfix = 0;          // permanent root fixings: the first entries of the undo list xjstck
+inline int xnfrb = 0;          // fractional integer columns before root processing
+inline int xnfra = 0;          // fractional integer columns after root processing
+inline int xndfnn = 0;         // nodes held in the node file
+inline double xndfsz = 0.0;    // size of the node file in megabytes
+inline int xndfio = 0;         // input and output operations on the node file
+inline int xntcmp = 0;         // node table compressions
+
 }  // namespace orbe

@@ -9,7 +9,7 @@ namespace orbe {
 namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
-    xmirp3);
+    xmirp3, xnclq, xnclqe, xnclct, xnlcli, xncovc, xnflwc, xnflpc, xnmir);
 }  // namespace
 
 void xrssep() { kStart.restore(); }

@@ -15,4 +15,14 @@ inline std::int32_t* xclcmt = nullptr;  // 143 per column: start of its cliques 
 inline std::int32_t* xclar = nullptr;   // 144 member literals of all cliques (the implication table follows)
 inline std::int32_t* xclac = nullptr;   // 145 signed clique numbers of each column's incidence lists
 
+// ---- counters of the classic separators (shown on the root-processing page) ----
+inline int xnclq = 0;          // cliques in the clique table
+inline int xnclqe = 0;         // member entries of the cliques
+inline int xnclct = 0;         // clique cuts added
+inline int xnlcli = 0;         // lifted clique cuts added
+inline int xncovc = 0;         // cover cuts added
+inline int xnflwc = 0;         // flow cover cuts added
+inline int xnflpc = 0;         // flow path cuts added
+inline int xnmir = 0;          // MIR cuts added
+
 }  // namespace orbe

@@ -15,6 +15,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
+#include "engine/mip/mipstate.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/presolve/scale_kit.h"
@@ -148,10 +149,17 @@ TEST_F(Postsolve, IntegerSearchGetsNeitherTheLpReportNorTheFigures) {
   std::fill(xlpsol + 1, xlpsol + xj + 1, -7.0);
   xmxper = xmxder = -1.0;
   xbbphs = 1;
+  // The integer-solution log records the solution in the integer blocks.
+  std::vector<double> intso(xj + 1), djint(xj + 1);
+  xintso = intso.data();
+  xdjint = djint.data();
   xpstsl(xmbase);
+  EXPECT_EQ(xrtcod, 8);
+  EXPECT_EQ(xnints, 1);
   for (int j = 1; j <= xj; ++j) EXPECT_EQ(xlpsol[j], -7.0) << j;
   EXPECT_EQ(xmxper, -1.0);
   EXPECT_EQ(xmxder, -1.0);
+  xintso = xdjint = nullptr;
   xbbphs = 0;
 }
 
