@@ -9,7 +9,7 @@ namespace orbe {
 namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
-    xrowfl, xmxecr, xdeps);
+    xrowfl, xmxecr, xdeps, xobjmn);
 }  // namespace
 
 void xrsipp() { kStart.restore(); }
