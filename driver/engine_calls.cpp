@@ -8,8 +8,10 @@
 
 #include "driver/progress.h"
 #include "engine/core/files.h"
+#include "engine/core/fnames.h"
 #include "engine/core/ftext.h"
 #include "engine/core/imr.h"
+#include "engine/core/logwr.h"
 #include "engine/core/memory.h"
 #include "engine/core/messages.h"
 #include "engine/core/model.h"
@@ -17,6 +19,7 @@
 #include "engine/core/params.h"
 #include "engine/core/readback.h"
 #include "engine/core/retcode.h"
+#include "engine/core/runfiles.h"
 #include "engine/core/state.h"
 #include "engine/lu/lesolve.h"
 #include "engine/lu/lumem.h"
@@ -136,6 +139,7 @@ int xinit() {
   xoutun = 7;
   xlogfl = 1;
   xstorn = 0;
+  xloghl();
   // 3. A failure of the defaults ends here.
   if (xrtcod != 0) return xrtcod;
   // 4. Close what an earlier, aborted solve left open; the node file and the
@@ -146,6 +150,54 @@ int xinit() {
     rt::close(unit, scratch ? rt::Disposition::kDelete : rt::Disposition::kDefault);
   }
   // 5. Started.
+  return 0;
+}
+
+// Settles the files of the solve.
+int xsetfl() {
+  // 1. An earlier failure stands, with its message values.
+  const int rc0 = xrtcod, ert0 = xertyp;
+  const ftext<64> nam0 = xernam;
+  const ftext<256> fil0 = xerfil;
+  const int unit0 = xerunt;
+  // 2. Names, then no file twice.
+  xfnrun("orbe");
+  xrtcod = 0;
+  xfnchk(false);
+  if (xrtcod != 0) {
+    // Nothing is written to the files of the clash.
+    const bool log_too = xernam.view().find("xfnlog") != std::string_view::npos;
+    xlogrl(log_too ? kLogDropped : kLogToFile);
+    xfnmsg.blank();
+    if (rc0 != 0) {
+      xrtcod = rc0;
+      xertyp = ert0;
+      xernam = nam0;
+      xerfil = fil0;
+      xerunt = unit0;
+    }
+    return failed();
+  }
+  // 3. The log file the options named; without it the solve goes on.
+  xlogrl(kLogToFile);
+  // 4. The debug unit, and the files as they stand.
+  if (rc0 == 0) {
+    xdbopn();
+    if (xrtcod != 0) return failed();
+    xrsnap();
+  }
+  xrtcod = rc0;
+  xertyp = ert0;
+  return xrtcod;
+}
+
+// The notice of an option xminmx that is not applied.
+int xsnsop(std::string_view value) {
+  const ftext<64> nam = xernam;
+  xertyp = 71;
+  xernam = value.substr(0, std::min<std::size_t>(value.size(), 64));
+  xwrnot();
+  xernam = nam;
   return 0;
 }
 
@@ -301,7 +353,11 @@ int xsolve(int sense, int& status, int& phase, double& fval) {
   xiplpt = 2;
   int direction = sense;
   xsolmp(direction, status, phase, fval);
-  if (xrtcod != 0) xwrmsg();
+  if (xrtcod != 0) {
+    xwrmsg();
+  } else {
+    xmsgfn();
+  }
   return xrtcod;
 }
 

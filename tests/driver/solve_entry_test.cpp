@@ -266,7 +266,7 @@ TEST(SolveEntryLoad, DuplicateElementNamesItsTwoPositions) {
   EXPECT_EQ(scalar_field(r.result, "errorcode_ext"), 407);
   EXPECT_EQ(text_field(r.result, "errmessage"),
             "0407 duplicate element in ia and ja\npositions in ia and ja: 3 and 7 (Error from branvelt library)");
-  const std::string msgfile = "fort.20";
+  const std::string msgfile = "orbe.msg";
   if (std::filesystem::exists(msgfile)) {
     EXPECT_EQ(read_file(msgfile).find("0407"), std::string::npos);
   }
