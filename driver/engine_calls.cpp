@@ -176,14 +176,14 @@ int xsetfl() {
       xerfil = fil0;
       xerunt = unit0;
     }
-    return failed();
+    return xrtcod;
   }
   // 3. The log file the options named; without it the solve goes on.
   xlogrl(kLogToFile);
   // 4. The debug unit, and the files as they stand.
   if (rc0 == 0) {
     xdbopn();
-    if (xrtcod != 0) return failed();
+    if (xrtcod != 0) return xrtcod;
     xrsnap();
   }
   xrtcod = rc0;

@@ -29,7 +29,8 @@ int xinit();
 // back since xinit is opened on xfnlog (the solve goes on without a log when
 // it cannot be opened), the debug unit is named (0030, return code 3), and
 // how the result and message files stand is remembered. A failure left by an
-// earlier option line stands and is returned.
+// earlier option line stands and is returned. Like a rejected option line's,
+// the failure is written by the load that follows (xldmod), once.
 int xsetfl();
 
 // Writes the notice that the option xminmx with value `value` is not applied:

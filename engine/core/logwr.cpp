@@ -10,6 +10,11 @@ namespace orbe {
 
 // Opens the log stream on first use in a run, or reopens it for appending.
 int xlogen() {
+  // A run without a log takes every line and writes none.
+  if (xlogno == 1) {
+    xlogop = 1;
+    return rt::kOk;
+  }
   // 1. A connected unit is written as it stands (standard output, or a log
   //    opened earlier in this run).
   if (rt::is_connected(xoutun)) {
@@ -39,6 +44,7 @@ int xlogen() {
 // Writes one record to the log stream.
 int xlogln(std::string_view record) {
   if (xlogen() != rt::kOk) return rt::kErr;
+  if (xlogno == 1) return rt::kOk;
   if (xloghd == 1 && !rt::is_connected(xoutun)) {
     xloghb.emplace_back(record);
     return rt::kOk;
@@ -69,7 +75,10 @@ int xlogrl(LogRelease where) {
     }
   }
   if (where == kLogToStdout) xoutun = rt::kStdoutUnit;
-  if (where == kLogDropped) return rc;
+  if (where == kLogDropped) {
+    xlogno = 1;
+    return rc;
+  }
   for (const std::string& line : kept) rt::write_line(xoutun, line);
   return rc;
 }

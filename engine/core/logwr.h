@@ -26,6 +26,7 @@ namespace orbe {
 inline int xlogrw = 0;                 // 1 once this run has started its log file afresh (later opens append)
 inline int xloghd = 0;                 // 1 while the log file is held back (lines kept in xloghb)
 inline std::vector<std::string> xloghb;  // lines kept for the log file while it is held back
+inline int xlogno = 0;                 // 1 when this run writes no log at all (its file is another file of the run)
 
 // Makes sure the log stream is open by the rule above; rt::kOk or rt::kErr
 // (the open failed: xlogop stays 0). While the log file is held back a
@@ -42,9 +43,9 @@ enum LogRelease { kLogToFile, kLogToStdout, kLogDropped };
 void xloghl();
 // Ends the hold: kLogToFile opens the log (xlogen) and writes the kept lines
 // to it; kLogToStdout writes them to standard output and makes it the log
-// stream; kLogDropped forgets them. rt::kOk, or rt::kErr when the log file
-// did not open (the kept lines then go to standard output, which becomes the
-// log stream).
+// stream; kLogDropped forgets them and every later line of the run (xlogno).
+// rt::kOk, or rt::kErr when the log file did not open (the kept lines then go
+// to standard output, which becomes the log stream).
 int xlogrl(LogRelease where);
 
 }  // namespace orbe

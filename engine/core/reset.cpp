@@ -21,7 +21,7 @@ const StartValues kStart(
     xmmax, xnmax, xblkmx, xtolfx, xsense, xobjcn, xbbphs, xscflg, xstage, xlogop, xmsgop, xfndeb, xmsgun,
     xprfun, xdebun, xnoict, xtmpun, xbndun, xlppfl, xlppf2, xndfun, xndfst, xopsta, xmpsun, xstaun, xsavun,
     xlpsun, xbaiun, xbaoun, xunsol, xoplps, xopips, xopnfl, xnewun, xopmps, xopsol, xntsiz, xntcnt, xaldsc,
-    xlogrw, xloghd, xloghb, xplnam, xrsmrk, xdbown, xecbnd, xecset);
+    xlogrw, xloghd, xloghb, xlogno, xplnam, xrsmrk, xdbown, xecbnd, xecset);
 }  // namespace
 
 void xrscor() { kStart.restore(); }

@@ -157,6 +157,23 @@ TEST(MpsRecords, RecordsAreCutAt820AndLongerNamesAreRefused) {
   EXPECT_EQ(l2, "     beginning: " + name300.substr(0, 56));
 }
 
+// In free fields a tab separates like a blank, also in front of a record: a
+// record that begins with a tab is a data record, one of tabs and blanks only
+// is blank.
+TEST(MpsRecords, AFreeRecordMayBeginWithATab) {
+  const auto read = [](const std::string& lead) {
+    const std::string text = T({"NAME N", "ROWS", " N OBJ", lead + "L R1", "COLUMNS", lead + "X1 OBJ 1 R1 2",
+                                " \t ", lead + "X2 R1 3", "RHS", lead + "RHS R1 4", "ENDATA"});
+    EXPECT_EQ(mpskit::read_text(text), 0) << orbe::xertyp;
+    return std::vector<double>{double(orbe::xm), double(orbe::xn), double(orbe::xnzero), orbe::xa[1], orbe::xa[2],
+                               orbe::xcost[1], orbe::xlb[3]};
+  };
+  const std::vector<double> blank = read(" ");
+  EXPECT_EQ(blank, (std::vector<double>{1, 2, 2, 2, 3, 1, -4}));
+  EXPECT_EQ(read("\t"), blank);
+  EXPECT_EQ(read(" \t"), blank);
+}
+
 TEST(MpsRecords, LongVectorNamesAreComparedByTheir64Characters) {
   const std::string vec(100, 'v');
   const std::string text = T({"NAME N", "ROWS", " N OBJ", " L R1", " L R2", "COLUMNS", " X1 R1 1 R2 1", "RHS",
