@@ -155,39 +155,26 @@ int xinit() {
 
 // Settles the files of the solve.
 int xsetfl() {
-  // 1. An earlier failure stands, with its message values.
-  const int rc0 = xrtcod, ert0 = xertyp;
-  const ftext<64> nam0 = xernam;
-  const ftext<256> fil0 = xerfil;
-  const int unit0 = xerunt;
-  // 2. Names, then no file twice.
+  // 1. Names, then no file twice; an earlier failure stands, with its
+  //    message values.
+  const bool earlier = xrtcod != 0;
   xfnrun("orbe");
-  xrtcod = 0;
-  xfnchk(false);
-  if (xrtcod != 0) {
+  const std::string clash = xfnchk(false, !earlier);
+  if (!clash.empty()) {
     // Nothing is written to the files of the clash.
-    const bool log_too = xernam.view().find("xfnlog") != std::string_view::npos;
-    xlogrl(log_too ? kLogDropped : kLogToFile);
+    xlogrl(clash.find("xfnlog") != std::string::npos ? kLogDropped : kLogToFile);
     xfnmsg.blank();
-    if (rc0 != 0) {
-      xrtcod = rc0;
-      xertyp = ert0;
-      xernam = nam0;
-      xerfil = fil0;
-      xerunt = unit0;
-    }
     return xrtcod;
   }
-  // 3. The log file the options named; without it the solve goes on.
-  xlogrl(kLogToFile);
-  // 4. The debug unit, and the files as they stand.
-  if (rc0 == 0) {
+  // 2. The log file the options named; without it the solve goes on, with
+  //    no log (the host's standard output is not the engine's).
+  xlogrl(kLogToFile, kLogDropped);
+  // 3. The debug unit, and the files as they stand.
+  if (!earlier) {
     xdbopn();
     if (xrtcod != 0) return xrtcod;
     xrsnap();
   }
-  xrtcod = rc0;
-  xertyp = ert0;
   return xrtcod;
 }
 

@@ -92,10 +92,11 @@ int IntLPSolver::Setup() {
 
 // Passes the options as parameter lines and loads the model.
 int IntLPSolver::LoadProblem() {
-  // 1. The options; then the files they name, and the notice of an option
-  //    the solve does not apply.
-  if (ApplyOptions() != 0) return -1;
+  // 1. The options; then the files they name (also when an option had no
+  //    usable value), and the notice of an option the solve does not apply.
+  const int options = ApplyOptions();
   xsetfl();
+  if (options != 0) return -1;
   if (sense_option_) xsnsop(sense_text_);
   // 2. The model, with column starts.
   const int rc = xldmod(format_, infinity_, m_, n_, nz_, rows_.data(), starts_.data(), values_.data(), lb_.data(),

@@ -62,7 +62,7 @@ int xlogfm(std::string_view format, std::initializer_list<rt::Item> items) {
 void xloghl() { xloghd = 1; }
 
 // Ends the hold of the log file.
-int xlogrl(LogRelease where) {
+int xlogrl(LogRelease where, LogRelease otherwise) {
   xloghd = 0;
   std::vector<std::string> kept;
   kept.swap(xloghb);
@@ -71,7 +71,7 @@ int xlogrl(LogRelease where) {
     xlogop = 0;
     if (xlogen() != rt::kOk) {
       rc = rt::kErr;
-      where = kLogToStdout;
+      where = otherwise == kLogToFile ? kLogToStdout : otherwise;
     }
   }
   if (where == kLogToStdout) xoutun = rt::kStdoutUnit;

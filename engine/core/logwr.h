@@ -44,8 +44,8 @@ void xloghl();
 // Ends the hold: kLogToFile opens the log (xlogen) and writes the kept lines
 // to it; kLogToStdout writes them to standard output and makes it the log
 // stream; kLogDropped forgets them and every later line of the run (xlogno).
-// rt::kOk, or rt::kErr when the log file did not open (the kept lines then go
-// to standard output, which becomes the log stream).
-int xlogrl(LogRelease where);
+// rt::kOk, or rt::kErr when the log file did not open: the kept lines then go
+// as `otherwise` says (kLogToStdout or kLogDropped).
+int xlogrl(LogRelease where, LogRelease otherwise = kLogToStdout);
 
 }  // namespace orbe

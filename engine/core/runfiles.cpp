@@ -105,19 +105,23 @@ bool engine_message_file(const std::string& name) {
 }  // namespace
 
 // Checks that no two files of the run are one file.
-void xfnchk(bool profile) {
+std::string xfnchk(bool profile, bool raise) {
   const std::vector<RunFile> files = run_files(profile);
   for (std::size_t k = 0; k < files.size(); ++k) {
     if (!files[k].output) continue;
     for (std::size_t i = 0; i < k; ++i) {
       if (!same_file(files[k].name, files[i].name)) continue;
-      xrtcod = 2;
-      xertyp = 70;
-      xernam = std::string(files[k].param) + " and " + files[i].param;
-      xerfil = files[k].name;
-      return;
+      const std::string params = std::string(files[k].param) + " and " + files[i].param;
+      if (raise) {
+        xrtcod = 2;
+        xertyp = 70;
+        xernam = params;
+        xerfil = files[k].name;
+      }
+      return params;
     }
   }
+  return {};
 }
 
 // Connects the debug unit to its file.

@@ -32,9 +32,11 @@ inline int xdbown = 0;                   // 1 while the debug unit is connected 
 // input xfnbai with xstart 2). Blank names are not checked. Two names are the
 // same file when both exist and are one file (device and inode), or when
 // their absolute paths agree; devices and other special files may be shared.
-// A clash is 0070 with return code 2, xernam naming both parameters and
-// xerfil the file; otherwise xrtcod is left as it was.
-void xfnchk(bool profile);
+// Returns the two parameters of the first clash ("xfnlps and xfnmps"), empty
+// when there is none. With `raise` a clash is also 0070 with return code 2,
+// xernam naming both parameters and xerfil the file; otherwise, and without
+// a clash, the failure words are left as they were.
+std::string xfnchk(bool profile, bool raise = true);
 
 // Connects the debug unit xdebun to xfndeb (when it names a file and the unit
 // is not connected), so that no debug line goes to an unnamed file. A failed

@@ -68,26 +68,19 @@ void xsamai() {
       xerfil = xfnpro;
     }
     // The log file is written only when it is none of the run's other files.
-    const int rc = xrtcod, ert = xertyp;
-    const ftext<64> nam = xernam;
-    const ftext<256> fil = xerfil;
-    xfnchk(true);
-    const bool clash = xertyp == 70;
-    xrtcod = rc;
-    xertyp = ert;
-    xernam = nam;
-    xerfil = fil;
+    const bool clash = !xfnchk(true, false).empty();
     return fail_with_files(clash ? kLogToStdout : kLogToFile);
   }
-  // 3. Output names from the model name. A model file without one keeps the
-  //    names as they are, which is no failure.
+  // 3. Output names from the model name; without a model name (the solve
+  //    will report the missing model) they are named after the engine, so
+  //    that no file of the run is left to a unit's default file.
   xfnams();
+  if (xrtcod != 0) xfnrun("orbe");
   xrtcod = 0;
   // 4. Solution vectors kept out of the files when asked; then no two files
   //    of the run may be one file, checked before any is written.
   if (xresfl == 1) xoutsl = 0;
-  xfnchk(true);
-  if (xrtcod != 0) return fail_with_files(kLogToStdout);
+  if (!xfnchk(true).empty()) return fail_with_files(kLogToStdout);
   // 5. The log file the profile named, and the debug unit.
   const int log_unit = xoutun;
   if (xlogrl(kLogToFile) != rt::kOk) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/units.h"
 #include "tests/driver/solve_kit.h"
 #include "tests/support/test_support.h"
 
@@ -88,6 +89,26 @@ TEST_F(HostFiles, EveryFileOfASolveHasItsName) {
   EXPECT_EQ(bad.hv, -98);
   EXPECT_TRUE(contains(read_file(dir_ / "orbe.msg"), "0050 name in profile unknown")) << read_file(dir_ / "orbe.msg");
   for (const std::string& name : files()) EXPECT_NE(name.rfind("fort.", 0), 0u) << name;
+  // An option without a usable value ends the load, and the log it held still
+  // goes to its named file.
+  fresh_host();
+  const Outcome nan = solve({{"xfnlog", text("named.log")}, {"xtolx", column({std::nan("")})}});
+  EXPECT_EQ(nan.hv, -98);
+  EXPECT_TRUE(contains(read_file(dir_ / "named.log"), "XFNLOG  set to named.log"));
+  for (const std::string& name : files()) EXPECT_NE(name.rfind("fort.", 0), 0u) << name;
+}
+
+// A log that cannot be opened leaves the solve without a log; the engine's
+// lines do not go to the host's standard output instead.
+TEST_F(HostFiles, ALogThatCannotBeOpenedIsLeftOut) {
+  std::vector<std::string> printed;
+  rt::capture_stdout([&](std::string_view line) { printed.emplace_back(line); });
+  const Outcome o = solve({{"xfnlog", text("nodir/x.log")}});
+  rt::capture_stdout(nullptr);
+  EXPECT_EQ(o.ext, 0) << o.message;
+  EXPECT_DOUBLE_EQ(o.fval, -8.0);
+  EXPECT_EQ(printed, std::vector<std::string>{});
+  EXPECT_EQ(files(), (Strings{"orbe.lps", "orbe.sta"}));
 }
 
 // The sense of a host solve is its call's (it minimises): an option xminmx
