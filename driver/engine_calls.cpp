@@ -200,6 +200,16 @@ int xfinis() {
 
 // Applies one parameter line.
 int xsetpr(std::string_view line) {
+  // 0. A line longer than the buffer would be cut into another assignment
+  //    (a file name cut short): refused, as a profile record is.
+  if (ftext<256>::trim_right(line).size() > 256) {
+    xrtcod = 2;
+    xertyp = 52;
+    xerin1 = xrecrd;
+    xernam = line.substr(0, 64);
+    xwrmsg();
+    return 1;
+  }
   // 1. The line in the 256-character buffer, commas turned into points.
   g_line = line.substr(0, std::min<std::size_t>(line.size(), 256));
   std::replace(g_line.c, g_line.c + 256, ',', '.');

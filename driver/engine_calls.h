@@ -41,8 +41,10 @@ int xsnsop(std::string_view value);
 // closes every engine unit and deletes the scratch files. Returns xrtcod.
 int xfinis();
 
-// Applies one parameter line (its first 256 characters; commas become
-// points). 0 applied, 1 the parser or the model move failed (message written).
+// Applies one parameter line of at most 256 characters (trailing blanks
+// aside; a longer line is refused with 0052); commas become points. 0
+// applied, 1 the line was refused, or the parser or the model move failed
+// (message written).
 int xsetpr(std::string_view line);
 
 // Value of the parameter named by the first 6 characters of `name` as text

@@ -131,6 +131,14 @@ TEST(EngineCalls, ParameterLinesTurnCommasIntoPoints) {
                          [](const std::string& l) { return l.rfind("0050 name in profile unknown", 0) == 0; }),
             kept.end());
   EXPECT_FALSE(std::filesystem::exists("fort.20"));
+  // A line longer than 256 characters is refused, not cut into another value.
+  fresh_host();
+  const std::string name(260, 'a');
+  EXPECT_EQ(orbe::xsetpr("xfnlog = '" + name + "'"), 1);
+  EXPECT_EQ(orbe::xertyp, 52);
+  EXPECT_EQ(orbe::xfnlog.str(), "orbe.log");
+  EXPECT_EQ(orbe::xsetpr("xoutlv = 3" + std::string(300, ' ')), 0);  // trailing blanks do not count
+  EXPECT_EQ(orbe::xoutlv, 3);
 }
 
 // Option values as parameter-line texts: integral doubles in the 32-bit
