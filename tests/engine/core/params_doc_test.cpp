@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "engine/core/params.h"
@@ -22,8 +23,10 @@ namespace {
 
 using namespace orbe;
 
-// A real as the shortest text that reads back to it.
+// A real as the shortest text that reads back to it; the largest double
+// (no limit) as "max".
 std::string real_text(double v) {
+  if (v == std::numeric_limits<double>::max()) return "max";
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, res.ptr);
@@ -55,9 +58,9 @@ std::string parameter_table() {
       "A parameter is set by a line `name = value` of the profile `xorbe.pro` (or a host\n"
       "option of that name). Names are matched without regard to case; a number outside\n"
       "its range is set to the nearest bound, with a notice. The descriptions are the\n"
-      "registry's own, cut to its 32 or 36 characters. The time limits `xmxtlp` and\n"
-      "`xmxmin` are in minutes (the registry's text for `xmxtlp` says seconds, but the LP\n"
-      "compares its elapsed minutes with it).\n\n";
+      "registry's own, cut to its 32 or 36 characters; \"max\" is the largest double, no\n"
+      "limit. The time limits `xmxtlp` and `xmxmin` are in minutes (the registry's text\n"
+      "for `xmxtlp` says seconds, but the LP compares its elapsed minutes with it).\n\n";
   t += "## Integer parameters\n\n| name | range | default | description |\n| --- | --- | --- | --- |\n";
   for (int i = 1; i <= xnipst; ++i) {
     const ParamInt& p = xiparm[i];
