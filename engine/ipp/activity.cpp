@@ -21,6 +21,16 @@ namespace {
 inline bool upper_infinite(double u) { return u >= xinf; }
 inline bool lower_infinite(double l) { return l <= -xinf; }
 
+// One entry a of row i into one side: a times the bound that feeds the side,
+// or one more infinite contribution.
+inline void add_term(double* side, std::int32_t* count, int i, double a, double bound, bool finite) {
+  if (finite) {
+    side[i] += a * bound;
+  } else {
+    ++count[i];
+  }
+}
+
 // A side whose count is positive holds the infinite value.
 void close_row(int i) {
   if (xapinf[i] > 0) xap[i] = xinf;
@@ -104,16 +114,12 @@ void xcamap() {
     const bool lfin = !lower_infinite(l), ufin = !upper_infinite(u);
     const int p0 = xjcp[j], pm = xjcm[j], pe = xjcp[j] + xnenta[j];
     for (int k = p0; k < pm; ++k) {
-      const int i = xia[k];
-      const double a = xa[k];
-      if (ufin) xap[i] += a * u; else ++xapinf[i];
-      if (lfin) xam[i] += a * l; else ++xaminf[i];
+      add_term(xap, xapinf, xia[k], xa[k], u, ufin);
+      add_term(xam, xaminf, xia[k], xa[k], l, lfin);
     }
     for (int k = pm; k < pe; ++k) {
-      const int i = xia[k];
-      const double a = xa[k];
-      if (lfin) xap[i] += a * l; else ++xapinf[i];
-      if (ufin) xam[i] += a * u; else ++xaminf[i];
+      add_term(xap, xapinf, xia[k], xa[k], l, lfin);
+      add_term(xam, xaminf, xia[k], xa[k], u, ufin);
     }
   }
   xobjmn = objmn;
@@ -146,7 +152,8 @@ void xamrec(int i) { xam[i] = bound_sum(i, false); }
 void xacrow(int i) {
   xaminf[i] = 0;
   xapinf[i] = 0;
-  double lo = -xmrhs[i], hi = -xmrhs[i];
+  xam[i] = -xmrhs[i];
+  xap[i] = -xmrhs[i];
   for (int k = xirp[i]; k < xirp[i] + xrentr[i]; ++k) {
     const int j = xja[k];
     const double a = xar[k];
@@ -155,11 +162,9 @@ void xacrow(int i) {
     const double to_max = a > 0.0 ? u : l, to_min = a > 0.0 ? l : u;
     const bool max_inf = a > 0.0 ? upper_infinite(u) : lower_infinite(l);
     const bool min_inf = a > 0.0 ? lower_infinite(l) : upper_infinite(u);
-    if (max_inf) ++xapinf[i]; else hi += a * to_max;
-    if (min_inf) ++xaminf[i]; else lo += a * to_min;
+    add_term(xap, xapinf, i, a, to_max, !max_inf);
+    add_term(xam, xaminf, i, a, to_min, !min_inf);
   }
-  xam[i] = lo;
-  xap[i] = hi;
   close_row(i);
 }
 
