@@ -116,7 +116,24 @@ inline double xntsav = -0.1;            // slot count the next allocation starts
 // The allocation count xntcnt and the size word xntsiz (megabytes; -1 asks for a
 // release) of the area's slot are words of the LU memory (engine/lu/lumem.h).
 
+// ---- the undo list and the change list of bound propagation ----
+inline int xnjstk = 0;         // entries of the undo list xjstck (the first xnfix of them permanent root fixings)
+inline int xbdinc = 0;         // columns listed in the change list (first half of xmipwo)
+
+// ---- node bound reduction and reduced-cost fixing (engine/mip/nodbr.h, engine/mip/rcfix.h) ----
+inline int xrcact = 0;         // 1 while reduced-cost fixing runs: node bound reduction starts from the change list
+inline int xbrchg = 0;         // fixings plus bound tightenings of the last node bound reduction
+inline int xnbchg = 0;         // rows on the stack xrowst of node bound reduction (their states in xwork)
+
+// ---- branching words read by the pseudo-cost routines ----
+inline int xjbrvar = 0;        // signed branching code of the last choice: +-column, above xm + xn a set (0: none)
+inline int xnchg = 0;          // reduction counter of root processing; in the search the signed branching
+                               // column of the child in hand
+
 // ---- counters and times of an integer phase (reset by the integer set-up) ----
+inline double xfrsum = 0.0;    // sum of the fractional columns' distances to the nearest integer, at least 0.01
+inline int xbbitn = 0;         // node steps since the last reset by the integer set-up or the heuristic driver
+inline double xifwgt = 0.0;    // weight of the integer infeasibility in node selection rule 4
 inline int xnislg = 0;         // integer solutions logged since the integer set-up (1 after the first)
 inline double xiptm0 = 0.0;    // clock reading (seconds) at the start of the integer phase
 inline int xndits = 0;         // simplex iterations of the node LPs (the MIP run page makes it the average)

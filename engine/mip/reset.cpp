@@ -15,8 +15,14 @@ const StartValues kStart(
     xhfxmd, xhfxal, xhmxit, xhnods, xsvcon, xvrins, xbrsw5, xmsos, xclsos, xgistr, xmodcl, xlbrow, xpcsec,
     xpcfrw, xkeywb, xkeywe, xfxchg, xrecmx, xntsav, xnislg, xiptm0, xndits, xmxnit, xnbrpr, xnifpr, xnfix,
     xnfrb, xnfra, xndfnn, xndfsz, xndfio, xntcmp);
+
+// The undo and change lists, node bound reduction and the branching words.
+const StartValues kBounds(xnjstk, xbdinc, xrcact, xbrchg, xnbchg, xjbrvar, xnchg, xfrsum, xbbitn, xifwgt);
 }  // namespace
 
-void xrsmip() { kStart.restore(); }
+void xrsmip() {
+  kStart.restore();
+  kBounds.restore();
+}
 
 }  // namespace orbe
