@@ -25,6 +25,9 @@ bool is_fixed(int j) { return (xkey[j] & kKeyFixed) != 0; }
 bool is_integer(int j) { return (xkey[j] & kKeyInteger) != 0; }
 bool infinite(double b) { return std::fabs(b) >= xinf; }
 int side_bit(int s) { return s == 0 ? 1 : 2; }
+// A structural column whose active entries the column file holds (a column
+// the preprocessing removed keeps no valid range).
+bool in_lp(int j) { return j >= 1 && j <= xn && xstat[j] >= -1; }
 
 // The sides of row i among `want` that have a limit; a row of type 4 always
 // has both queued.
@@ -167,14 +170,14 @@ void clear_change_list() {
 }  // namespace
 
 void xnbqcl(int col) {
-  if (col < 1 || col > xn) return;
+  if (!in_lp(col)) return;
   for (int p = xjcp[col]; p < xjcp[col] + xnenta[col]; ++p) queue_row(xia[p], col, 3);
 }
 
 void xnbqch(int i) {
   for (int k = 1; k <= xbdinc; ++k) {
     const int j = xmipwo[k];
-    if (j < 1 || j > xn) continue;
+    if (!in_lp(j)) continue;
     const int mark = xmipmk[j] == 0 ? 3 : xmipmk[j];
     for (int p = xjcp[j]; p < xjcp[j] + xnenta[j]; ++p) {
       if (xia[p] == i) continue;

@@ -15,7 +15,9 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/mip/mipstate.h"
+#include "engine/ipp/rowcopy.h"
 #include "engine/mip/nodbr.h"
+#include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/mip/bound_kit.h"
 #include "tests/engine/mip/mip_kit.h"
 
@@ -288,6 +290,28 @@ TEST_F(NodeBounds, ForcingRecordsTheFixingAndWritesItsLine) {
     EXPECT_EQ(mipkit::lines_with(" redcost").size(), level == 4 ? 1u : 0u);
     EXPECT_TRUE(mipkit::lines_with(" bndred").empty());
   }
+}
+
+// A column the preprocessing removed starts no rows and counts in none.
+TEST_F(NodeBounds, RemovedColumnTakesNoPart) {
+  lpkit::DenseLp lp = model(1, {kBin, int_col(0, 10), kBin});
+  lp.row(1, -kInf, 1, {1, 5, 1});
+  ASSERT_EQ(boundkit::node(lp), 0);
+  ippkit::compact({2});
+  xrwise();
+  xlb[2] = 1.0;  // would make the row infeasible if it counted
+  boundkit::take_root();
+  int col = 2;
+  xnodbr(col);
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(xbrchg, 0);
+  // Without column 2 the row reads x1 + x3 <= 1: x1 at 1 forces x3 to 0.
+  boundkit::fix(1, 1);
+  col = 1;
+  xnodbr(col);
+  EXPECT_EQ(xbrchg, 1);
+  EXPECT_EQ(xub[3], 0.0);
+  EXPECT_TRUE(boundkit::lists_clean());
 }
 
 // Applying single bounds: change marks, the change list, crossing, the zero
