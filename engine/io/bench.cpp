@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -87,7 +88,7 @@ bool open_list(const ftext<256>& list) {
   return !list.is_blank() && rt::open(kBenchListUnit, spec) == rt::kOk && rt::rewind(kBenchListUnit) == rt::kOk;
 }
 
-// Reads the model named in xfnmps and solves it; the result line and the
+// Reads the model file `file` and solves it; its result line and the
 // totals. `direction` is the list's, `lptyp` the integer run's engine type.
 void solve_model(const Run& run, const ftext<256>& file, double reference, const ftext<8>& direction, int lptyp,
                  Totals& totals) {
@@ -96,6 +97,7 @@ void solve_model(const Run& run, const ftext<256>& file, double reference, const
   int status = 0;
   xbchnm(status);
   const std::string label(xernam.view());
+  const std::string name = xernam.str();
   // 3. Every model from the defaults and the profile.
   xinipa();
   xrprof();
@@ -105,7 +107,7 @@ void solve_model(const Run& run, const ftext<256>& file, double reference, const
   // 5. A model that could not be read: its failure line, and the run goes on.
   if (xrtcod != 0) {
     put(bench_failure_line(label));
-    log_list({ftext<64>(label).trimmed(), "convert failed ", xrtcod, xertyp});
+    log_list({name, "convert failed ", xrtcod, xertyp});
     xrtcod = 0;
     return;
   }
@@ -134,16 +136,48 @@ void solve_model(const Run& run, const ftext<256>& file, double reference, const
   totals.time += xctime;
 }
 
+// Solves the models of the open list file. False when a line of it cannot
+// be read (or its reference cannot), which ends the run without a total.
+bool read_list(const Run& run, int lptyp, Totals& totals) {
+  ftext<8> direction{"MIN"};
+  char buf[256];
+  for (;;) {
+    const int rc = rt::read_line(kBenchListUnit, buf, 256);
+    if (rc == rt::kEof) return true;
+    if (rc != rt::kOk) return false;
+    // 1. Comments, the end-of-file mark, direction lines, blank lines.
+    const ftext<256> line(std::string_view(buf, 256));
+    if (line[0] == kEndOfFileMark) return true;
+    if (line[0] == '*') continue;
+    const std::string_view head = line.view().substr(0, 3);
+    if (head == "MIN" || head == "MAX") {
+      direction = head;
+      continue;
+    }
+    ftext<256> file;
+    double reference = 0.0;
+    int status = 0;
+    xbchln(line, file, reference, status);
+    if (status == 1) continue;
+    if (status == 2) return false;
+    // 2.-5. A model.
+    xdata.blank();
+    xobj.blank();
+    xrhs.blank();
+    xrange.blank();
+    xbound.blank();
+    solve_model(run, file, reference, direction, lptyp, totals);
+  }
+}
+
 // One benchmark run over the list that xfnmps names.
 void run_list(const Run& run) {
   const ftext<256> list = xfnmps;
-  ftext<8> direction{"MIN"};
   Totals totals;
   int lptyp = xlptyp;
-  bool listed = false;
-  // 1. Direction, output level, the result file and its title; the integer
-  //    run sizes its models by the enlarged limits and keeps the profile's
-  //    engine type.
+  bool total = true;  // a result file that cannot be opened still gets its zero totals
+  // 1. Output level, the result file and its title; the integer run sizes
+  //    its models by the enlarged limits and keeps the profile's engine type.
   if (run.ip) xbnlim();
   xoutlv = 1;
   if (open_result(run)) {
@@ -154,56 +188,18 @@ void run_list(const Run& run) {
       xrprof();
       lptyp = xlptyp;
     }
-    // 2. The list; without it the run ends with the message alone.
+    // 2.-3. The list: the header, then its models. A list that cannot be
+    //    read ends the run with the message alone.
     const bool opened = open_list(list);
-    bool failed = !opened;
-    if (opened) {
-      // 3. The header, then the list line by line.
-      put_header(run.ip);
-      char buf[256];
-      for (;;) {
-        const int rc = rt::read_line(kBenchListUnit, buf, 256);
-        if (rc == rt::kEof) break;
-        if (rc != rt::kOk) {
-          failed = true;
-          break;
-        }
-        const ftext<256> line(std::string_view(buf, 256));
-        if (line[0] == kEndOfFileMark) break;
-        if (line[0] == '*') continue;
-        const std::string_view head = line.view().substr(0, 3);
-        if (head == "MIN" || head == "MAX") {
-          direction = head;
-          continue;
-        }
-        ftext<256> file;
-        double reference = 0.0;
-        int status = 0;
-        xbchln(line, file, reference, status);
-        if (status == 1) continue;
-        if (status == 2) {
-          failed = true;
-          break;
-        }
-        xdata.blank();
-        xobj.blank();
-        xrhs.blank();
-        xrange.blank();
-        xbound.blank();
-        solve_model(run, file, reference, direction, lptyp, totals);
-      }
-    }
-    if (failed) {
+    if (opened) put_header(run.ip);
+    if (!opened || !read_list(run, lptyp, totals)) {
       log_list({run.read_error});
-    } else {
-      listed = true;
+      total = false;
     }
-  } else {
-    listed = true;  // a result file that cannot be opened still gets its zero totals
   }
   // 4. Rule and total; the integer run ends its file with an end-of-file
   //    record (nothing after the total, the file complete on disk).
-  if (listed) {
+  if (total) {
     put(bench_rule(run.ip));
     put(total_line(run.ip, totals));
     if (run.ip) rt::flush(kBenchResultUnit);

@@ -22,6 +22,7 @@ const std::string kLpTitle = std::string(21, ' ') + "Benchmark results for LP-Mo
 const std::string kLpHeader =
     " name" + std::string(16, ' ') + "   value    sx-its   IPM-its  secs s r l    %dev";
 const std::string kLpRule(71, '-');
+const std::string kLpZeroTotal = "Grand Total" + std::string(16, ' ') + "           0       0       0.0";
 
 // The totals are the sums of the model lines.
 void expect_totals(const BenchFile& f) {
@@ -110,7 +111,7 @@ TEST(BenchRun, LpListsOfHandMadeModels) {
     expect_totals(f);
     if (k.lines.empty()) {
       EXPECT_EQ(f.lines.size(), 5u);
-      EXPECT_EQ(f.lines[4], "Grand Total" + std::string(16, ' ') + "           0       0       0.0");
+      EXPECT_EQ(f.lines[4], kLpZeroTotal);
     }
   }
 }
@@ -148,6 +149,17 @@ TEST(BenchRun, UnreadableListOrReference) {
       EXPECT_EQ(f.lines.size(), 3 + k.models) << r.file(name);
     }
   }
+}
+
+// A result file that cannot be opened: no model is solved, the rule and the
+// zero totals go to the unit's default file, and the run ends without failure.
+TEST(BenchRun, ResultFileThatCannotBeOpened) {
+  const fs::path dir = bench_folder("result_blocked", -1, "tiny.mps 2\n");
+  fs::create_directory(dir / "lpbench.res");
+  const ProgramRun r = run_orbe(dir);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_FALSE(contains(r.out, "xfnmps ")) << r.out;
+  EXPECT_EQ(r.file("fort.50"), kLpRule + "\n" + kLpZeroTotal + "\n");
 }
 
 // An integer run of the program over `list` (integer models sized as LPs);
