@@ -3,14 +3,19 @@
 //
 // Exit status: 0 when the run ended without failure, whatever the LP status;
 // otherwise the engine's return code (2 when the run failed without one), with
-// the engine's message on standard error and in the message file.
+// the engine's message on standard error and in the message file (the log
+// when the run had no message file yet), followed by the result files the run
+// did not write.
 #include <cstdio>
+#include <string>
 #include <string_view>
 
+#include "engine/core/logwr.h"
 #include "engine/core/memory.h"
 #include "engine/core/messages.h"
 #include "engine/core/readback.h"
 #include "engine/core/retcode.h"
+#include "engine/core/runfiles.h"
 #include "engine/lu/lumem.h"
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
@@ -40,6 +45,12 @@ int main(int argc, char** argv) {
     print_line(orbe::xline1.view());
     print_line(orbe::xline2.view());
     status = orbe::xrtcod > 0 ? orbe::xrtcod : 2;
+    // The result files the run did not write, so that none of an earlier run
+    // is taken for this one's.
+    for (const std::string& line : orbe::xrsmis()) {
+      print_line(line);
+      orbe::xlogln(" - " + line);
+    }
   }
   // 3. Memory released and every engine unit flushed and closed.
   orbe::xfrmem();

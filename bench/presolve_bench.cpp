@@ -19,7 +19,16 @@
 //              one a two-entry equality, so that every reduction has work and
 //              fixings cascade;
 //   rowband, dupband  the same two on a banded LP (row i's columns within 50
-//              of column i), whose lines sit near each other in memory.
+//              of column i), whose lines sit near each other in memory;
+//   colpasses  presolve with the column-singleton, cheap-dual and dual
+//              passes (2 | 8 | 16) on that LP with columns added: a free
+//              singleton in one row in ten, a column that goes to its lower
+//              bound, and a duplicate of every tenth column; colband the
+//              same on the banded one;
+//   bndchk     a step's set-up and the bound check (tightened bounds kept),
+//   coldbl     a step's set-up and the duplicate-column pass, both banded;
+//   allpasses, allband  every pass (0xff) on the two LPs with columns added.
+// "removed" counts the rows and columns the step took out.
 // Each step touches the entries of what it removes or changes a bounded
 // number of times, so its time per nonzero stays level while the arrays grow;
 // it rises only while they outgrow the caches, which the random LP's
@@ -206,8 +215,9 @@ struct RowLp {
   std::vector<double> colval, cost, mrhs, lb, ub, djsc, x, w1, w2, w3, w4, w16, w5, w6, w7, w8, w9, w10, dscal;
 
   // banded: row i's columns lie within 50 of column i (local access), else
-  // anywhere.
-  RowLp(int rows, std::mt19937& gen, bool banded) : m(rows), n(rows) {
+  // anywhere. extra: columns for the column reductions are added (see
+  // add_columns).
+  RowLp(int rows, std::mt19937& gen, bool banded, bool extra = false) : m(rows), n(rows) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     // Rows: kind by i mod 10; entries (column, value).
     std::vector<std::vector<std::pair<int, double>>> row(m + 1);
@@ -243,13 +253,23 @@ struct RowLp {
           row[i] = random_row(10);
       }
     }
-    // Bounds around a point x0 in [0, 10]^n; a forcing row moves x0 of its
-    // columns to the bounds that maximise it.
+    // Bounds around a point x0 in [0, 10]^n (0 for the added columns); a
+    // forcing row moves x0 of its columns to the bounds that maximise it.
+    const int base = n;
+    std::vector<Extra> extras;
+    if (extra) extras = add_columns(row);
+    n += static_cast<int>(extras.size());
     const int nm = n + m;
     lb = one_based<double>(nm, 0.0);
     ub = one_based<double>(nm, 10.0);
-    std::vector<double> x0(n + 1);
-    for (int j = 1; j <= n; ++j) x0[j] = 10.0 * unit(gen);
+    cost = one_based<double>(n, 1.0);
+    std::vector<double> x0(n + 1, 0.0);
+    for (int j = 1; j <= base; ++j) x0[j] = 10.0 * unit(gen);
+    for (int k = 0; k < static_cast<int>(extras.size()); ++k) {
+      lb[base + 1 + k] = extras[k].lb;
+      ub[base + 1 + k] = extras[k].ub;
+      cost[base + 1 + k] = extras[k].cost;
+    }
     for (int i = 3; i <= m; i += 10)
       for (const auto& [j, v] : row[i]) x0[j] = v > 0 ? 10.0 : 0.0;
     for (int i = 1; i <= m; ++i) {
@@ -302,13 +322,45 @@ struct RowLp {
         rowind[fill[j]] = i;
         colval[fill[j]++] = v;
       }
-    cost = one_based<double>(n, 1.0);
     mrhs = one_based<double>(m);
     for (auto* v : {&pretyp, &beg, &end, &stat, &cand, &candmark, &lists, &listmark, &work11, &prehis, &mdact})
       *v = one_based<std::int32_t>(nm);
     nenta = one_based<std::int32_t>(n);
     for (auto* v : {&djsc, &x, &w1, &w2, &w3, &w4, &w16, &w5, &w6, &w10, &dscal}) *v = one_based<double>(nm);
     for (auto* v : {&w7, &w8, &w9}) *v = one_based<double>(m);
+  }
+
+  // A column added for the column reductions: its bounds and cost.
+  struct Extra {
+    double lb, ub, cost;
+  };
+  // Adds, after column n: a free singleton column of cost -1 in every row
+  // i = 7 mod 10 (a <= row: it leaves with its row); a column of cost 1 on
+  // [0, 5] with entries 1 in rows i = 8 and i + 1 mod 10 (both <= rows: it
+  // goes to its lower bound); and twice every tenth column with twice its
+  // cost (a duplicate).
+  std::vector<Extra> add_columns(std::vector<std::vector<std::pair<int, double>>>& row) {
+    std::vector<Extra> extras;
+    std::vector<std::vector<std::pair<int, double>>> col(n + 1);
+    for (int i = 1; i <= m; ++i)
+      for (const auto& [j, v] : row[i]) col[j].push_back({i, v});
+    int next = n;
+    for (int i = 7; i <= m; i += 10) {
+      row[i].push_back({++next, 1.0});
+      extras.push_back({-1e20, 1e20, -1.0});
+    }
+    for (int i = 8; i + 1 <= m; i += 10) {
+      ++next;
+      row[i].push_back({next, 1.0});
+      row[i + 1].push_back({next, 1.0});
+      extras.push_back({0.0, 5.0, 1.0});
+    }
+    for (int j = 10; j <= n; j += 10) {
+      ++next;
+      for (const auto& [i, v] : col[j]) row[i].push_back({next, 2.0 * v});
+      extras.push_back({0.0, 10.0, 2.0});
+    }
+    return extras;
   }
 
   PresolveArrays arrays() {
@@ -327,12 +379,12 @@ struct RowLp {
   }
 
   // One presolve call with the given option mask and step; the removals it made.
-  int run(std::int32_t mask, const PresolveServices& services) {
+  int run(std::int32_t mask, const PresolveServices& services, std::int32_t bndmode = 0) {
     std::int32_t nhist = 0, result = 0, nirow = 0, nzero = nz;
     double objcn = 0.0;
     PresolveArrays p = arrays();
     p.nhist = &nhist, p.result = &result, p.objcn = &objcn, p.nirow = &nirow;
-    presolve_run(m, n, nzero, p, 1e20, mask, 0, 0, services);
+    presolve_run(m, n, nzero, p, 1e20, mask, bndmode, 0, services);
     if (result != 0) {
       std::printf("presolve: result %d\n", result);
       std::exit(1);
@@ -347,48 +399,67 @@ double seconds(const std::function<void()>& f) {
   return lpbench::now() - start;
 }
 
+// A step's set-up followed by one reduction.
+PresolveServices one_pass(void (*reduction)(PassStep&)) {
+  PresolveServices s;
+  s.loop = [reduction](PresolveContext& ctx, PresolveArrays& a, std::int32_t&) {
+    PassStep st(ctx, a);
+    presolve_setup(st);
+    reduction(st);
+  };
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const long largest = argc > 1 ? std::atol(argv[1]) : 1L << 23;
   std::mt19937 gen(4711);
   xoutlv = 0;  // the presolve's lines are formatted but not written
-  const char* names[] = {"entry",     "ccompress", "cgrow",   "rcompress", "rgrow",
-                         "rowpasses", "rowdup",    "rowband", "dupband"};
-  PresolveServices rowdup_step;
-  rowdup_step.loop = [](PresolveContext& ctx, PresolveArrays& a, std::int32_t&) {
-    PassStep st(ctx, a);
-    presolve_setup(st);
-    ROWDUP(st);
-  };
-  std::printf("%12s %10s %10s %12s %14s %8s\n", "nonzeros", "rows", "step", "seconds", "ns per nonzero", "growth");
-  std::vector<double> previous(std::size(names), 0.0);
+  const PresolveServices loop{}, rowdup = one_pass(ROWDUP), bndchk = one_pass(BNDCHK), coldbl = one_pass(COLDBL);
+  std::printf("%12s %10s %10s %12s %14s %8s %9s\n", "nonzeros", "rows", "step", "seconds", "ns per nonzero", "growth",
+              "removed");
+  std::vector<double> previous;
   for (long nz = 1L << 16; nz <= largest; nz *= 2) {
     const int m = static_cast<int>(nz / 10);
     Problem lp(m, nz, gen);
     WorkingFile cf(m, 10);
     RowFile rf(m, 10);
-    RowLp passes_lp(m, gen, false), rowdup_lp(m, gen, false), band_lp(m, gen, true), banddup_lp(m, gen, true);
-    int removed_passes = 0, removed_dup = 0;
-    const int entries[] = {lp.nz, lp.nz, lp.nz, lp.nz, lp.nz, passes_lp.nz, rowdup_lp.nz, band_lp.nz, banddup_lp.nz};
-    const double t[] = {
-        seconds([&] { lp.presolve_entry(); }),
-        seconds([&] { cf.compress(0); }),
-        seconds([&] { cf.compress(1); }),
-        seconds([&] { rf.compress(0); }),
-        seconds([&] { rf.compress(1); }),
-        seconds([&] { removed_passes = passes_lp.run(1 | 4 | 128, PresolveServices{}); }),
-        seconds([&] { removed_dup = rowdup_lp.run(64, rowdup_step); }),
-        seconds([&] { band_lp.run(1 | 4 | 128, PresolveServices{}); }),
-        seconds([&] { banddup_lp.run(64, rowdup_step); }),
+    // The presolve works in place: each step gets an LP of its own.
+    const RowLp rows(m, gen, false), rows_band(m, gen, true), cols(m, gen, false, true), cols_band(m, gen, true, true);
+    RowLp r1 = rows, r2 = rows, b1 = rows_band, b2 = rows_band, c1 = cols, c2 = cols, d1 = cols_band, d2 = cols_band,
+          d3 = cols_band, d4 = cols_band;
+    int removed = 0;  // removals of the last presolve step timed
+    struct Step {
+      const char* name;
+      long entries;
+      std::function<void()> run;
     };
-    for (std::size_t s = 0; s < std::size(names); ++s) {
-      std::printf("%12ld %10d %10s %12.6f %14.2f %8.2f\n", nz, m, names[s], t[s],
-                  t[s] * 1e9 / static_cast<double>(entries[s]), previous[s] > 0.0 ? t[s] / previous[s] : 0.0);
-      previous[s] = t[s];
+    const std::vector<Step> steps = {
+        {"entry", lp.nz, [&] { lp.presolve_entry(); }},
+        {"ccompress", lp.nz, [&] { cf.compress(0); }},
+        {"cgrow", lp.nz, [&] { cf.compress(1); }},
+        {"rcompress", lp.nz, [&] { rf.compress(0); }},
+        {"rgrow", lp.nz, [&] { rf.compress(1); }},
+        {"rowpasses", rows.nz, [&] { removed = r1.run(1 | 4 | 128, loop); }},
+        {"rowband", rows_band.nz, [&] { removed = b1.run(1 | 4 | 128, loop); }},
+        {"rowdup", rows.nz, [&] { removed = r2.run(64, rowdup); }},
+        {"dupband", rows_band.nz, [&] { removed = b2.run(64, rowdup); }},
+        {"colpasses", cols.nz, [&] { removed = c1.run(2 | 8 | 16, loop); }},
+        {"colband", cols_band.nz, [&] { removed = d1.run(2 | 8 | 16, loop); }},
+        {"bndchk", cols_band.nz, [&] { removed = d2.run(32, bndchk, 1); }},
+        {"coldbl", cols_band.nz, [&] { removed = d3.run(64, coldbl); }},
+        {"allpasses", cols.nz, [&] { removed = c2.run(0xff, loop); }},
+        {"allband", cols_band.nz, [&] { removed = d4.run(0xff, loop); }},
+    };
+    previous.resize(steps.size(), 0.0);
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+      removed = 0;
+      const double t = seconds(steps[k].run);
+      std::printf("%12ld %10d %10s %12.6f %14.2f %8.2f %9d\n", nz, m, steps[k].name, t,
+                  t * 1e9 / static_cast<double>(steps[k].entries), previous[k] > 0.0 ? t / previous[k] : 0.0, removed);
+      previous[k] = t;
     }
-    std::printf("%12s %10s %10s removed %d rows and columns (row passes), %d rows (duplicates)\n", "", "", "",
-                removed_passes, removed_dup);
   }
   return 0;
 }

@@ -8,8 +8,10 @@
 
 #include "driver/progress.h"
 #include "engine/core/files.h"
+#include "engine/core/fnames.h"
 #include "engine/core/ftext.h"
 #include "engine/core/imr.h"
+#include "engine/core/logwr.h"
 #include "engine/core/memory.h"
 #include "engine/core/messages.h"
 #include "engine/core/model.h"
@@ -17,6 +19,7 @@
 #include "engine/core/params.h"
 #include "engine/core/readback.h"
 #include "engine/core/retcode.h"
+#include "engine/core/runfiles.h"
 #include "engine/core/state.h"
 #include "engine/lu/lesolve.h"
 #include "engine/lu/lumem.h"
@@ -136,6 +139,7 @@ int xinit() {
   xoutun = 7;
   xlogfl = 1;
   xstorn = 0;
+  xloghl();
   // 3. A failure of the defaults ends here.
   if (xrtcod != 0) return xrtcod;
   // 4. Close what an earlier, aborted solve left open; the node file and the
@@ -146,6 +150,41 @@ int xinit() {
     rt::close(unit, scratch ? rt::Disposition::kDelete : rt::Disposition::kDefault);
   }
   // 5. Started.
+  return 0;
+}
+
+// Settles the files of the solve.
+int xsetfl() {
+  // 1. Names, then no file twice; an earlier failure stands, with its
+  //    message values.
+  const bool earlier = xrtcod != 0;
+  xfnrun("orbe");
+  const std::string clash = xfnchk(false, !earlier);
+  if (!clash.empty()) {
+    // Nothing is written to the files of the clash.
+    xlogrl(clash.find("xfnlog") != std::string::npos ? kLogDropped : kLogToFile);
+    xfnmsg.blank();
+    return xrtcod;
+  }
+  // 2. The log file the options named; without it the solve goes on, with
+  //    no log (the host's standard output is not the engine's).
+  xlogrl(kLogToFile, kLogDropped);
+  // 3. The debug unit, and the files as they stand.
+  if (!earlier) {
+    xdbopn();
+    if (xrtcod != 0) return xrtcod;
+    xrsnap();
+  }
+  return xrtcod;
+}
+
+// The notice of an option xminmx that is not applied.
+int xsnsop(std::string_view value) {
+  const ftext<64> nam = xernam;
+  xertyp = 71;
+  xernam = value.substr(0, std::min<std::size_t>(value.size(), 64));
+  xwrnot();
+  xernam = nam;
   return 0;
 }
 
@@ -161,6 +200,16 @@ int xfinis() {
 
 // Applies one parameter line.
 int xsetpr(std::string_view line) {
+  // 0. A line longer than the buffer would be cut into another assignment
+  //    (a file name cut short): refused, as a profile record is.
+  if (ftext<256>::trim_right(line).size() > 256) {
+    xrtcod = 2;
+    xertyp = 52;
+    xerin1 = xrecrd;
+    xernam = line.substr(0, 64);
+    xwrmsg();
+    return 1;
+  }
   // 1. The line in the 256-character buffer, commas turned into points.
   g_line = line.substr(0, std::min<std::size_t>(line.size(), 256));
   std::replace(g_line.c, g_line.c + 256, ',', '.');
@@ -301,7 +350,11 @@ int xsolve(int sense, int& status, int& phase, double& fval) {
   xiplpt = 2;
   int direction = sense;
   xsolmp(direction, status, phase, fval);
-  if (xrtcod != 0) xwrmsg();
+  if (xrtcod != 0) {
+    xwrmsg();
+  } else {
+    xmsgfn();
+  }
   return xrtcod;
 }
 

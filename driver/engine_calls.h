@@ -16,17 +16,35 @@ namespace orbe {
 inline constexpr int kParamTextLen = 256;  // longest value text of xgetpr (its buffer holds one more)
 
 // Starts the engine: every parameter at its default, the log on unit 7 with a
-// log file, names not retained; then closes every engine unit 1..100 but the
-// log, deleting the node file and both preprocessing scratch files. Returns
-// the return code of the defaults (0).
+// log file, held back until xsetfl (the options may name it), names not
+// retained; then closes every engine unit 1..100 but the log, deleting the
+// node file and both preprocessing scratch files. Returns the return code of
+// the defaults (0).
 int xinit();
+
+// Settles the files of a host solve once its options are applied: the blank
+// output names are derived from "orbe" (orbe.sta, orbe.msg, orbe.lps, ...),
+// no two files of the solve may be one file (0070, return code 2; a clash
+// names no message file and keeps the log file closed), the log file held
+// back since xinit is opened on xfnlog (the solve goes on without a log when
+// it cannot be opened), the debug unit is named (0030, return code 3), and
+// how the result and message files stand is remembered. A failure left by an
+// earlier option line stands and is returned. Like a rejected option line's,
+// the failure is written by the load that follows (xldmod), once.
+int xsetfl();
+
+// Writes the notice that the option xminmx with value `value` is not applied:
+// the host call gives the sense. Always 0.
+int xsnsop(std::string_view value);
 
 // Ends the engine: frees the work-memory block and the separate LU memory,
 // closes every engine unit and deletes the scratch files. Returns xrtcod.
 int xfinis();
 
-// Applies one parameter line (its first 256 characters; commas become
-// points). 0 applied, 1 the parser or the model move failed (message written).
+// Applies one parameter line of at most 256 characters (trailing blanks
+// aside; a longer line is refused with 0052); commas become points. 0
+// applied, 1 the line was refused, or the parser or the model move failed
+// (message written).
 int xsetpr(std::string_view line);
 
 // Value of the parameter named by the first 6 characters of `name` as text
@@ -61,6 +79,8 @@ int xsetmp(std::string_view name);
 
 // Derives the working settings, runs the solve entry with simplex type 2 in
 // branch-and-cut, and leaves the status, the phase and the objective value.
+// After a solve without failure a message file of an earlier solve is not
+// left as if it were this one's (xmsgfn).
 int xsolve(int sense, int& status, int& phase, double& fval);
 
 // The LP (xgtlps) or integer (xgtips) result: status, objective, and per

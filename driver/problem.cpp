@@ -74,8 +74,12 @@ LPDataHv::LPDataHv(const zvArray* c, const zvArray* A, const zvArray* lconstr, c
   rastoAssert(c_.rows() == A_.columns(), "Size (column) mismatch in A matrix.");
   rastoAssert(A_.rows() == lconstr_.rows(), "Size (Row) mismatch in Aconstr-lconstr matrix.");
   rastoAssert(A_.rows() == uconstr_.rows(), "Size (Row) mismatch in Aconstr-uconstr matrix.");
-  // An objective with a NaN has no meaning; no engine message covers it.
-  for (std::uint32_t j = 0; j < c_.rows(); ++j) rastoAssert(!std::isnan(c_.data()[j]), "c must not contain NaN.");
+  // An objective with a NaN or an infinite cost has no meaning; no engine
+  // message covers it.
+  for (std::uint32_t j = 0; j < c_.rows(); ++j) {
+    rastoAssert(!std::isnan(c_.data()[j]), "c must not contain NaN.");
+    rastoAssert(!std::isinf(c_.data()[j]), "c must not contain Inf.");
+  }
   // 3. The sizes.
   m_ = static_cast<int>(A_.rows());
   lb_data_ = lb_.data();

@@ -9,6 +9,16 @@
 
 namespace orbe {
 
+namespace {
+
+std::string upper_case(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+}  // namespace
+
 // ---- ITAVOSolver ----
 
 ITAVOSolver::InterruptModeProbe::InterruptModeProbe() { wbInterruptMode guard(0); }
@@ -82,8 +92,12 @@ int IntLPSolver::Setup() {
 
 // Passes the options as parameter lines and loads the model.
 int IntLPSolver::LoadProblem() {
-  // 1. The options.
-  if (ApplyOptions() != 0) return -1;
+  // 1. The options; then the files they name (also when an option had no
+  //    usable value), and the notice of an option the solve does not apply.
+  const int options = ApplyOptions();
+  xsetfl();
+  if (options != 0) return -1;
+  if (sense_option_) xsnsop(sense_text_);
   // 2. The model, with column starts.
   const int rc = xldmod(format_, infinity_, m_, n_, nz_, rows_.data(), starts_.data(), values_.data(), lb_.data(),
                         ub_.data(), rl_.data(), ru_.data(), cost_.data(), types_.data(), zeros_.data(), 0);
@@ -118,6 +132,13 @@ int IntLPSolver::ApplyOptions() {
       return -1;
     }
     const std::string value = OptionValueText(i, kind);
+    // The sense of the solve is the host call's (it minimises): an option
+    // xminmx is not passed on, and the load says so.
+    if (upper_case(name) == "XMINMX") {
+      sense_option_ = true;
+      sense_text_ = value;
+      continue;
+    }
     // 3. The line; after a rejected one no further line is applied, so that
     //    its failure stands for the load that follows.
     if (value.empty()) continue;

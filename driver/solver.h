@@ -115,6 +115,8 @@ class IntLPSolver : public ITAVOSolver {
   std::vector<std::int32_t> types_;
   static constexpr std::int32_t kTypeMap[6] = {0, 1, 2, 3, 4, 5};  // code k passes as entry k
   std::vector<char> text_;  // parameter text: 256 characters and a terminator
+  bool sense_option_ = false;  // an option xminmx was given: the host call sets the sense, the option is not applied
+  std::string sense_text_;     // its value text
 };
 
 // Integer value of a text as a stream reads it; 0 when it is not a number.

@@ -4,21 +4,12 @@
 
 #include "engine/core/files.h"
 #include "engine/core/params.h"
-#include "engine/core/token.h"
 
 namespace orbe {
 
 // Derives the blank output file names from the model file name.
 void xfnams() {
-  // 1. Work copy, upper-cased in positions 1..255 for the extension test.
-  ftext<256> work = xfnmps.is_blank() ? xfnnew : xfnmps;
-  const int save_beg = xtkbeg, save_end = xtkend;
-  xtkbeg = 1;
-  xtkend = 255;
-  xupcas(work.c);
-  xtkbeg = save_beg;
-  xtkend = save_end;
-  // 2. Last position (1..255) of the model name that is not blank or tab.
+  // 1. Last position (1..255) of the model name that is not blank or tab.
   int last = 0;
   for (int i = 255; i >= 1; --i) {
     char c = xfnmps[i - 1];
@@ -31,41 +22,51 @@ void xfnams() {
     xrtcod = 1;
     return;
   }
-  // 3. The extension must be .MPS or .TRP in any case.
-  std::string_view ext = last >= 4 ? work.view().substr(last - 4, 4) : std::string_view();
-  if (ext != ".MPS" && ext != ".TRP") {
-    xrtcod = 1;
-    return;
+  // 2. The extension .MPS or .TRP, in any case, is no part of the model name.
+  const std::string_view name = xfnmps.view().substr(0, static_cast<std::size_t>(last));
+  int end = last;
+  if (last >= 4) {
+    std::string ext(name.substr(static_cast<std::size_t>(last - 4)));
+    for (char& c : ext)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (ext == ".MPS" || ext == ".TRP") end = last - 4;
   }
-  // 4. A name must stand before the extension (not a blank, nor the end of a
-  //    directory part).
-  if (last < 5 || xfnmps[last - 5] == ' ' || xfnmps[last - 5] == '\\' || xfnmps[last - 5] == '/') {
-    xrtcod = 1;
-    return;
-  }
-  // 5. The directory part ends at the last backslash or slash, so that the
+  // 3. The directory part ends at the last backslash or slash, so that the
   //    derived files land in the current directory.
   int sep = 0;
-  for (int i = last - 5; i >= 1; --i) {
-    char c = xfnmps[i - 1];
+  for (int i = end; i >= 1; --i) {
+    const char c = xfnmps[i - 1];
     if (c == '\\' || c == '/') {
       sep = i;
       break;
     }
   }
-  // 6. The model name, in its own case.
-  const std::string model(xfnmps.view().substr(sep, last - 4 - sep));
+  // 4. A model name must be left, and not end in a blank.
+  if (end <= sep || xfnmps[end - 1] == ' ' || xfnmps[end - 1] == '\t') {
+    xrtcod = 1;
+    return;
+  }
+  // 5. The model name, in its own case; the blank names from it.
+  const std::string model(name.substr(static_cast<std::size_t>(sep), static_cast<std::size_t>(end - sep)));
   xernam = model;
   xrtcod = 0;
-  // 7. Fill the blank names.
+  xfnrun(model);
+}
+
+// Fills the blank output names of a run from the stem.
+void xfnrun(std::string_view stem) {
   struct Derived {
     ftext<256>* name;
     const char* ext;
   };
   const Derived derived[] = {{&xfnsta, ".sta"}, {&xfnmsg, ".msg"}, {&xfnlps, ".lps"}, {&xfnbao, ".bas"},
                              {&xfnsav, ".sav"}, {&xfnips, ".ips"}, {&xfndeb, ".deb"}};
+  // A stem too long for the 256 characters of a name is shortened, so that
+  // every derived name keeps its own extension.
   for (const Derived& d : derived)
-    if (d.name->is_blank()) *d.name = model + d.ext;
+    if (d.name->is_blank()) *d.name = std::string(stem.substr(0, 252)) + d.ext;
+  if (xfnlog.is_blank()) xfnlog = "orbe.log";
+  if (xfnnew.is_blank()) xfnnew = xwrmps == 2 ? "create.trp" : "create.mps";
 }
 
 }  // namespace orbe

@@ -1,5 +1,6 @@
 #include "engine/core/imr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -138,12 +139,26 @@ void xbdimr() {
     return;
   }
   // 6. Compact; the file names follow the model file name.
-  if (ximrst == 1) return;
-  xasort();
-  if (xrtcod == 0) {
+  if (ximrst != 1) {
+    xasort();
+    if (xrtcod != 0) return;
     xfnams();
     xrtcod = 0;
   }
+  // 7. The empty columns with their own bounds, before any LP set-up.
+  if (xecset == 0 && xjcp != nullptr && xlb != nullptr && xub != nullptr) {
+    xecbnd.clear();
+    for (int j = 1; j <= xn; ++j)
+      if (xjcp[j + 1] == xjcp[j]) xecbnd.push_back({j, xlb[j], xub[j]});
+    xecset = 1;
+  }
+}
+
+const EmptyColumn* xecfnd(int j) {
+  if (xecset == 0) return nullptr;
+  const auto it = std::lower_bound(xecbnd.begin(), xecbnd.end(), j,
+                                   [](const EmptyColumn& e, int k) { return e.j < k; });
+  return it != xecbnd.end() && it->j == j ? &*it : nullptr;
 }
 
 // Restores the saved row data and compresses the name store.

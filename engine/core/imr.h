@@ -10,14 +10,28 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace orbe {
+
+// An empty column of the model with the bounds the model gave it. The LP
+// set-up fixes an empty column at the bound its cost prefers; the reports
+// show its own bounds.
+struct EmptyColumn {
+  int j;
+  double lb, ub;
+};
+inline std::vector<EmptyColumn> xecbnd;  // the model's empty columns in column order, taken by xbdimr
+inline int xecset = 0;                   // 1 once xecbnd describes the model in memory (cleared by xalmem)
 
 // Builds the model after a host load: addresses, saved row data and names,
 // the sort, the model check at xchksw > 0. Result in xrtcod / xertyp.
 void xgnimr();
-// Makes sure the model is built before a solve (0023, rc 1, without a model).
+// Makes sure the model is built before a solve (0023, rc 1, without a model);
+// the first time for a model it also takes its empty columns (xecbnd).
 void xbdimr();
+// The entry of xecbnd for column j, or nullptr when j is no empty column.
+const EmptyColumn* xecfnd(int j);
 // Restores the saved row data after an LP reset (xpbndh < 0) and compresses
 // the name store when names are kept.
 void xmover();

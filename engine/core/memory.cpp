@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/blocks.h"
+#include "engine/core/imr.h"
 #include "engine/core/layout.h"
 #include "engine/core/logwr.h"
 #include "engine/core/model.h"
@@ -192,6 +193,9 @@ int xmemrq() {
 
 // Sizes, allocates and lays out the work memory for a new model.
 void xalmem() {
+  // A new model: its empty columns are taken again at its build.
+  xecset = 0;
+  xecbnd.clear();
   // 1. LP preprocessing runs at full level whenever it is on.
   if (xlppre >= 0) xlppre = 3;
   // 2. Size.

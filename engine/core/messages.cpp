@@ -11,6 +11,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/core/placeholder.h"
 #include "engine/core/retcode.h"
 #include "engine/core/token.h"
 #include "engine/lu/basis.h"
@@ -58,6 +59,7 @@ const MessageText kCatalogue[kMessageTexts] = {
     {49, "0049 string exceeds its maximal length"},
     {50, "0050 name in profile unknown - line:"},
     {51, "0051 apostrophe missing or character string too long"},
+    {52, "0052 line in profile longer than 256 characters - line:"},
     {54, "0054 double precision value in profile incorrect - line:"},
     {55, "0055 integer value in profile incorrect - line:"},
     {58, "0058 input record incomplete - missing value(s)"},
@@ -65,6 +67,9 @@ const MessageText kCatalogue[kMessageTexts] = {
     {61, "0061 invalid fc cost for sc/si or invalid value for pi"},
     {62, "0062 lb of sc/si is less than zero"},
     {63, "0063 si/sc,pi,sos or li are used: wrong first record"},
+    {70, "0070 output file used twice - parameters:"},
+    {71, "0071 option xminmx is not used - the host call minimises"},
+    {72, "0072 no profile - the run needs the file:"},
     {110, "0110 premature end of input file"},
     {112, "0112 name card missing in mps-data file"},
     {113, "0113 rows section card missing in mps-data file"},
@@ -77,6 +82,9 @@ const MessageText kCatalogue[kMessageTexts] = {
     {130, "0130 row limit exceeded - increase xmmax"},
     {131, "0131 name space too small - increase xrcmax"},
     {132, "0132 column section card missing"},
+    {141, "0141 objective sense is not MIN or MAX - record:"},
+    {142, "0142 name longer than 255 characters - record:"},
+    {143, "0143 name space too small - increase xdfnal"},
     {152, "0152 column name missing"},
     {156, "0156 nonz. limit to samll - increase xnzmax or xadnon"},
     {157, "0157 col name"},
@@ -147,6 +155,11 @@ const MessageText kCatalogue[kMessageTexts] = {
     {430, "0430 xnenta negative"},
     {431, "0431 sorting error detected in xcomp"},
     {432, "0432 xptaij: xm = xn = 0"},
+    {433, "0433 bound is NaN - column:"},
+    {434, "0434 bound is NaN - row:"},
+    {435, "0435 matrix element is NaN - position:"},
+    {436, "0436 row index out of range - position:"},
+    {437, "0437 column index out of range - position:"},
     {500, "0500 function execution rejected"},
     {600, "0600 floating value"},
     {601, "0601 integer value"},
@@ -353,8 +366,48 @@ void build(int n, MessageLine& a, MessageLine& b) {
       a.num(xerin1);
       label_name(b, "     incorrect value:", xernam.view());
       break;
+    case 52:
+    case 142:
+      a.num(xerin1);
+      label_name(b, "     beginning:", xernam.view());
+      break;
     case 58:
     case 60: label_num(b, "     record is:", xrecrd); break;
+    case 70:
+      a.add(xernam.view());
+      label_name(b, "     fn is:", xerfil.view());
+      break;
+    case 71: label_name(b, "     option value:", xernam.view()); break;
+    case 72:
+      a.add(xerfil.view());
+      b.start("     a line xfnmps = 'model.mps' in it names the model");
+      break;
+    case 141:
+      a.num(xerin1);
+      label_name(b, "     incorrect value:", xernam.view());
+      break;
+    case 143: label_num(b, "     xdfnal is:", xdfnal); break;
+    case 161:
+      a.add("at record:");
+      a.num(xerin2);
+      label_name(b, "     column and row:", xernam.view());
+      break;
+    case 167:
+      b.start("     value is:");
+      b.real(xerre1);
+      b.add("at record:");
+      b.num(xerin1);
+      break;
+    case 224:
+      label_name(b, "     bound type:", xernam.view());
+      b.add("at record:");
+      b.num(xerin1);
+      break;
+    case 226:
+      label_name(b, "     column:", xernam.view());
+      b.add("at record:");
+      b.num(xerin1);
+      break;
     case 110: label_name(b, "     fn is:", xerfil.view()); break;
     case 125: a.add(xernam.view()); break;
     case 128:
@@ -385,7 +438,26 @@ void build(int n, MessageLine& a, MessageLine& b) {
       b.start("     value is:");
       b.real(xerre1);
       break;
-    case 500: b.start("     internal model is already transformed"); break;
+    case 433:
+    case 434: a.num(xerin1); break;
+    case 435:
+    case 436:
+    case 437:
+      a.num(xerin1);
+      b.start(n == 435   ? "     row and column:"
+              : n == 436 ? "     row index and column:"
+                         : "     row and column index:");
+      b.num(xerin2);
+      b.num(xerin3);
+      break;
+    case 500:
+      // A part of the engine that is not built says so by name.
+      if (!xplnam.is_blank()) {
+        b.start("     " + std::string(xplnam.trimmed()) + " is not built in this version");
+      } else {
+        b.start("     internal model is already transformed");
+      }
+      break;
     case 600:
       out_of_range(a, b, [](MessageLine& l, int k) { l.real(k == 1 ? xerre1 : k == 2 ? xerre2 : xerre3); });
       break;
@@ -404,14 +476,70 @@ void build(int n, MessageLine& a, MessageLine& b) {
   }
 }
 
-// Opens the message file at its start: xfnmsg, or the unit's default file
-// when that is blank.
+// Opens the message file xfnmsg at its start.
 int open_message_file() {
   rt::OpenSpec spec;
   spec.file = xfnmsg.trimmed();
   spec.status = rt::Status::kUnknown;
   spec.position = rt::Position::kRewind;
   return rt::open(xmsgun, spec);
+}
+
+// Where the lines of one message go: the message file (`file`), or the log
+// when the message file has no name (`log`); neither below output level 1.
+struct MessageSink {
+  bool file = false;
+  bool log = false;
+  void put(std::string_view line) const {
+    if (file) rt::write_line(xmsgun, line);
+    if (log) xlogln(line);
+  }
+};
+
+// Opens the message file for one message (or, when an earlier message left it
+// open, separates this one) and writes the heading `head`/`label`.
+MessageSink begin_message(const char* head, const char* label) {
+  MessageSink out;
+  if (xoutlv < 1) return out;
+  if (xfnmsg.is_blank()) {
+    out.log = true;
+  } else if (xmsgop != 0 && rt::is_connected(xmsgun)) {
+    rt::write_line(xmsgun, " " + std::string(70, '*'));
+    out.file = true;
+  } else if (open_message_file() == rt::kOk) {
+    xmsgop = 1;
+    out.file = true;
+  } else {
+    // The lines are still built for the host; the next message tries the
+    // open again.
+    xmsgop = 0;
+    xlogln("open error on file xfnmes " + std::string(xfnmsg.trimmed()));
+    return out;
+  }
+  out.put(head);
+  out.put("");
+  out.put(label);
+  out.put("");
+  return out;
+}
+
+// The two lines of message |xertyp| (made positive).
+void message_lines(MessageLine& a, MessageLine& b) {
+  if (xertyp < 0) xertyp = xertyp == INT_MIN ? INT_MAX : -xertyp;
+  if (const char* text = xmsgtx(xertyp)) {
+    a.start(text);
+    build(xertyp, a, b);
+  }
+}
+
+// Ends one message: the two lines, then the message file closed and kept.
+void end_message(const MessageSink& out) {
+  out.put(xline1.view());
+  out.put(xline2.view());
+  if (out.file) {
+    rt::close(xmsgun, rt::Disposition::kKeep);
+    xmsgop = 0;
+  }
 }
 
 }  // namespace
@@ -449,54 +577,44 @@ void xwrmsg() {
 
   // 3. Message file at output level 1 and above: open it (or, when an earlier
   //    message left it open, separate this one), then the heading.
-  bool file_open = false;
-  if (xoutlv >= 1) {
-    if (xmsgop != 0 && rt::is_connected(xmsgun)) {
-      rt::write_line(xmsgun, " " + std::string(70, '*'));
-      file_open = true;
-    } else if (open_message_file() == rt::kOk) {
-      xmsgop = 1;
-      file_open = true;
-    } else {
-      // The lines are still built for the host; the next message tries the
-      // open again.
-      xmsgop = 0;
-      std::string name(xfnmsg.trimmed());
-      if (name.empty()) name = "fort." + std::to_string(xmsgun);
-      xlogln("open error on file xfnmes " + name);
-    }
-    if (file_open) {
-      const bool limit = rc == 1;
-      rt::write_line(xmsgun, limit ? "optimization stopped due to resource limitations" : "fatal errors detected");
-      rt::write_line(xmsgun, "");
-      rt::write_line(xmsgun, limit ? "message:" : "error message:");
-      rt::write_line(xmsgun, "");
-    }
-  }
+  const bool limit = rc == 1;
+  const MessageSink out = begin_message(limit ? "optimization stopped due to resource limitations"
+                                              : "fatal errors detected",
+                                        limit ? "message:" : "error message:");
 
-  // 4.-6. Blank lines, the number made positive, the catalogue text and its
-  //       values.
+  // 4.-7. Blank lines, the number made positive, the catalogue text and its
+  //       values; the lines for the host, padded to 80 columns.
   MessageLine a, b;
-  if (xertyp < 0) xertyp = xertyp == INT_MIN ? INT_MAX : -xertyp;
-  if (const char* text = xmsgtx(xertyp)) {
-    a.start(text);
-    build(xertyp, a, b);
-  }
-
-  // 7. The lines for the host, padded to 80 columns.
+  message_lines(a, b);
   xline1 = a.view();
   xline2 = b.view();
 
   // 8. The two lines end the message file, which is closed and kept.
-  if (file_open) {
-    rt::write_line(xmsgun, xline1.view());
-    rt::write_line(xmsgun, xline2.view());
-    rt::close(xmsgun, rt::Disposition::kKeep);
-    xmsgop = 0;
-  }
+  end_message(out);
 
   // 9. Put back what the formatting changed.
   xrtcod = rc;
+  xtkbeg = tkbeg;
+  xtkend = tkend;
+}
+
+// Writes the message of xertyp as a notice.
+void xwrnot() {
+  const int rc = xrtcod, ert = xertyp;
+  const int tkbeg = xtkbeg, tkend = xtkend;
+  const ftext<80> line1 = xline1, line2 = xline2;
+  MessageLine a, b;
+  message_lines(a, b);
+  xline1 = a.view();
+  xline2 = b.view();
+  // The notice in the log, then in the message file when it has a name.
+  xlogln(" - " + std::string(xline1.trimmed()));
+  if (!xline2.is_blank()) xlogln(" - " + std::string(xline2.trimmed()));
+  if (!xfnmsg.is_blank()) end_message(begin_message("notice", "message:"));
+  xline1 = line1;
+  xline2 = line2;
+  xrtcod = rc;
+  xertyp = ert;
   xtkbeg = tkbeg;
   xtkend = tkend;
 }

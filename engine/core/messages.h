@@ -20,7 +20,15 @@ struct MessageText {
   const char* text;
 };
 
-inline constexpr int kMessageTexts = 211;  // entries of the catalogue
+// Numbers this system adds to the catalogue (none of them is raised with
+// another meaning anywhere): 0052 an overlong profile line; 0070 two files of a
+// run that are one file; 0071 the host option xminmx that is not applied (a
+// notice); 0072 no profile; 0141 an objective sense other than MIN or MAX;
+// 0142 an MPS name longer than 255 characters; 0143 the MPS name space too
+// small for the names (xdfnal); 0433/0434 a NaN bound of a column/row;
+// 0435 a NaN matrix element; 0436/0437 a row/column index out of range in a
+// matrix element. 0427 (an empty or decreasing column start) came earlier.
+inline constexpr int kMessageTexts = 223;  // entries of the catalogue
 inline constexpr int kMessageWidth = 72;   // columns of a message line as built (xline1/xline2 pad to 80)
 
 // The catalogue in increasing number order (kMessageTexts entries).
@@ -30,7 +38,14 @@ const char* xmsgtx(int n);
 
 // Writes the message of |xertyp| (see above) and leaves xertyp positive;
 // xrtcod comes back as it was. A number without text gives two blank lines.
+// Without a message file name (xfnmsg blank) the heading and the lines go to
+// the log instead: no unnamed file is made.
 void xwrmsg();
+// Writes the message of xertyp as a notice, which is no failure: its lines go
+// to the log and, under the heading "notice", to the message file (when
+// xfnmsg names one, at xoutlv >= 1). xertyp, xline1 and xline2 come back as
+// they were.
+void xwrnot();
 
 // Trimmed length of a text: the position of its last character that is not
 // a space (a tab counts as text), 0 for an all-blank text. A declared length

@@ -36,6 +36,14 @@ void input_error(int message, int value) {
   xerin1 = value;
 }
 
+// An element that cannot be stored: the message names its position, its row
+// and its column (the index out of range among them).
+void element_error(int message, int pos, int row, int col) {
+  input_error(message, pos);
+  xerin2 = row;
+  xerin3 = col;
+}
+
 // The exit of the array entries: model unit closed, exit trace.
 void finish_input() {
   rt::close(xmpsun);
@@ -105,7 +113,12 @@ void store_counts(int m, int n, int nz, const TypeCounts& t) {
 // k-th at xn - k + 1. `host` selects the rules of xlomod, else those of
 // xptmod. Returns false after an input error.
 bool store_column(int j, int code, double lb, double ub, double c, double cospi, double inf, bool host, int& k) {
-  // Bounds in the wrong order (a NaN included), unless the code is above 5.
+  // A bound that is not a number has no order; bounds in the wrong order,
+  // unless the code is above 5.
+  if (std::isnan(lb) || std::isnan(ub)) {
+    input_error(433, j);
+    return false;
+  }
   if (!(lb <= ub) && code <= 5) {
     input_error(421, j);
     return false;
@@ -149,6 +162,10 @@ bool store_column(int j, int code, double lb, double ub, double c, double cospi,
 bool store_row(int i, double rl, double ru, double inf) {
   const int v = xn + i;
   xkey[v] = 0;
+  if (std::isnan(rl) || std::isnan(ru)) {
+    input_error(434, i);
+    return false;
+  }
   if (!(rl <= ru)) {
     input_error(421, i);
     return false;
@@ -160,34 +177,40 @@ bool store_row(int i, double rl, double ru, double inf) {
 
 // Stores the matrix elements given in `format` behind position `kept` as
 // (column, row, value) triplets, the columns offset by `col0`; elements of
-// magnitude at most xdropm are dropped (a NaN is kept for the model check to
-// reject). With `starts`, the column-wise form also writes xjcp. Returns
-// false after an input error.
+// magnitude at most xdropm are dropped. An element that is not a number
+// (0435) or whose row (0436) or column (0437) index is out of range is named
+// by its position, row and column. With `starts`, the column-wise form also
+// writes xjcp. Returns false after an input error.
 bool store_elements(int format, int m, int n, int nz, std::int32_t* rows, std::int32_t* cols, const double* values,
                     int col0, int& kept, bool starts, const char* drop_label) {
   const auto put = [&](int pos, int row, int col) {
     const double v = values[pos];
+    if (std::isnan(v)) {
+      element_error(435, pos, row, col);
+      return false;
+    }
     if (std::fabs(v) <= xdropm) {
       if (xoutlv >= 3 && log_open()) xlogln(rt::list_directed({drop_label, pos, row, col, v}));
-      return;
+      return true;
     }
     ++kept;
     xcoli[kept] = col0 + col;
     xia[kept] = row;
     xa[kept] = v;
+    return true;
   };
   if (format == 0) {
     // Triplets.
     for (int k = 1; k <= nz; ++k) {
       if (rows[k] < 1 || rows[k] > m) {
-        input_error(400, xm);
+        element_error(436, k, rows[k], cols[k]);
         return false;
       }
       if (cols[k] < 1 || cols[k] > n) {
-        input_error(401, xn);
+        element_error(437, k, rows[k], cols[k]);
         return false;
       }
-      put(k, rows[k], cols[k]);
+      if (!put(k, rows[k], cols[k])) return false;
     }
     return true;
   }
@@ -210,19 +233,13 @@ bool store_elements(int format, int m, int n, int nz, std::int32_t* rows, std::i
   for (int i = 1; i <= lines; ++i) {
     if (starts) xjcp[col0 + i] = kept + 1;
     for (int k = ptr[i]; k < ptr[i + 1]; ++k) {
+      const int row = format == 1 ? i : idx[k];
+      const int col = format == 1 ? idx[k] : i;
       if (idx[k] < 1 || idx[k] > limit) {
-        if (format == 1) {
-          input_error(401, xn);
-        } else {
-          input_error(400, xm);
-        }
+        element_error(format == 1 ? 437 : 436, k, row, col);
         return false;
       }
-      if (format == 1) {
-        put(k, i, idx[k]);
-      } else {
-        put(k, idx[k], i);
-      }
+      if (!put(k, row, col)) return false;
     }
   }
   if (starts) xjcp[col0 + lines + 1] = kept + 1;

@@ -239,10 +239,13 @@ void xprlin(char* line) {
     xtkbeg = 1;
     xtkend = 8;
     const ftext<8> key = make_key(g_name.view().substr(0, 8));
+    // A comma would end the number and leave its prefix as the value: a
+    // number with a comma is refused (the host's lines have points there).
+    const bool comma = g_value.view().find(',') != std::string_view::npos;
     // 6. Integer parameter: one integer field of the first 64 characters.
     if (find_int(key, xnipst)) {
       std::int32_t v = 0;
-      if (rt::read_int(g_value.view().substr(0, 64), v) != rt::kOk) return parse_fail(54, g_value);
+      if (comma || rt::read_int(g_value.view().substr(0, 64), v) != rt::kOk) return parse_fail(54, g_value);
       int value = v, status = 0;
       xstint(g_name.view().substr(0, 8), value, status);
       from = value_end + 1;
@@ -251,7 +254,9 @@ void xprlin(char* line) {
     // 7. Real parameter: a real constant in free form, finite.
     if (find_real(key, xnrpst)) {
       double v = 0.0;
-      if (rt::read_real_free(g_value.view(), v) != rt::kOk || !std::isfinite(v)) return parse_fail(54, g_value);
+      if (comma || rt::read_real_free(g_value.view(), v) != rt::kOk || !std::isfinite(v)) {
+        return parse_fail(54, g_value);
+      }
       int status = 0;
       xstrea(g_name.view().substr(0, 8), v, status);
       from = value_end + 1;
@@ -316,15 +321,27 @@ void xrprof() {
   spec.status = rt::Status::kOld;
   if (rt::open(xprfun, spec) != rt::kOk) return profile_fail(30);
   if (rt::rewind(xprfun) != rt::kOk) return profile_fail(31);
-  // 5. Record by record; comments skipped, Ctrl-Z ends the file.
+  // 5. Record by record; comments skipped, Ctrl-Z ends the file. A record
+  //    longer than a parameter line is refused rather than cut (0052).
   xrecrd = 0;
   char record[kLineLen];
   for (;;) {
-    int rc = rt::read_line(xprfun, record, kLineLen);
-    if (rc == rt::kEof || (rc == rt::kOk && record[0] == '\x1a')) break;
+    std::string text;
+    int rc = rt::read_line(xprfun, text);
+    if (rc == rt::kEof || (rc == rt::kOk && !text.empty() && text[0] == '\x1a')) break;
     if (rc != rt::kOk) return profile_fail(31);
     ++xrecrd;
-    if (record[0] == 'C' || record[0] == 'c' || record[0] == '*') continue;
+    if (!text.empty() && (text[0] == 'C' || text[0] == 'c' || text[0] == '*')) continue;
+    if (ftext<256>::trim_right(text).size() > static_cast<std::size_t>(kLineLen)) {
+      xertyp = 52;
+      xrtcod = 2;
+      xerin1 = xrecrd;
+      xernam = std::string_view(text).substr(0, 64);
+      rt::close(xprfun);
+      return;
+    }
+    std::memset(record, ' ', sizeof record);
+    std::memcpy(record, text.data(), std::min(text.size(), sizeof record));
     xprlin(record);
     if (xrtcod != 0) {
       rt::close(xprfun);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/logwr.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "platform/runtime/units.h"
@@ -12,8 +13,9 @@ namespace orbe {
 void xplace(const char* name) {
   xrtcod = 6;
   xertyp = 500;
+  xplnam = name;
   std::string line = std::string(" - ") + name + " is not built in this version";
-  if (xlogop == 1 && rt::write_line(xoutun, line) == rt::kOk) return;
+  if (xlogop == 1 && xlogln(line) == rt::kOk) return;
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 

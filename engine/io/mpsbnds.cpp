@@ -322,12 +322,14 @@ class Bounds {
   // Section end: the lower bound of a semicontinuous or semi-integer column
   // becomes its threshold xsowsc and the column may take 0.
   bool finish() {
-    for (int j : semi_) {
+    for (std::size_t k = 0; k < semi_.size(); ++k) {
+      const int j = semi_[k];
       if (xlb[j] == 0.0 || xlb[j] == xtolin) {
         // No positive threshold was given: the smallest non-zero value is the
         // tolerance, which needs a finite upper value.
         if (xub[j] >= xinf) {
           conflict_col_ = j;
+          conflict_rec_ = semi_record_[k];
           return false;
         }
         xsowsc[j] = xtolin;
@@ -339,6 +341,7 @@ class Bounds {
     return true;
   }
   int conflict_col() const { return conflict_col_; }
+  int conflict_record() const { return conflict_rec_; }
 
  private:
   static int state(int j) { return ((xkey[j] & kMpsLower) ? 1 : 0) + ((xkey[j] & kMpsUpper) ? 2 : 0); }
@@ -398,7 +401,10 @@ class Bounds {
     }
     xcospi[j] = xub[j] < xinf ? xub[j] : 0.0;
     xub[j] = vblank ? xinf : v;
-    if (!is_semi(j)) semi_.push_back(j);
+    if (!is_semi(j)) {
+      semi_.push_back(j);
+      semi_record_.push_back(xrecrd);
+    }
     if (integer) {
       ++xntyp4;
       key |= kKeySemiInt;
@@ -427,19 +433,18 @@ class Bounds {
   }
 
   bool twelve_;
-  std::vector<int> semi_;   // semicontinuous and semi-integer columns in the order of their records
+  std::vector<int> semi_;         // semicontinuous and semi-integer columns in the order of their records
+  std::vector<int> semi_record_;  // the record that made each of them semi
   int conflict_col_ = 0;
+  int conflict_rec_ = 0;
 };
 
-void conflict(const Name& col) {
+// A bound that contradicts an earlier one: 0226 with the column and the
+// record that gave it.
+void conflict(const Name& col, int record) {
   mps::fail(226);
   xernam = mps::msg_name(col);
-}
-
-// Name of column j for a message.
-Name column_name(int j) {
-  if (xnwcon == 0) return Name(std::string_view(reinterpret_cast<const char*>(&xx[xm + j]), 8));
-  return Name(std::string_view(xrcnam + xrcptr[j], static_cast<std::size_t>(xrclen[j])));
+  xerin1 = record;
 }
 
 void bounds_section(bool twelve) {
@@ -479,6 +484,7 @@ void bounds_section(bool twelve) {
     if (t == 0) {
       mps::fail(224);
       xernam = type.view();
+      xerin1 = xrecrd;
       return;
     }
     const Name col(f[2].text);
@@ -498,13 +504,13 @@ void bounds_section(bool twelve) {
     }
     // 4. The bound rules.
     if (!rules.apply(t, j, v, vblank)) {
-      conflict(col);
+      conflict(col, xrecrd);
       return;
     }
   }
   // 5. Thresholds of the semi columns.
   if (!rules.finish()) {
-    conflict(column_name(rules.conflict_col()));
+    conflict(mps::entered_name(false, rules.conflict_col()), rules.conflict_record());
     return;
   }
   xrtcod = 0;
@@ -616,10 +622,7 @@ void xcnsos() {
       bool twice = !appended.insert(static_cast<long long>(j) << 32 | static_cast<unsigned>(ref)).second;
       for (int q = xjcp[j]; q < xjcp[j + 1] && !twice; ++q) twice = xia[q] == ref;
       if (twice) {
-        mps::fail(128);
-        xerin1 = ref;
-        xerin2 = xrecrd;
-        xernam = mps::msg_name(col);
+        mps::duplicate_entry(col, mps::entered_name(true, ref));
         return;
       }
       if (!mps::state.elcol) {

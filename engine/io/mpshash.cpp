@@ -112,7 +112,7 @@ void search(Side t, const ftext<kNameField>& name) {
   }
   if (!fixed && (xrcptr == nullptr || xrclen == nullptr || static_cast<long long>(xrcfre) + len > xrcmax)) {
     xrtcod = -3;
-    if (!t.rows) xertyp = 131;
+    if (!t.rows) xertyp = 143;
     return;
   }
   if (link) {

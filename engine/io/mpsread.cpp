@@ -3,6 +3,8 @@
 #include "engine/io/mpsread.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "engine/core/blocks.h"
 #include "engine/core/clock.h"
@@ -43,10 +45,42 @@ void close_model_file() {
   xopmps = 0;
 }
 
+// The optimization direction from the word of an OBJSENSE card: MAX,
+// MAXIMIZE or MAXIMISE maximise, MIN, MINIMIZE or MINIMISE minimise (any
+// case). Any other word is refused (0141 with the record and the word), so
+// that no model is solved in a sense its file did not ask for.
+bool objective_sense(std::string_view word) {
+  std::string w(word);
+  for (char& c : w)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (w == "MAX" || w == "MAXIMIZE" || w == "MAXIMISE") {
+    xminmx = "MAX";
+  } else if (w == "MIN" || w == "MINIMIZE" || w == "MINIMISE") {
+    xminmx = "MIN";
+  } else {
+    mps::fail(141);
+    xerin1 = xrecrd;
+    xernam = word.substr(0, 64);
+    return false;
+  }
+  return true;
+}
+
 // Ends a failed read: return code 2, the model file closed.
 void read_failed_closing() {
   xrtcod = 2;
   close_model_file();
+}
+
+// Ends a read that failed before the file was read (counting pass, memory
+// layout): return code 2, except for an output failure (3) or a system
+// failure (6), which keep their codes and are no failure of the file.
+void read_failed_keeping() {
+  if (xrtcod == 3 || xrtcod >= 6) {
+    mps::state.not_the_file = true;
+    return;
+  }
+  xrtcod = 2;
 }
 
 }  // namespace
@@ -67,6 +101,9 @@ void xconv() {
   const int mreal = xmreal;
   xcnvrd();
   if (mps::state.read_ok && xnzero != 0) return;
+  // A failure that is not the file's (an output file, a part not built)
+  // would fail the second read the same way: it stands.
+  if (mps::state.not_the_file) return;
   xnwcon = 1;
   xstorn = 1;
   xdimcn = 1;
@@ -101,7 +138,7 @@ void xcnvrd() {
   if (xdimcn != 0) {
     xcncnt();
     if (xrtcod != 0) {
-      xrtcod = 2;
+      read_failed_keeping();
       return;
     }
   }
@@ -110,7 +147,7 @@ void xcnvrd() {
   //    counts were; the closing step moves them behind the last column.
   xalmem();
   if (xrtcod != 0) {
-    xrtcod = 2;
+    read_failed_keeping();
     return;
   }
   xrwmrk = xh;
@@ -215,6 +252,7 @@ void xcnhdr() {
   // State: 0 take the first model, 1 look for the model named xdata, 2 skip
   // a model of another name, 3 after an OBJSENSE card (free fields).
   int s = xdata.is_blank() ? 0 : 1;
+  int before_sense = s;  // the state an OBJSENSE card without its word left
   const bool fixed = xnwcon == 0;
   bool named = false;  // fixed fields: a NAME card was taken, ROWS must follow
   for (;;) {
@@ -250,6 +288,13 @@ void xcnhdr() {
         return;
       }
       if (key == "OBJS") {
+        // The direction stands on the OBJSENSE card itself or on the next card.
+        const mps::Tokens t = mps::tokens();
+        if (t.n >= 2) {
+          if (!objective_sense(t.t[1])) return;
+          continue;
+        }
+        before_sense = s;
         s = 3;
         continue;
       }
@@ -259,8 +304,8 @@ void xcnhdr() {
         return;
       }
       if (s == 3) {
-        // The direction stands on the card after OBJSENSE ("MAX", "MAXIMIZE").
-        xminmx = key.view().substr(0, 3) == "MAX" ? "MAX" : "MIN";
+        if (!objective_sense(mps::tokens().t[0])) return;
+        s = before_sense;
         continue;
       }
       if (s == 0) {
@@ -426,7 +471,7 @@ void xcnnam() {
   if (xnwcon == 0) {
     // 1. Fixed fields: every name with its 8 characters, back to back.
     if (8LL * xj > xrcmax || xrcnam == nullptr) {
-      mps::fail(131);
+      mps::fail(143);
       return;
     }
     for (int k = 1; k <= xj; ++k) {

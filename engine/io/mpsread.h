@@ -70,7 +70,7 @@ void xchnum(const char* field);
 void xcnrst();
 // Flags the 0-1 columns among the integer columns and counts them in xnbinv.
 void xcnbin();
-// Moves the names into the name store (rows behind the columns); 0131 when
+// Moves the names into the name store (rows behind the columns); 0143 when
 // the store is too small.
 void xcnnam();
 

@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
+#include "engine/core/blocks.h"
 #include "engine/core/files.h"
 #include "engine/core/model.h"
+#include "engine/core/namehash.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/token.h"
@@ -44,8 +47,14 @@ int next_record() {
 Class record_class() {
   const char c1 = rec[1];
   if (c1 == '*') return kComment;
-  if (c1 != ' ') return kCard;
-  return blank_cols(2, kRecLen) ? kBlank : kData;
+  // Free fields are separated by blanks and tabs alike: a record that begins
+  // with a tab is a data record there, and one of blanks and tabs is blank.
+  const bool free = xnwcon != 0;
+  if (c1 != ' ' && !(free && c1 == '\t')) return kCard;
+  for (int c = 2; c <= kRecLen; ++c) {
+    if (rec[c] != ' ' && !(free && rec[c] == '\t')) return kData;
+  }
+  return kBlank;
 }
 
 bool next_classified(Class& cls, int read_err) {
@@ -55,6 +64,16 @@ bool next_classified(Class& cls, int read_err) {
     return false;
   }
   cls = record_class();
+  if (cls == kData && xnwcon != 0) {
+    const Tokens t = tokens();
+    for (int k = 0; k < t.n; ++k) {
+      if (t.t[k].size() <= static_cast<std::size_t>(kNameLen)) continue;
+      fail(142);
+      xerin1 = xrecrd;
+      xernam = t.t[k].substr(0, 64);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -283,7 +302,25 @@ bool too_large(double v) {
   fail(167);
   xerre1 = v;
   xerre2 = maxel;
+  xerin1 = xrecrd;
   return true;
+}
+
+ftext<kNameLen> entered_name(bool row, int i) {
+  if (xnwcon == 0) {
+    const int e = row ? i : xm + i;
+    if (xx == nullptr || e < 1) return {};
+    return ftext<kNameLen>(std::string_view(reinterpret_cast<const char*>(&xx[e]), 8));
+  }
+  const int k = row ? xrnoff + i : i;
+  if (xrcnam == nullptr || xrcptr == nullptr || xrclen == nullptr || k < 1 || xrclen[k] <= 0) return {};
+  return ftext<kNameLen>(std::string_view(xrcnam + xrcptr[k], static_cast<std::size_t>(xrclen[k])));
+}
+
+void duplicate_entry(const ftext<kNameLen>& col, const ftext<kNameLen>& row) {
+  fail(161);
+  xerin2 = xrecrd;
+  xernam = std::string(col.trimmed()) + " " + std::string(row.trimmed());
 }
 
 ftext<kNameLen> name_of(std::string_view s) { return ftext<kNameLen>(s); }

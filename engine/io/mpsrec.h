@@ -30,7 +30,9 @@ enum Class { kBlank, kComment, kCard, kData };
 // counts as non-blank), or a data record.
 Class record_class();
 // Reads the next record and classifies it into cls; false after a read that
-// did not return a record (read_failed with read_err).
+// did not return a record (read_failed with read_err), and with free fields
+// after a data record with a token longer than a name may be (0142 with the
+// record and the token's beginning: a name is never cut into another one).
 bool next_classified(Class& cls, int read_err = 31);
 // Columns first..last of rec (1-based, within 1..820).
 std::string_view cols(int first, int last);
@@ -78,8 +80,8 @@ bool value(const Field& f, double& v);
 // The same test without raising a message.
 bool parse_value(const Field& f, double& v);
 
-// True with 0167 raised (the value and the limit in the message) when |v|
-// exceeds the largest matrix element xgmxel.
+// True with 0167 raised (the value, the limit and the record in the message)
+// when |v| exceeds the largest matrix element xgmxel.
 bool too_large(double v);
 
 // A name field as the reader keeps it: 255 characters, blank-padded.
@@ -88,6 +90,12 @@ ftext<kNameLen> name_of(std::string_view s);
 bool same64(const ftext<kNameLen>& name, const ftext<64>& param);
 // Text of a name for a message (cut to 64).
 inline ftext<64> msg_name(const ftext<kNameLen>& name) { return ftext<64>(name.view().substr(0, 64)); }
+// The name the read has entered for row i (`row`) or column i: 8 characters
+// of xx with fixed fields, the name store's entry with free fields.
+ftext<kNameLen> entered_name(bool row, int i);
+// A matrix entry given twice (the row again in the column): 0161 with the
+// record and the column and row names.
+void duplicate_entry(const ftext<kNameLen>& col, const ftext<kNameLen>& row);
 
 // ---- section records and MARKER cards ----
 // What the next record of a section is.
@@ -150,6 +158,7 @@ struct ReadState {
   bool regenerate = false;  // the SOS section appended elements out of column order
   bool elcol = false;       // the column of every element is in xelcol
   bool read_ok = false;     // the read itself succeeded (whatever the reports did)
+  bool not_the_file = false;  // it failed for a cause outside the file (an output file, a part not built)
   // Rows marked by RHS and RANGES records (cleared when the next such
   // section starts), and whether the marks COLUMNS left are cleared.
   std::vector<int> marked_rows;

@@ -51,7 +51,7 @@ void insert_failed(bool rows, const Name& name) {
     case 1: duplicate(rows ? 128 : 157, xhsidx, name); break;
     case -1: mps::fail(rows ? 129 : 158); break;
     case -2: mps::fail(rows ? 130 : 159); break;
-    default: mps::fail(131); break;
+    default: mps::fail(143); break;  // the user sizes the name space by xdfnal
   }
 }
 
@@ -104,7 +104,7 @@ bool set_member(int j) {
       return false;
     }
     if (xrwmrk[r] != 0) {
-      duplicate(128, r, Name());
+      mps::duplicate_entry(mps::entered_name(false, j), mps::entered_name(true, r));
       return false;
     }
     ++xnzero;
@@ -139,7 +139,7 @@ bool column_entry(int j, const Name& col, const Name& row, const Field& vf) {
       return false;
     }
     if (xrwmrk[i] != 0) {
-      duplicate(128, i, row);
+      mps::duplicate_entry(col, row);
       return false;
     }
     ++xnzero;

@@ -16,6 +16,7 @@
 
 #include "engine/core/blocks.h"
 #include "engine/core/files.h"
+#include "engine/core/imr.h"
 #include "engine/core/model.h"
 #include "engine/core/names.h"
 #include "engine/core/params.h"
@@ -122,6 +123,14 @@ std::string name8(int j) {
   return s;
 }
 
+// Objective of the current point in the user's sense: the constant and the
+// costs times the values as the LP holds them (both scaled alike).
+double current_objective() {
+  double z = xobjcn;
+  for (int j = 1; j <= xn; ++j) z += xcost[j] * xx[j];
+  return xmaxfl == 1 ? -z : z;
+}
+
 // The header of both report forms.
 bool write_header() {
   // 1. Title.
@@ -137,8 +146,10 @@ bool write_header() {
   else if (lpsta >= 0 && lpsta <= 4) status = kStatus[lpsta];
   else status = "solution: neither primal nor dual feasible";
   if (!put(status.view())) return false;
-  // 3. Objective value: F30.6 in a 32-character text, left-adjusted.
-  ftext<32> value(rt::edit_f(integer_phase() ? xipfun : xlpfun, 30, 6));
+  // 3. Objective value: F30.6 in a 32-character text, left-adjusted. An LP
+  //    that is not optimal has no optimal value: the value is the objective
+  //    of the point the file reports, under the status above.
+  ftext<32> value(rt::edit_f(integer_phase() ? xipfun : lpsta == 0 ? xlpfun : current_objective(), 30, 6));
   xladj(value.c, value.size());
   if (!put(std::string("functional value: ").append(value.view()))) return false;
   // 4-5. Vector names; the last three only when given.
@@ -261,7 +272,10 @@ void xwscol() {
     double lower = xlb[j];
     double upper = xub[j];
     double cost = xmaxfl == 1 ? -xcost[j] : xcost[j];
-    const bool fx = std::fabs(xlb[j] - xub[j]) <= xtolfx;
+    // An empty column shows its own bounds, not those the LP set-up fixed
+    // it at (they are unscaled).
+    const EmptyColumn* empty = xecfnd(j);
+    const bool fx = empty ? std::fabs(empty->lb - empty->ub) <= xtolfx : std::fabs(xlb[j] - xub[j]) <= xtolfx;
     const int d = digit(j);
     const char* st;
     if (d == 1) {
@@ -287,6 +301,10 @@ void xwscol() {
       if (lower > -xinf) lower /= xdscal[j];
       if (upper < xinf) upper /= xdscal[j];
       cost *= xdscal[j];
+    }
+    if (empty) {
+      lower = empty->lb;
+      upper = empty->ub;
     }
     st = violation_text(act, lower, upper, st);
     if (ip && (std::strcmp(st, "SC") == 0 || std::strcmp(st, "SI") == 0)) lower = xsowsc[j];

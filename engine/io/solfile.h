@@ -15,7 +15,9 @@ inline int xsolun = 0;       // unit of the file of the current report
 inline ftext<256> xfnsol;    // name of the file of the current report (blank: the unit's default file)
 
 // Full report: header, section 1 (rows, xoutsl 2) and section 2 (columns).
-// Closes the LP file afterwards and either file after a failure.
+// Closes the LP file afterwards and either file after a failure. The header's
+// "functional value" of an LP that is not optimal is the objective of the
+// point the report shows; an empty column shows its own bounds.
 void xwrsol();
 void xwsrow();  // header and section 1
 void xwscol();  // section 2

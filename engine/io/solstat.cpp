@@ -9,11 +9,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/imr.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/io/solfile.h"
+#include "engine/presolve/lpprep.h"
 #include "engine/mip/mipstate.h"
 
 namespace orbe {
@@ -24,6 +27,7 @@ namespace {
 enum : int { kBasic = 1, kAtLower = 2, kAtUpper = 3, kFixed = 4, kSuperbasic = 5, kBelow = 6, kAbove = 7 };
 
 inline bool has(int j, std::int32_t mask) { return (xkey[j] & mask) != 0; }
+
 
 // Unscaled value, reduced cost and bounds of variable j, as the simplex left
 // them in xx, xdjsc, xlb and xub. A logical is turned into its row: value and
@@ -41,7 +45,9 @@ Reported reported(int j, const double* lo, const double* up) {
   Reported r{};
   if (!logical) {
     r.value = xx[j];
-    r.djred = xdjsc[j];
+    // An empty column's reduced cost is its cost, also when the LP set-up
+    // took it out of the LP.
+    r.djred = xecfnd(j) != nullptr ? xcost[j] : xdjsc[j];
     r.lower = lo[j];
     r.upper = up[j];
   } else {
@@ -60,6 +66,24 @@ Reported reported(int j, const double* lo, const double* up) {
   return r;
 }
 
+// The logicals of the rows out of the LP (free rows), which the simplex
+// does not keep, from the matrix and the columns' values (xrwact; nothing
+// when no row was made inactive or the LP is compacted).
+void inactive_logicals() {
+  if (xnirow < 1 || xlpcpd != 0 || xinact == nullptr || xjcp == nullptr || xia == nullptr || xa == nullptr) return;
+  std::vector<double> work(static_cast<std::size_t>(xm) + 1, 0.0);
+  xrwact(xjcp, xinact, xia, xa, xx, work.data());
+}
+
+// An empty column is reported within its own bounds, not those the LP
+// set-up fixed it at (unscaled, as the model gave them).
+void own_bounds(int j, Reported& r) {
+  if (const EmptyColumn* e = xecfnd(j)) {
+    r.lower = e->lb;
+    r.upper = e->ub;
+  }
+}
+
 // Digit for a bound violation (6 below, 7 above), or 0 within the bounds.
 int violation(const Reported& r) {
   if (r.lower - xtolx > r.value) return kBelow;
@@ -67,7 +91,8 @@ int violation(const Reported& r) {
   return 0;
 }
 
-// The stored bounds differ by no more than the fixing tolerance.
+// The bounds differ by no more than the fixing tolerance.
+inline bool fixed(const Reported& r) { return std::fabs(r.lower - r.upper) <= xtolfx; }
 inline bool fixed(int j) { return std::fabs(xlb[j] - xub[j]) <= xtolfx; }
 
 // Status digit of variable j, the first rule that applies: below, above,
@@ -80,6 +105,11 @@ int status_digit(int j, const Reported& r, bool integer) {
   const bool logical = j > xn;
   if (integer && !logical && has(j, kKeyInteger)) return 0;
   if (has(j, kKeyBasic)) return kBasic;
+  if (!logical && xecfnd(j) != nullptr) {
+    // An empty column lies at one of its own bounds.
+    if (fixed(r)) return kFixed;
+    return std::fabs(r.value - r.upper) <= xtolx && std::fabs(r.value - r.lower) > xtolx ? kAtUpper : kAtLower;
+  }
   if (fixed(j)) return kFixed;
   if (logical) return has(j, kKeyAtUpper) ? kAtLower : kAtUpper;
   if (has(j, kKeyAtUpper)) return kAtUpper;
@@ -93,9 +123,11 @@ int status_digit(int j, const Reported& r, bool integer) {
 // solution report that xoutsl asks for.
 void xsolst() {
   const int nrep = xn + xmorig;
+  inactive_logicals();
   // 1-2. Structural columns, then the logicals of the model rows.
   for (int j = 1; j <= nrep; ++j) {
-    const Reported r = reported(j, xlb, xub);
+    Reported r = reported(j, xlb, xub);
+    own_bounds(j, r);
     xlpsol[j] = r.value;
     xlpdj[j] = r.djred;
     lptyp[j] = static_cast<std::int8_t>(10 * status_digit(j, r, false));
@@ -113,12 +145,14 @@ void xsolst() {
 // integer solution the simplex left; writes no file.
 void xsolsi() {
   const int nrep = xn + xmorig;
+  inactive_logicals();
   // 1-2. Columns and logicals; the tens digit of the LP solution stays. A row
   //      scaled by the Euclidean reduction is judged against the limits saved
   //      before it was scaled.
   for (int j = 1; j <= nrep; ++j) {
     const bool saved = j > xn && has(j, kKeyRowGcd) && xlbsav != nullptr && xubsav != nullptr;
-    const Reported r = saved ? reported(j, xlbsav, xubsav) : reported(j, xlb, xub);
+    Reported r = saved ? reported(j, xlbsav, xubsav) : reported(j, xlb, xub);
+    own_bounds(j, r);
     xintso[j] = r.value;
     xdjint[j] = r.djred;
     lptyp[j] = static_cast<std::int8_t>(10 * (lptyp[j] / 10) + status_digit(j, r, true));

@@ -8,9 +8,13 @@
 namespace orbe {
 
 // Fills the LP digits, xlpsol and xlpdj after an LP run outside the integer
-// phase, then writes the solution report that xoutsl selects.
+// phase, then writes the solution report that xoutsl selects. A row out of
+// the LP (a free row) reports its activity, computed from the columns
+// (xrwact); an empty column reports its own bounds and its cost as reduced
+// cost, and a status digit by where its value lies within them.
 void xsolst();
-// Fills the integer digits, xintso and xdjint for a new integer solution.
+// Fills the integer digits, xintso and xdjint for a new integer solution,
+// free rows and empty columns as xsolst does.
 void xsolsi();
 
 }  // namespace orbe

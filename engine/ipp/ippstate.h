@@ -10,6 +10,9 @@ inline int xrowfl = 0;         // 1 when rows or nonzeros ran out while appendin
 inline int xmxecr = 10;        // limit of the extended coefficient reduction runs and reduction sweeps
 inline double xdeps = 0.01;    // internal tolerance of IP preprocessing
 
+// ---- row activity bounds (engine/ipp/activity.h) ----
+inline double xobjmn = 0.0;    // lower bound of the objective over the column bounds (internal sense; xcamap)
+
 // ---- address variables of its integer-phase blocks (set by xsetip; index 1 first entry) ----
 // The activity bounds xam and xap themselves are laid out early by the model
 // input and declared with the integer phase (engine/mip/mipstate.h).

@@ -8,6 +8,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/core/runfiles.h"
 #include "engine/core/state.h"
 #include "engine/io/bench.h"
 #include "engine/io/modfiles.h"
@@ -27,6 +28,18 @@ void fail_before_solve() {
   xclsfl();
 }
 
+// A run that cannot go on before its files are settled: the lines kept for
+// the log go where `where` says (a log file that is not to be touched stays
+// closed), no message file is named, and the run ends.
+void fail_with_files(LogRelease where) {
+  const int rc = xrtcod, ert = xertyp;
+  if (xloghd == 1) xlogrl(where);
+  xfnmsg.blank();
+  xrtcod = rc;
+  xertyp = ert;
+  fail_before_solve();
+}
+
 // -1 when the direction text, leading blanks dropped, begins with "MAX".
 int direction_of(const ftext<8>& minmx) {
   std::string_view t = minmx.trimmed();
@@ -38,19 +51,50 @@ int direction_of(const ftext<8>& minmx) {
 
 // Runs the engine once on the model the profile names.
 void xsamai() {
-  // 1. Every parameter at its default; the trace to standard output.
+  // 1. Every parameter at its default; the trace to standard output, a log
+  //    file held back until the profile has named it.
   xrtcod = 0;
   xinipa();
   if (xrtcod != 0) return xclsfl();
   xoutun = rt::kStdoutUnit;
-  // 2. The profile of the working directory.
+  xloghl();
+  // 2. The profile of the working directory. Without one the run has nothing
+  //    to solve. Messages that arise before the model is known go to the log
+  //    (and, by the caller, to standard error), never to an unnamed file.
   xrprof();
-  if (xrtcod != 0) return fail_before_solve();
-  // 3. Output names from the model name. A model file without one keeps the
-  //    names as they are, which is no failure.
+  if (xrtcod != 0) {
+    if (xertyp == 0) {
+      xertyp = 72;
+      xerfil = xfnpro;
+    }
+    // The log file is written only when it is none of the run's other files.
+    const bool clash = !xfnchk(true, false).empty();
+    return fail_with_files(clash ? kLogToStdout : kLogToFile);
+  }
+  // 3. Output names from the model name; without a model name (the solve
+  //    will report the missing model) they are named after the engine, so
+  //    that no file of the run is left to a unit's default file.
   xfnams();
+  if (xrtcod != 0) xfnrun("orbe");
   xrtcod = 0;
-  // 4. The model, or a benchmark run, by the input format.
+  // 4. Solution vectors kept out of the files when asked; then no two files
+  //    of the run may be one file, checked before any is written.
+  if (xresfl == 1) xoutsl = 0;
+  if (!xfnchk(true).empty()) return fail_with_files(kLogToStdout);
+  // 5. The log file the profile named, and the debug unit.
+  const int log_unit = xoutun;
+  if (xlogrl(kLogToFile) != rt::kOk) {
+    xrtcod = 3;
+    xertyp = 30;
+    xerunt = log_unit;
+    xerfil = xfnlog;
+    return fail_with_files(kLogToStdout);
+  }
+  xdbopn();
+  if (xrtcod != 0) return fail_before_solve();
+  // 6. How the result files stand before the run writes any.
+  xrsnap();
+  // 7. The model, or a benchmark run, by the input format.
   xertyp = 0;
   const bool bench = xinfor == -2 || xinfor == -1;
   switch (xinfor) {
@@ -62,19 +106,19 @@ void xsamai() {
   }
   if (xrtcod != 0 || xertyp != 0) return fail_before_solve();
   if (bench) return xclsfl();
-  // 5. Solution vectors kept out of the files when asked.
-  if (xresfl == 1) xoutsl = 0;
-  // 6. The solve.
+  // 8. The solve.
   int direction = direction_of(xminmx);
   int status = 0, phase = 0;
   double objective = 0.0;
   xsolmp(direction, status, phase, objective);
   if (xrtcod > 0) return xclsfl();
-  // 7. The outcome's message lines, then the memory back.
+  // 9. The outcome's message lines, also over a message file an earlier run
+  //    left; then the memory back.
   if (xoutlv >= 2) {
     xlogln(xline1.view());
     xlogln(xline2.view());
   }
+  xmsgfn();
   xfrmem();
 }
 
@@ -100,6 +144,7 @@ void xclsfl() {
   rt::close(xbaoun);
   rt::close(xsavun);
   for (int k = 1; k <= 3; ++k) xopnfl[k] = 0;
+  xdbcls();
   rt::close(xoutun);
   xlogop = 0;
   // 2. The node file. Its closing reports its own failure only when the run

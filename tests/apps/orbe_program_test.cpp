@@ -95,10 +95,11 @@ TEST(OrbeProgram, AFailedRunReportsItsMessage) {
       {"unknown_row", "xfnmps = 'model.mps'\nxlppre = -1\n", kUnknownRowMps, 2, "0162 row name unknown", "model.msg"},
       {"missing_model", "xfnmps = 'absent.mps'\nxlppre = -1\n", nullptr, 2, "0030 open error on file with unit:",
        "absent.msg"},
-      // The names are derived from the model name only after the profile:
-      // a profile failure goes to the message unit's default file.
+      // The names are derived from the model name only after the profile: a
+      // profile failure has no message file and goes to the log (here
+      // standard output), never to an unnamed file.
       {"bad_profile_name", "xlppre = -1\nxoutlvx = 1\n", nullptr, 2, "0050 name in profile unknown - line:",
-       "fort.20"},
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,10 +109,11 @@ TEST(OrbeProgram, AFailedRunReportsItsMessage) {
     const ProgramRun r = run_orbe(dir);
     EXPECT_EQ(r.exit_status, c.exit_status);
     EXPECT_EQ(r.err.rfind(c.line1, 0), 0u) << r.err;
-    ASSERT_TRUE(r.has(c.message_file));
-    EXPECT_TRUE(contains(r.file(c.message_file), c.line1)) << r.file(c.message_file);
-    EXPECT_TRUE(contains(r.file(c.message_file), "fatal errors detected")) << r.file(c.message_file);
+    const std::string where = c.message_file ? r.file(c.message_file) : r.out;
+    EXPECT_TRUE(contains(where, c.line1)) << where;
+    EXPECT_TRUE(contains(where, "fatal errors detected")) << where;
     EXPECT_FALSE(contains(r.out, "- solve initial LP")) << r.out;
+    for (const std::string& name : folder_entries(dir)) EXPECT_EQ(name.rfind("fort.", 0), std::string::npos) << name;
   }
   // The profile's message names the record and the name it refused.
   const ProgramRun again = run_orbe(work_dir() / "bad_profile_name");

@@ -16,6 +16,7 @@
 #include "driver/solver.h"
 #include "engine/core/blocks.h"
 #include "engine/core/files.h"
+#include "engine/core/logwr.h"
 #include "engine/core/memory.h"
 #include "engine/core/messages.h"
 #include "engine/core/model.h"
@@ -119,12 +120,25 @@ TEST(EngineCalls, ParameterLinesTurnCommasIntoPoints) {
   EXPECT_EQ(orbe::xsetpr("xmitip = 12"), 0);
   EXPECT_EQ(orbe::ximrst, 3);
   EXPECT_EQ(orbe::xmitip, 12);
-  // A rejected line: return 1, the code stays set, the message is written.
+  // A rejected line: return 1, the code stays set, the message is written:
+  // before the load has named the message file it goes to the log (held
+  // back until then), never to an unnamed file.
   EXPECT_EQ(orbe::xsetpr("xnosuch = 1"), 1);
   EXPECT_NE(orbe::xrtcod, 0);
   EXPECT_EQ(orbe::xertyp, 50);
-  rt::flush(orbe::xmsgun);
-  EXPECT_NE(read_file("fort.20").find("0050 name in profile unknown"), std::string::npos);
+  const auto& kept = orbe::xloghb;
+  EXPECT_NE(std::find_if(kept.begin(), kept.end(),
+                         [](const std::string& l) { return l.rfind("0050 name in profile unknown", 0) == 0; }),
+            kept.end());
+  EXPECT_FALSE(std::filesystem::exists("fort.20"));
+  // A line longer than 256 characters is refused, not cut into another value.
+  fresh_host();
+  const std::string name(260, 'a');
+  EXPECT_EQ(orbe::xsetpr("xfnlog = '" + name + "'"), 1);
+  EXPECT_EQ(orbe::xertyp, 52);
+  EXPECT_EQ(orbe::xfnlog.str(), "orbe.log");
+  EXPECT_EQ(orbe::xsetpr("xoutlv = 3" + std::string(300, ' ')), 0);  // trailing blanks do not count
+  EXPECT_EQ(orbe::xoutlv, 3);
 }
 
 // Option values as parameter-line texts: integral doubles in the 32-bit
@@ -195,7 +209,7 @@ TEST(EngineCalls, OptionsBecomeParameterValues) {
   EXPECT_EQ(orbe::xtolx, 1e-7);
   EXPECT_EQ(orbe::xtolx2, 1.5e-6);
   EXPECT_EQ(orbe::xfnlog.str(), "run.log");
-  EXPECT_TRUE(orbe::xfnmsg.is_blank());
+  EXPECT_EQ(orbe::xfnmsg.str(), "orbe.msg");  // blank: the host solve's own name
   EXPECT_EQ(orbe::xchksw, 1);
   EXPECT_EQ(orbe::xiplpt, 1);
   EXPECT_EQ(orbe::xlogfl, 0);

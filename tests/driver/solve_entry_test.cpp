@@ -23,6 +23,7 @@ using namespace orbe_test;
 using Strings = std::vector<std::string>;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInfinity = std::numeric_limits<double>::infinity();
 const char kTypeId[] = "rasto:LPDataHv:DataTypeError";
 const char kTypeText[] = "Optimization encountered complex, or non-double data; cannot continue.";
 const char kAssertId[] = "rasto:assertionFailed";
@@ -111,6 +112,11 @@ TEST(SolveEntryInput, BadArraysRaiseTheFirstFailingCheck) {
        "Size (Row) mismatch in Aconstr-uconstr matrix."},
       {"NaN in c", [](EntryArgs& a) { replace(a.c, column({-1, kNaN, 0})); }, kAssertId,
        "c must not contain NaN."},
+      // An infinite cost is refused as a NaN is.
+      {"+Inf in c", [](EntryArgs& a) { replace(a.c, column({-1, kInfinity, 0})); }, kAssertId,
+       "c must not contain Inf."},
+      {"-Inf in c", [](EntryArgs& a) { replace(a.c, column({-kInfinity, -2, 0})); }, kAssertId,
+       "c must not contain Inf."},
       {"missing vartype", [](EntryArgs& a) { replace(a.vartype, nullptr); }, kAssertId,
        " Size mismatch in variable type."},
       {"empty vartype", [](EntryArgs& a) { replace(a.vartype, dense(0, 0, {})); }, kAssertId,
@@ -266,7 +272,7 @@ TEST(SolveEntryLoad, DuplicateElementNamesItsTwoPositions) {
   EXPECT_EQ(scalar_field(r.result, "errorcode_ext"), 407);
   EXPECT_EQ(text_field(r.result, "errmessage"),
             "0407 duplicate element in ia and ja\npositions in ia and ja: 3 and 7 (Error from branvelt library)");
-  const std::string msgfile = "fort.20";
+  const std::string msgfile = "orbe.msg";
   if (std::filesystem::exists(msgfile)) {
     EXPECT_EQ(read_file(msgfile).find("0407"), std::string::npos);
   }

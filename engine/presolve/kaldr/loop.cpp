@@ -91,17 +91,6 @@ void presolve_setup(PassStep& st) {
 
 namespace {
 
-// One of the two files by its arrays: line l's active part is
-// beg[l]..end[l], with crossing indices index[] and values value[].
-struct LineFile {
-  std::int32_t* beg;
-  std::int32_t* end;
-  std::int32_t* index;
-  double* value;
-};
-LineFile column_file(PassStep& st) { return {st.a.beg, st.a.end, st.a.rowind, st.a.colval}; }
-LineFile row_file(PassStep& st) { return {st.rowbeg, st.rowend, st.a.colind, st.rowval}; }
-
 // Candidates the last pass left over are candidates no more: the first half
 // (unless pass 5 refreshes only its rows) and pass 5's rows.
 void drop_candidates(PassStep& st, bool rows_only) {

@@ -120,6 +120,17 @@ struct PassStep {
 
 // ---- the routines every reduction shares ----
 
+// One of the two files by its arrays: line l's active part is
+// beg[l]..end[l], with crossing indices index[] and values value[].
+struct LineFile {
+  std::int32_t* beg;
+  std::int32_t* end;
+  std::int32_t* index;
+  double* value;
+};
+inline LineFile column_file(PassStep& st) { return {st.a.beg, st.a.end, st.a.rowind, st.a.colval}; }
+inline LineFile row_file(PassStep& st) { return {st.rowbeg, st.rowend, st.a.colind, st.rowval}; }
+
 // The set-up of a step: everything active gets status 0 and is listed with
 // mark 0, every column split into its active part (removed columns 0/0), the
 // row file built in ascending column order, the activity bounds summed and
@@ -138,6 +149,26 @@ void count_line(PassStep& st, const char* tag, std::int32_t columns, std::int32_
 // Bucket 1..nm of a line with crossing indices index[first..last]: their sum
 // in unsigned 32-bit arithmetic modulo nm, plus 1 (duplicates share one).
 std::int32_t line_bucket(const std::int32_t* index, std::int32_t first, std::int32_t last, std::int32_t nm);
+
+// The duplicate searches of rows and of columns share these. Lines of the
+// file f are items offset + l (0 for columns, n for rows).
+// Chains the active non-empty lines by bucket, each chain in ascending order
+// (head per bucket, link per line).
+void chain_lines(PassStep& st, const LineFile& f, std::int32_t count, std::int32_t offset, std::int32_t* head,
+                 std::int32_t* link);
+// Stamps the crossing lines of line l's entries above TZER with l and keeps
+// the entries in value.
+void stamp_line(const PassStep& st, const LineFile& f, std::int32_t l, std::int32_t* stamp, double* value);
+// Whether line k of the same length as the stamped line l has all its
+// crossings stamped with l and the entries of l in one ratio to its own
+// (within (|ratio| + 1) * 1e-15): line l = ratio * line k.
+bool same_multiple(const PassStep& st, const LineFile& f, std::int32_t l, std::int32_t k, const std::int32_t* stamp,
+                   const double* value, double& ratio);
+// After the search: the crossing lines of the lines removed since history
+// entry `first` drop the entries of removed items from their active parts,
+// each crossing line once (its done mark then -1).
+void drop_removed(PassStep& st, std::int32_t first, const LineFile& own, const LineFile& crossing,
+                  std::int32_t own_offset, std::int32_t crossing_offset, std::int32_t* done);
 
 // ---- the reductions ----
 

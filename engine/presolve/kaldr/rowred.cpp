@@ -173,51 +173,29 @@ void ROWDUP(PassStep& st) {
   std::int32_t* head = a.candmark;
   double* value = a.work3;
   st.ncand = st.nrowcand = 0;
-  // 1. No column listed, nothing stamped, every chain empty.
+  // 1. No column listed, nothing stamped.
   for (std::int32_t j = 1; j <= n; ++j) {
     st.colmark[j] = -1;
     stamp[j] = 0;
   }
   st.ncols = 0;
-  for (std::int32_t b = 1; b <= nm; ++b) head[b] = 0;
   // 2. Chains by the sum of the column indices, each in ascending row order.
-  auto bucket = [&](std::int32_t i) { return line_bucket(a.colind, st.rowbeg[i], st.rowend[i], nm); };
-  for (std::int32_t i = m; i >= 1; --i) {
-    if (!st.active(n + i) || st.rowlen(i) < 1) continue;
-    const std::int32_t b = bucket(i);
-    link[i] = head[b];
-    head[b] = i;
-  }
+  const LineFile rows = row_file(st);
+  chain_lines(st, rows, m, n, head, link);
   const std::int32_t first_removal = *a.nhist + 1;
   std::int32_t removed = 0;
   // 3. A later row of the same chain with the same columns and the same
   //    ratio in every entry is the duplicate: row i = ratio * row d.
   for (std::int32_t i = 1; i <= m; ++i) {
     if (!st.active(n + i) || st.rowlen(i) < 1) continue;
-    for (std::int32_t e = st.rowbeg[i]; e <= st.rowend[i]; ++e) {
-      if (std::fabs(st.rowval[e]) <= c.TZER) continue;
-      stamp[a.colind[e]] = i;
-      value[a.colind[e]] = st.rowval[e];
-    }
-    const std::int32_t b = bucket(i);
+    stamp_line(st, rows, i, stamp, value);
+    const std::int32_t b = line_bucket(a.colind, st.rowbeg[i], st.rowend[i], nm);
     head[b] = link[head[b]];
     std::int32_t d = 0;
     double ratio = 0.0;
     for (std::int32_t other = head[b]; other != 0 && d == 0; other = link[other]) {
       if (other <= i || !st.active(n + other) || st.rowlen(other) != st.rowlen(i)) continue;
-      const std::int32_t f = st.rowbeg[other];
-      if (stamp[a.colind[f]] != i || std::fabs(st.rowval[f]) < c.TZER) continue;
-      const double q = value[a.colind[f]] / st.rowval[f];
-      const double tol = (std::fabs(q) + 1.0) * kCoefTol;
-      bool same = true;
-      for (std::int32_t e = f; e <= st.rowend[other] && same; ++e) {
-        const std::int32_t j = a.colind[e];
-        same = stamp[j] == i && std::fabs(value[j] / st.rowval[e] - q) <= tol;
-      }
-      if (same) {
-        d = other;
-        ratio = q;
-      }
+      if (same_multiple(st, rows, i, other, stamp, value, ratio)) d = other;
     }
     if (d == 0) continue;
     // 4. Row i's range in row d's terms, onto row d; the record: the ratio
@@ -252,23 +230,11 @@ void ROWDUP(PassStep& st) {
   // 7. The columns of the removed rows drop those rows from their active
   //    parts, each column once (its stamp then -1); a column left a
   //    singleton is listed for the column singleton pass.
+  drop_removed(st, first_removal, rows, column_file(st), n, n, stamp);
   for (std::int32_t h = first_removal; h <= *a.nhist; ++h) {
     const std::int32_t i = a.prehis[h] - n;
-    for (std::int32_t e = st.rowbeg[i]; e <= st.rowend[i]; ++e) {
-      const std::int32_t j = a.colind[e];
-      if (stamp[j] == -1) continue;
-      stamp[j] = -1;
-      for (std::int32_t p = a.beg[j]; p <= a.end[j];) {
-        if (a.stat[n + a.rowind[p]] < -1) {
-          std::swap(a.rowind[p], a.rowind[a.end[j]]);
-          std::swap(a.colval[p], a.colval[a.end[j]]);
-          --a.end[j];
-        } else {
-          ++p;
-        }
-      }
-      if (st.collen(j) == 1) st.list_col(j, 1);
-    }
+    for (std::int32_t e = st.rowbeg[i]; e <= st.rowend[i]; ++e)
+      if (st.collen(a.colind[e]) == 1) st.list_col(a.colind[e], 1);
   }
   count_line(st, "ROWDUP:", 0, removed);
 }

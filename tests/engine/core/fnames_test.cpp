@@ -32,13 +32,17 @@ TEST(FileNames, DerivedFromTheModelName) {
       {"/data/sets/dir1\\Plant 7.mps", 0, "Plant 7"},
       {"x.mps", 0, "x"},
       {"c:plant7.mps", 0, "c:plant7"},
-      {"plant7.lp", 1, ""},
+      // A name without .mps or .trp is the model name as it stands.
+      {"plant7.lp", 0, "plant7.lp"},
+      {"model", 0, "model"},
+      {"mps", 0, "mps"},
+      {"dir1/model", 0, "model"},
       {".mps", 1, ""},
       {"dir1\\.mps", 1, ""},  // a directory without a model name
       {"dir1/.mps", 1, ""},
+      {"dir1/", 1, ""},
       {"plant .mps", 1, ""},
       {"", 1, ""},
-      {"mps", 1, ""},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.model);
@@ -78,13 +82,34 @@ TEST(FileNames, OnlyTheFirst255PositionsCount) {
   xfnmps = name;
   xfnams();
   EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(xfnsta.str(), std::string(250, 'a') + ".sta");
   std::string beyond(252, 'a');
-  beyond += ".mps";  // the "s" stands in position 256
+  beyond += ".mps";  // the "s" stands in position 256: the name ends in ".mp"
   xfnmps = beyond;
   xfnsta.blank();
   xfnams();
-  EXPECT_EQ(xrtcod, 1);
-  EXPECT_TRUE(xfnsta.is_blank());
+  EXPECT_EQ(xrtcod, 0);
+  // The stem is cut so that the extension stays whole.
+  EXPECT_EQ(xfnsta.str(), std::string(252, 'a') + ".sta");
+}
+
+// The names of a run without a model file (the host's): from a stem, with
+// the log and the model output named too; names given stay.
+TEST(FileNames, ARunNamesEveryOutputFile) {
+  orbe_test::fresh_engine();
+  xfnips = "mine.ips";
+  xfnlog.blank();
+  xfnnew.blank();
+  xfnrun("orbe");
+  EXPECT_EQ(derived_names(), (std::vector<std::string>{"orbe.sta", "orbe.msg", "orbe.lps", "orbe.bas", "orbe.sav",
+                                                       "mine.ips", "orbe.deb"}));
+  EXPECT_EQ(xfnlog.str(), "orbe.log");
+  EXPECT_EQ(xfnnew.str(), "create.mps");
+  orbe_test::fresh_engine();
+  xwrmps = 2;
+  xfnnew.blank();
+  xfnrun("m");
+  EXPECT_EQ(xfnnew.str(), "create.trp");
 }
 
 }  // namespace

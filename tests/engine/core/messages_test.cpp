@@ -15,6 +15,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/core/placeholder.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/core/token.h"
@@ -88,7 +89,7 @@ TEST_F(Messages, CatalogueTextsBeginWithTheirOwnNumber) {
     seen.insert(t[i].number);
     EXPECT_EQ(xmsgtx(t[i].number), t[i].text);
   }
-  EXPECT_EQ(seen.size(), 211u);
+  EXPECT_EQ(seen.size(), 223u);
   EXPECT_EQ(*seen.begin(), 1);
   EXPECT_EQ(*seen.rbegin(), 2050);
   // Numbers that are raised elsewhere without a text of their own.
@@ -191,6 +192,37 @@ TEST_F(Messages, EveryFormattedEntryBuildsItsLines) {
       {750, [] { xerin1 = 17, xerre1 = 2.5, xernam = "X17"; },
        "0750 a fixed integer variable is nonintegral - index is: 17", "     value is: 0.25000D+01  name is X17"},
       {1219, [] {}, "1219 error in xrback - pivot not found", ""},
+      // The entries this system adds, and the values added to some entries.
+      {52, [] { xerin1 = 3, xernam = "xfnmps = 'a"; }, "0052 line in profile longer than 256 characters - line: 3",
+       "     beginning: xfnmps = 'a"},
+      {70, [] { xernam = "xfnlps and xfnmps", xerfil = "m.mps"; },
+       "0070 output file used twice - parameters: xfnlps and xfnmps", "     fn is: m.mps"},
+      {71, [] { xernam = "MAX"; }, "0071 option xminmx is not used - the host call minimises",
+       "     option value: MAX"},
+      {72, [] { xerfil = "xorbe.pro"; }, "0072 no profile - the run needs the file: xorbe.pro",
+       "     a line xfnmps = 'model.mps' in it names the model"},
+      {141, [] { xerin1 = 2, xernam = "MAXIMUM"; }, "0141 objective sense is not MIN or MAX - record: 2",
+       "     incorrect value: MAXIMUM"},
+      {142, [] { xerin1 = 9, xernam = "N234"; }, "0142 name longer than 255 characters - record: 9",
+       "     beginning: N234"},
+      {143, [] { xdfnal = 8; }, "0143 name space too small - increase xdfnal", "     xdfnal is: 8"},
+      {161, [] { xerin2 = 8, xernam = "X1 R1"; }, "0161 duplicate row entry in column section at record: 8",
+       "     column and row: X1 R1"},
+      {167, [] { xerre1 = 2e15, xerin1 = 7; }, "0167 magnitude of nonzero too large",
+       "     value is: 0.20000D+16 at record: 7"},
+      {224, [] { xernam = "ZZ", xerin1 = 13; }, "0224 illegal bound-type", "     bound type: ZZ at record: 13"},
+      {226, [] { xernam = "X1", xerin1 = 15; }, "0226 bound redefined with different value or type",
+       "     column: X1 at record: 15"},
+      {433, [] { xerin1 = 4; }, "0433 bound is NaN - column: 4", ""},
+      {434, [] { xerin1 = 2; }, "0434 bound is NaN - row: 2", ""},
+      {435, [] { xerin1 = 7, xerin2 = 3, xerin3 = 2; }, "0435 matrix element is NaN - position: 7",
+       "     row and column: 3 2"},
+      {436, [] { xerin1 = 7, xerin2 = 9, xerin3 = 2; }, "0436 row index out of range - position: 7",
+       "     row index and column: 9 2"},
+      {437, [] { xerin1 = 7, xerin2 = 3, xerin3 = 0; }, "0437 column index out of range - position: 7",
+       "     row and column index: 3 0"},
+      // A part that is not built says so by name.
+      {500, [] { xplnam = "xprepr"; }, "0500 function execution rejected", "     xprepr is not built in this version"},
       {2050, [] {}, "2050 system error in xtstnt - invalid values in xnodle", ""},
       // Numbers without text give two blank lines.
       {0, [] {}, "", ""},
@@ -238,6 +270,7 @@ TEST_F(Messages, MessageFileAndBannerByOutputLevelAndReturnCode) {
       xrtcod = rc;
       xertyp = 19;
       xmemmb = 7;
+      xfnmsg = "run.msg";
       xwrmsg();
       SCOPED_TRACE("xoutlv " + std::to_string(level) + " rc " + std::to_string(rc));
       EXPECT_EQ(xline1.view(), pad80("0019 insufficient main memory - set xadmem to: 7"));
@@ -254,15 +287,47 @@ TEST_F(Messages, MessageFileAndBannerByOutputLevelAndReturnCode) {
         want_file.push_back(pad80("0019 insufficient main memory - set xadmem to: 7"));
         want_file.push_back(kBlank80);
       }
-      EXPECT_EQ(lines_of("fort.20"), want_file);
+      EXPECT_EQ(lines_of("run.msg"), want_file);
       std::vector<std::string> want_log;
       if (level >= 2 && rc == 1)
         want_log = {hyphens, "------- optimization stopped due to resource limitations -----", hyphens};
       if (level >= 2 && rc >= 2)
         want_log = {hyphens, "------- fatal errors detected - look into message file -------", hyphens};
       EXPECT_EQ(log_lines(), want_log);
+      // Without a name for the message file the same lines follow the banner
+      // in the log, and no unnamed file is made.
+      SetUp();
+      fs::remove("run.msg");
+      xoutlv = level;
+      xrtcod = rc;
+      xertyp = 19;
+      xmemmb = 7;
+      xwrmsg();
+      want_log.insert(want_log.end(), want_file.begin(), want_file.end());
+      EXPECT_EQ(log_lines(), want_log);
+      EXPECT_FALSE(fs::exists("fort.20"));
     }
   }
+}
+
+// A notice is no failure: its lines go to the log and, under their own
+// heading, to the message file; the failure words are left as they were.
+TEST_F(Messages, ANoticeIsWrittenAndLeavesTheFailureWords) {
+  xoutlv = 2;
+  xfnmsg = "run.msg";
+  xrtcod = 0;
+  xertyp = 71;
+  xernam = "MAX";
+  xline1 = "earlier line";
+  xwrnot();
+  EXPECT_EQ(xertyp, 71);
+  EXPECT_EQ(xline1.trimmed(), "earlier line");
+  EXPECT_EQ(log_lines(), (std::vector<std::string>{" - 0071 option xminmx is not used - the host call minimises",
+                                                   " -      option value: MAX"}));
+  EXPECT_EQ(lines_of("run.msg"),
+            (std::vector<std::string>{"notice", "", "message:", "",
+                                      pad80("0071 option xminmx is not used - the host call minimises"),
+                                      pad80("     option value: MAX")}));
 }
 
 TEST_F(Messages, FileKeepsOnlyTheLastMessage) {

@@ -13,6 +13,7 @@
 
 #include "engine/core/blocks.h"
 #include "engine/core/memory.h"
+#include "engine/core/messages.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
@@ -273,7 +274,6 @@ TEST_F(ModelInput, InfinityDropsAndBounds) {
   md.inf = 1000;
   md.add(1, 1, 1e-7);
   md.add(2, 1, -1.0000001e-7);
-  md.add(1, 2, kNaN);  // kept: the model check rejects it later
   md.rl[1] = -1e30;
   md.ru[1] = 5;
   md.ub[2] = 5e9;  // beyond the raised infinity: finite
@@ -282,9 +282,8 @@ TEST_F(ModelInput, InfinityDropsAndBounds) {
   load(md, 0, nullptr, &inf);
   ASSERT_EQ(xrtcod, 0);
   EXPECT_EQ(inf, 1e10);  // raised and written back
-  EXPECT_EQ(xnzero, 2);
+  EXPECT_EQ(xnzero, 1);
   EXPECT_EQ(xa[1], -1.0000001e-7);
-  EXPECT_TRUE(std::isnan(xa[2]));
   EXPECT_EQ(xlb[2 + 1], -5.0);
   EXPECT_EQ(xub[2 + 1], xinf);
   EXPECT_EQ(xub[1], xinf);
@@ -314,17 +313,21 @@ TEST_F(ModelInput, InputErrors) {
   const Case cases[] = {
       {"no column and no row: columns first", 0, 0, 0, {0}, {0}, 0, 0, 1, 0, 1, 0, 401, 0},
       {"no row", 0, 0, 1, {0}, {0}, 0, 0, 1, 0, 1, 0, 400, 0},
-      {"row index beyond xm", 0, 2, 2, {0, 3}, {0, 1}, 0, 0, 1, 0, 1, 0, 400, 2},
-      {"column index 0", 0, 2, 2, {0, 1}, {0, 0}, 0, 0, 1, 0, 1, 0, 401, 2},
+      // An element with an index out of range is named by its position.
+      {"row index beyond xm", 0, 2, 2, {0, 3}, {0, 1}, 0, 0, 1, 0, 1, 0, 436, 1},
+      {"column index 0", 0, 2, 2, {0, 1}, {0, 0}, 0, 0, 1, 0, 1, 0, 437, 1},
       {"first row start 0", 1, 2, 2, {0, 0, 1, 0}, {0, 1}, 0, 0, 1, 0, 1, 0, 400, 2},
       {"decreasing row starts", 1, 2, 2, {0, 1, 3, 0}, {0, 1}, 0, 0, 1, 0, 1, 0, 400, 2},
-      {"column index beyond xn", 1, 2, 2, {0, 1, 1, 0}, {0, 3}, 0, 0, 1, 0, 1, 0, 401, 2},
+      {"column index beyond xn", 1, 2, 2, {0, 1, 1, 0}, {0, 3}, 0, 0, 1, 0, 1, 0, 437, 1},
+      {"column-wise row index beyond xm", 2, 2, 2, {0, 1, 5}, {0, 1, 2, 0}, 0, 0, 1, 0, 1, 0, 436, 2},
       {"first column start 0", 2, 2, 2, {0, 1}, {0, 0, 1, 0}, 0, 0, 1, 0, 1, 0, 405, 2},
       {"column starts 1, 3, 2", 2, 2, 2, {0, 1}, {0, 1, 3, 0}, 0, 0, 1, 0, 1, 0, 400, 2},
       {"lb above ub", 0, 1, 1, {0, 1}, {0, 1}, 0, 2, 1, 0, 1, 0, 421, 1},
-      {"NaN lower bound", 0, 1, 1, {0, 1}, {0, 1}, 0, nan, 1, 0, 1, 0, 421, 1},
+      // A NaN says so, not "lower bound larger than upper bound".
+      {"NaN lower bound", 0, 1, 1, {0, 1}, {0, 1}, 0, nan, 1, 0, 1, 0, 433, 1},
+      {"NaN lower bound of code 6", 0, 1, 1, {0, 1}, {0, 1}, 6, nan, 1, 0, 1, 0, 433, 1},
       {"row bounds crossed", 0, 1, 1, {0, 1}, {0, 1}, 0, 0, 1, 2, 1, 0, 421, 1},
-      {"NaN row bound", 0, 1, 1, {0, 1}, {0, 1}, 0, 0, 1, 0, nan, 0, 421, 1},
+      {"NaN row bound", 0, 1, 1, {0, 1}, {0, 1}, 0, 0, 1, 0, nan, 0, 434, 1},
       {"semicontinuous with lb < 0", 0, 1, 1, {0, 1}, {0, 1}, 3, -1, 1, 0, 1, 0, 62, 1},
       {"partial integer value outside", 0, 1, 1, {0, 1}, {0, 1}, 5, 0, 1, 0, 1, 2, 61, 1},
   };
@@ -345,7 +348,7 @@ TEST_F(ModelInput, InputErrors) {
            c.data(), type.data(), cospi.data(), nsos);
     EXPECT_EQ(xrtcod, 2);
     EXPECT_EQ(xertyp, cs.message);
-    if (cs.message == 400 || cs.message == 401) {
+    if (cs.message == 400 || cs.message == 401 || cs.message >= 433) {
       EXPECT_EQ(xerin1, cs.value);
     }
     EXPECT_NE(ximrst, 3);
@@ -361,6 +364,55 @@ TEST_F(ModelInput, InputErrors) {
   md.ub[1] = 1;
   load(md, 0);
   EXPECT_EQ(xrtcod, 0);
+}
+
+// A bad element is named by its position, row and column in the message a
+// host sees, in every matrix form; a NaN says NaN.
+TEST_F(ModelInput, ABadElementIsNamedInTheMessage) {
+  struct Case {
+    const char* what;
+    int format;
+    int row;       // row index of the third element (column 2)
+    double value;  // its value
+    const char* line1;
+    const char* line2;
+  };
+  const Case cases[] = {
+      {"NaN, triplets", 0, 1, kNaN, "0435 matrix element is NaN - position: 3", "     row and column: 1 2"},
+      {"NaN, column-wise", 2, 2, kNaN, "0435 matrix element is NaN - position: 3", "     row and column: 2 2"},
+      {"row 4 of 3, triplets", 0, 4, 1.0, "0436 row index out of range - position: 3",
+       "     row index and column: 4 2"},
+      {"row 4 of 3, column-wise", 2, 4, 1.0, "0436 row index out of range - position: 3",
+       "     row index and column: 4 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_memory();
+    xoutlv = 0;
+    xlpmip = 0;
+    Model md(3, 2);
+    md.add(1, 1, 1.0);
+    md.add(3, 1, 2.0);
+    md.add(c.row, 2, c.value);
+    load(md, c.format);
+    EXPECT_EQ(xrtcod, 2);
+    xwrmsg();
+    EXPECT_EQ(xline1.trimmed(), c.line1);
+    EXPECT_EQ(xline2.trimmed(), c.line2);
+  }
+  // A column index out of range (row-wise form) names the index it found.
+  fresh_memory();
+  xoutlv = 0;
+  std::vector<std::int32_t> rows{0, 1, 2}, cols{0, 5};
+  std::vector<double> vals{0, 1.0}, lb{0, 0}, ub{0, 1}, rl{0, 0}, ru{0, 1}, c{0, 1}, cospi{0, 0};
+  std::vector<std::int32_t> type{0, 0};
+  int f = 1, m = 1, n = 1, nz = 1, nsos = 0;
+  double inf = 1e20;
+  xlomod(f, inf, m, n, nz, rows.data(), cols.data(), vals.data(), lb.data(), ub.data(), rl.data(), ru.data(),
+         c.data(), type.data(), cospi.data(), nsos);
+  xwrmsg();
+  EXPECT_EQ(xline1.trimmed(), "0437 column index out of range - position: 1");
+  EXPECT_EQ(xline2.trimmed(), "     row and column index: 1 5");
 }
 
 TEST_F(ModelInput, EmptyColumnAndTraces) {

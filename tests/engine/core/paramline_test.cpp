@@ -56,9 +56,10 @@ TEST(ParamLine, TableOfLines) {
       {"xtolx = 1e-2", 0, 0, "", {}, {{"xtolx", 0.001}},
        {" - parameter XTOLX   is  0.10000D-01 set to  0.10000D-02", " - range is  0.10000D-08 0.10000D-02"}},
       {"xtolx = 5d-4", 0, 0, "", {}, {{"xtolx", 0.0005}}, {" - parameter XTOLX   set to 0.50000D-03"}},
-      {"xtolx = 1,5", 0, 0, "", {}, {{"xtolx", 0.001}},
-       {" - parameter XTOLX   is  0.10000D+01 set to  0.10000D-02", " - range is  0.10000D-08 0.10000D-02"}},
-      {"xoutlv = 3,5", 0, 0, "", {{"xoutlv", "3"}}, {}, {" - parameter XOUTLV  set to           3"}},
+      // A comma in a number is refused, not read as the number before it.
+      {"xtolx = 1,5", 2, 54, "1,5", {}, {{"xtolx", 0.0001}}, {}},
+      {"xoutlv = 3,5", 2, 54, "3,5", {{"xoutlv", "2"}}, {}, {}},
+      {"xfnlog = 'run,1.log'", 0, 0, "", {{"xfnlog", "run,1.log"}}, {}, {" - parameter XFNLOG  set to run,1.log"}},
       // Unreadable numbers keep the value.
       {"xoutlv = 2.5", 2, 54, "2.5", {{"xoutlv", "2"}}, {}, {}},
       {"xtolx = abc", 2, 54, "abc", {}, {{"xtolx", 1e-4}}, {}},

@@ -29,17 +29,17 @@ class Profile : public ::testing::Test {
 };
 
 TEST_F(Profile, AppliesRecordsSkipsCommentsAndDerivesAtTheEnd) {
-  const std::string beyond_256 = "xdebug = 1" + std::string(250, ' ') + "xtolx = abc";
+  const std::string blanks_beyond_256 = "xdebug = 1" + std::string(300, ' ');
   write_profile("xorbe.pro",
                 "* a comment\n"
                 "c xoutlv = 5\n"
                 "C xoutlv = 5\n"
                 "xoutlv=4\n"
-                "xtolx = 1,5\n"
+                "xtolx = 1.5\n"
                 "xlapct = 0\n"
                 "xippre = 2\n"
                 "\n" +
-                    beyond_256 +
+                    blanks_beyond_256 +
                     "\n"
                     "xfnmps = 'model.mps'\r\n"
                     "\x1a\n"
@@ -48,8 +48,8 @@ TEST_F(Profile, AppliesRecordsSkipsCommentsAndDerivesAtTheEnd) {
   EXPECT_EQ(xrtcod, 0);
   EXPECT_EQ(xertyp, 0);
   EXPECT_EQ(xoutlv, 4);
-  EXPECT_EQ(xtolx, 0.001);  // the comma ends the number: 1, clamped
-  EXPECT_EQ(xdebug, 1);     // the rest of the long record is cut away
+  EXPECT_EQ(xtolx, 0.001);  // clamped
+  EXPECT_EQ(xdebug, 1);     // trailing blanks beyond 256 characters do not count
   EXPECT_EQ(xlapct, 1);     // the level preset ran after the lines
   EXPECT_EQ(xfnmps.str(), "model.mps");
   EXPECT_EQ(xrecrd, 10);  // comments counted, the end mark not
@@ -67,6 +67,36 @@ TEST_F(Profile, ABadRecordStopsWithItsNumber) {
   EXPECT_EQ(xoutlv, 3);  // earlier records stay applied
   EXPECT_EQ(xdebug, 0);  // later ones are not read
   EXPECT_FALSE(rt::is_connected(xprfun));
+}
+
+// A record longer than a parameter line is refused (0052), not cut into
+// another assignment; a comma in a number is refused (0054), not read as the
+// number before it. The earlier records stay applied.
+TEST_F(Profile, ALongRecordOrACommaInANumberStopsTheProfile) {
+  const std::string long_name(250, 'a');
+  const struct {
+    std::string record;
+    int msg;
+    std::string shown;
+  } cases[] = {
+      {"xfnlog = '" + long_name + ".log' xoutlv = 5", 52, "xfnlog = '" + long_name.substr(0, 54)},
+      {"xtolx = 1,5", 54, "1,5"},
+      {"xoutlv = 3,5", 54, "3,5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    orbe_test::fresh_engine();
+    write_profile("xorbe.pro", "xdebug = 1\n" + c.record + "\nxdebug = 2\n");
+    xrprof();
+    EXPECT_EQ(xrtcod, 2);
+    EXPECT_EQ(xertyp, c.msg);
+    EXPECT_EQ(xerin1, 2);
+    EXPECT_EQ(xernam.str(), c.shown);
+    EXPECT_EQ(xdebug, 1);
+    EXPECT_EQ(xoutlv, 2);
+    EXPECT_EQ(xfnlog.str(), "orbe.log");
+    EXPECT_FALSE(rt::is_connected(xprfun));
+  }
 }
 
 TEST_F(Profile, NoProfileKeepsTheDefaults) {

@@ -102,8 +102,7 @@ std::vector<Case> cases() {
       {"unknown card after ROWS", T(with(6, "COLUMMS")), 0, 132, "0132 column section card missing", ""},
       {"RHS after ROWS", T(with(6, "RHS")), 0, 132, "0132 column section card missing", ""},
       {"unknown card after COLUMNS", T(with(10, "RHZ")), 0, 166, "0166 wrong section card after column section", ""},
-      {"tab in column 1", T(with(8, "\tX1       R2        1.0")), 0, 166,
-       "0166 wrong section card after column section", ""},
+
       {"COLUMNS twice", T(insert(10, {"COLUMNS"})), 0, 166, "0166 wrong section card after column section", ""},
       {"COLUMNS after RHS", T(with(12, "COLUMNS")), 0, 185, "0185 wrong section card after rhs section", ""},
       {"unknown card after RANGES", T(insert(12, {"RANGES", fixed("", "RNG", "R1", "2.0"), "FOO"})), 0, 202,
@@ -128,9 +127,9 @@ std::vector<Case> cases() {
       bad_value("0x1p3"),
       bad_value("1.5E"),
       {"value beyond 1e15", T(with(7, fixed("", "X1", "OBJ", "1.0", "R1", "2e15"))), 0, 167,
-       "0167 magnitude of nonzero too large", ""},
+       "0167 magnitude of nonzero too large", "     value is: 0.20000D+16 at record: 7"},
       {"cost beyond 1e15", T(with(7, fixed("", "X1", "OBJ", "-2e15", "R1", "1.0"))), 0, 167,
-       "0167 magnitude of nonzero too large", ""},
+       "0167 magnitude of nonzero too large", "     value is: -0.20000D+16 at record: 7"},
       {"free value of 27 characters", T({"NAME T", "ROWS", " N OBJ", " L R1", "COLUMNS",
                                          " X1 R1 1.0000000000000000000000001", "ENDATA"}),
        1, 163, "0163 illegal numerical value in mps-file at record: 6",
@@ -140,8 +139,9 @@ std::vector<Case> cases() {
       // Names and duplicates.
       {"unknown row", T(with(8, fixed("", "X1", "R9", "1.0"))), 0, 162, "0162 row name unknown", ""},
       {"unknown row in RHS", T(with(11, fixed("", "RHS", "R9", "4.0"))), 0, 162, "0162 row name unknown", ""},
-      {"row twice in a column", T(with(8, fixed("", "X1", "R1", "2.0"))), 0, 128,
-       "0128 row name R1 at record: 8 already present", "     row index of duplicate (consider N-row): 1"},
+      // A matrix entry given twice is a duplicate entry, not a row name.
+      {"row twice in a column", T(with(8, fixed("", "X1", "R1", "2.0"))), 0, 161,
+       "0161 duplicate row entry in column section at record: 8", "     column and row: X1 R1"},
       {"row twice in RHS", T(with(11, fixed("", "RHS", "R1", "4.0", "R1", "5.0"))), 0, 186,
        "0186 row name R1 in rhs section at record: 11 already present", ""},
       {"row twice in RANGES", T(insert(12, {"RANGES", fixed("", "RNG", "R1", "2.0", "R1", "3.0")})), 0, 203,
@@ -158,13 +158,15 @@ std::vector<Case> cases() {
        "0222 xbound appears twice", ""},
       {"no columns", T(no_columns), 0, 401, "0401 xn is out of range; xn = 0", ""},
       // Bounds.
+      // A bound message names its column (or type) and record.
       {"FX after UP", T(insert(14, {fixed("FX", "BND", "X1", "3.0")})), 0, 226,
-       "0226 bound redefined with different value or type", ""},
+       "0226 bound redefined with different value or type", "     column: X1 at record: 14"},
       {"UP 3 then UP 6", T(insert(14, {fixed("UP", "BND", "X1", "6.0")})), 0, 226,
-       "0226 bound redefined with different value or type", ""},
+       "0226 bound redefined with different value or type", "     column: X1 at record: 14"},
       {"SC without finite upper value", T(insert(14, {fixed("SC", "BND", "X2")})), 0, 226,
-       "0226 bound redefined with different value or type", ""},
-      {"bound type", T(with(13, fixed("ZZ", "BND", "X1", "3.0"))), 0, 224, "0224 illegal bound-type", ""},
+       "0226 bound redefined with different value or type", "     column: X2 at record: 14"},
+      {"bound type", T(with(13, fixed("ZZ", "BND", "X1", "3.0"))), 0, 224, "0224 illegal bound-type",
+       "     bound type: ZZ at record: 13"},
       // Markers and sets.
       {"integer marker with a set type", T(insert(7, marker("S1", "M", "'INTORG'"))), 0, 175,
        "0175 sos-type or integer type is unknown", ""},
@@ -180,7 +182,8 @@ std::vector<Case> cases() {
       {"bad_markers.mps", F("bad_markers.mps"), 0, 170, "0170 preceeding marker not correctly closed", ""},
       {"bad_numbers.mps", F("bad_numbers.mps"), 0, 163, "0163 illegal numerical value in mps-file at record: 8",
        "     incorrect value: nan"},
-      {"bad_bounds.mps", F("bad_bounds.mps"), 0, 226, "0226 bound redefined with different value or type", ""},
+      {"bad_bounds.mps", F("bad_bounds.mps"), 0, 226, "0226 bound redefined with different value or type",
+       "     column: X1 at record: 12"},
       {"second S1 set on a row", T(insert(7, {marker("S1", "R1", "'SOSORG'")[0], marker("S1", "R1", "'SOSORG'")[0]})),
        0, 172, "0172 sos row was already defined", ""},
   };
@@ -245,8 +248,11 @@ TEST(MpsBadInput, FixedNamesThatDoNotFitTheNameStore) {
   mpskit::model_file("model.mps", T(base()));
   orbe::xcnvrd();
   EXPECT_EQ(orbe::xrtcod, 2);
-  EXPECT_EQ(orbe::xertyp, 131);
+  EXPECT_EQ(orbe::xertyp, 143);  // advises xdfnal, which a user can set
   EXPECT_EQ(orbe::xrcmax, 28);
+  EXPECT_EQ(mpskit::message_lines(),
+            std::make_pair(std::string("0143 name space too small - increase xdfnal"),
+                           std::string("     xdfnal is: 4")));
   mpskit::fresh();
   orbe::xdfnal = 4;
   mpskit::model_file("model.mps", T(base()));

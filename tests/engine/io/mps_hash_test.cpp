@@ -177,7 +177,7 @@ TEST(MpsNameTables, ALimitTakesNoSlot) {
   EXPECT_EQ(t.row_words(), before);
   orbe::xertyp = 0;
   EXPECT_EQ(col_op(2, "CCCC"), -3);
-  EXPECT_EQ(orbe::xertyp, 131);
+  EXPECT_EQ(orbe::xertyp, 143);  // the parameter a user sets: xdfnal
   EXPECT_EQ(orbe::xn, 0);
   orbe::xnmax = 0;
   EXPECT_EQ(col_op(2, "C"), -2);

@@ -119,7 +119,7 @@ TEST(MpsRecords, OverlongFixedNames) {
   EXPECT_EQ(orbe::xnzero, 2);
 }
 
-TEST(MpsRecords, RecordsAreCutAt820AndFreeNamesAt255) {
+TEST(MpsRecords, RecordsAreCutAt820AndLongerNamesAreRefused) {
   // Tokens beyond column 820 are not seen: the entry of R1 is lost.
   std::string cut = " X1 OBJ 1.0";
   cut.resize(820, ' ');
@@ -134,16 +134,44 @@ TEST(MpsRecords, RecordsAreCutAt820AndFreeNamesAt255) {
     orbe::xconv();
     return orbe::xrtcod;
   };
-  const std::string text = T({"NAME N", "ROWS", " N OBJ", " L R1", " L " + name300, "COLUMNS", cut,
-                              " X2 " + name300 + " 7.0", " X2 R1 1", "RHS", " RHS " + name300 + " 2", "ENDATA"});
+  const std::string name255(255, 'n');
+  const std::string text = T({"NAME N", "ROWS", " N OBJ", " L R1", " L " + name255, "COLUMNS", cut,
+                              " X2 " + name255 + " 7.0", " X2 R1 1", "RHS", " RHS " + name255 + " 2", "ENDATA"});
   ASSERT_EQ(read(text), 0) << orbe::xertyp;
   EXPECT_EQ(orbe::xm, 2);
   EXPECT_EQ(orbe::xcost[1], 1.0);
   EXPECT_EQ(orbe::xjcp[2] - orbe::xjcp[1], 0);  // the pair after column 820 is gone
   EXPECT_EQ(orbe::xnzero, 2);
   EXPECT_EQ(orbe::xrclen[orbe::xn + 2], 255);
-  EXPECT_EQ(mpskit::stored_name(orbe::xn + 2), std::string(255, 'n'));
-  EXPECT_EQ(orbe::xlb[orbe::xn + 2], -2.0);  // found again by its 300-character token
+  EXPECT_EQ(mpskit::stored_name(orbe::xn + 2), name255);
+  EXPECT_EQ(orbe::xlb[orbe::xn + 2], -2.0);
+  // A name of 300 characters is refused with its record: cut to 255 it
+  // would be taken for another name (two rows that differ after character
+  // 255 would be "already present").
+  const std::string longer = T({"NAME N", "ROWS", " N OBJ", " L R1", " L " + name300, "COLUMNS", " X1 R1 1",
+                                "ENDATA"});
+  EXPECT_EQ(read(longer), 2);
+  ASSERT_EQ(orbe::xertyp, 142);
+  const auto [l1, l2] = mpskit::message_lines();
+  EXPECT_EQ(l1, "0142 name longer than 255 characters - record: 5");
+  EXPECT_EQ(l2, "     beginning: " + name300.substr(0, 56));
+}
+
+// In free fields a tab separates like a blank, also in front of a record: a
+// record that begins with a tab is a data record, one of tabs and blanks only
+// is blank.
+TEST(MpsRecords, AFreeRecordMayBeginWithATab) {
+  const auto read = [](const std::string& lead) {
+    const std::string text = T({"NAME N", "ROWS", " N OBJ", lead + "L R1", "COLUMNS", lead + "X1 OBJ 1 R1 2",
+                                " \t ", lead + "X2 R1 3", "RHS", lead + "RHS R1 4", "ENDATA"});
+    EXPECT_EQ(mpskit::read_text(text), 0) << orbe::xertyp;
+    return std::vector<double>{double(orbe::xm), double(orbe::xn), double(orbe::xnzero), orbe::xa[1], orbe::xa[2],
+                               orbe::xcost[1], orbe::xlb[3]};
+  };
+  const std::vector<double> blank = read(" ");
+  EXPECT_EQ(blank, (std::vector<double>{1, 2, 2, 2, 3, 1, -4}));
+  EXPECT_EQ(read("\t"), blank);
+  EXPECT_EQ(read(" \t"), blank);
 }
 
 TEST(MpsRecords, LongVectorNamesAreComparedByTheir64Characters) {
@@ -167,8 +195,31 @@ TEST(MpsRecords, ObjectiveSenseCard) {
   EXPECT_EQ(sense({"OBJSENSE", "    MAX"}), "MAX");
   EXPECT_EQ(sense({"OBJSENSE", "    MAXIMIZE"}), "MAX");
   EXPECT_EQ(sense({"OBJSENSE", "    MIN"}), "MIN");
-  EXPECT_EQ(sense({"OBJSENSE MAX"}), "MIN");  // a direction on the card itself is not read
+  EXPECT_EQ(sense({"OBJSENSE", "MAXIMISE"}), "MAX");
+  // The direction on the card itself is read as on the next card.
+  EXPECT_EQ(sense({"OBJSENSE MAX"}), "MAX");
+  EXPECT_EQ(sense({"OBJSENSE    maximize"}), "MAX");
+  EXPECT_EQ(sense({"OBJSENSE\tMIN"}), "MIN");
   EXPECT_EQ(sense({}), "MIN");
+  // A card before NAME, as some writers put it.
+  {
+    const std::string t = T({"OBJSENSE MAX", "NAME N", "ROWS", " N OBJ", " L R1", "COLUMNS", " X1 R1 1", "ENDATA"});
+    EXPECT_EQ(mpskit::read_text(t, 1), 0) << orbe::xertyp;
+    EXPECT_EQ(orbe::xminmx.str(), "MAX");
+    EXPECT_EQ(orbe::xdata.str(), "N");
+  }
+  // Any other word is refused with its record, in either form; the
+  // fixed-field read that refuses the card first does not decide.
+  for (const Lines& header : {Lines{"OBJSENSE MAXIMUM"}, Lines{"OBJSENSE", "    LARGEST"}}) {
+    Lines l = {"NAME N"};
+    l.insert(l.end(), header.begin(), header.end());
+    l.insert(l.end(), {"ROWS", " N OBJ", " L R1", "COLUMNS", " X1 R1 1", "ENDATA"});
+    EXPECT_NE(mpskit::read_text(T(l)), 0);
+    ASSERT_EQ(orbe::xertyp, 141);
+    const auto [l1, l2] = mpskit::message_lines();
+    EXPECT_EQ(l1, "0141 objective sense is not MIN or MAX - record: " + std::to_string(header.size() + 1));
+    EXPECT_EQ(l2, "     incorrect value: " + std::string(header.size() == 1 ? "MAXIMUM" : "LARGEST"));
+  }
 }
 
 TEST(MpsRecords, SmallValuesAreDroppedAndReferenceRowEndsTheFile) {
@@ -278,7 +329,10 @@ TEST(MpsSos, ReferenceRowElementsGoIntoColumnOrder) {
   Lines l = head;
   l.insert(l.end(), {" S2 SREF", "    X1        SREF      1", "ENDATA"});
   EXPECT_NE(mpskit::read_text(T(l)), 0);
-  EXPECT_EQ(orbe::xertyp, 128);
+  EXPECT_EQ(orbe::xertyp, 161);
+  const auto [l1, l2] = mpskit::message_lines();
+  EXPECT_EQ(l1.substr(0, 53), "0161 duplicate row entry in column section at record:");
+  EXPECT_EQ(l2, "     column and row: X1 SREF");
 }
 
 TEST(MpsSos, FreeFieldFileWithSetsOfThreeKinds) {

@@ -102,9 +102,12 @@ TEST(SolutionFile, HeaderVariants) {
   orbe::xsolst();  // blank name: the unit's default file
   const Lines got = file_lines("fort.13");
   ASSERT_GE(got.size(), 6u);
+  // An LP that is not optimal has no optimal value to show: the value is the
+  // objective of the reported point, 5e-6 * 3 - 99999.99999 * 0.9998 + 2 * 2.5,
+  // not the 1e20 or whatever else xlpfun holds.
   expect_lines(Lines(got.begin(), got.begin() + 6),
                {pad("orbe test run", 80), pad("solution: neither primal nor dual feasible", 50),
-                pad("functional value: -1234.500000", 50), "functional name: " + pad("cost", 64),
+                pad("functional value: -99974.999975", 50), "functional name: " + pad("cost", 64),
                 "restraints name: " + pad("rhs1", 64), "ranges name....: " + pad("rng", 64)});
   const char* status[] = {"solution: optimal", "solution: infeasible", "solution: unbounded",
                           "solution: primal feasible but not dual feasible",
@@ -113,7 +116,18 @@ TEST(SolutionFile, HeaderVariants) {
     orbe::lpsta = s;
     orbe::xsolst();
     EXPECT_EQ(file_lines("fort.13").at(1), pad(status[s], 50));
+    // Only the optimum shows xlpfun; with a constant and maximising the
+    // current value is the user's.
+    EXPECT_EQ(file_lines("fort.13").at(2), pad(s == 0 ? "functional value: -1234.500000"
+                                                      : "functional value: -99974.999975", 50));
   }
+  orbe::lpsta = 1;
+  orbe::xobjcn = 10.0;
+  orbe::xmaxfl = 1;
+  orbe::xsolst();
+  EXPECT_EQ(file_lines("fort.13").at(2), pad("functional value: 99964.999975", 50));
+  orbe::xobjcn = 0.0;
+  orbe::xmaxfl = 0;
 }
 
 TEST(SolutionFile, MaximisingShowsTheUserCosts) {

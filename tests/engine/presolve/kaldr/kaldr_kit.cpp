@@ -534,6 +534,21 @@ bool contains_run(const std::vector<std::string>& lines, const std::vector<std::
   return std::search(lines.begin(), lines.end(), expected.begin(), expected.end()) != lines.end();
 }
 
+std::vector<std::string> step_lines() {
+  std::vector<std::string> out;
+  bool inside = false;
+  for (const std::string& line : lpkit::captured()) {
+    if (line == logged("Presolv done...") && inside) break;
+    if (inside) {
+      std::string text = line.substr(1);
+      text.erase(text.find_last_not_of(' ') + 1);
+      out.push_back(text);
+    }
+    inside = inside || line == logged("Process: presolv");
+  }
+  return out;
+}
+
 bool was_logged(const std::string& text) { return contains_run(lpkit::captured(), {logged(text)}); }
 
 }  // namespace kaldrkit

@@ -138,6 +138,9 @@ std::string count_line(const std::string& tag, long columns, long rows);
 std::vector<std::string> statistics_lines(long rows, long columns, long free, long nonzeros, long largest);
 // True when `lines` holds `expected` as consecutive lines.
 bool contains_run(const std::vector<std::string>& lines, const std::vector<std::string>& expected);
+// The lines the first presolve step logged between "Process: presolv" and
+// "Presolv done...", as texts (the blank in front and the padding dropped).
+std::vector<std::string> step_lines();
 // True when the presolve logged `text` since the engine was made fresh.
 bool was_logged(const std::string& text);
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/logwr.h"
 #include "engine/presolve/kaldr/passes.h"
 #include "tests/engine/presolve/kaldr/kaldr_kit.h"
 
@@ -189,31 +188,35 @@ TEST_F(PassLoop, ItemsNoPassTouchedLeaveBothListsAfterTheFirstCycle) {
 }
 
 TEST_F(PassLoop, AModelEmptyAfterTheEntryStillRunsTheClosingPasses) {
-  // Both columns fixed at entry, the row free: no pass of the loop runs; the
-  // duplicate-row pass clears its chain heads and the duplicate-column pass
-  // (a stand-in for now) is reached.
+  // Both columns fixed at entry, the row free: no pass of the loop runs, but
+  // the bound check writes its line and the duplicate-row pass clears its
+  // chain heads.
   const lpkit::DenseLp lp = make_lp({1, 1}, {{-kInf, kInf, {1, 1}}}, {1, 2}, {1, 2});
-  Args a = kaldrkit::lay_out(lp, {.mask = 64 | 1 | 4});
-  orbe::xlogen();
+  Args a = kaldrkit::lay_out(lp, {.mask = 0xff});
   std::vector<int> heads;
   a.run(kaldrkit::loop_services(
       [&](orbe::PresolveContext&, orbe::PresolveArrays& p) { heads.assign(p.candmark + 1, p.candmark + 4); }));
+  EXPECT_EQ(a.result, 2);
   EXPECT_EQ(heads, (std::vector<int>{0, 0, 0}));
-  EXPECT_TRUE(kaldrkit::contains_run(lpkit::captured(), {" - COLDBL is not built in this version"}));
-  for (const std::string& l : lpkit::captured()) {
-    EXPECT_EQ(l.find("ROWSNG"), std::string::npos);
-    EXPECT_EQ(l.find("ROWACT"), std::string::npos);
-  }
+  EXPECT_EQ(kaldrkit::step_lines(), (std::vector<std::string>{"BNDCHK:    0 columns,    0 bnds tightened"}));
 }
 
-TEST_F(PassLoop, WithoutBit64DuplicateRowsStay) {
+TEST_F(PassLoop, TheMaskOfModelsWithoutIntegersNeverSearchesDuplicates) {
+  // With 0x7bf (all but bit 64) the duplicate rows stay and the closing
+  // column singleton pass never runs: x is left a singleton of nothing.
   const lpkit::DenseLp lp = make_lp({-1, -1}, {{-kInf, 10, {1, 1}}, {-kInf, 12, {2, 2}}}, {0, 0}, {10, 10});
-  Args a = kaldrkit::lay_out(lp, {.mask = 1 | 4 | 128});
+  Args a = kaldrkit::lay_out(lp, {.mask = 0x7bf & 0xff});
   a.run();
   EXPECT_EQ(a.result, 0);
   EXPECT_EQ(a.stat[3], 0);
   EXPECT_EQ(a.stat[4], 0);
-  for (const std::string& l : lpkit::captured()) EXPECT_EQ(l.find("ROWDUP"), std::string::npos);
+  EXPECT_EQ(kaldrkit::step_lines(), (std::vector<std::string>{"BNDCHK:    0 columns,    0 bnds tightened"}));
+  // With bit 64 the first row goes.
+  kaldrkit::fresh_engine();
+  Args b = kaldrkit::lay_out(lp, {.mask = 0xff});
+  b.run();
+  EXPECT_EQ(b.stat[3], -19 - 4);
+  EXPECT_TRUE(kaldrkit::same_optimum(lp, b));
 }
 
 TEST_F(PassLoop, InfeasibilityNamesTheItemAndThePass) {

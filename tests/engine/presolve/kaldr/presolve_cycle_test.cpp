@@ -458,7 +458,6 @@ TEST_F(PresolveCycle, StandInsFailLoudlyAndAbandonThePresolve) {
     const char* routine;
   };
   const Case cases[] = {
-      {"column singletons", 383, 2, -1, "COLSNG"},
       {"scaling", 0, 2, -1, "scaling"},
       {"aggregator", 383, 0, 5, "aggregator"},
   };

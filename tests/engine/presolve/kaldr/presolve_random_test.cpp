@@ -1,10 +1,11 @@
-// Random small sparse LPs through the presolve's row reductions: each LP is
+// Random small sparse LPs through the presolve's reductions: each LP is
 // feasible by construction and carries the structures the reductions look
-// for (singleton rows, forcing and redundant rows, multiples of other rows,
-// two-entry equalities). After the step the activity bounds must equal a
-// recomputation and the row file the transpose of the active parts; the
-// history must match the statuses; and the reduced LP's optimum plus xobjcn
-// must equal the original's.
+// for (singleton rows, forcing and redundant rows, multiples of other rows
+// and columns, two-entry equalities, columns with an infinite bound). After
+// the step the activity bounds must equal a recomputation and the row file
+// the transpose of the active parts; the history must match the statuses;
+// and the reduced LP's optimum plus xobjcn must equal the original's, under
+// every bound-check mode.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,8 +20,10 @@ namespace {
 using kaldrkit::Args;
 using lpkit::kInf;
 
-// A feasible LP around a point x0 inside the column bounds.
-lpkit::DenseLp random_lp(std::mt19937& gen) {
+// A feasible LP around a point x0 inside the column bounds; with
+// `integers`, about one column in three is of integer type (x0 is
+// integral).
+lpkit::DenseLp random_lp(std::mt19937& gen, bool integers = false) {
   std::uniform_int_distribution<int> size(3, 9), coef(-3, 3), pick(0, 99);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const int m = size(gen), n = size(gen);
@@ -41,6 +44,7 @@ lpkit::DenseLp random_lp(std::mt19937& gen) {
     const double hi = std::fabs(lp.ub[j]) < kInf ? lp.ub[j] : lo + 4;
     x0[j] = lo + std::floor((hi - lo + 1) * unit(gen));
     if (x0[j] > hi) x0[j] = hi;
+    if (integers && pick(gen) < 33) lp.type[j] = 1;
   }
   for (int i = 1; i <= m; ++i) {
     const int kind = pick(gen);
@@ -60,6 +64,16 @@ lpkit::DenseLp random_lp(std::mt19937& gen) {
       for (int j = 1; j <= n; ++j)
         if (pick(gen) < 35) lp.at(i, j) = coef(gen);
     }
+  }
+  // Some columns are a multiple of another, with the cost in that ratio.
+  for (int j = 2; j <= n; ++j) {
+    if (pick(gen) >= 12) continue;
+    const int k = 1 + static_cast<int>(gen() % (j - 1));
+    const double ratio = (pick(gen) < 50 ? -1.0 : 1.0) * (1 + static_cast<int>(gen() % 4)) / 2.0;
+    for (int i = 1; i <= m; ++i) lp.at(i, j) = ratio * lp.at(i, k);
+    lp.c[j] = ratio * lp.c[k];
+  }
+  for (int i = 1; i <= m; ++i) {
     // A forcing row: its columns sit at the bounds that maximise it.
     const bool forcing = pick(gen) < 10;
     double act = 0.0;
@@ -111,6 +125,33 @@ class PresolveRandom : public ::testing::Test {
   void TearDown() override { lpkit::fresh_engine(); }
 };
 
+// The presolve's pass loop with the given mask and bound-check mode on lp,
+// checked after the step and at the end; the removals it made. An LP with
+// integer columns may come out tighter (integral implied bounds), never
+// looser: its reduced optimum plus xobjcn is at least the original's.
+int loop_checked(const lpkit::DenseLp& lp, int mask, int bndmode) {
+  lpkit::fresh_engine();
+  Args a = kaldrkit::lay_out(lp, {.mask = mask, .bndmode = bndmode});
+  a.run(kaldrkit::loop_services(
+      [](orbe::PresolveContext& ctx, orbe::PresolveArrays& p) { EXPECT_TRUE(kaldrkit::step_consistent(ctx, p)); }));
+  EXPECT_TRUE(kaldrkit::history_matches(lp, a));
+  EXPECT_EQ(kaldrkit::read_reduced(a).stray, 0);
+  bool integers = false;
+  for (int j = 1; j <= lp.n; ++j) integers = integers || lp.type[j] != 0;
+  if (!integers) {
+    EXPECT_TRUE(a.result == 0 || a.result == 2) << a.result;
+    EXPECT_TRUE(kaldrkit::same_optimum(lp, a));
+  } else if (a.result == 0 || a.result == 2) {
+    const kaldrkit::Reduced r = kaldrkit::read_reduced(a);
+    const kaldrkit::Optimum reduced = kaldrkit::reference(r.lp);
+    const double original = kaldrkit::reference(lp).value;
+    if (r.lp.n + r.lp.m > 0 && reduced.status != kaldrkit::Optimum::kOptimal) return a.nhist;  // cut off entirely
+    const double value = r.objcn + (r.lp.n + r.lp.m > 0 ? reduced.value : 0.0);
+    EXPECT_GE(value, original - 1e-7 * (1 + std::fabs(original)));
+  }
+  return a.nhist;
+}
+
 TEST_F(PresolveRandom, RowReductionsKeepTheOptimumAndASoundStep) {
   std::mt19937 gen(20240611);
   int solved = 0, removals = 0;
@@ -119,17 +160,9 @@ TEST_F(PresolveRandom, RowReductionsKeepTheOptimumAndASoundStep) {
     if (kaldrkit::reference(lp).status != kaldrkit::Optimum::kOptimal) continue;
     ++solved;
     SCOPED_TRACE(trial);
-    lpkit::fresh_engine();
     // 1. The pass loop with the singleton-row, row-activity and doubleton-row
     //    bits.
-    Args a = kaldrkit::lay_out(lp, {.mask = 1 | 4 | 128});
-    a.run(kaldrkit::loop_services(
-        [](orbe::PresolveContext& ctx, orbe::PresolveArrays& p) { EXPECT_TRUE(kaldrkit::step_consistent(ctx, p)); }));
-    ASSERT_TRUE(a.result == 0 || a.result == 2) << a.result;
-    EXPECT_TRUE(kaldrkit::history_matches(lp, a));
-    EXPECT_EQ(kaldrkit::read_reduced(a).stray, 0);
-    EXPECT_TRUE(kaldrkit::same_optimum(lp, a));
-    removals += a.nhist;
+    removals += loop_checked(lp, 1 | 4 | 128, 0);
     // 2. Duplicate rows, then doubleton rows, right after the set-up.
     lpkit::fresh_engine();
     Args d = kaldrkit::lay_out(lp, {.mask = 64});
@@ -149,6 +182,38 @@ TEST_F(PresolveRandom, RowReductionsKeepTheOptimumAndASoundStep) {
   // Most instances have an optimum, and the reductions had work to do.
   EXPECT_GT(solved, 250);
   EXPECT_GT(removals, 2 * solved);
+}
+
+TEST_F(PresolveRandom, EveryPassUnderEveryBoundCheckModeKeepsTheOptimum) {
+  std::mt19937 gen(77);
+  int solved = 0;
+  std::vector<int> removals(3, 0);
+  for (int trial = 0; trial < 400; ++trial) {
+    const lpkit::DenseLp lp = random_lp(gen);
+    if (kaldrkit::reference(lp).status != kaldrkit::Optimum::kOptimal) continue;
+    ++solved;
+    for (int mode = 0; mode <= 2; ++mode) {
+      SCOPED_TRACE(::testing::Message() << "trial " << trial << " mode " << mode);
+      removals[mode] += loop_checked(lp, 0xff, mode);
+    }
+  }
+  EXPECT_GT(solved, 200);
+  for (int mode = 0; mode <= 2; ++mode) EXPECT_GT(removals[mode], 3 * solved);
+}
+
+TEST_F(PresolveRandom, IntegerColumnsOnlyEverTightenTheRelaxation) {
+  std::mt19937 gen(4242);
+  int solved = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const lpkit::DenseLp lp = random_lp(gen, true);
+    if (kaldrkit::reference(lp).status != kaldrkit::Optimum::kOptimal) continue;
+    ++solved;
+    for (int mode = 0; mode <= 2; ++mode) {
+      SCOPED_TRACE(::testing::Message() << "trial " << trial << " mode " << mode);
+      loop_checked(lp, 0xff, mode);
+    }
+  }
+  EXPECT_GT(solved, 150);
 }
 
 }  // namespace
