@@ -12,7 +12,8 @@ namespace mpsref {
 namespace {
 
 // The data fields of one line: fixed columns 2-3, 5-12, 15-22, 25-36, 40-47,
-// 50-61 when every other column is blank, else the blank-separated tokens.
+// 50-61 when every other column is blank and no field has a blank inside,
+// else the blank-separated tokens.
 struct Fields {
   bool fixed = false;
   std::vector<std::string> f;  // fixed: the six fields (trimmed, maybe empty); free: the tokens
@@ -36,12 +37,17 @@ Fields split(const std::string& line) {
   };
   fits = fits && blank(1, 1) && blank(4, 4) && blank(13, 14) && blank(23, 24) && blank(37, 39) && blank(48, 49);
   if (fits) {
-    out.fixed = true;
+    // A field with a blank inside it means a line of free fields.
     for (int k = 0; k < 6; ++k) {
       const int a = kFrom[k];
       out.f.push_back(a <= static_cast<int>(line.size()) ? trim(line.substr(a - 1, kTo[k] - a + 1)) : "");
+      if (out.f.back().find(' ') != std::string::npos) fits = false;
     }
-    return out;
+    if (fits) {
+      out.fixed = true;
+      return out;
+    }
+    out.f.clear();
   }
   std::istringstream in(line);
   std::string t;

@@ -4,7 +4,8 @@
 //
 // It reads what the public sets use: fixed fields (by column, as the format
 // lays them out) and free fields (blank-separated tokens; a line is read by
-// its tokens when anything stands outside the fixed fields), the sections
+// its tokens when anything stands outside the fixed fields or a field holds
+// a blank), the sections
 // NAME, OBJSENSE, ROWS, COLUMNS with integer MARKER lines, RHS, RANGES,
 // BOUNDS and ENDATA, CR-LF or LF line ends and comment lines starting with
 // '*'. Only the first vector of RHS, RANGES and BOUNDS is read.
