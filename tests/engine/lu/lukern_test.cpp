@@ -3,6 +3,7 @@
 // solve of the basis, with its lists and markers, dense and hypersparse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -225,4 +226,67 @@ TEST(LuKernels, TransposedKernelOfAnLgsFactorization) {
   Vec rhs = c, y(61, 5.0);
   lu::btran_lgs(rhs.data(), y.data());
   EXPECT_LE(lukit::relative_error(y, lukit::DenseSolver(A).solve_transposed(c)), 1e-9);
+}
+
+TEST(LuKernels, UpdateKernelExchangesAColumnOfTheExchangeItIsGiven) {
+  for (int variant : {0, 2})
+    for (bool hyper : {false, true})
+      for (std::uint32_t seed : {5u, 6u}) {
+        SCOPED_TRACE(testing::Message() << "variant " << variant << " hypersparse " << hyper << " seed " << seed);
+        const int m = 60;
+        const lukit::Basis b = lukit::random_basis(seed, m, 4.0 / m, 0.3, 20);
+        lukit::LoadOptions opt;
+        opt.nwluf = opt.nwluu = variant;
+        lukit::load(b, opt);
+        xlufac();
+        ASSERT_EQ(xrtcod, 0) << xertyp;
+        lukit::after_factorization();
+        scramble_simplex_words();
+        std::mt19937 g(seed);
+        int done = 0;
+        for (int tries = 0; tries < 200 && done < 8; ++tries) {
+          // An entering structural outside the basis and a leaving position
+          // whose element in its transformed column is not small.
+          std::vector<int> head = lukit::head_now();
+          const int j = 1 + static_cast<int>(g() % static_cast<unsigned>(b.model.n));
+          if (std::find(head.begin() + 1, head.end(), j) != head.end()) continue;
+          Forward f(m);
+          lu::load_column(f.view(), j, 1.0, lu::Clear::all);
+          const int t = lu::ftran_hyper(f.view(), 1.0, false);
+          int r = 0;
+          for (int i = 1; i <= m; ++i)
+            if (std::fabs(f.y.v[i]) > 0.1 && (r == 0 || g() % 3 == 0)) r = i;
+          if (r == 0) continue;
+          lu::Exchange x;
+          x.r = r;
+          x.p = xpivco[r];
+          x.t = t;
+          x.sign = 1.0;
+          x.pivot = f.y.v[r];
+          x.entering = j;
+          x.leaving = head[r];
+          x.spike = lu::SpVec{f.spike.data(), f.y.idx.data(), f.y.mark.data(), &f.y.cnt};
+          lu::update(x, hyper);
+          ASSERT_EQ(xrtcod, 0);
+          ASSERT_EQ(xlufdm, 0);
+          // The spike is consumed; the basis takes the column.
+          EXPECT_EQ(f.y.cnt, 0);
+          for (int i = 1; i <= m; ++i) EXPECT_EQ(f.y.mark[i], 0) << i;
+          if (head[r] > b.model.n) --xnlgbs;
+          xh[r] = j;
+          head[r] = j;
+          ++done;
+          // The updated factors solve with the new basis.
+          const lukit::DenseSolver ref(lukit::dense_basis(b.model, head));
+          Vec c(m + 1, 0.0);
+          for (int i = 1; i <= m; ++i) c[i] = std::cos(i + done);
+          Vec out(m + 1, 0.0), in = c;
+          lu::btran_dense(in.data(), out.data(), 1, 0.0, 0.0, 0.0);
+          EXPECT_LE(lukit::relative_error(out, ref.solve_transposed(c)), 1e-8);
+          Vec work = c;
+          lu::ftran_rows(work.data(), out.data());
+          EXPECT_LE(lukit::relative_error(out, ref.solve(c)), 1e-8);
+        }
+        EXPECT_EQ(done, 8);
+      }
 }
