@@ -490,7 +490,7 @@ void xdual() {
     exit_run();
     return;
   }
-  xsrunw();
+  simplex::start_words();
   xnif = xm;
   xndinf = 1;
   xcmprc = 0;

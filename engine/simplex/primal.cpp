@@ -348,7 +348,7 @@ void xpsetu() {
   // 3. Return words, pivot state, limits.
   xrtcod = 0;
   xertyp = 0;
-  xsrunw();
+  simplex::start_words();
   xprun.cursor = 0;
   xpncan = 0;
   xnpprt = 0;

@@ -95,7 +95,7 @@ void xsiplx() {
 }
 
 // The words every dual and primal run starts from.
-void xsrunw() {
+void simplex::start_words() {
   ir = xout = xin = 0;
   xnfrac = 0;
   lpsta = 5;

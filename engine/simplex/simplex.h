@@ -25,7 +25,9 @@ int xsiplm(int lptyp);
 // no list of an entering column (xnfrac), no verdict (lpsta 5), no largest
 // primal or dual error yet, and a positive iteration limit xmiter (a
 // negative one by its magnitude, the most negative as the largest).
-void xsrunw();
+namespace simplex {
+void start_words();
+}  // namespace simplex
 
 // The methods xsiplx runs: the primal simplex, the dual simplex and the undo
 // of the primal bound perturbation (a test may point them elsewhere to drive
