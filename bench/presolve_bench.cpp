@@ -19,7 +19,15 @@
 //              one a two-entry equality, so that every reduction has work and
 //              fixings cascade;
 //   rowband, dupband  the same two on a banded LP (row i's columns within 50
-//              of column i), whose lines sit near each other in memory.
+//              of column i), whose lines sit near each other in memory;
+//   aggregate  presolve with the aggregator's eliminations alone (option
+//              mask 256): the layout conversion, the doubleton rows and the
+//              free columns, the rebuild of the column file with the records;
+//              an LP of nz / 4 rows and columns, one column in five free with
+//              three entries, one row in ten a two-entry equality, one in
+//              three an equality, counted per entry of the rebuilt file
+//              (entries plus fill-in);
+//   aggband    the same on a banded LP (column j's rows within 50 of row j).
 // Each step touches the entries of what it removes or changes a bounded
 // number of times, so its time per nonzero stays level while the arrays grow;
 // it rises only while they outgrow the caches, which the random LP's
@@ -201,6 +209,8 @@ struct RowFile {
 // column-wise, with every argument in arrays of its own.
 struct RowLp {
   int m, n, nz = 0;
+  int spare = 1;     // the row file's room, in multiples of nz (the column file has nz more)
+  int nz_after = 0;  // entries of the column file after the last run
   std::vector<std::int32_t> colstart, rowind, colind, pretyp, beg, end, stat, cand, candmark, lists, listmark, work11,
       prehis, mdact, nenta;
   std::vector<double> colval, cost, mrhs, lb, ub, djsc, x, w1, w2, w3, w4, w16, w5, w6, w7, w8, w9, w10, dscal;
@@ -282,6 +292,63 @@ struct RowLp {
           hi = act + 5.0 * unit(gen);
       }
     }
+    build(row);
+  }
+
+  // An LP of the aggregator's kind: m rows, n = m columns, each a free
+  // column of three entries (one in five), a column of a two-entry
+  // equality (one row in ten) or a column in [0, 10] of about five entries;
+  // one row in three an equality, the others <= rows, all around a point x0
+  // in [0, 10]^n so that the LP is feasible. The free columns and the
+  // doubleton rows give the eliminations their work; the fill-in limit keeps
+  // the file sparse. banded: column j's rows lie within 50 of row j.
+  RowLp(int rows, std::mt19937& gen, int banded_rows) : m(rows), n(rows) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::vector<std::pair<int, double>>> row(m + 1);
+    const int nm = n + m;
+    lb = one_based<double>(nm, 0.0);
+    ub = one_based<double>(nm, 10.0);
+    std::vector<double> x0(n + 1);
+    auto value = [&] { return unit(gen) < 0.5 ? -1.0 - unit(gen) : 1.0 + unit(gen); };
+    // An index of 1..m (= n) near `at`, or anywhere when not banded.
+    int at = 1;
+    auto pick = [&] {
+      if (banded_rows == 0) return 1 + static_cast<int>(gen() % m);
+      return 1 + (at - 1 + static_cast<int>(gen() % (2 * banded_rows)) - banded_rows + m) % m;
+    };
+    for (int j = 1; j <= n; ++j) {
+      at = j;
+      x0[j] = 10.0 * unit(gen);
+      const bool free = j % 5 == 0;
+      if (free) lb[j] = -1e20, ub[j] = 1e20;
+      const int entries = free ? 3 : 2 + static_cast<int>(gen() % 6);
+      for (int k = 0; k < entries; ++k) {
+        const int i = pick();
+        if (i % 10 == 0) continue;  // the doubleton rows are made below
+        bool dup = false;
+        for (const auto& e : row[i]) dup = dup || e.first == j;
+        if (!dup) row[i].push_back({j, value()});
+      }
+    }
+    for (int i = 10; i <= m; i += 10) {
+      at = i;
+      row[i] = {{pick(), 1.0}, {pick(), -1.0}};
+    }
+    for (int i = 1; i <= m; ++i) {
+      if (row[i].size() == 2 && row[i][0].first == row[i][1].first) row[i].pop_back();
+      double act = 0.0;
+      for (const auto& [j, v] : row[i]) act += v * x0[j];
+      const bool equality = i % 3 == 0 || i % 10 == 0;
+      lb[n + i] = equality ? act : -1e20;
+      ub[n + i] = equality ? act : act + 5.0 * unit(gen);
+    }
+    spare = 4;
+    build(row);
+  }
+
+  // The column file from the rows, and every other argument.
+  void build(const std::vector<std::vector<std::pair<int, double>>>& row) {
+    const int nm = n + m;
     // The column file by a counting pass over the rows.
     colstart = one_based<std::int32_t>(n + 1);
     for (int i = 1; i <= m; ++i)
@@ -293,9 +360,9 @@ struct RowLp {
       next += len;
     }
     nz = next - 1;
-    rowind = one_based<std::int32_t>(2L * nz + 16);
-    colval = one_based<double>(2L * nz + 16);
-    colind = one_based<std::int32_t>(nz + 16);
+    rowind = one_based<std::int32_t>((1L + spare) * nz + 16);
+    colval = one_based<double>((1L + spare) * nz + 16);
+    colind = one_based<std::int32_t>(static_cast<long>(spare) * nz + 16);
     std::vector<std::int32_t> fill(colstart.begin(), colstart.end());
     for (int i = 1; i <= m; ++i)
       for (const auto& [j, v] : row[i]) {
@@ -313,8 +380,8 @@ struct RowLp {
 
   PresolveArrays arrays() {
     PresolveArrays p;
-    p.colcap = 2 * nz + 15;
-    p.rowcap = nz + 15;
+    p.rowcap = spare * nz + 15;
+    p.colcap = nz + p.rowcap;
     p.cost = cost.data(), p.mrhs = mrhs.data(), p.lb = lb.data(), p.ub = ub.data(), p.djsc = djsc.data();
     p.x = x.data(), p.work1 = w1.data(), p.work2 = w2.data(), p.work3 = w3.data(), p.work4 = w4.data();
     p.work5 = w5.data(), p.work6 = w6.data(), p.work7 = w7.data(), p.work8 = w8.data(), p.work9 = w9.data();
@@ -333,6 +400,7 @@ struct RowLp {
     PresolveArrays p = arrays();
     p.nhist = &nhist, p.result = &result, p.objcn = &objcn, p.nirow = &nirow;
     presolve_run(m, n, nzero, p, 1e20, mask, 0, 0, services);
+    nz_after = nzero;
     if (result != 0) {
       std::printf("presolve: result %d\n", result);
       std::exit(1);
@@ -353,8 +421,8 @@ int main(int argc, char** argv) {
   const long largest = argc > 1 ? std::atol(argv[1]) : 1L << 23;
   std::mt19937 gen(4711);
   xoutlv = 0;  // the presolve's lines are formatted but not written
-  const char* names[] = {"entry",     "ccompress", "cgrow",   "rcompress", "rgrow",
-                         "rowpasses", "rowdup",    "rowband", "dupband"};
+  const char* names[] = {"entry",   "ccompress", "cgrow",   "rcompress", "rgrow",
+                         "rowpasses", "rowdup", "rowband", "dupband",   "aggregate", "aggband"};
   PresolveServices rowdup_step;
   rowdup_step.loop = [](PresolveContext& ctx, PresolveArrays& a, std::int32_t&) {
     PassStep st(ctx, a);
@@ -369,8 +437,8 @@ int main(int argc, char** argv) {
     WorkingFile cf(m, 10);
     RowFile rf(m, 10);
     RowLp passes_lp(m, gen, false), rowdup_lp(m, gen, false), band_lp(m, gen, true), banddup_lp(m, gen, true);
-    int removed_passes = 0, removed_dup = 0;
-    const int entries[] = {lp.nz, lp.nz, lp.nz, lp.nz, lp.nz, passes_lp.nz, rowdup_lp.nz, band_lp.nz, banddup_lp.nz};
+    RowLp agg_lp(static_cast<int>(nz / 4), gen, 0), aggband_lp(static_cast<int>(nz / 4), gen, 50);
+    int removed_passes = 0, removed_dup = 0, eliminated = 0;
     const double t[] = {
         seconds([&] { lp.presolve_entry(); }),
         seconds([&] { cf.compress(0); }),
@@ -381,7 +449,14 @@ int main(int argc, char** argv) {
         seconds([&] { removed_dup = rowdup_lp.run(64, rowdup_step); }),
         seconds([&] { band_lp.run(1 | 4 | 128, PresolveServices{}); }),
         seconds([&] { banddup_lp.run(64, rowdup_step); }),
+        seconds([&] { eliminated = agg_lp.run(256, PresolveServices{}) / 2; }),
+        seconds([&] { aggband_lp.run(256, PresolveServices{}); }),
     };
+    // The eliminations touch the entries and the fill-in: the entries of the
+    // rebuilt column file count both.
+    const int entries[] = {lp.nz,        lp.nz,         lp.nz,      lp.nz,         lp.nz,
+                           passes_lp.nz, rowdup_lp.nz,  band_lp.nz, banddup_lp.nz, agg_lp.nz_after,
+                           aggband_lp.nz_after};
     for (std::size_t s = 0; s < std::size(names); ++s) {
       std::printf("%12ld %10d %10s %12.6f %14.2f %8.2f\n", nz, m, names[s], t[s],
                   t[s] * 1e9 / static_cast<double>(entries[s]), previous[s] > 0.0 ? t[s] / previous[s] : 0.0);
@@ -389,6 +464,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%12s %10s %10s removed %d rows and columns (row passes), %d rows (duplicates)\n", "", "", "",
                 removed_passes, removed_dup);
+    std::printf("%12s %10s %10s eliminated %d row/cols, %d entries before, %d after\n", "", "", "", eliminated,
+                agg_lp.nz, agg_lp.nz_after);
   }
   return 0;
 }
