@@ -93,9 +93,9 @@ class Eliminations {
   double* cv = nullptr;        // column file: value
   std::int32_t* ci = nullptr;  // row file: column index
   std::int32_t cfirst = 0, clast = 0, rfirst = 0, rlast = 0;
-  std::int32_t cfree = 0, rfree = 0;  // free slots behind the last column (below top) and behind the last row
-  std::int32_t height = 0;            // rows on the doubleton stack
-  std::int32_t smallest = 1;          // the smallest count whose bucket may hold a column
+  std::int32_t cfree = 0, rfree = 0;    // free slots behind the last column (below top) and behind the last row
+  std::int32_t height = 0;              // rows on the doubleton stack
+  std::int32_t smallest = 1;            // the smallest count whose bucket may hold a column
   std::int32_t ccount = 0, rcount = 0;  // compressions of the current elimination
   Phase phase = Phase::kDoubleton;
 
@@ -110,8 +110,7 @@ class Eliminations {
 
   // ---- lists ----
 
-  static void append(std::int32_t k, std::int32_t& first, std::int32_t& last, std::int32_t* next,
-                     std::int32_t* prev) {
+  static void append(std::int32_t k, std::int32_t& first, std::int32_t& last, std::int32_t* next, std::int32_t* prev) {
     prev[k] = last;
     next[k] = 0;
     if (last != 0)
@@ -120,8 +119,7 @@ class Eliminations {
       first = k;
     last = k;
   }
-  static void unlink(std::int32_t k, std::int32_t& first, std::int32_t& last, std::int32_t* next,
-                     std::int32_t* prev) {
+  static void unlink(std::int32_t k, std::int32_t& first, std::int32_t& last, std::int32_t* next, std::int32_t* prev) {
     if (prev[k] != 0)
       next[prev[k]] = next[k];
     else
@@ -131,6 +129,8 @@ class Eliminations {
     else
       last = prev[k];
   }
+  // The doubleton stack lives in the bucket heads, which the free columns
+  // take only after the doubleton phase.
   void push(std::int32_t i) {
     w.bhead[++height] = i;
     w.instack[i] = 1;
@@ -695,8 +695,8 @@ void aggelim(PresolveContext& ctx, AggElim& w) {
 }
 
 // Moves the eliminated column's bounds onto the kept one.
-void dblbnd(const PresolveContext& ctx, std::int32_t row, const std::int32_t cols[2], const double coef[2],
-            double* ub, double* lb, const double* mrhs, std::int32_t* pretyp) {
+void dblbnd(const PresolveContext& ctx, std::int32_t row, const std::int32_t cols[2], const double coef[2], double* ub,
+            double* lb, const double* mrhs, std::int32_t* pretyp) {
   const std::int32_t e = cols[0], k = cols[1];
   if (!(ub[e] < ctx.BIG) && !(lb[e] > -ctx.BIG)) {
     pretyp[e] = 0;

@@ -4,10 +4,11 @@
 // presolve layout; the eliminations run on the working layout, into which
 // the column file is converted first and from which it is rebuilt with the
 // records of the eliminations.
+#include "engine/presolve/kaldr/aggregator.h"
+
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/presolve/kaldr/aggregator.h"
 #include "engine/presolve/kaldr/presolve.h"
 
 namespace orbe {
@@ -327,8 +328,8 @@ struct Driver {
       return;
     }
     // 10.
-    presolve_logf(ctx, "%7ld%s%7ld%s", static_cast<long>(w.nelim), " row/cols eliminated, ",
-                  static_cast<long>(w.fill), " fill-in created.");
+    presolve_logf(ctx, "%7ld%s%7ld%s", static_cast<long>(w.nelim), " row/cols eliminated, ", static_cast<long>(w.fill),
+                  " fill-in created.");
     ctx.nz = colstart[nn + 1] - 1;
   }
 
@@ -344,9 +345,9 @@ struct Driver {
     if (colval.count < want || !count_rows(iwork + n(), total) || total > colind.count) return false;
     fill_rows(iwork + n(), slots_of<double>(colval) + ctx.nz);
     std::int32_t nn = n(), mm = m();
-    sparser(ctx, nn, mm, ctx.nz, colstart, colbeg, colend, slots_of<std::int32_t>(rowind), slots_of<double>(colval), rowbeg,
-            rowend, slots_of<std::int32_t>(colind), slots_of<double>(colval) + ctx.nz, statcol, statrow, mrhs, pretyprow,
-            iwork, iwork2 + n(), ctx.TPLUS, ctx.TZER, kSparserStop, ctx.PIVRTOL, ctx.PIVATOL, rc);
+    sparser(ctx, nn, mm, ctx.nz, colstart, colbeg, colend, slots_of<std::int32_t>(rowind), slots_of<double>(colval),
+            rowbeg, rowend, slots_of<std::int32_t>(colind), slots_of<double>(colval) + ctx.nz, statcol, statrow, mrhs,
+            pretyprow, iwork, iwork2 + n(), ctx.TPLUS, ctx.TZER, kSparserStop, ctx.PIVRTOL, ctx.PIVATOL, rc);
     ctx.nz = colstart[n() + 1] - 1;
     return true;
   }
@@ -399,17 +400,17 @@ struct Driver {
 
 }  // namespace
 
-void aggregator(PresolveContext& ctx, std::int32_t* colstart, ArrayDesc& rowind, ArrayDesc& colval,
-                ArrayDesc& colind, std::int32_t* statcol, std::int32_t* statrow, double* ub, double* lb,
-                std::int32_t* colbeg, std::int32_t* colend, std::int32_t* rowbeg, std::int32_t* rowend,
-                std::int32_t* nenta, const std::int32_t* mdact, double* mrhs, double* cost, std::int32_t* prehis,
-                std::int32_t& nhist, std::int32_t* iwork, std::int32_t* pretypcol, std::int32_t* pretyprow,
-                std::int32_t* iwork2, std::int32_t* iwork3, std::int32_t* iwork4, std::int32_t* iwork5,
-                std::int32_t* iwork5row, double* rwork, double& objcn, std::int32_t& mask, std::int32_t* iwork6,
-                std::int32_t* iwork7, double* rwork2, std::int32_t& rc) {
-  Driver d{ctx,    colstart, rowind,    colval,    colind, statcol, statrow, ub,    lb,     colbeg, colend,
-           rowbeg, rowend,   nenta,     mdact,     mrhs,   cost,    prehis,  nhist, iwork,  pretypcol,
-           pretyprow, iwork2, iwork3,   iwork4,    iwork5, iwork5row, rwork, objcn,  iwork6, iwork7, rwork2, rc};
+void aggregator(PresolveContext& ctx, std::int32_t* colstart, ArrayDesc& rowind, ArrayDesc& colval, ArrayDesc& colind,
+                std::int32_t* statcol, std::int32_t* statrow, double* ub, double* lb, std::int32_t* colbeg,
+                std::int32_t* colend, std::int32_t* rowbeg, std::int32_t* rowend, std::int32_t* nenta,
+                const std::int32_t* mdact, double* mrhs, double* cost, std::int32_t* prehis, std::int32_t& nhist,
+                std::int32_t* iwork, std::int32_t* pretypcol, std::int32_t* pretyprow, std::int32_t* iwork2,
+                std::int32_t* iwork3, std::int32_t* iwork4, std::int32_t* iwork5, std::int32_t* iwork5row,
+                double* rwork, double& objcn, std::int32_t& mask, std::int32_t* iwork6, std::int32_t* iwork7,
+                double* rwork2, std::int32_t& rc) {
+  Driver d{ctx,    colstart, rowind, colval, colind,    statcol, statrow, ub,     lb,     colbeg,    colend,
+           rowbeg, rowend,   nenta,  mdact,  mrhs,      cost,    prehis,  nhist,  iwork,  pretypcol, pretyprow,
+           iwork2, iwork3,   iwork4, iwork5, iwork5row, rwork,   objcn,   iwork6, iwork7, rwork2,    rc};
   d.run(mask);
 }
 

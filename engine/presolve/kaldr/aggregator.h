@@ -41,10 +41,10 @@ constexpr std::int32_t kEliminatedCode = -10;
 // (column, value) (addressed by rowbeg and rowlen of the pivot row). Ends of
 // columns removed before the call mean nothing.
 struct AggElim {
-  std::int32_t L = 0;       // first slot after the removed entries (left free)
-  std::int32_t colcap = 0;  // capacity of the column file (grows with it)
-  std::int32_t rowcap = 0;  // capacity of the row file (grows with it)
-  std::int32_t top = 0;     // out: first slot of the top region
+  std::int32_t L = 0;                                 // first slot after the removed entries (left free)
+  std::int32_t colcap = 0;                            // capacity of the column file (grows with it)
+  std::int32_t rowcap = 0;                            // capacity of the row file (grows with it)
+  std::int32_t top = 0;                               // out: first slot of the top region
   std::int32_t *colbeg = nullptr, *collen = nullptr;  // [n] column begins; ends in, lengths inside, ends out
   std::int32_t *rowbeg = nullptr, *rowlen = nullptr;  // [m] the same for the rows
   ArrayDesc* rowind = nullptr;  // the column file's row indices (column indices in the pivot-row records)
@@ -60,15 +60,15 @@ struct AggElim {
   // Work arrays.
   std::int32_t *cnext = nullptr, *cprev = nullptr;  // [n] links of the list of active columns (file order)
   std::int32_t *rnext = nullptr, *rprev = nullptr;  // [m] links of the list of active rows (file order)
-  std::int32_t *bnext = nullptr;                    // [n] next column in its count bucket
-  std::int32_t *bprev = nullptr;                    // [n] previous column in its bucket (0 first), or a state < 0
-  std::int32_t *bhead = nullptr;                    // [m] first column of each count bucket; the doubleton stack before
-  std::int32_t *instack = nullptr;                  // [m] 1 while a row waits on the doubleton stack
-  std::int32_t *rowmark = nullptr;                  // [m] rows of the pivot column during an elimination
-  std::int32_t *oldlen = nullptr;                   // [n] entries of a pivot-row column before its fill-in
-  std::int32_t *growth = nullptr;                   // [m] new entries of a row, minus one (its pivot-column entry)
-  double *mult = nullptr;                           // [m] row multipliers of an elimination
-  double *rowwork = nullptr;                        // [m] real work per row
+  std::int32_t* bnext = nullptr;                    // [n] next column in its count bucket
+  std::int32_t* bprev = nullptr;                    // [n] previous column in its bucket (0 first), or a state < 0
+  std::int32_t* bhead = nullptr;                    // [m] first column of each count bucket; the doubleton stack before
+  std::int32_t* instack = nullptr;                  // [m] 1 while a row waits on the doubleton stack
+  std::int32_t* rowmark = nullptr;                  // [m] rows of the pivot column during an elimination
+  std::int32_t* oldlen = nullptr;                   // [n] entries of a pivot-row column before its fill-in
+  std::int32_t* growth = nullptr;                   // [m] new entries of a row, minus one (its pivot-column entry)
+  double* mult = nullptr;                           // [m] row multipliers of an elimination
+  double* rowwork = nullptr;                        // [m] real work per row
   std::int32_t *elimcols = nullptr, *pivrows = nullptr;  // [K] eliminated columns and their pivot rows in order
   // Results.
   std::int32_t nelim = 0;  // eliminations K
@@ -106,8 +106,8 @@ void aggelim(PresolveContext& ctx, AggElim& w);
 // becomes a bound of k where it is tighter. e's code becomes flag + 4 k (flag
 // 1: k's lower bound came from e, 2: its upper bound, 3: both), or 0 when
 // none did; a code 0 of k becomes 1.
-void dblbnd(const PresolveContext& ctx, std::int32_t row, const std::int32_t cols[2], const double coef[2],
-            double* ub, double* lb, const double* mrhs, std::int32_t* pretyp);
+void dblbnd(const PresolveContext& ctx, std::int32_t row, const std::int32_t cols[2], const double coef[2], double* ub,
+            double* lb, const double* mrhs, std::int32_t* pretyp);
 // Which bounds of the kept column the transfer would tighten by more than
 // |t| * PRESFEAS, changing nothing: 1 the lower, 2 the upper, 3 both, 0 none.
 // cols and coef are the row's pair in its own order; epos (0 or 1) tells which
@@ -123,9 +123,9 @@ void deprows(PresolveContext& ctx, std::int32_t& m, std::int32_t& n, std::int32_
              std::int32_t* colbeg, std::int32_t* colend, std::int32_t* rowbeg, std::int32_t* rowend,
              std::int32_t* candbeg, std::int32_t* candlen, std::int32_t* rowcount, ArrayDesc& rowind,
              std::int32_t* colind, ArrayDesc& colval, std::int32_t* statcol, std::int32_t* statrow, double* mrhs,
-             const std::int32_t* rowtype, std::int32_t* rowmark, std::int32_t* list, double* work,
-             std::int32_t* index, std::int32_t* workmark, std::int32_t* pivots, std::int32_t* colstate, double* y,
-             std::int32_t& stepcode, std::int32_t& nhist, std::int32_t* prehis, std::int32_t& rc);
+             const std::int32_t* rowtype, std::int32_t* rowmark, std::int32_t* list, double* work, std::int32_t* index,
+             std::int32_t* workmark, std::int32_t* pivots, std::int32_t* colstate, double* y, std::int32_t& stepcode,
+             std::int32_t& nhist, std::int32_t* prehis, std::int32_t& rc);
 
 // The sparser: adds multiples of equality rows to rows that contain their
 // pattern so that entries cancel, then rebuilds the column file (colstart

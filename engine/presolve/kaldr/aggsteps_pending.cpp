@@ -6,19 +6,19 @@
 
 namespace orbe {
 
-void deprows(PresolveContext&, std::int32_t&, std::int32_t&, std::int32_t&, std::int32_t&, std::int32_t*,
-             std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, ArrayDesc&,
-             std::int32_t*, ArrayDesc&, std::int32_t*, std::int32_t*, double*, const std::int32_t*, std::int32_t*,
-             std::int32_t*, double*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, double*,
-             std::int32_t&, std::int32_t&, std::int32_t*, std::int32_t& rc) {
+void deprows(PresolveContext&, std::int32_t&, std::int32_t&, std::int32_t&, std::int32_t&, std::int32_t*, std::int32_t*,
+             std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, ArrayDesc&, std::int32_t*,
+             ArrayDesc&, std::int32_t*, std::int32_t*, double*, const std::int32_t*, std::int32_t*, std::int32_t*,
+             double*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, double*, std::int32_t&, std::int32_t&,
+             std::int32_t*, std::int32_t& rc) {
   xplace("deprows");
   rc = kPresolveNotBuilt;
 }
 
-void sparser(PresolveContext&, std::int32_t&, std::int32_t&, std::int32_t&, std::int32_t*, std::int32_t*,
-             std::int32_t*, std::int32_t*, double*, std::int32_t*, std::int32_t*, std::int32_t*, double*,
-             const std::int32_t*, const std::int32_t*, double*, const std::int32_t*, std::int32_t*, std::int32_t*,
-             const double&, const double&, const double&, const double&, const double&, std::int32_t& rc) {
+void sparser(PresolveContext&, std::int32_t&, std::int32_t&, std::int32_t&, std::int32_t*, std::int32_t*, std::int32_t*,
+             std::int32_t*, double*, std::int32_t*, std::int32_t*, std::int32_t*, double*, const std::int32_t*,
+             const std::int32_t*, double*, const std::int32_t*, std::int32_t*, std::int32_t*, const double&,
+             const double&, const double&, const double&, const double&, std::int32_t& rc) {
   xplace("sparser");
   rc = kPresolveNotBuilt;
 }

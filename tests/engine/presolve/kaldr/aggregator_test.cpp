@@ -2,6 +2,8 @@
 // the aggregator's elimination step alone (option mask 256, no scaling):
 // each kind of elimination against hand values of the reduced LP, the
 // fill-in, the record and the optimum.
+#include "engine/presolve/kaldr/aggregator.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "engine/core/placeholder.h"
-#include "engine/presolve/kaldr/aggregator.h"
 #include "engine/presolve/kaldr/presolve.h"
 #include "platform/runtime/alloc.h"
 #include "tests/engine/presolve/kaldr/kaldr_kit.h"
@@ -44,11 +45,11 @@ std::string eliminated_line(long k, long fill) {
 struct Kind {
   const char* name;
   lpkit::DenseLp lp;
-  Pairs eliminated;          // (column, pivot row)
-  long doubletons, fill;     // the two count lines
-  lpkit::DenseLp reduced;    // the reduced LP (rows and columns that stay, in index order)
+  Pairs eliminated;        // (column, pivot row)
+  long doubletons, fill;   // the two count lines
+  lpkit::DenseLp reduced;  // the reduced LP (rows and columns that stay, in index order)
   double objcn;
-  std::vector<std::pair<int, int>> codes;  // (column, pretyp) afterwards
+  std::vector<std::pair<int, int>> codes;    // (column, pretyp) afterwards
   std::vector<std::pair<int, Slots>> files;  // (column, its slots in the rebuilt column file)
 };
 
@@ -74,15 +75,21 @@ TEST_F(Aggregator, EachKindOfEliminationLeavesTheReducedLpFillInAndRecord) {
       // x1 + x2 = 10 takes out x1 in [0, 10]; the free x2 gets [0, 10].
       {"doubleton with a bound transfer",
        make_lp({1, 2, 1}, {{10, 10, {1, 1, 0}}, {2, kInf, {1, 0, 1}}}, {0, -kInf, 0}, {10, kInf, 10}),
-       {{1, 1}}, 1, 1,
-       make_lp({1, 1}, {{-8, kInf, {-1, 1}}}, {0, 0}, {10, 10}), 10.0,
+       {{1, 1}},
+       1,
+       1,
+       make_lp({1, 1}, {{-8, kInf, {-1, 1}}}, {0, 0}, {10, 10}),
+       10.0,
        {{1, 3 + 4 * 2}},
        {{1, {{1, 1}, {2, 1}}}, {2, {{2, -1}, {1, 1}}}, {3, {{2, 1}}}}},
       // 2 x1 + x2 = 4 takes out the free x1: nothing to transfer.
       {"doubleton without a bound transfer",
        make_lp({1, 0, 1}, {{4, 4, {2, 1, 0}}, {-kInf, 6, {1, 0, 1}}}, {-kInf, 0, 0}, {kInf, 5, 10}),
-       {{1, 1}}, 1, 1,
-       make_lp({-0.5, 1}, {{-kInf, 4, {-0.5, 1}}}, {0, 0}, {5, 10}), 2.0,
+       {{1, 1}},
+       1,
+       1,
+       make_lp({-0.5, 1}, {{-kInf, 4, {-0.5, 1}}}, {0, 0}, {5, 10}),
+       2.0,
        {{1, 0}, {2, 3}},
        {{1, {{1, 2}, {2, 1}}}, {2, {{2, -0.5}, {1, 1}}}}},
       // The free x1 with three entries goes through its equality row;
@@ -90,16 +97,22 @@ TEST_F(Aggregator, EachKindOfEliminationLeavesTheReducedLpFillInAndRecord) {
       {"free column",
        make_lp({1, 1, 2, 1}, {{4, 4, {1, 1, 1, 0}}, {-kInf, 10, {2, 0, 0, 1}}, {-3, kInf, {1, -1, 0, 0}}},
                {-kInf, 0, 0, 0}, {kInf, 10, 10, 10}),
-       {{1, 1}}, 0, 3,
-       make_lp({0, 1, 1}, {{-kInf, 2, {-2, -2, 1}}, {-7, kInf, {-2, -1, 0}}}, {0, 0, 0}, {10, 10, 10}), 4.0,
+       {{1, 1}},
+       0,
+       3,
+       make_lp({0, 1, 1}, {{-kInf, 2, {-2, -2, 1}}, {-7, kInf, {-2, -1, 0}}}, {0, 0, 0}, {10, 10, 10}),
+       4.0,
        {{1, 0}},
        {{1, {{1, 1}, {2, 2}, {3, 1}}}, {3, {{2, -2}, {3, -1}, {1, 1}}}, {4, {{2, 1}}}}},
       // x1 in [0, 4] with x1 = x2 + x3, x2 and x3 in [0, 2]: the row gives
       // both bounds exactly, so x1 goes as a free column.
       {"implied-free column",
        make_lp({-1, 0, 0, 1}, {{0, 0, {1, -1, -1, 0}}, {-kInf, 5, {1, 0, 0, 1}}}, {0, 0, 0, 0}, {4, 2, 2, 10}),
-       {{1, 1}}, 0, 2,
-       make_lp({-1, -1, 1}, {{-kInf, 5, {1, 1, 1}}}, {0, 0, 0}, {2, 2, 10}), 0.0,
+       {{1, 1}},
+       0,
+       2,
+       make_lp({-1, -1, 1}, {{-kInf, 5, {1, 1, 1}}}, {0, 0, 0}, {2, 2, 10}),
+       0.0,
        {{1, 0}},
        {{1, {{1, 1}, {2, 1}}}, {2, {{2, 1}, {1, -1}}}, {3, {{2, 1}, {1, -1}}}}},
   };
@@ -114,7 +127,8 @@ TEST_F(Aggregator, EachKindOfEliminationLeavesTheReducedLpFillInAndRecord) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%7ld doubleton rows found", k.doubletons);
     EXPECT_TRUE(kaldrkit::was_logged(buf));
-    EXPECT_TRUE(kaldrkit::contains_run(lpkit::captured(), {eliminated_line(static_cast<long>(k.eliminated.size()), k.fill)}));
+    EXPECT_TRUE(
+        kaldrkit::contains_run(lpkit::captured(), {eliminated_line(static_cast<long>(k.eliminated.size()), k.fill)}));
     const kaldrkit::Reduced r = kaldrkit::read_reduced(a);
     expect_reduced(k.reduced, r);
     EXPECT_DOUBLE_EQ(r.objcn, k.objcn);
@@ -138,7 +152,8 @@ TEST_F(Aggregator, ChainedEliminationsRecordPivotColumnsPivotRowsAndRemovedEntri
                                     {-kInf, -kInf, 0, 0}, {kInf, kInf, 10, 10});
   Args a = kaldrkit::lay_out(lp, {.mask = kEliminate});
   bool sound = false;
-  a.run(kaldrkit::aggregator_services([&](const kaldrkit::AggregatorView& v) { sound = kaldrkit::rows_match_columns(v); }));
+  a.run(kaldrkit::aggregator_services(
+      [&](const kaldrkit::AggregatorView& v) { sound = kaldrkit::rows_match_columns(v); }));
   ASSERT_EQ(a.result, 0);
   EXPECT_TRUE(sound);
   EXPECT_EQ(kaldrkit::eliminations(a), (Pairs{{1, 1}, {2, 2}}));
@@ -220,23 +235,34 @@ TEST_F(Aggregator, EdgeCasesOfTheChoiceOfColumnRowAndPivot) {
   small_pivot.type[2] = 1;
   const Case cases[] = {
       {"two continuous columns: the larger coefficient goes",
-       make_lp({1, 1}, {{6, 6, {1, 3}}, {-kInf, 8, {1, 1}}}, {0, 0}, {10, 10}), {{2, 1}},
+       make_lp({1, 1}, {{6, 6, {1, 3}}, {-kInf, 8, {1, 1}}}, {0, 0}, {10, 10}),
+       {{2, 1}},
        [](const Args& a) {
          EXPECT_EQ(a.ub[1], 6);  // x2 = 2 - x1 / 3 >= 0
          EXPECT_EQ(a.lb[1], 0);
          EXPECT_EQ(a.pretyp[2], 2 + 4 * 1);
        }},
       {"equal magnitudes: the first column of the row goes",
-       make_lp({1, 1}, {{6, 6, {2, -2}}, {-kInf, 8, {1, 1}}}, {0, 0}, {10, 10}), {{1, 1}}, {}},
+       make_lp({1, 1}, {{6, 6, {2, -2}}, {-kInf, 8, {1, 1}}}, {0, 0}, {10, 10}),
+       {{1, 1}},
+       {}},
       {"both columns with 251 entries: left", long_doubleton(251), {}, {}},
       {"both columns with 250 entries: eliminated", long_doubleton(250), {{1, 1}}, {}},
       {"integers 4 x1 + 2 x2 = 6: x2 goes (6/2 and 4/2 integral, 6/4 not)",
-       integers(make_lp({1, 1}, {{6, 6, {4, 2}}, {-kInf, 8, {1, 1}}}, {0, 0}, {10, 10})), {{2, 1}}, {}},
+       integers(make_lp({1, 1}, {{6, 6, {4, 2}}, {-kInf, 8, {1, 1}}}, {0, 0}, {10, 10})),
+       {{2, 1}},
+       {}},
       {"integers 2 x1 + 4 x2 = 6: x1 goes",
-       integers(make_lp({1, 1}, {{6, 6, {2, 4}}, {-kInf, 8, {1, 1}}}, {0, 0}, {10, 10})), {{1, 1}}, {}},
+       integers(make_lp({1, 1}, {{6, 6, {2, 4}}, {-kInf, 8, {1, 1}}}, {0, 0}, {10, 10})),
+       {{1, 1}},
+       {}},
       {"integers 3 x1 + 5 x2 = 7: neither keeps integrality, left",
-       integers(make_lp({1, 1}, {{7, 7, {3, 5}}, {-kInf, 8, {1, 1}}}, {0, 0}, {10, 10})), {}, {}},
-      {"an integer kept column: its new bounds are rounded within the tolerance", integer_kept, {{1, 1}},
+       integers(make_lp({1, 1}, {{7, 7, {3, 5}}, {-kInf, 8, {1, 1}}}, {0, 0}, {10, 10})),
+       {},
+       {}},
+      {"an integer kept column: its new bounds are rounded within the tolerance",
+       integer_kept,
+       {{1, 1}},
        [](const Args& a) {
          EXPECT_EQ(a.lb[2], 0);  // -0.33333334 up
          EXPECT_EQ(a.ub[2], 3);  // 2.99999999 counts as 3
@@ -250,27 +276,36 @@ TEST_F(Aggregator, EdgeCasesOfTheChoiceOfColumnRowAndPivot) {
       {"a free column of 11 entries takes a row of 6 entries", free_column(11, 6), {{1, 1}}, {}},
       {"a free column of 11 entries refuses a row of 7 entries", free_column(11, 7), {}, {}},
       {"a pivot of 1 % of the column's largest entry: refused",
-       make_lp({0, 1, 1}, {{1, 1, {1, 1, 1}}, {-kInf, 50, {100, 0, 0}}}, {-kInf, 0, 0}, {kInf, 1, 1}), {}, {}},
+       make_lp({0, 1, 1}, {{1, 1, {1, 1, 1}}, {-kInf, 50, {100, 0, 0}}}, {-kInf, 0, 0}, {kInf, 1, 1}),
+       {},
+       {}},
       {"a pivot just above 1 % of the column's largest entry: taken",
        make_lp({0, 1, 1}, {{1, 1, {1.0001, 1, 1}}, {-kInf, 50, {100, 0, 0}}}, {-kInf, 0, 0}, {kInf, 1, 1}),
-       {{1, 1}}, {}},
+       {{1, 1}},
+       {}},
       {"a pivot of 1e-4: refused",
-       make_lp({0, 1, 1}, {{1, 1, {1e-4, 1, 1}}, {-kInf, 1, {5e-3, 0, 0}}}, {-kInf, 0, 0}, {kInf, 1, 1}), {}, {}},
+       make_lp({0, 1, 1}, {{1, 1, {1e-4, 1, 1}}, {-kInf, 1, {5e-3, 0, 0}}}, {-kInf, 0, 0}, {kInf, 1, 1}),
+       {},
+       {}},
       {"a pivot of 1.5e-4: taken",
        make_lp({0, 1, 1}, {{1, 1, {1.5e-4, 1, 1}}, {-kInf, 1, {5e-3, 0, 0}}}, {-kInf, 0, 0}, {kInf, 1, 1}),
-       {{1, 1}}, {}},
+       {{1, 1}},
+       {}},
       {"no equality row: both phases pass without an elimination",
-       make_lp({0, 1}, {{-kInf, 4, {1, 1}}, {-2, kInf, {1, -1}}}, {-kInf, 0}, {kInf, 10}), {},
+       make_lp({0, 1}, {{-kInf, 4, {1, 1}}, {-2, kInf, {1, -1}}}, {-kInf, 0}, {kInf, 10}),
+       {},
        [](const Args&) {
          EXPECT_TRUE(kaldrkit::was_logged("      0 doubleton rows found"));
          EXPECT_TRUE(kaldrkit::contains_run(lpkit::captured(), {eliminated_line(0, 0)}));
        }},
       {"bounds both implied strictly tighter: the column goes as a free one",
        make_lp({-1, 0, 0, 1}, {{0, 0, {1, -1, -1, 0}}, {-kInf, 5, {1, 0, 0, 1}}}, {-1, 0, 0, 0}, {10, 2, 2, 10}),
-       {{1, 1}}, {}},
+       {{1, 1}},
+       {}},
       {"one bound implied exactly, the other strictly: the column stays",
        make_lp({-1, 0, 0, 1}, {{0, 0, {1, -1, -1, 0}}, {-kInf, 5, {1, 0, 0, 1}}}, {0, 0, 0, 0}, {10, 2, 2, 10}),
-       {}, {}},
+       {},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -433,8 +468,8 @@ TEST_F(Aggregator, FilesShortOfTheRoomCheckLeaveTheModelUnchanged) {
 TEST_F(Aggregator, WithoutEliminationTheRemovedEntriesStillEndBehindTheActiveOnes) {
   // x1 is fixed at entry and row 3 is free: their entries are removed ones.
   // No equality row, so nothing is eliminated.
-  const lpkit::DenseLp lp = make_lp(
-      {1, 1, 1}, {{-kInf, 4, {1, 2, 3}}, {1, kInf, {0, 1, 1}}, {-kInf, kInf, {4, 5, 6}}}, {2, 0, 0}, {2, 10, 10});
+  const lpkit::DenseLp lp = make_lp({1, 1, 1}, {{-kInf, 4, {1, 2, 3}}, {1, kInf, {0, 1, 1}}, {-kInf, kInf, {4, 5, 6}}},
+                                    {2, 0, 0}, {2, 10, 10});
   Args a = kaldrkit::lay_out(lp, {.mask = kEliminate});
   a.run();
   ASSERT_EQ(a.result, 0);
@@ -518,6 +553,26 @@ TEST_F(Aggregator, AFileRebuiltInOwnedStorageIsReleasedOnEveryPath) {
     EXPECT_TRUE(kaldrkit::was_logged("Ran out of REAL memory"));
   }
   {
+    SCOPED_TRACE("no room for the sparser's row values: it is skipped and the presolve goes on");
+    kaldrkit::fresh_engine();
+    Args plain = kaldrkit::lay_out(lp, {.mask = kEliminate});
+    set_capacities(plain, 3 * nz + 8, 2 * nz);
+    plain.run();
+    kaldrkit::fresh_engine();
+    Args a = kaldrkit::lay_out(lp, {.mask = kEliminate | 1024});
+    set_capacities(a, 3 * nz + 8, 2 * nz);
+    orbe::PresolveServices s;
+    s.memory = context_memory();
+    rt::set_alloc_ceiling(36 * 8 + 64);  // the rebuilt file (36 entries) but not twice its values
+    a.run(s);
+    rt::set_alloc_ceiling(0);
+    EXPECT_EQ(a.result, 0);
+    EXPECT_TRUE(kaldrkit::was_logged("Sparser skipped due to memory limit"));
+    EXPECT_EQ(a.colval, plain.colval);
+    EXPECT_EQ(a.rowind, plain.rowind);
+    EXPECT_EQ(a.stat, plain.stat);
+  }
+  {
     SCOPED_TRACE("a later step fails");
     kaldrkit::fresh_engine();
     Args a = kaldrkit::lay_out(lp, {.mask = kEliminate | 1024});
@@ -533,8 +588,9 @@ TEST_F(Aggregator, AFileRebuiltInOwnedStorageIsReleasedOnEveryPath) {
 TEST_F(Aggregator, WithoutAPresolveStepTheAggregatorLaysOutTheRowFileItself) {
   // A negative option mask runs no presolve step, so no row file is built
   // before the aggregator; the result matches the one after a step.
-  const lpkit::DenseLp lp = make_lp({1, 1, 2, 1}, {{4, 4, {1, 1, 1, 0}}, {-kInf, 10, {2, 0, 0, 1}}, {-3, kInf, {1, -1, 0, 0}}},
-                                    {-kInf, 0, 0, 0}, {kInf, 10, 10, 10});
+  const lpkit::DenseLp lp =
+      make_lp({1, 1, 2, 1}, {{4, 4, {1, 1, 1, 0}}, {-kInf, 10, {2, 0, 0, 1}}, {-3, kInf, {1, -1, 0, 0}}},
+              {-kInf, 0, 0, 0}, {kInf, 10, 10, 10});
   Args with_step = kaldrkit::lay_out(lp, {.mask = kEliminate});
   with_step.run();
   kaldrkit::fresh_engine();
@@ -583,8 +639,9 @@ TEST_F(Aggregator, TheSparserGetsTheRowFileWithItsValuesBehindTheColumnFile) {
   // After the eliminations of the free-column LP the sparser (not built yet:
   // it fails loudly) gets row i's active entries in ascending column order,
   // the value of row-file slot k at value slot nz + k.
-  const lpkit::DenseLp lp = make_lp({1, 1, 2, 1}, {{4, 4, {1, 1, 1, 0}}, {-kInf, 10, {2, 0, 0, 1}}, {-3, kInf, {1, -1, 0, 0}}},
-                                    {-kInf, 0, 0, 0}, {kInf, 10, 10, 10});
+  const lpkit::DenseLp lp =
+      make_lp({1, 1, 2, 1}, {{4, 4, {1, 1, 1, 0}}, {-kInf, 10, {2, 0, 0, 1}}, {-3, kInf, {1, -1, 0, 0}}},
+              {-kInf, 0, 0, 0}, {kInf, 10, 10, 10});
   Args a = kaldrkit::lay_out(lp, {.mask = kEliminate | 1024});
   a.run();
   EXPECT_EQ(a.result, orbe::kPresolveNotBuilt);
@@ -604,11 +661,11 @@ TEST(AggregatorBounds, TheTransferOfADoubletonRowAndItsTest) {
   struct Case {
     const char* name;
     double ae, ak, b;
-    double le, ue, lk, uk;          // bounds of e (column 1) and k (column 2)
-    std::int32_t kcode;             // k's code before
+    double le, ue, lk, uk;  // bounds of e (column 1) and k (column 2)
+    std::int32_t kcode;     // k's code before
     double lk_after, uk_after;
     std::int32_t ecode, kcode_after;
-    std::int32_t tightened;         // what dbltest reports
+    std::int32_t tightened;  // what dbltest reports
   };
   const double inf = 1e20;
   const Case cases[] = {
