@@ -97,7 +97,9 @@ void move_slots(T* file, std::int32_t from, std::int32_t to, std::int32_t len) {
 // move to the one that stays) and then free and implied-free continuous
 // columns, each through an equality row chosen under the fill-in limit
 // FILLTOL and the pivot tolerances PIVRTOL and PIVATOL. Every elimination
-// updates the other rows' coefficients and b, the costs and xobjcn.
+// updates the other rows' coefficients and b, the costs and xobjcn. A row
+// appears at most once in a column (the model input refuses duplicate
+// entries).
 void aggelim(PresolveContext& ctx, AggElim& w);
 
 // The bound transfer of a doubleton row `row` with columns cols[0] (the one
