@@ -351,8 +351,9 @@ TEST(LuFactorization, NucleusFailureDumpsTheHeadToTheLog) {
   xoutlv = 1;
   const auto restart = orbe_test::work_dir() / "run.sav";
   orbe_test::write_file(restart, "saved basis\n");
+  const std::string restart_name = restart.string();
   rt::OpenSpec spec;
-  spec.file = restart.string();
+  spec.file = restart_name;
   spec.position = rt::Position::kAppend;
   ASSERT_EQ(rt::open(xsavun, spec), rt::kOk);
   xlufac();
