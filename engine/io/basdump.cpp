@@ -109,7 +109,11 @@ void xdmbas() {
       return;
   }
   if (!put("(A)", {"ENDATA"})) return;
-  rt::close(xbaoun);
+  // What stayed buffered reaches the file at the close.
+  if (rt::close(xbaoun) != rt::kOk) {
+    dump_failed();
+    return;
+  }
   xrtcod = 0;
 }
 
