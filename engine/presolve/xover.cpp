@@ -80,8 +80,7 @@ bool primal_passes() {
       if (xrtcod != 0) return false;
       if (first && xxbcmp == 1) xrcbas();
       xover::reset_solve_statistics();
-      xiter = xpxitr;
-      if (xoutlv >= 2) xlglin();
+      if (xoutlv >= 2) xover::log_line(xpxitr);
       xxinfc();
       xlufdm = 0;
     }

@@ -150,8 +150,7 @@ bool refactorize(int& stamp, int left, bool& few) {
   xlufdm = 0;
   xover::reset_solve_statistics();
   xscatb();
-  xiter = xdxitr;
-  if (xoutlv >= 2) xlglin();
+  if (xoutlv >= 2) xover::log_line(xdxitr);
   // y = B^-T xbcost, and c - A'y over the nonbasic variables it reaches.
   for (int i = 1; i <= xm; ++i) xy2[i] = xbcost[i];
   xbtrp2();
@@ -251,6 +250,7 @@ void xdxovr() {
       if (!leaving(row)) break;
       int count = 0;
       double step = 0.0;
+      ++xiter;
       xdxrat(0, row, count, stamp, step);
       // 6.3 Nothing enters: the logical's reduced cost goes to zero.
       if (xin == 0) {
@@ -313,10 +313,17 @@ void xdxrat(int mode, int row, int& count, int& stamp, double& step) {
   const double t = xtold2;
   const double s = xdjsc[xout] < 0.0 ? 1.0 : -1.0;
   count = 0;
-  ++stamp;
-  // 1. The pivot row.
+  if (mode != 1) ++stamp;
+  // 1. The pivot row. A matrix row names each column once: it needs no
+  //    stamps (which, in the first phase, would overwrite the row counts
+  //    that share their block).
   if (mode == 1) {
-    for (int q = isrp[row]; q < isrp[row + 1]; ++q) touch(jsa[q], s * xdar[q], count, stamp);
+    for (int q = isrp[row]; q < isrp[row + 1]; ++q) {
+      const int k = jsa[q];
+      if (!nonbasic_unfixed(k)) continue;
+      xspar1[k] = s * xdar[q];
+      xmrk[++count] = k;
+    }
   } else {
     xy[ir] = s;
     xdxbtr();

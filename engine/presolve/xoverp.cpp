@@ -33,10 +33,7 @@ bool refactorize() {
   if (xrtcod != 0) return false;
   xover::reset_solve_statistics();
   xxinfc();
-  if (xoutlv >= 2) {
-    xiter = xpxitr;
-    xlglin();
-  }
+  if (xoutlv >= 2) xover::log_line(xpxitr);
   xlufdm = 0;
   return true;
 }
@@ -117,6 +114,7 @@ void xpxovr() {
       if (xkey[k] & kKeyNoPrice) break;
       xin = k;
       xdirin = 1;
+      ++xiter;
       xftcol();
       xpxpiv();
       xover::clear_column();

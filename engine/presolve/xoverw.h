@@ -11,6 +11,7 @@
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lusolve.h"
+#include "engine/simplex/lplog.h"
 
 namespace orbe::xover {
 
@@ -39,6 +40,17 @@ inline void clear_spike() {
     xy2[xwork[u]] = 0.0;
   }
   xnywrk = 0;
+}
+
+// One refactorization line of the iteration log showing `count` as the
+// iteration. The word xiter itself counts the crossover's steps (one per
+// candidate tried), since the solves predict their densities from the steps
+// made since the last factorization.
+inline void log_line(int count) {
+  const int steps = xiter;
+  xiter = count;
+  xlglin();
+  xiter = steps;
 }
 
 // After a refactorization the solves predict their densities afresh.
