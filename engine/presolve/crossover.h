@@ -13,9 +13,11 @@
 // basic logicals with large reduced costs out of the basis by dual steps.
 //
 // Scratch comes from the solver blocks: the candidate list in xmdact (a ring
-// of xj slots), its sort keys in xgamma, the row-wise copy of the dual pass in
-// isrp, jsa and xdar, its pivot row in xspar1 with the list xmrk and the
-// stamps xind1.
+// of xj slots), its sort keys in xgamma; for the dual pass its candidate
+// rows in xmdact, the row-wise copy in isrp, jsa and xdar, the pivot row in
+// xspar1 with the list xmrk, and in xind1 first the row counts, then the
+// stamps. The dual pass solves with the LU's own row solve (xbtrhs on xpi3)
+// and forward solve (xftcol), so it keeps no map of its own into the etas.
 #pragma once
 
 namespace orbe {
@@ -92,7 +94,7 @@ void xdxrow(int& count, int& stamp);
 void xstbid();
 
 // ---- steps of the crossover, each also callable alone ----
-void xxinit();   // start-up: the work vectors and markers of the solves cleared, xfrinv 0 made automatic
+void xxinit();   // start-up: the work vectors, lists and markers of the solves cleared, xfrinv 0 made automatic
 void xxst4();    // start type 4: every logical basic in its own row, fixed by xtolfx
 void xxst5();    // start type 5: the variables preprocessing keeps basic; 1020 (rc 6) past xm positions
 void xxinfc();   // primal infeasibility count: xnif, xsuinf and xchgst (1 feasible, 2 below, 3 above)

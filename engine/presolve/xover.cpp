@@ -302,6 +302,7 @@ void xxinit() {
   for (int i = 1; i <= xm; ++i) {
     xy[i] = 0.0;
     xpi2[i] = 0.0;
+    xpi3[i] = 0.0;
     xlink[i] = 0;
     xwork[i] = 0;
     xiwork[i] = 0;

@@ -210,6 +210,24 @@ TEST_F(DualPass, RowsWithBasicStructurals) {
   }
 }
 
+// An LU update that refuses every exchange: each candidate is tried on
+// fresh factors once, and nothing changes.
+TEST_F(DualPass, RefusedUpdatesChangeNothing) {
+  const std::vector<double> d = {0, 0.0, 0.0, 1.0, 2.0, 0.5};
+  const lpkit::DenseLp lp = dual_lp(d);
+  state(lp, {0, kN + 3, kN + 4, 1, 2}, d);
+  const std::string before = bkit_letters();
+  xtolel = -1.0;
+  xdxovr();
+  ASSERT_EQ(xrtcod, 0);
+  EXPECT_EQ(xdxitr, 0);
+  EXPECT_EQ(bkit_letters(), before);
+  EXPECT_EQ(xdjsc[kN + 3], 3.0);
+  EXPECT_EQ(xdjsc[kN + 4], -4.0);
+  xtolel = 1e-6;
+  EXPECT_EQ(faults(lp), "");
+}
+
 // Through the crossover with xipxov 3: no primal candidates, the dual pass
 // makes its basis changes, and more than four times the primal ones raise
 // xipxov to 4; without dual basis changes it stays 3.

@@ -4,6 +4,7 @@
 // driver's own rules (passes, frequency, engine type, failures).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
+#include "engine/lu/luupd.h"
 #include "engine/lu/reinv.h"
 #include "engine/presolve/crossover.h"
 #include "engine/simplex/lpaccess.h"
@@ -242,6 +244,24 @@ TEST_F(CrossoverPass, SmallPivotIsRefused) {
   EXPECT_EQ(xx[1], 1.0);
   EXPECT_EQ(xbxx[1], 0.0);
   EXPECT_EQ(xpxitr, 0);
+}
+
+// An LU update that cannot take the exchange changes nothing: the leaving
+// variable keeps its place and its value in the basis position.
+TEST_F(CrossoverPass, RefusedUpdateChangesNothing) {
+  set_up({"", 1, 1, 1, 5, 0, 10, 0, -10, 2, 0, -10, 10, 5, 1, -1, 0});
+  // An LU file without room for the new column.
+  const int length = xlenlu;
+  xlenlu = std::max(xnewco, xnewro) + xnentl + 1;
+  step();
+  xlenlu = length;
+  EXPECT_TRUE(xrtcod != 0 || xlufdm > 0);
+  EXPECT_EQ(ir, 1);
+  EXPECT_EQ(xh[1], 2);
+  EXPECT_EQ(xbxx[1], 0.0);
+  EXPECT_EQ(xpxitr, 0);
+  EXPECT_FALSE(xkey[1] & kKeyBasic);
+  EXPECT_TRUE(xkey[2] & kKeyBasic);
 }
 
 // A candidate refused on every try is queued again once and then left
