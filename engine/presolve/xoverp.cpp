@@ -53,7 +53,6 @@ struct Direction {
   double step = 0.0;
   double largest = 0.0;
   double lbpv = 0.0, ubpv = 0.0;
-  bool unbounded = false;
 };
 
 Direction test_direction(int dir, double lbpv, double ubpv, int status) {
@@ -69,7 +68,6 @@ Direction test_direction(int dir, double lbpv, double ubpv, int status) {
   d.row = ir;
   d.dirot = xdirot;
   d.out = xout;
-  d.unbounded = lpsta == 2;
   lpsta = status;  // the chosen direction decides
   return d;
 }
@@ -108,7 +106,7 @@ void xpxovr() {
     if (xlufdm > 0 || xxrfdc()) {
       if (!refactorize()) return;
     }
-    bool retried = false;
+    bool retried = false, refused = false;
     for (;;) {
       // 4. A candidate that became basic or fixed meanwhile is done.
       if (xkey[k] & kKeyNoPrice) break;
@@ -131,11 +129,12 @@ void xpxovr() {
         continue;
       }
       if (!requeued) xmdact[slot(++xxncan)] = -k;
+      refused = true;
       break;
     }
-    // 6. A refused candidate leaves its request standing: the refused update
-    //    may have left the factors out of step with the basis.
-    if (!retried || xlufdm == 0) xlufdm = 0;
+    // 6. A candidate refused twice leaves its request standing: a refused
+    //    update may have left the factors out of step with the basis.
+    if (!refused) xlufdm = 0;
   }
   xover::clear_rejections();
   xrtcod = 0;
