@@ -32,7 +32,7 @@ inline int xxpass = 0;       // passes started by the last crossover; 10 after a
 inline int xxncan = 0;       // entries of the candidate list xmdact of the last pass (re-queued ones included)
 inline int xpxitr = 0;       // basis changes of the primal passes of the last crossover
 inline int xdxitr = 0;       // basis changes of the dual pass of the last crossover (0 before it runs)
-inline int xxnpiv = 0;       // basis changes of the last crossover, both parts
+inline int xxnpiv = 0;       // basis changes of the last crossover, primal and dual passes together
 inline int xxrinv = 0;       // basis-change count at which the passes refactorize next (grows by 2 xfrinv)
 inline int xxbcmp = 0;       // 1 while the given basic values are unknown (a basis file gives none): the
                              // first factorization computes them from the nonbasic values (set by xinbas)
