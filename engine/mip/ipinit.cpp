@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/core/blocks.h"
 #include "engine/core/files.h"

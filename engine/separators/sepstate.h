@@ -8,6 +8,7 @@ namespace orbe {
 // ---- settings of the separators ----
 inline int xmirp3 = 30;        // most candidate rows examined by one MIR row selection
 
+// ---- clique row marking and knapsack solver (started by the integer set-up) ----
 inline int xclrct = 0;         // rows marked by the clique row marking (0 at the start of an integer phase)
 inline int xclrln = 5;         // longest row the clique row marking takes (5 at the start of an integer phase)
 inline int xmxknp = 500;       // most items of the knapsack solver: min(xmmax, 500), set by the integer set-up

@@ -288,6 +288,18 @@ TEST(NodeLp, IntegralRelaxationEndsTheInitialisationWithItsSolution) {
     EXPECT_EQ(xbbphs, 1);
     EXPECT_TRUE(work_is(0));
   }
+  // A phase on an earlier solve's state records no integral solution: the
+  // node is fractional without candidates, or cut off by its value.
+  xsloc = 4;
+  xbbphs = 1;
+  for (const double cutoff : {xinf, 1.5}) {
+    SCOPED_TRACE(cutoff);
+    xzubnd = cutoff;
+    xslvlp(xmbase);
+    EXPECT_EQ(xrtcod, cutoff < xinf ? 7 : 0);
+    EXPECT_EQ(xnfrac, 0);
+    EXPECT_EQ(xnints, 1);
+  }
 }
 
 TEST(NodeLp, RealNodeLpsForEachOutcome) {
@@ -340,8 +352,10 @@ TEST(NodeLp, RealNodeLpsForEachOutcome) {
   for (int k = 1; k <= xn; ++k) xub[k] = k == j ? ub[k] : 0.0;
   xlb[j] = ub[j];
   const int nints = xnints;
+  kOwn.apply();
   xslvlp(xmbase);
   EXPECT_EQ(xrtcod, 8);
+  kOwn.expect_now();
   EXPECT_EQ(xnints, nints + 1);
   EXPECT_DOUBLE_EQ(zbest, -lp.c[j]);
   EXPECT_DOUBLE_EQ(xintso[j], 1.0);
@@ -355,6 +369,7 @@ TEST(NodeLp, RealNodeLpsForEachOutcome) {
   xzubnd = xinf;
   xslvlp(xmbase);
   EXPECT_EQ(xrtcod, 9);
+  kOwn.expect_now();
   restore();
   xlufdm = 1;
 }
