@@ -51,4 +51,8 @@ inline int xlppf2 = 0;         // 1 while the second presolve scratch file is op
 inline int xndfun = 24;        // unit of the node file
 inline int xndfst = 0;         // node file state: 0 closed
 
+// ---- the benchmark runs (fixed units) ----
+inline constexpr int kBenchListUnit = 21;    // list file of models
+inline constexpr int kBenchResultUnit = 50;  // result file "lpbench.res" or "ipbench.res" (left open)
+
 }  // namespace orbe

@@ -387,6 +387,7 @@ void build(int n, MessageLine& a, MessageLine& b) {
       label_name(b, "     incorrect value:", xernam.view());
       break;
     case 143: label_num(b, "     xdfnal is:", xdfnal); break;
+    case 353: label_name(b, "     letter is:", xernam.view()); break;
     case 161:
       a.add("at record:");
       a.num(xerin2);

@@ -36,6 +36,12 @@ void xradj(char* t, std::size_t n);
 template <std::size_t N>
 inline void xradj(ftext<N>& t) { xradj(t.c, N); }
 
+// The LP status text of lpsta, as the LP page and the restart basis file
+// show it: "optimal", "infeasible", "unbounded", "primal feasible but not
+// dual feasible", "dual feasible but not primal feasible", else "neither
+// primal nor dual feasible".
+const char* xlpstt();
+
 // Pages (each opens the file on first use; success leaves xrtcod as it was).
 void xstmod();              // "model statistics"; also recounts xmxj and xnbinv
 void xstlpo();              // "LP optimization"; takes xbitim off xlptot

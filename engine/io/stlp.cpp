@@ -28,18 +28,6 @@ namespace {
 // Direction of the optimization, 12 characters.
 const char* direction() { return xmaxfl == 1 ? "maximization" : "minimization"; }
 
-// LP status by lpsta.
-const char* lp_status_text() {
-  switch (lpsta) {
-    case 0: return "optimal";
-    case 1: return "infeasible";
-    case 2: return "unbounded";
-    case 3: return "primal feasible but not dual feasible";
-    case 4: return "dual feasible but not primal feasible";
-    default: return "neither primal nor dual feasible";
-  }
-}
-
 // Termination reason by xrtcod and xertyp (blank when the table has none).
 const char* reason_text() {
   switch (xrtcod) {
@@ -64,6 +52,18 @@ ftext<25> ipm_status;
 
 }  // namespace
 
+// LP status by lpsta.
+const char* xlpstt() {
+  switch (lpsta) {
+    case 0: return "optimal";
+    case 1: return "infeasible";
+    case 2: return "unbounded";
+    case 3: return "primal feasible but not dual feasible";
+    case 4: return "dual feasible but not primal feasible";
+    default: return "neither primal nor dual feasible";
+  }
+}
+
 // Writes the "LP optimization" page.
 void xstlpo() {
   using namespace stgrid;
@@ -73,7 +73,7 @@ void xstlpo() {
   if (!xstopn(true)) return;
   // 2. Texts of the page.
   ftext<12> dir(direction());
-  ftext<38> status(lp_status_text());
+  ftext<38> status(xlpstt());
   ftext<38> reason(reason_text());
   xradj(reason);
   xradj(status);

@@ -9,6 +9,8 @@ namespace orbe {
 inline int xrowfl = 0;         // 1 when rows or nonzeros ran out while appending rows
 inline int xmxecr = 10;        // limit of the extended coefficient reduction runs and reduction sweeps
 inline double xdeps = 0.01;    // internal tolerance of IP preprocessing
+inline int xprmod = 0;         // probing mode: 0 none, 1 a probe at zero runs, 2 and above propagation of a fixing
+inline int xnjsro = 0;         // undo-list depth after the column set-up: the permanent root fixings
 
 // ---- row activity bounds (engine/ipp/activity.h) ----
 inline double xobjmn = 0.0;    // lower bound of the objective over the column bounds (internal sense; xcamap)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
-#include "engine/core/files.h"
+#include "engine/core/logwr.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
@@ -27,13 +27,17 @@ namespace orbe {
 
 namespace {
 
-// Writes the basis head xh(1..xm) as one list-directed record to the unit of
-// the restart basis file, for the analysis of a failed factorization.
+// Writes the basis head xh(1..xm) to the log as one list-directed record
+// behind a line naming it, for the analysis of a failed factorization. (The
+// restart basis file's unit would take it into a restart file the run has
+// open, or into a file of its own that nobody named.)
 void dump_head() {
+  if (xoutlv < 1) return;
   std::vector<rt::Item> items;
   items.reserve(static_cast<std::size_t>(xm));
   for (int k = 1; k <= xm; ++k) items.emplace_back(static_cast<int>(xh[k]));
-  rt::write_line(xsavun, rt::list_directed(items));
+  xlogln(" - xlufac: basis head of the failed factorization");
+  xlogln(rt::list_directed(items));
 }
 
 // Steps 2 to 9 of one attempt of the classic or (`spare`) the second

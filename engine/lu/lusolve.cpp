@@ -1,6 +1,8 @@
 // engine/lu/lusolve.cpp — forward and backward solves with the factored basis:
 // one kernel per stage (U by rows, U by columns, L etas, update etas), each in
-// a dense and, where it pays, a hypersparse form.
+// a dense and, where it pays, a hypersparse form; the solve kernels of
+// engine/lu/lukern.h built from them; the engine-named solves binding the
+// engine's vectors to those kernels.
 #include "engine/lu/lusolve.h"
 
 #include <algorithm>
@@ -11,12 +13,14 @@
 #include "engine/core/params.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/lukern.h"
 #include "engine/lu/lusparse.h"
 
 namespace orbe {
 
 namespace {
 
+using lu::Ftran;
 using lu::SpVec;
 
 constexpr double kSkipPi = 1e-20;  // skip tolerance of xbtrpi
@@ -214,15 +218,15 @@ inline void u_col_step(double* y, int i) {
 }
 
 // Dense pass of the forward kernels over the steps s down to xnlgbs + 1: a
-// row above tol is solved (and listed on xystck when `listed`), any other
-// set to 0. Returns the number listed.
-int u_cols_dense_steps(double* y, int s, double tol, bool listed) {
+// row above tol is solved (and listed in `res` when given), any other set to
+// 0. Returns the number listed.
+int u_cols_dense_steps(double* y, int s, double tol, std::int32_t* res) {
   int nf = 0;
   for (int k = s; k > xnlgbs; --k) {
     const int i = xpivro[k];
     if (absv(y[i]) > tol) {
       u_col_step(y, i);
-      if (listed) xystck[++nf] = i;
+      if (res != nullptr) res[++nf] = i;
     } else {
       y[i] = 0.0;
     }
@@ -241,92 +245,249 @@ int search_cols(const std::int32_t* roots, int n, const double* y, double tol) {
   return nl;
 }
 
-// Spike of the forward kernels: the list of xy after the L etas and the
-// update etas, copied into xy2 (all rows when more than 0.3 xm are listed);
-// xetfre := the largest pivot step among its rows. Returns that step.
-int copy_spike() {
+// Spike of the forward kernels: the list of y after the L etas and the
+// update etas, copied into the spike vector (all rows when more than 0.3 xm
+// are listed). Returns the largest pivot step among its rows.
+int copy_spike(const Ftran& f) {
+  const SpVec& y = f.y;
+  const int n = *y.cnt;
   int s = 0;
-  for (int u = 1; u <= xnywrk; ++u) s = std::max(s, static_cast<int>(xpivco[xwork[u]]));
-  if (xnywrk > 0.3 * xm) {
-    for (int i = 1; i <= xm; ++i) xy2[i] = xy[i];
+  for (int u = 1; u <= n; ++u) s = std::max(s, static_cast<int>(xpivco[y.idx[u]]));
+  if (n > 0.3 * xm) {
+    for (int i = 1; i <= xm; ++i) f.spike[i] = y.v[i];
   } else {
-    for (int u = 1; u <= xnywrk; ++u) xy2[xwork[u]] = xy[xwork[u]];
+    for (int u = 1; u <= n; ++u) f.spike[y.idx[u]] = y.v[y.idx[u]];
   }
-  xetfre = s;
   return s;
 }
 
-// Loads the column of the entering variable xin into xy (negated unless
-// xdirin = 1) as the start of the spike list, after clearing xy by the rule
-// of the LP engine type.
-void load_entering() {
-  // 1. Clear xy: all of it (engine type 0, or no list of the last result),
-  //    through its list, or not at all (type 2: the caller keeps it zero).
-  if (xlptyp != 2) {
-    if (xlptyp != 0 && xnfrac >= 1) {
-      for (int u = 1; u <= xnfrac; ++u) xy[xystck[u]] = 0.0;
-    } else {
-      for (int i = 1; i <= xm; ++i) xy[i] = 0.0;
-    }
-    xnfrac = 0;
-  }
-  // 2. The column, every row marked and listed.
-  const SpVec x = lu::spike_vec();
-  xnywrk = 0;
-  const double sign = xdirin == 1 ? 1.0 : -1.0;
-  if (xin <= xn) {
-    const int s = xjcp[xin], e = s + xnenta[xin];
-    for (int p = s; p < e; ++p) {
-      const int i = xia[p];
-      xy[i] = sign * xa[p];
-      x.add(i);
-    }
-  } else {
-    const int i = xin - xn;
-    xy[i] = sign;
-    x.add(i);
-  }
+// The engine's vectors of the forward solves of the entering column.
+Ftran entering_vectors() { return Ftran{lu::spike_vec(), xy2, xystck, &xnfrac}; }
+
+// How the entering column's solves clear xy, by the engine type: all of it
+// (type 0, or no list of the last result), through its list, or not at all
+// (type 2: the caller keeps it zero).
+lu::Clear clear_rule() {
+  if (xlptyp == 2) return lu::Clear::none;
+  return (xlptyp != 0 && xnfrac >= 1) ? lu::Clear::listed : lu::Clear::all;
 }
 
-// The listed sparse backward solve of xbtrhs and xlursv: U by rows from step
-// `first` on (input size n for the prediction), then the etas with list upkeep.
-void btran_sparse(int n, int first) {
-  const SpVec x = lu::pi3_vec();
-  if (n > 0) {
-    if (lu::runs_dense(1, lu::iterations_since_factor(), n, xm)) {
-      u_rows_dense(xpi3, xpi3, first, xtolsv, &x);
-    } else {
-      u_rows_hyper(x, xtolzr);
-    }
-    lu::add_growth(1, xnpi3, n);
-  }
-  etas_backward(xpi3, xtolzr, xtolzr, &x);
+// Loads the column of the entering variable into xy (negated unless xdirin = 1).
+void load_entering() {
+  lu::load_column(entering_vectors(), xin, xdirin == 1 ? 1.0 : -1.0, clear_rule());
 }
 
 }  // namespace
 
-// B' pi = xpi in place, dense.
-void xbtrpi() {
-  u_rows_dense(xpi, xpi, 1, kSkipPi, nullptr);
-  etas_backward(xpi, kSkipPi, kSkipPi, nullptr);
+// ---- the kernels ----
+
+void lu::btran_dense(double* in, double* out, int first, double tol_u, double tol_update, double tol_l) {
+  if (out != in)
+    for (int i = 1; i <= xm; ++i) out[i] = 0.0;
+  u_rows_dense(in, out, first, tol_u, nullptr);
+  etas_backward(out, tol_update, tol_l, nullptr);
 }
+
+void lu::btran_listed(const SpVec& x, int n, int first, double calls) {
+  if (n > 0) {
+    if (lu::runs_dense(1, calls, n, xm)) {
+      u_rows_dense(x.v, x.v, first, xtolsv, &x);
+    } else {
+      u_rows_hyper(x, xtolzr);
+    }
+    lu::add_growth(1, *x.cnt, n);
+  }
+  etas_backward(x.v, xtolzr, xtolzr, &x);
+}
+
+void lu::listed_extent(const SpVec& x, int& n, int& first) {
+  n = 0;
+  first = xm + 1;
+  for (int u = 1; u <= *x.cnt; ++u) {
+    const int i = x.idx[u];
+    n = std::max(n, static_cast<int>(xnentr[i]));
+    first = std::min(first, static_cast<int>(xpivco[i]));
+  }
+}
+
+void lu::btran_lgs(double* rhs, double* out) {
+  for (int i = 1; i <= xm; ++i) out[i] = 0.0;
+  for (int k = 1; k <= xm; ++k) {
+    const double v = rhs[xpivco[k]];
+    if (v == 0.0) continue;
+    const int i = xpivro[k];
+    const int s = xrstrt[i], e = s + xnentr[i];
+    const double w = v / xluval[s];
+    out[i] = w;
+    for (int q = s + 1; q < e; ++q) rhs[xcoli[q]] -= xluval[q] * w;
+  }
+  if (xnentl > 0) {
+    for (int q = xetptr[xnleta + 1] + 1; q <= xlenlu; ++q) {
+      const double v = out[xcoli[q]];
+      if (v != 0.0) out[xrowi[q]] += xluval[q] * v;
+    }
+  }
+}
+
+void lu::load_column(const Ftran& f, int var, double sign, Clear how) {
+  const SpVec& y = f.y;
+  // 1. Clear y.
+  if (how != Clear::none) {
+    if (how == Clear::listed) {
+      for (int u = 1; u <= *f.nres; ++u) y.v[f.res[u]] = 0.0;
+    } else {
+      for (int i = 1; i <= xm; ++i) y.v[i] = 0.0;
+    }
+    *f.nres = 0;
+  }
+  // 2. The column, every row marked and listed.
+  *y.cnt = 0;
+  if (var <= xn) {
+    const int s = xjcp[var], e = s + xnenta[var];
+    for (int p = s; p < e; ++p) {
+      const int i = xia[p];
+      y.v[i] = sign * xa[p];
+      y.add(i);
+    }
+  } else {
+    const int i = var - xn;
+    y.v[i] = sign;
+    y.add(i);
+  }
+}
+
+int lu::ftran_hyper(const Ftran& f, double calls, bool dense_unlisted) {
+  const SpVec& x = f.y;
+  double* y = x.v;
+  // 1.-2. L stage.
+  l_stage(x, 4, calls);
+  // 3. Update etas.
+  update_forward_set(y, xtolzr, true, &x);
+  // 4. The spike.
+  const int s = copy_spike(f);
+  // 5. U stage by columns.
+  const int n = *x.cnt;
+  int nf = 0;
+  if (lu::runs_dense(2, calls, n, xm)) {
+    nf = u_cols_dense_steps(y, s, xtolzr, f.res);
+    for (int k = std::min(xnlgbs, xm); k >= 1; --k) {
+      const int i = xpivro[k];
+      if (absv(y[i]) > xtolzr) {
+        f.res[++nf] = i;
+      } else {
+        y[i] = 0.0;
+      }
+    }
+  } else {
+    const int nl = search_cols(x.idx, n, y, xtolzr);
+    for (int u = nl; u >= 1; --u) {
+      const int i = xlist[u];
+      xmark[i] = 0;
+      if (absv(y[i]) > xtolzr) {
+        u_col_step(y, i);
+        f.res[++nf] = i;
+      } else {
+        y[i] = 0.0;
+      }
+    }
+  }
+  // 6. Growth; a dense result may carry no list.
+  lu::add_growth(2, nf, n);
+  *f.nres = (dense_unlisted && nf > 0.3 * xm) ? 0 : nf;
+  return s;
+}
+
+int lu::ftran_dense(const Ftran& f) {
+  const SpVec& x = f.y;
+  if (xnleta > 0) l_forward_dense(x.v, xtolzr, &x);
+  update_forward_set(x.v, xtolzr, false, &x);
+  const int s = copy_spike(f);
+  if (s >= xnlgbs + 1) u_cols_dense_steps(x.v, s, xtolzr, nullptr);
+  return s;
+}
+
+void lu::list_result(const Ftran& f) {
+  int n = 0;
+  for (int i = 1; i <= xm; ++i)
+    if (absv(f.y.v[i]) > xtolzr) f.res[++n] = i;
+  *f.nres = n;
+}
+
+void lu::ftran_listed(const SpVec& x, double calls) {
+  // 1. L stage.
+  l_stage(x, 5, calls);
+  // 2. Update etas.
+  update_forward_add(x, xtolzr);
+  // 3. U stage by columns over all steps; rows at or below the tolerance
+  //    lose their marker and keep their value.
+  const int n = *x.cnt;
+  for (int u = 1; u <= n; ++u) x.mark[x.idx[u]] = 0;
+  if (lu::runs_dense(3, calls, n, xm)) {
+    *x.cnt = 0;
+    for (int k = xm; k >= 1; --k) {
+      const int i = xpivro[k];
+      if (absv(x.v[i]) > xtolzr) {
+        u_col_step(x.v, i);
+        x.add(i);
+      }
+    }
+  } else {
+    const int nl = search_cols(x.idx, n, x.v, xtolzr);
+    *x.cnt = 0;
+    for (int u = nl; u >= 1; --u) {
+      const int i = xlist[u];
+      xmark[i] = 0;
+      if (absv(x.v[i]) > xtolzr) {
+        u_col_step(x.v, i);
+        x.add(i);
+      }
+    }
+  }
+  lu::add_growth(3, *x.cnt, n);
+}
+
+void lu::ftran_rows(double* rhs, double* out) {
+  // 1. Etas, L and update in order: positions from the top down.
+  for (int q = xlenlu; q > xlenlu - xnentl; --q) {
+    const double v = rhs[xrowi[q]];
+    if (v != 0.0) rhs[xcoli[q]] += xluval[q] * v;
+  }
+  // 2. Clear the result.
+  for (int i = 1; i <= xm; ++i) out[i] = 0.0;
+  // 3. U by rows.
+  for (int k = xm; k >= 1; --k) {
+    const int i = xpivro[k];
+    const int d = xrstrt[i], e = d + xnentr[i];
+    double v = rhs[i];
+    for (int q = d + 1; q < e; ++q) v -= xluval[q] * out[xcoli[q]];
+    if (absv(v) > xtolzr) out[xcoli[d]] = v / xluval[d];
+  }
+}
+
+void lu::ftran_inplace(double* y) {
+  l_forward_dense(y, xtolzr, nullptr);
+  update_forward_set(y, xtolzr, true, nullptr);
+  u_cols_dense_steps(y, xm, xtolzr, nullptr);
+  for (int k = std::min(xnlgbs, xm); k >= 1; --k) {
+    const int i = xpivro[k];
+    if (absv(y[i]) <= xtolzr) y[i] = 0.0;
+  }
+}
+
+// ---- the engine's solves ----
+
+// B' pi = xpi in place, dense.
+void xbtrpi() { lu::btran_dense(xpi, xpi, 1, kSkipPi, kSkipPi, kSkipPi); }
 
 // Row ir of the inverse in place on xpi2 (the caller placed the unit vector):
 // U from the step of row ir on.
-void xbtrrw() {
-  u_rows_dense(xpi2, xpi2, xpivco[ir], xtolsv, nullptr);
-  etas_backward(xpi2, xtolsv, xtolzr, nullptr);
-}
+void xbtrrw() { lu::btran_dense(xpi2, xpi2, xpivco[ir], xtolsv, xtolsv, xtolzr); }
 
 // B' xpi = xy2: eliminates in xy2, results into the cleared xpi.
-void xbtrp2() {
-  for (int i = 1; i <= xm; ++i) xpi[i] = 0.0;
-  u_rows_dense(xy2, xpi, 1, xtolzr, nullptr);
-  etas_backward(xpi, xtolzr, xtolzr, nullptr);
-}
+void xbtrp2() { lu::btran_dense(xy2, xpi, 1, xtolzr, xtolzr, xtolzr); }
 
 // Row ir of the inverse in place on the listed unit vector in xpi3.
-void xbtrhs() { btran_sparse(xnentr[ir], xpivco[ir]); }
+void xbtrhs() { lu::btran_listed(lu::pi3_vec(), xnentr[ir], xpivco[ir], lu::iterations_since_factor()); }
 
 void lu::unit_row() {
   xpi3[ir] = 1.0;
@@ -338,13 +499,10 @@ void lu::unit_row() {
 
 // B' y = xpi3 in place for a listed sparse xpi3.
 void xlursv() {
-  int n = 0, first = xm + 1;
-  for (int u = 1; u <= xnpi3; ++u) {
-    const int i = xistck[u];
-    n = std::max(n, static_cast<int>(xnentr[i]));
-    first = std::min(first, static_cast<int>(xpivco[i]));
-  }
-  btran_sparse(n, first);
+  const SpVec x = lu::pi3_vec();
+  int n = 0, first = 0;
+  lu::listed_extent(x, n, first);
+  lu::btran_listed(x, n, first, lu::iterations_since_factor());
 }
 
 // Copy of xbtrhs that turns the hypersparse forms off for good first.
@@ -371,156 +529,30 @@ void xftvec() {
   xfthyp();
 }
 
-// Hypersparse forward kernel on the column loaded into xy with its list.
-void xfthyp() {
-  const SpVec x = lu::spike_vec();
-  const double calls = lu::iterations_since_factor();
-  // 1.-2. L stage.
-  l_stage(x, 4, calls);
-  // 3. Update etas.
-  update_forward_set(xy, xtolzr, true, &x);
-  // 4. The spike.
-  const int s = copy_spike();
-  // 5. U stage by columns.
-  const int n = xnywrk;
-  int nf = 0;
-  if (lu::runs_dense(2, calls, n, xm)) {
-    nf = u_cols_dense_steps(xy, s, xtolzr, true);
-    for (int k = std::min(xnlgbs, xm); k >= 1; --k) {
-      const int i = xpivro[k];
-      if (absv(xy[i]) > xtolzr) {
-        xystck[++nf] = i;
-      } else {
-        xy[i] = 0.0;
-      }
-    }
-  } else {
-    const int nl = search_cols(xwork, xnywrk, xy, xtolzr);
-    for (int u = nl; u >= 1; --u) {
-      const int i = xlist[u];
-      xmark[i] = 0;
-      if (absv(xy[i]) > xtolzr) {
-        u_col_step(xy, i);
-        xystck[++nf] = i;
-      } else {
-        xy[i] = 0.0;
-      }
-    }
-  }
-  // 6. Growth; a dense result in the solve mode of the dual carries no list.
-  lu::add_growth(2, nf, n);
-  xnfrac = (xftmod != 0 && nf > 0.3 * xm) ? 0 : nf;
-}
+// Hypersparse forward kernel on xy (spike list xwork/xlink, spike copy xy2,
+// result list xystck); a dense result in the solve mode of the dual carries no list.
+void xfthyp() { xetfre = lu::ftran_hyper(entering_vectors(), lu::iterations_since_factor(), xftmod != 0); }
 
-// Dense forward kernel on the column loaded into xy with its list; the
-// caller rebuilds the list of xy.
-void xftdns() {
-  const SpVec x = lu::spike_vec();
-  if (xnleta > 0) l_forward_dense(xy, xtolzr, &x);
-  update_forward_set(xy, xtolzr, false, &x);
-  const int s = copy_spike();
-  if (s >= xnlgbs + 1) u_cols_dense_steps(xy, s, xtolzr, false);
-}
+// Dense forward kernel on xy; the caller rebuilds the list of xy.
+void xftdns() { xetfre = lu::ftran_dense(entering_vectors()); }
 
 // The list xystck of xy rebuilt by scanning every row.
-void xyslst() {
-  xnfrac = 0;
-  for (int i = 1; i <= xm; ++i)
-    if (absv(xy[i]) > xtolzr) xystck[++xnfrac] = i;
-}
+void xyslst() { lu::list_result(entering_vectors()); }
 
-// B y = xpi3 in place for a listed sparse xpi3: L etas, update etas, U by
-// columns, each stage dense or hypersparse by prediction.
+// B y = xpi3 in place for a listed sparse xpi3, the calls since the
+// factorization (xhscnt(11)) dividing the growth sums.
 void xbtrhr() {
-  const SpVec x = lu::pi3_vec();
-  // 1. Calls since the factorization: the divisor of the growth sums.
   ++xhscnt[11];
-  const double calls = xhscnt[11];
-  // 2. L stage.
-  l_stage(x, 5, calls);
-  // 3. Update etas.
-  update_forward_add(x, xtolzr);
-  // 4. U stage by columns over all steps; rows at or below the tolerance
-  //    lose their marker and keep their value.
-  const int n = xnpi3;
-  if (lu::runs_dense(3, calls, n, xm)) {
-    for (int u = 1; u <= xnpi3; ++u) xiwork[xistck[u]] = 0;
-    xnpi3 = 0;
-    for (int k = xm; k >= 1; --k) {
-      const int i = xpivro[k];
-      if (absv(xpi3[i]) > xtolzr) {
-        u_col_step(xpi3, i);
-        x.add(i);
-      }
-    }
-  } else {
-    for (int u = 1; u <= xnpi3; ++u) xiwork[xistck[u]] = 0;
-    const int nl = search_cols(xistck, xnpi3, xpi3, xtolzr);
-    xnpi3 = 0;
-    for (int u = nl; u >= 1; --u) {
-      const int i = xlist[u];
-      xmark[i] = 0;
-      if (absv(xpi3[i]) > xtolzr) {
-        u_col_step(xpi3, i);
-        x.add(i);
-      }
-    }
-  }
-  lu::add_growth(3, xnpi3, n);
+  lu::ftran_listed(lu::pi3_vec(), xhscnt[11]);
 }
 
-// B xbxx = xy2: every eta on xy2 (sources exactly 0 skipped), then U by rows
-// from the last step back into the cleared xbxx.
-void xftbas() {
-  // 1. Etas, L and update in order: positions from the top down.
-  for (int q = xlenlu; q > xlenlu - xnentl; --q) {
-    const double v = xy2[xrowi[q]];
-    if (v != 0.0) xy2[xcoli[q]] += xluval[q] * v;
-  }
-  // 2. Clear the result.
-  for (int i = 1; i <= xm; ++i) xbxx[i] = 0.0;
-  // 3. U by rows.
-  for (int k = xm; k >= 1; --k) {
-    const int i = xpivro[k];
-    const int d = xrstrt[i], e = d + xnentr[i];
-    double v = xy2[i];
-    for (int q = d + 1; q < e; ++q) v -= xluval[q] * xbxx[xcoli[q]];
-    if (absv(v) > xtolzr) xbxx[xcoli[d]] = v / xluval[d];
-  }
-}
+// B xbxx = xy2 (xy2 used as work).
+void xftbas() { lu::ftran_rows(xy2, xbxx); }
 
-// A' y = xbxx after a factorization in lgs mode, where xpivco(k) is the
-// column pivoted at step k: U' by rows in pivot order into xx, then the L
-// etas transposed; update etas do not exist there.
-void xbtrlg() {
-  for (int i = 1; i <= xm; ++i) xx[i] = 0.0;
-  for (int k = 1; k <= xm; ++k) {
-    const double v = xbxx[xpivco[k]];
-    if (v == 0.0) continue;
-    const int i = xpivro[k];
-    const int s = xrstrt[i], e = s + xnentr[i];
-    const double w = v / xluval[s];
-    xx[i] = w;
-    for (int q = s + 1; q < e; ++q) xbxx[xcoli[q]] -= xluval[q] * w;
-  }
-  if (xnentl > 0) {
-    for (int q = xetptr[xnleta + 1] + 1; q <= xlenlu; ++q) {
-      const double v = xx[xcoli[q]];
-      if (v != 0.0) xx[xrowi[q]] += xluval[q] * v;
-    }
-  }
-}
+// A' y = xbxx into xx(1..xm) after a factorization in lgs mode.
+void xbtrlg() { lu::btran_lgs(xbxx, xx); }
 
-// Copy: B x = xbxx in place, dense (L etas, update etas, U by columns over
-// every step).
-void xftbxi() {
-  l_forward_dense(xbxx, xtolzr, nullptr);
-  update_forward_set(xbxx, xtolzr, true, nullptr);
-  u_cols_dense_steps(xbxx, xm, xtolzr, false);
-  for (int k = std::min(xnlgbs, xm); k >= 1; --k) {
-    const int i = xpivro[k];
-    if (absv(xbxx[i]) <= xtolzr) xbxx[i] = 0.0;
-  }
-}
+// Copy: B x = xbxx in place, dense.
+void xftbxi() { lu::ftran_inplace(xbxx); }
 
 }  // namespace orbe

@@ -14,8 +14,10 @@
 // the growth sums xdnacc of the solves since the last factorization: the
 // stage runs dense when the prediction lies above xhypth (0: always dense).
 //
-// Work vectors are reached through their address variables at call time, so
-// a caller may point one at another block of the same length for a call.
+// The work is done by the kernels of engine/lu/lukern.h, which take their
+// vectors as arguments; the solves below bind the engine's vectors to them.
+// Those are reached through their address variables at call time, so a
+// caller may point one at another block of the same length for a call.
 // Sparse work vectors and their lists:
 //   xpi3 with the index stack xistck(1..xnpi3) and markers xiwork;
 //   xy with the index stack xystck(1..xnfrac) (no markers; xnfrac = 0: dense);

@@ -14,6 +14,7 @@
 #include "engine/lu/basis.h"
 #include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/lukern.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/lusparse.h"
 #include "engine/lu/luupdw.h"
@@ -24,15 +25,19 @@ namespace {
 
 using lu::upd;
 
+// The spike of the exchange, which the elimination also uses as its scatter
+// (values by column, markers, fill list).
+const lu::SpVec& spk = upd.spike;
+
 // After a request or a failure the file is refactorized next: the spike, its
 // markers and whatever the elimination left in xy2 are cleared, so that the
 // factorization (which expects xy2 and xlink zero) starts clean.
 void clear_scratch() {
   for (int i = 1; i <= xm; ++i) {
-    xy2[i] = 0.0;
-    xlink[i] = 0;
+    spk.v[i] = 0.0;
+    spk.mark[i] = 0;
   }
-  xnywrk = 0;
+  *spk.cnt = 0;
 }
 
 // Room test of the driver before the elimination.
@@ -40,7 +45,7 @@ bool room_for_elimination() {
   const int L = lu::eta_low();
   const int d = lu::room_steps();
   if (lu::reaches(xnewco, d + 1, L) || lu::reaches(xnewro, d + 1, L)) {
-    lu::no_room(static_cast<std::int64_t>(xnentu) + xnentl + xnywrk < xlenlu);
+    lu::no_room(static_cast<std::int64_t>(xnentu) + xnentl + *spk.cnt < xlenlu);
     return false;
   }
   return true;
@@ -206,13 +211,12 @@ void replace_column(bool spare) {
   // 1. Outcome so far, the exchange.
   xrtcod = 0;
   xlufdm = 0;
-  lu::start_exchange();
   const int r = upd.r;
   const int L = lu::eta_low();
   // 2. Room for the column (with its spare slots) and the shifts that follow.
-  const std::int64_t s = static_cast<std::int64_t>(lu::room_steps()) + (spare ? xfraco : 0) + xnywrk + 1;
+  const std::int64_t s = static_cast<std::int64_t>(lu::room_steps()) + (spare ? xfraco : 0) + *spk.cnt + 1;
   if (lu::reaches(xnewco, s, L) || lu::reaches(xnewro, s, L)) {
-    lu::no_room(static_cast<std::int64_t>(xnentu) + xnentl + xnywrk < xlenlu);
+    lu::no_room(static_cast<std::int64_t>(xnentu) + xnentl + *spk.cnt < xlenlu);
     return;
   }
   // 3. The old column leaves both copies: its slots are marked free
@@ -235,23 +239,23 @@ void replace_column(bool spare) {
   }
   // 4. The new column starts at the end of the column file with its
   //    diagonal, which also replaces the value of the diagonal entry of row r.
-  const int spike_rows = xnywrk;
-  const double sg = lu::spike_sign();
+  const int spike_rows = *spk.cnt;
+  const double sg = upd.sign;
   const int c0 = spare ? xnewco : xnewco + 1;
   const int d0 = xrstrt[r];
   xcstrt[r] = c0;
   xrowi[c0] = r;
-  xlucol[c0] = xluval[d0] = sg * xy2[r];
+  xlucol[c0] = xluval[d0] = sg * spk.v[r];
   lu::cross(d0, c0);
-  xy2[r] = 0.0;
+  spk.v[r] = 0.0;
   int n = 1;
   // 5. The other spike rows, each entry appended behind its row.
   bool out = false;
-  for (int k = 1; k <= xnywrk; ++k) {
-    const int i = xwork[k];
-    xlink[i] = 0;
-    const double v = xy2[i];
-    xy2[i] = 0.0;
+  for (int k = 1; k <= *spk.cnt; ++k) {
+    const int i = spk.idx[k];
+    spk.mark[i] = 0;
+    const double v = spk.v[i];
+    spk.v[i] = 0.0;
     if (std::fabs(v) <= xdropf) continue;
     if (spare) {
       if (!room_behind_spare_row(i, L)) return;
@@ -276,7 +280,7 @@ void replace_column(bool spare) {
   lu::clear_unlisted_spike(spike_rows);
   // 7. The room ran out on the way.
   if (out) {
-    lu::no_room(static_cast<std::int64_t>(xnentu) + xnentl + xnywrk < xlenlu);
+    lu::no_room(static_cast<std::int64_t>(xnentu) + xnentl + *spk.cnt < xlenlu);
     return;
   }
   // 6. Sizes.
@@ -288,7 +292,7 @@ void replace_column(bool spare) {
   } else {
     xnewco = c0 + n - 1;
   }
-  xnywrk = 0;
+  *spk.cnt = 0;
   xlutot = xnentl + xnentu;
 }
 
@@ -300,14 +304,14 @@ void replace_row(bool spare) {
   const int r = upd.r;
   const int L = lu::eta_low();
   // 1. Room for the row (with its spare slots).
-  const std::int64_t need = static_cast<std::int64_t>(xnywrk) + xnentr[r] + (spare ? xfraro : 1);
+  const std::int64_t need = static_cast<std::int64_t>(*spk.cnt) + xnentr[r] + (spare ? xfraro : 1);
   if (lu::reaches(need, xnewro, L)) {
     lu::no_room(static_cast<std::int64_t>(xnentu) + 1 < L);
     return;
   }
   // 2. Accuracy of the new pivot; a rejected exchange marks its leaving
-  //    variable when xlptyp = 2 (classic) or xftmod is set (second variant).
-  if (!lu::pivot_accepted(xy2[r], spare ? xftmod != 0 : xlptyp == 2)) return;
+  //    variable or its entering one, as the exchange says for the variant.
+  if (!lu::pivot_accepted(spk.v[r], spare ? upd.mark_leaving_new : upd.mark_leaving_classic)) return;
   // 3. The diagonal first; it keeps its column-copy entry.
   const int os = xrstrt[r], on = xnentr[r];
   if (spare) {
@@ -318,21 +322,21 @@ void replace_row(bool spare) {
   const int ns = spare ? xnewro : xnewro + 1;
   int w = ns;
   const int cd = xoffco[os];
-  xluval[w] = xlucol[cd] = xy2[r];
+  xluval[w] = xlucol[cd] = spk.v[r];
   xcoli[w] = r;
   lu::cross(w, cd);
   ++w;
   if (!spare) xcoli[os] = 0;
-  xy2[r] = 0.0;
-  xlink[r] = 0;
+  spk.v[r] = 0.0;
+  spk.mark[r] = 0;
   // 4. The old entries in their order; one that fell to the drop tolerance
   //    leaves its column (a spare slot more with `spare`).
   for (int q = os + 1; q < os + on; ++q) {
     const int j = xcoli[q];
     if (!spare) xcoli[q] = 0;
-    const double v = xy2[j];
-    xy2[j] = 0.0;
-    xlink[j] = 0;
+    const double v = spk.v[j];
+    spk.v[j] = 0.0;
+    spk.mark[j] = 0;
     const int c = xoffco[q];
     if (std::fabs(v) > xdropf) {
       xluval[w] = xlucol[c] = v;
@@ -347,11 +351,11 @@ void replace_row(bool spare) {
   }
   // 5. The new entries of the fill list, each appended behind its column.
   int full = 0;
-  for (int k = 1; k <= xnywrk; ++k) {
-    const int j = xwork[k];
-    xlink[j] = 0;
-    const double v = xy2[j];
-    xy2[j] = 0.0;
+  for (int k = 1; k <= *spk.cnt; ++k) {
+    const int j = spk.idx[k];
+    spk.mark[j] = 0;
+    const double v = spk.v[j];
+    spk.v[j] = 0.0;
     if (std::fabs(v) <= xdropf) continue;
     if (!(spare ? room_behind_spare_col(j, L) : room_behind_packed_col(j, L))) {
       full = j;
@@ -371,7 +375,7 @@ void replace_row(bool spare) {
   // 6. Row r in its new place (with its step and spare slots with `spare`).
   xrstrt[r] = ns;
   xnentr[r] = w - ns;
-  xnywrk = 0;
+  *spk.cnt = 0;
   if (spare) {
     xpivro[upd.t] = r;
     xpivco[r] = upd.t;
@@ -399,8 +403,8 @@ void scatter_row(int r) {
   const int s = xrstrt[r], e = s + xnentr[r];
   for (int q = s; q < e; ++q) {
     const int j = xcoli[q];
-    xy2[j] = xluval[q];
-    xlink[j] = 1;
+    spk.v[j] = xluval[q];
+    spk.mark[j] = 1;
   }
 }
 
@@ -409,17 +413,17 @@ void scatter_row(int r) {
 // beyond step t into the fill list xwork. The scatter entry of column i is
 // cleared whether or not it was large enough to eliminate.
 void eliminate(int i, int r, int t, Elimination& e) {
-  const double v = xy2[i];
-  xy2[i] = 0.0;
+  const double v = spk.v[i];
+  spk.v[i] = 0.0;
   if (std::fabs(v) <= xdropf) return;
   const int s = xrstrt[i], n = xnentr[i];
   const double m = -v / xluval[s];
   for (int q = s + 1; q < s + n; ++q) {
     const int j = xcoli[q];
-    xy2[j] += xluval[q] * m;
-    if (xlink[j] == 0 && xpivco[j] > t) {
-      xlink[j] = 1;
-      xwork[++e.nfill] = j;
+    spk.v[j] += xluval[q] * m;
+    if (spk.mark[j] == 0 && xpivco[j] > t) {
+      spk.mark[j] = 1;
+      spk.idx[++e.nfill] = j;
     }
   }
   xluval[e.pos] = m;
@@ -435,7 +439,7 @@ void finish_elimination(const Elimination& e) {
   const int r = upd.r;
   // 4. Sizes.
   xnentl += e.stored;
-  xnywrk = e.nfill;
+  *spk.cnt = e.nfill;
   // 5. A new eta when anything was stored.
   if (e.stored > 0) {
     ++xneta;
@@ -455,15 +459,11 @@ void finish_elimination(const Elimination& e) {
 
 // Hypersparse path: room test and predicted density choose the elimination.
 void hypersparse_path() {
-  if (xnwluu != 0) {
-    xlucrp2();
-  } else {
-    xlucrp();
-  }
+  replace_column(xnwluu != 0);
   if (lu::stopped()) return;
   if (upd.t - upd.p > 0) {
     if (!room_for_elimination()) return;
-    if (lu::runs_dense(6, lu::iterations_since_factor(), xnentr[upd.r], xm)) {
+    if (lu::runs_dense(6, upd.calls, xnentr[upd.r], xm)) {
       xlurel();
     } else {
       xlurelh();
@@ -483,7 +483,7 @@ void hypersparse_path() {
 // Dense path of the new files: the elimination tests room itself and the row
 // step gives step t to row r.
 void dense_new_path() {
-  xlucrp2();
+  replace_column(true);
   if (lu::stopped()) return;
   if (upd.t - upd.p > 0) {
     xlurel();
@@ -496,7 +496,7 @@ void dense_new_path() {
 
 // Dense path of the classic files.
 void dense_classic_path() {
-  xlucrp();
+  replace_column(false);
   if (lu::stopped()) return;
   if (upd.t - upd.p > 0) {
     if (!room_for_elimination()) return;
@@ -509,11 +509,11 @@ void dense_classic_path() {
   logical_block();
 }
 
-// Runs one path and settles the outcome.
-void run(void (*path)()) {
+// Runs one path on the exchange x and settles the outcome.
+void run(const lu::Exchange& x, void (*path)()) {
   xrtcod = 0;
   xlufdm = 0;
-  lu::start_exchange();
+  upd = x;
   path();
   if (lu::stopped()) {
     clear_scratch();
@@ -524,22 +524,48 @@ void run(void (*path)()) {
 
 }  // namespace
 
-// Updates the LU file after the exchange at position ir.
-void xluupd() {
-  if (xhypth != 0.0 && xlptyp != 0) {
-    run(hypersparse_path);
+lu::Exchange lu::engine_exchange() {
+  Exchange x;
+  x.r = ir;
+  x.p = xpivco[ir];
+  x.t = xetfre;
+  x.sign = xdirin == 1 ? 1.0 : -1.0;
+  x.pivot = xpivot;
+  x.entering = xin;
+  x.leaving = xout;
+  x.mark_leaving_classic = xlptyp == 2;
+  x.mark_leaving_new = xftmod != 0;
+  x.calls = lu::iterations_since_factor();
+  x.spike = lu::SpVec{xy2, xwork, xlink, &xnywrk};
+  return x;
+}
+
+void lu::update(const Exchange& x, bool hypersparse) {
+  if (hypersparse) {
+    run(x, hypersparse_path);
   } else if (xnwluu != 0) {
-    run(dense_new_path);
+    run(x, dense_new_path);
   } else {
-    run(dense_classic_path);
+    run(x, dense_classic_path);
   }
 }
 
-// The same update, always on the hypersparse path.
-void xluup2() { run(hypersparse_path); }
+// Updates the LU file after the exchange at position ir (spike xy2 with
+// xwork, xlink, xnywrk): hypersparse when xhypth and xlptyp are not 0.
+void xluupd() { lu::update(lu::engine_exchange(), xhypth != 0.0 && xlptyp != 0); }
 
-void xlucrp() { replace_column(false); }
-void xlucrp2() { replace_column(true); }
+// The same update, always on the hypersparse path.
+void xluup2() { lu::update(lu::engine_exchange(), true); }
+
+// The column step alone, on the exchange of the engine's words.
+void xlucrp() {
+  upd = lu::engine_exchange();
+  replace_column(false);
+}
+void xlucrp2() {
+  upd = lu::engine_exchange();
+  replace_column(true);
+}
 
 // Eliminates row r over the steps p+1..t, step by step.
 void xlurel() {

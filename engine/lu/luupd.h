@@ -17,6 +17,10 @@
 // file no longer matches the basis and must be refactorized before the next
 // solve; the spike, its markers and the row scatter are then cleared here.
 //
+// The drivers bind the engine's words into an exchange record for the
+// update kernel lu::update (engine/lu/lukern.h), which reads nothing of the
+// simplex itself.
+//
 // Call the update right after the forward solve of the entering column; the
 // caller lowers xnlgbs by one afterwards when the leaving variable was a
 // logical (the update leaves row ir at the last step of the logical block

@@ -2,7 +2,7 @@
 // in progress, the room outcomes, entry removal with the cross maps and the
 // rejection of an inaccurate pivot.
 //
-// Names used by every step: r = ir (the leaving position, also the row whose
+// Names used by every step: r (the leaving position, also the row whose
 // column is replaced), p = xpivco(r) before the update (its old step),
 // t = xetfre (the last step of the spike), d = t - p, and L = xlenlu - xnentl
 // + 1, the lowest position of the eta area, which no file end may reach.
@@ -17,35 +17,20 @@
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/lukern.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/luupd.h"
 
 namespace orbe::lu {
 
-// The exchange in progress, set by the column step.
-struct Exchange {
-  int r = 0;  // row (and basis position) whose column is replaced
-  int p = 0;  // its pivot step before the update
-  int t = 0;  // the last step of the spike
-};
+// The exchange in progress, set by the driver.
 inline Exchange upd;
-
-// Remembers the exchange: row r = ir at its old step, the spike's last step.
-inline void start_exchange() {
-  upd.r = ir;
-  upd.p = xpivco[ir];
-  upd.t = xetfre;
-}
 
 // Steps d = t - p the row moves down; never taken below 0 in the room sums.
 inline int room_steps() { return upd.t > upd.p ? upd.t - upd.p : 0; }
 
 // Lowest position of the eta area.
 inline int eta_low() { return xlenlu - xnentl + 1; }
-
-// The spike holds the entering column with its sign when xdirin = 1 and
-// negated otherwise; U receives the column itself.
-inline double spike_sign() { return xdirin == 1 ? 1.0 : -1.0; }
 
 // True when a + b (64-bit) reaches the limit.
 inline bool reaches(std::int64_t a, std::int64_t b, std::int64_t limit) { return a + b >= limit; }
@@ -68,7 +53,7 @@ inline bool stopped() { return xrtcod != 0 || xlufdm != 0; }
 // its list may hold values too small to be listed: they are cleared with it.
 inline void clear_unlisted_spike(int spike_rows) {
   if (spike_rows > 0.3 * xm)
-    for (int i = 1; i <= xm; ++i) xy2[i] = 0.0;
+    for (int i = 1; i <= xm; ++i) upd.spike.v[i] = 0.0;
 }
 
 // Removes the row-file entry at q from row i: the row's last entry (with its
@@ -106,16 +91,16 @@ inline void cross(int q, int c) {
 
 // Accuracy test of the new diagonal of row r: its ratio to the old diagonal
 // is the pivot element of the exchange. On a disagreement the exchange is
-// rejected: the leaving variable is marked (bit 9) when `mark_leaving`, else
-// the entering one (bits 26 and 9); xnrjcu counts the mark and request 3 is
+// rejected: its leaving variable is marked (bit 9) when `mark_leaving`, else
+// its entering one (bits 26 and 9); xnrjcu counts the mark and request 3 is
 // set. Returns true when the pivot is accepted.
 inline bool pivot_accepted(double new_diagonal, bool mark_leaving) {
   const double u = new_diagonal / xluodg;
-  if (std::fabs(xpivot - u) <= std::fabs(xpivot) * xtolel) return true;
+  if (std::fabs(upd.pivot - u) <= std::fabs(upd.pivot) * xtolel) return true;
   if (mark_leaving) {
-    xkey[xout] |= kKeyRejected;
+    xkey[upd.leaving] |= kKeyRejected;
   } else {
-    xkey[xin] |= kKeyNoPrice | kKeyRejected;
+    xkey[upd.entering] |= kKeyNoPrice | kKeyRejected;
   }
   ++xnrjcu;
   xlufdm = 3;

@@ -34,6 +34,14 @@ inline int xgistr = 0;  // switch of the node routines; set by the sixth value o
 void xipopt(double* base);
 // Writes the header record of the node file and closes it.
 void xclnof();
+// Compresses the node table (mode 0; 1 with the largest key as the cut-off
+// of a partitioned table; 2 re-partitions). xrtcod 0, 1 no node left, 2
+// table full, 3 save area full, 4 table at least 90 % full, 9 gap reached.
+void xcmnod(int& mode);
+// Reads the k most promising nodes of the node file back into the table (k
+// lowered to the room the table has). xrtcod 0, or 1 with 762 when the file
+// holds no node, 2 or 6 with a message.
+void xreano(int& k);
 
 // ---- the integer phase: status, incumbent, node file, search and heuristic settings ----
 inline int ipsta = 3;          // IP status
@@ -119,6 +127,18 @@ inline double xntsav = -0.1;            // slot count the next allocation starts
 // ---- the undo list and the change list of bound propagation ----
 inline int xnjstk = 0;         // entries of the undo list xjstck (the first xnfix of them permanent root fixings)
 inline int xbdinc = 0;         // columns listed in the change list (first half of xmipwo)
+inline int xdvact = 0;         // dive state: -1 local search off, 0 no dive running, 1 a dive or local search runs
+
+// ---- fractional list of the last tested LP solution (xteslp) ----
+// Its count is xnfrac (engine/lu/basis.h); the columns are xlink(1 .. xnfrac)
+// in basis order, their fractional parts xfrac(1 .. xnfrac), the violated
+// sets xlink(xm + 1 .. xm + xnsvio); unscaled values in xxint.
+inline double xfrsum = 0.0;    // sum of the fractional columns' distances to the nearest integer, at least 0.01
+inline int xnfrbn = 0;         // xnfrac when a fractional column is 0-1, -xnfrac when xbrheu is 7 and one is a
+                               // set member, else 0
+inline int xnfrgn = 0;         // xnfrac when xnfrbn is 0, else 0
+inline int xnsvio = 0;         // violated special ordered sets
+inline int xnpcun = 0;         // fractional columns lacking a pseudo-cost observation (listed from xmipwo(1))
 
 // ---- node bound reduction and reduced-cost fixing (engine/mip/nodbr.h, engine/mip/rcfix.h) ----
 inline int xrcact = 0;         // 1 while reduced-cost fixing runs: node bound reduction starts from the change list
@@ -131,9 +151,13 @@ inline int xnchg = 0;          // reduction counter of root processing; in the s
                                // column of the child in hand
 
 // ---- counters and times of an integer phase (reset by the integer set-up) ----
-inline double xfrsum = 0.0;    // sum of the fractional columns' distances to the nearest integer, at least 0.01
 inline int xbbitn = 0;         // node steps since the last reset by the integer set-up or the heuristic driver
+inline int xnnunc = 0;         // coefficients of the columns in the search whose magnitude differs from 1
 inline double xifwgt = 0.0;    // weight of the integer infeasibility in node selection rule 4
+inline int xsbits = 0;         // simplex iterations of the strong-branching trial LPs of the phase
+inline int xsblps = 0;         // node LPs counted while the reliability rule ran its trials
+inline int xrndcn[6] = {0, 0, 0, 0, 0, 0};  // successes of rounding rules 1..5 (index 0 unused)
+inline int xnsabs = 0;         // words of the node save area held by the root LP snapshot (0: none)
 inline int xnislg = 0;         // integer solutions logged since the integer set-up (1 after the first)
 inline double xiptm0 = 0.0;    // clock reading (seconds) at the start of the integer phase
 inline int xndits = 0;         // simplex iterations of the node LPs (the MIP run page makes it the average)

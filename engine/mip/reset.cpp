@@ -14,10 +14,11 @@ const StartValues kStart(
     xbrwlo, xipflg, xndfpa, xndfrl, xbbheu, xipin1, xipin2, xipin3, xprobl, xcmpfl, xndlim, xprtok, xlbpar,
     xhfxmd, xhfxal, xhmxit, xhnods, xsvcon, xvrins, xbrsw5, xmsos, xclsos, xgistr, xmodcl, xlbrow, xpcsec,
     xpcfrw, xkeywb, xkeywe, xfxchg, xrecmx, xntsav, xnislg, xiptm0, xndits, xmxnit, xnbrpr, xnifpr, xnfix,
-    xnfrb, xnfra, xndfnn, xndfsz, xndfio, xntcmp);
+    xnfrb, xnfra, xndfnn, xndfsz, xndfio, xntcmp, xnjstk, xbdinc, xdvact, xfrsum, xnfrbn, xnfrgn, xnsvio,
+    xnpcun, xbbitn, xnnunc, xifwgt, xsbits, xsblps, xrndcn, xnsabs);
 
-// The undo and change lists, node bound reduction and the branching words.
-const StartValues kBounds(xnjstk, xbdinc, xrcact, xbrchg, xnbchg, xjbrvar, xnchg, xfrsum, xbbitn, xifwgt);
+// Node bound reduction and the branching words.
+const StartValues kBounds(xrcact, xbrchg, xnbchg, xjbrvar, xnchg);
 }  // namespace
 
 void xrsmip() {

@@ -1,8 +1,10 @@
-// The start values of LP preprocessing: its counts and the compaction switch.
+// The start values of LP preprocessing and the crossover: the counts, the
+// compaction switch and the crossover's state.
 #include "engine/presolve/reset.h"
 
 #include "engine/core/startval.h"
 #include "engine/presolve/compact.h"
+#include "engine/presolve/crossover.h"
 #include "engine/presolve/lpprep.h"
 
 namespace orbe {
@@ -10,7 +12,8 @@ namespace orbe {
 namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
-    xlpcmp, xmxjac, xnbin, xbinar);
+    xlpcmp, xmxjac, xnbin, xbinar,
+    xbitim, xxovph, xipmtm, xxpass, xxncan, xpxitr, xdxitr, xxnpiv, xxrinv, xxbcmp);
 }  // namespace
 
 void xrspre() { kStart.restore(); }

@@ -1,5 +1,5 @@
-// engine/presolve/reset.h — the start values of LP preprocessing: its counts
-// and the compaction switch.
+// engine/presolve/reset.h — the start values of LP preprocessing (its counts
+// and the compaction switch) and of the crossover.
 #pragma once
 
 namespace orbe {

@@ -8,6 +8,11 @@ namespace orbe {
 // ---- settings of the separators ----
 inline int xmirp3 = 30;        // most candidate rows examined by one MIR row selection
 
+// ---- clique row marking and knapsack solver (started by the integer set-up) ----
+inline int xclrct = 0;         // rows marked by the clique row marking (0 at the start of an integer phase)
+inline int xclrln = 5;         // longest row the clique row marking takes (5 at the start of an integer phase)
+inline int xmxknp = 500;       // most items of the knapsack solver: min(xmmax, 500), set by the integer set-up
+
 // ---- address variables of the clique table (integer-phase blocks, set by xsetip) ----
 inline std::int32_t* xclrpt = nullptr;  // 141 per clique: first position of its literals in xclar
 inline std::int32_t* xclcpt = nullptr;  // 142 per column: start of its cliques with literal +c in xclac
@@ -24,5 +29,6 @@ inline int xncovc = 0;         // cover cuts added
 inline int xnflwc = 0;         // flow cover cuts added
 inline int xnflpc = 0;         // flow path cuts added
 inline int xnmir = 0;          // MIR cuts added
+inline int xnmirp = 0;         // MIR cuts of the current separator call
 
 }  // namespace orbe

@@ -42,19 +42,6 @@ enum class Next {
   kExit,   // abnormal end: a limit, an interrupt or an error (xrtcod set)
 };
 
-// ---- state of one run ----
-int npass = 0;         // passes of the loop
-int noent = 0;         // consecutive ratio tests without an entering variable
-bool cutpend = false;  // a cut-off is to be confirmed on the next fresh factorization
-int fourck = -1;       // xditcn at the last finding that ends the Fourer phase 1
-bool costchg = false;  // the cost restore at the end changed a cost
-// Settings saved at entry and restored on every exit.
-int s_djscl = 0, s_frinv = 0, s_dstat = 0;
-double s_tolx1 = 0.0, s_tolx2 = 0.0;
-// Saved around the Fourer phase 1.
-double f_objcn = 0.0;
-int f_djscl = 0;
-
 bool events_wanted() { return xprgev != nullptr && (xdsplp() & 1) != 0; }
 
 void trace(const char* text, int level = 2) {
@@ -158,8 +145,8 @@ Next phase1() {
     return Next::kGo;
   }
   // Fourer's auxiliary problem, solved by the ordinary iterations.
-  f_objcn = xobjcn;
-  f_djscl = xdjscl;
+  xdrun.fourer_objcn = xobjcn;
+  xdrun.fourer_djscl = xdjscl;
   xdfour();
   if (xrtcod != 0) return Next::kExit;
   xddual();
@@ -172,16 +159,16 @@ Next phase1() {
 
 // The end of the Fourer phase 1: pricing found no infeasible row.
 Next fourer_end() {
-  if (fourck != xditcn) {  // accepted only on two findings in a row
-    fourck = xditcn;
+  if (xdrun.fourer_check != xditcn) {  // accepted only on two findings in a row
+    xdrun.fourer_check = xditcn;
     switch_pricing();
     xlufdm = 2;
     return Next::kPass;
   }
   xdrsbd();
   if (xrtcod != 0) return Next::kExit;
-  xobjcn = f_objcn;
-  xdjscl = f_djscl;
+  xobjcn = xdrun.fourer_objcn;
+  xdjscl = xdrun.fourer_djscl;
   xdbxun();
   if (xrtcod != 0) return Next::kExit;
   if (xnif > 0) {  // the dual cannot become feasible
@@ -226,9 +213,9 @@ Next primal_feasible() {
 // No entering variable for the chosen row.
 Next no_entering() {
   xclpi3();
-  ++noent;
-  if (noent == 1) xcmprc = 1;
-  if (noent >= 3) {  // the row proves the LP primal infeasible
+  ++xdrun.no_entering;
+  if (xdrun.no_entering == 1) xcmprc = 1;
+  if (xdrun.no_entering >= 3) {  // the row proves the LP primal infeasible
     lpsta = 1;
     return Next::kEnd;
   }
@@ -258,21 +245,21 @@ Next after_iteration() {
     lpsta = 5;
     return Next::kEnd;
   }
-  if (xoutlv >= 3 && xfrlog > 0 && xbbphs == 0 && npass > 1 && xditcn % xfrlog == 0) {
+  if (xoutlv >= 3 && xfrlog > 0 && xbbphs == 0 && xdrun.passes > 1 && xditcn % xfrlog == 0) {
     xlghdr();
     if (xrtcod != 0) return Next::kExit;
   }
   if (xbbphs >= 1 && xdstat == 2 && xlpobj > xzubnd) {
     // Confirmed on the next fresh factorization.
     xlufdm = 9;
-    cutpend = true;
+    xdrun.cutoff_pending = true;
   }
   return Next::kPass;
 }
 
 // The confirmation of a cut-off on a fresh factorization.
 Next confirm_cut_off() {
-  cutpend = false;
+  xdrun.cutoff_pending = false;
   if (restore_costs() && xndinf > 0) {
     if (xdebug >= 2 && xoutlv >= 2) xlogfm("(1X,2A)", {"- use dual phase 1", " to remove perturbation"});
     return Next::kGo;  // the phase 1 follows
@@ -308,7 +295,7 @@ Next iterate(double objold) {
     }
     ++xnobdc;
   }
-  noent = 0;
+  xdrun.no_entering = 0;
   if (xrtcod != 0 && xrtcod != 3) return Next::kExit;
   if (xlufdm > 0) {
     xrtcod = 0;
@@ -323,7 +310,7 @@ Next iterate(double objold) {
 
 // One pass of the main loop.
 Next pass() {
-  ++npass;
+  ++xdrun.passes;
   // 1. Iteration limit.
   if (static_cast<long long>(xdit0) + xditcn >= xmiter) {
     if (xbbphs > 0) {  // a node LP ends quietly and goes to the primal
@@ -337,7 +324,7 @@ Next pass() {
     return Next::kExit;
   }
   // 2. Interrupt.
-  if ((xpolit(npass) & 1) && (xintrp() & 1)) {
+  if ((xpolit(xdrun.passes) & 1) && (xintrp() & 1)) {
     xertyp = 10;
     xrtcod = 1;
     return Next::kExit;
@@ -351,7 +338,7 @@ Next pass() {
     // 4. Refactorization, duals, the phase decision.
     if (!dual::refactorize(false)) return Next::kExit;
     fresh = true;
-  } else if (npass == 1) {
+  } else if (xdrun.passes == 1) {
     for (int i = 1; i <= xm; ++i) {
       const int v = xh[i];
       xblb[i] = xlb[v];
@@ -364,7 +351,7 @@ Next pass() {
   }
   if (fresh) {
     recompute_duals();
-    if (cutpend) {
+    if (xdrun.cutoff_pending) {
       const Next r = confirm_cut_off();
       if (r != Next::kGo) return r;
     }
@@ -411,10 +398,10 @@ Next pass() {
 void end_run() {
   // 1. Saved costs back (also after a restore earlier in the run, so that no
   // shift made since then outlives the run).
-  costchg = false;
+  xdrun.cost_changed = false;
   {
     xdrcst();
-    costchg = xrtcod == 1;
+    xdrun.cost_changed = xrtcod == 1;
     xrtcod = 0;
   }
   bool hand = false;
@@ -424,8 +411,8 @@ void end_run() {
     hand = lpsta == 5;
   } else {
     // 3. Initial LP: the value; unfinished or changed runs go to the primal.
-    if (xbbphs == 0 && lpsta == 0 && !costchg) xlpfun = xmaxfl == 1 ? -xlpobj : xlpobj;
-    hand = lpsta == 5 || costchg;
+    if (xbbphs == 0 && lpsta == 0 && !xdrun.cost_changed) xlpfun = xmaxfl == 1 ? -xlpobj : xlpobj;
+    hand = lpsta == 5 || xdrun.cost_changed;
   }
   if (hand || xcalps == 1) {
     // 4. Hand-over.
@@ -444,11 +431,11 @@ void exit_run() {
     ++xditcn;  // an event was shown at this count: the last one is a new one
   }
   xdevit(1);
-  xfrinv = s_frinv;
-  xdjscl = s_djscl;
-  xtolx1 = s_tolx1;
-  xtolx2 = s_tolx2;
-  xdstat = s_dstat;
+  xfrinv = xdrun.frinv;
+  xdjscl = xdrun.djscl;
+  xtolx1 = xdrun.tolx1;
+  xtolx2 = xdrun.tolx2;
+  xdstat = xdrun.dstat;
   xlptyp = 2;
   xiter = xdit0 + xditcn;
   xnditr += xditcn;
@@ -484,18 +471,15 @@ void xdual() {
   xdseed = 862318462;
   xrtcod = 0;
   xertyp = 0;
-  npass = 0;
-  noent = 0;
-  cutpend = false;
-  fourck = -1;
+  xdrun = DualRun{};
   // 3. Trace.
   trace("- dual simplex");
   // 4. Settings restored on every exit.
-  s_djscl = xdjscl;
-  s_frinv = xfrinv;
-  s_dstat = xdstat;
-  s_tolx1 = xtolx1;
-  s_tolx2 = xtolx2;
+  xdrun.djscl = xdjscl;
+  xdrun.frinv = xfrinv;
+  xdrun.dstat = xdstat;
+  xdrun.tolx1 = xtolx1;
+  xdrun.tolx2 = xtolx2;
   if (xfrinv == 0) xfrinv = xm / 200 + 100 < 2000 ? xm / 200 + 100 : 2000;
   xchpit = 2 * xfrinv;
   // 5. Status words, run words.
@@ -506,21 +490,17 @@ void xdual() {
     exit_run();
     return;
   }
+  simplex::start_words();
   xnif = xm;
   xndinf = 1;
-  if (xmiter < 0) xmiter = xmiter == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -xmiter;
   xcmprc = 0;
   xdstat = 2;
-  lpsta = 5;
-  xmxper = xmxder = 0.0;
   xchpnx = 0;
   xobjck = xinf;
   xdvxrf = 1.0;
   xsuinf = 0.0;
   xdvxnx = 0;
   xtolr1 = xtolzr;
-  ir = xout = xin = 0;
-  xnfrac = 0;
   // 6. Row-wise copy of the matrix (also when the matrix has changed shape
   // since the copy was made); weights.
   if (xdrwws > 0 && (xbbphs == 0 || xbbphs == 3 || xdrwm != xm || xdrwn != xn)) xdrwcp();

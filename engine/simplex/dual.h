@@ -23,6 +23,23 @@
 
 namespace orbe {
 
+// The rest of the run state, kept between the passes of one run and reset
+// at its entry (the words above are those other routines read).
+struct DualRun {
+  int passes = 0;               // passes of the loop
+  int no_entering = 0;          // consecutive ratio tests without an entering variable
+  bool cutoff_pending = false;  // a cut-off is to be confirmed on the next fresh factorization
+  int fourer_check = -1;        // xditcn at the last finding that ends the Fourer phase 1
+  bool cost_changed = false;    // the cost restore at the end changed a cost
+  // Settings saved at entry and restored on every exit.
+  int djscl = 0, frinv = 0, dstat = 0;
+  double tolx1 = 0.0, tolx2 = 0.0;
+  // Saved around the Fourer phase 1.
+  double fourer_objcn = 0.0;
+  int fourer_djscl = 0;
+};
+inline DualRun xdrun;  // run state of the dual simplex
+
 // ---- run state ----
 inline int xditcn = 0;       // iterations of this run (xiter holds it during the loop)
 inline int xdit0 = 0;        // xiter at entry

@@ -217,17 +217,35 @@ void xdprow() {
   }
 }
 
-// Bound-flipping ratio test on the pivot row: chooses the entering variable.
-void xdchzc() {
-  const double tol = xtold2;
-  const double ptol = xtolpv;
-  const double dabs = std::fabs(xtheta);  // primal infeasibility of the leaving variable
-  RatioList lists[2] = {{xspar1, xind1, 0, 0}, {xspar2, xind2, 0, 0}};
-  lists[0].reset();
-  lists[1].reset();
+namespace {
 
-  // Collection: logical part, then structural part.
-  double theta = xinf;
+// One bound-flipping ratio test: its tolerances, the two candidate lists
+// (each pass reads one and writes the other), the slope and the objective
+// gain of the flips accepted so far, the best flipping pivot and, at the
+// end, the candidate chosen.
+struct RatioTest {
+  double tol;            // dual feasibility tolerance (xtold2)
+  double ptol;           // pivot tolerance (xtolpv)
+  double dabs;           // primal infeasibility of the leaving variable: the slope to use up
+  RatioList lists[2];
+  double slope = 0.0;    // slope used up by the flips accepted so far
+  double gain = 0.0;     // objective gain of those flips
+  double best = 0.0;     // magnitude of the best flipping pivot
+  int bestpos = 0;       // its position in the top block of its list (0: none)
+  int chosen_list = -1;  // the list of the chosen candidate (-1: none yet)
+  int chosen_pos = 0;    // its position there
+  bool shift = false;    // the final choice ran to its slope test: the chosen block's costs are shifted
+};
+
+// How a step of the ratio test ended.
+enum class Step { chosen, none, bucket };
+
+// Collects the candidates of the pivot row (logical part, then structural
+// part) into the open part of list 0: every priced variable whose reduced
+// cost moves toward zero, with its signed row element. False when a reduced
+// cost is found on the wrong side of the tolerance (dual feasibility lost,
+// rc 3).
+bool collect_candidates(RatioTest& t) {
   const int nlog = xnrho;
   const int ntot = xnrho + xnalph;
   for (int k = 1; k <= ntot; ++k) {
@@ -246,247 +264,250 @@ void xdchzc() {
     const double d = xdjsc[j];
     const bool fre = key & kKeyFree, up = key & kKeyAtUpper;
     // 1. Lost dual feasibility.
-    if ((fre && std::fabs(d) > tol) || (!fre && up && d > tol) || (!fre && !up && d < -tol)) {
+    if ((fre && std::fabs(d) > t.tol) || (!fre && up && d > t.tol) || (!fre && !up && d < -t.tol)) {
       lost_dual_feasibility(j, d);
-      return;
+      return false;
     }
-    // 2. Candidates: a variable whose reduced cost moves toward zero.
+    // 2. A candidate: its reduced cost moves toward zero.
     bool cand;
     if (fre) {
       cand = true;
     } else if (up) {
-      cand = d - xinf * a > tol;
+      cand = d - xinf * a > t.tol;
     } else {
-      cand = d - xinf * a < -tol;
+      cand = d - xinf * a < -t.tol;
     }
-    if (!cand) continue;
-    // 3. Harris bound.
-    if (fre) {
-      if (std::fabs(d - theta * a) > tol) {
-        if (-a > ptol) {
-          theta = (d - tol) / a;
-        } else if (a > ptol) {
-          theta = (d + tol) / a;
+    if (cand) t.lists[0].push_open(j, a);
+  }
+  return true;
+}
+
+// The Harris bound over the collected candidates, in their order: the
+// smallest step at which a candidate with a usable pivot leaves the
+// tolerance band (a free variable on either side of it).
+double harris_bound(const RatioTest& t) {
+  const RatioList& c = t.lists[0];
+  double theta = xinf;
+  for (int k = 1; k <= c.cnt; ++k) {
+    const int j = c.var[k];
+    const double a = c.val[k];
+    const double d = xdjsc[j];
+    const std::int32_t key = xkey[j];
+    if (key & kKeyFree) {
+      if (std::fabs(d - theta * a) > t.tol) {
+        if (-a > t.ptol) {
+          theta = (d - t.tol) / a;
+        } else if (a > t.ptol) {
+          theta = (d + t.tol) / a;
         }
       }
-    } else if (up) {
-      if (-a > ptol && d - theta * a > tol) theta = (d - tol) / a;
-    } else if (a > ptol && d - theta * a < -tol) {
-      theta = (d + tol) / a;
+    } else if (key & kKeyAtUpper) {
+      if (-a > t.ptol && d - theta * a > t.tol) theta = (d - t.tol) / a;
+    } else if (a > t.ptol && d - theta * a < -t.tol) {
+      theta = (d + t.tol) / a;
     }
-    lists[0].push_open(j, a);
   }
-  // 4. No candidate, or none with a usable pivot.
-  if (lists[0].cnt == 0) {
-    xrtcod = 1;
-    return;
-  }
-  theta = std::max(10.0 * theta, 1e-7);
-  if (theta >= xinf) {
-    xrtcod = 1;
-    return;
-  }
+  return theta;
+}
 
-  // The chosen candidate: list and position.
-  int cl = -1, cp = 0;
-  bool reached6 = false;
-
-  // Flipping passes.
-  double S = 0.0, G = 0.0, b = ptol;
-  int p = 0;  // best flipping position, in the top block of the current source
+// Bound-flipping passes from the trial step theta: each pass moves the
+// candidates the step carries past zero to the top block of the other list
+// (their bounds would flip) and accepts them while the slope is not used up
+// and the objective still gains; the next trial step is twice the Harris
+// bound of those left open. Ends with `bucket` (the step lies among the
+// candidates of the rejected pass, whose list is returned in `bucket_list`),
+// `chosen` (no open candidate left: the best flipping pivot) or `none`.
+Step flip_passes(RatioTest& t, double theta, int& bucket_list) {
   int src = 0;
-  int fsrc = -1;  // source list of the rejected pass (final selection)
+  t.best = t.ptol;
   for (;;) {
-    RatioList& X = lists[src];
-    RatioList& Y = lists[1 - src];
-    Y.reset();
+    RatioList& x = t.lists[src];
+    RatioList& y = t.lists[1 - src];
+    y.reset();
     double th2 = xinf, pslope = 0.0, pgain = 0.0, pbest = 0.0;
     int ppos = 0;
-    // 1. One pass at the trial step theta.
-    for (int k = 1; k <= X.cnt; ++k) {
-      const int j = X.var[k];
-      const double a = X.val[k];
+    // 1. One pass at the trial step.
+    for (int k = 1; k <= x.cnt; ++k) {
+      const int j = x.var[k];
+      const double a = x.val[k];
       const double d = xdjsc[j];
-      const bool passed = a >= 0.0 ? d - theta * a < -tol : d - theta * a > tol;
+      const bool passed = a >= 0.0 ? d - theta * a < -t.tol : d - theta * a > t.tol;
       if (passed) {
-        Y.push_top(j, a);
+        y.push_top(j, a);
         const double delta = xub[j] - xlb[j];
         pslope += std::fabs(a) * delta;
         pgain += (a >= 0.0 ? d : -d) * delta;
-        if (std::fabs(a) > ptol && std::fabs(a) > pbest) {
+        if (std::fabs(a) > t.ptol && std::fabs(a) > pbest) {
           pbest = std::fabs(a);
-          ppos = Y.top;
+          ppos = y.top;
         }
       } else {
-        Y.push_open(j, a);
-        harris(th2, d, a, tol, ptol);
+        y.push_open(j, a);
+        harris(th2, d, a, t.tol, t.ptol);
       }
     }
     // 2. The pass overshoots: the step lies in this pass's bucket.
-    if (dabs <= S + pslope || G + pgain < 0.0) {
-      fsrc = src;
-      break;
+    if (t.dabs <= t.slope + pslope || t.gain + pgain < 0.0) {
+      bucket_list = src;
+      return Step::bucket;
     }
     // 3. Accepted: the sums grow; the best pivot so far is kept valid.
-    S += pslope;
-    G += pgain;
-    if (pbest > 0.001 || pbest > b) {
-      b = pbest;
-      p = ppos;
+    t.slope += pslope;
+    t.gain += pgain;
+    if (pbest > 0.001 || pbest > t.best) {
+      t.best = pbest;
+      t.bestpos = ppos;
     } else {
-      for (int k = X.top; k <= xj; ++k) {
-        Y.var[k] = X.var[k];
-        Y.val[k] = X.val[k];
+      for (int k = x.top; k <= xj; ++k) {
+        y.var[k] = x.var[k];
+        y.val[k] = x.val[k];
       }
-      Y.top = X.top;
+      y.top = x.top;
     }
     // 4. Next trial step.
     src = 1 - src;
     theta = 2.0 * th2;
     if (theta >= xinf) {
-      if (p == 0) {
-        xrtcod = 1;
-        return;
-      }
-      cl = src;
-      cp = p;
-      break;
+      if (t.bestpos == 0) return Step::none;
+      t.chosen_list = src;
+      t.chosen_pos = t.bestpos;
+      return Step::chosen;
     }
   }
+}
 
-  if (cl < 0) {
-    // Final selection in the bucket of the rejected pass: its passed
-    // candidates become the open part of the source list.
-    int cs = fsrc;
-    {
-      RatioList& X = lists[cs];
-      RatioList& Y = lists[1 - cs];
-      X.cnt = 0;
-      for (int k = xj; k >= Y.top; --k) X.push_open(Y.var[k], Y.val[k]);
+// Final choice in the bucket of the rejected pass: its passed candidates
+// become the open part of their list, and sweeps of Harris steps take the
+// candidates that reach zero until the slope is used up; the largest pivot
+// of the last sweep wins unless the best flipping pivot is much larger.
+// Ends with `chosen` or `none`.
+Step final_choice(RatioTest& t, int bucket_list) {
+  int cs = bucket_list;
+  {
+    RatioList& x = t.lists[cs];
+    RatioList& y = t.lists[1 - cs];
+    x.cnt = 0;
+    for (int k = xj; k >= y.top; --k) x.push_open(y.var[k], y.val[k]);
+  }
+  int swin = 0;
+  for (int sweep = 1; sweep <= 100; ++sweep) {
+    RatioList& x = t.lists[cs];
+    RatioList& y = t.lists[1 - cs];
+    // 1. Harris bound over the open candidates.
+    double th2 = xinf;
+    for (int k = 1; k <= x.cnt; ++k) {
+      const double a = x.val[k];
+      const double d = xdjsc[x.var[k]];
+      if (a < 0.0) {
+        if (-a >= t.ptol && d - th2 * a > t.tol) {
+          th2 = (d - t.tol) / a;
+          if (d - a * th2 < 0.0) th2 *= 1.00000000001;
+        }
+      } else if (a >= t.ptol && d - th2 * a < -t.tol) {
+        th2 = (d + t.tol) / a;
+        if (d - a * th2 > 0.0) th2 *= 1.00000000001;
+      }
     }
-    int swin = 0;
-    for (int sweep = 1; sweep <= 100; ++sweep) {
-      RatioList& X = lists[cs];
-      RatioList& Y = lists[1 - cs];
-      // 1. Harris bound over the open candidates.
-      double th2 = xinf;
-      for (int k = 1; k <= X.cnt; ++k) {
-        const double a = X.val[k];
-        const double d = xdjsc[X.var[k]];
-        if (a < 0.0) {
-          if (-a >= ptol && d - th2 * a > tol) {
-            th2 = (d - tol) / a;
-            if (d - a * th2 < 0.0) th2 *= 1.00000000001;
-          }
-        } else if (a >= ptol && d - th2 * a < -tol) {
-          th2 = (d + tol) / a;
-          if (d - a * th2 > 0.0) th2 *= 1.00000000001;
-        }
+    // 2. The eligible candidates reach zero within th2.
+    y.reset();
+    double sslope = 0.0, sgain = 0.0, sbest = t.ptol, sratio = 0.0;
+    swin = 0;
+    for (int k = 1; k <= x.cnt; ++k) {
+      const int j = x.var[k];
+      const double a = x.val[k];
+      const double d = xdjsc[j];
+      const bool elig = a < 0.0 ? d - th2 * a >= 0.0 : d - th2 * a <= 0.0;
+      if (!elig) {
+        y.push_open(j, a);
+        continue;
       }
-      // 2. The eligible candidates reach zero within th2.
-      Y.reset();
-      double sslope = 0.0, sgain = 0.0, sbest = ptol, sratio = 0.0;
-      swin = 0;
-      for (int k = 1; k <= X.cnt; ++k) {
-        const int j = X.var[k];
-        const double a = X.val[k];
-        const double d = xdjsc[j];
-        const bool elig = a < 0.0 ? d - th2 * a >= 0.0 : d - th2 * a <= 0.0;
-        if (!elig) {
-          Y.push_open(j, a);
-          continue;
-        }
-        Y.push_top(j, a);
-        if (std::fabs(a) > sbest) {
-          sbest = std::fabs(a);
-          swin = Y.top;
-          sratio = d / a;
-        }
-        const double delta = xub[j] - xlb[j];
-        sslope += std::fabs(a) * delta;
-        const double v = a < 0.0 ? -std::max(d, 0.0) : std::min(d, 0.0);
-        sgain += v * delta;
+      y.push_top(j, a);
+      if (std::fabs(a) > sbest) {
+        sbest = std::fabs(a);
+        swin = y.top;
+        sratio = d / a;
       }
-      if (swin != 0 && sratio < 0.0) sslope += dabs;
-      double sb = swin != 0 ? sbest : 0.0;
-      // 3. A step that would make the objective fall counts nothing.
-      if (G < 0.0 && (dabs - S) * sratio + G < 0.0 && p != 0) {
-        sb = 0.0;
+      const double delta = xub[j] - xlb[j];
+      sslope += std::fabs(a) * delta;
+      const double v = a < 0.0 ? -std::max(d, 0.0) : std::min(d, 0.0);
+      sgain += v * delta;
+    }
+    if (swin != 0 && sratio < 0.0) sslope += t.dabs;
+    double sb = swin != 0 ? sbest : 0.0;
+    // 3. A step that would make the objective fall counts nothing.
+    if (t.gain < 0.0 && (t.dabs - t.slope) * sratio + t.gain < 0.0 && t.bestpos != 0) {
+      sb = 0.0;
+    } else {
+      t.slope += sslope;
+      t.gain += sgain;
+    }
+    // 4. Tiny pivots here: the best flipping pivot is taken.
+    if (t.bestpos != 0 && sb < 0.1 * t.best && t.best > 1e-6 && (sb < 0.001 || t.dabs < 2.0 * t.slope)) {
+      t.chosen_list = cs;
+      t.chosen_pos = t.bestpos;
+      return Step::chosen;
+    }
+    // 5. Nothing left to choose from.
+    if (swin == 0 && th2 >= xinf) {
+      if (xdebug >= 1) rt::write_formatted(xdebun, "(1X,A,I10)", {"Warning: all pivots too small !!!", xditcn});
+      if (t.bestpos == 0) return Step::none;
+      t.chosen_list = cs;
+      t.chosen_pos = t.bestpos;
+      return Step::chosen;
+    }
+    // 6. The slope is used up: this sweep's winner (or the previous one).
+    t.shift = true;
+    if (t.slope >= t.dabs) {
+      if (swin != 0) {
+        t.chosen_list = 1 - cs;
+        t.chosen_pos = swin;
+      } else if (t.bestpos != 0) {
+        t.chosen_list = cs;
+        t.chosen_pos = t.bestpos;
       } else {
-        S += sslope;
-        G += sgain;
+        return Step::none;
       }
-      // 4. Tiny pivots here: the best flipping pivot is taken.
-      if (p != 0 && sb < 0.1 * b && b > 1e-6 && (sb < 0.001 || dabs < 2.0 * S)) {
-        cl = cs;
-        cp = p;
-        break;
-      }
-      // 5. Nothing left to choose from.
-      if (swin == 0 && th2 >= xinf) {
-        if (xdebug >= 1) rt::write_formatted(xdebun, "(1X,A,I10)", {"Warning: all pivots too small !!!", xditcn});
-        if (p == 0) {
-          xrtcod = 1;
-          return;
-        }
-        cl = cs;
-        cp = p;
-        break;
-      }
-      // 6. The slope is used up: this sweep's winner (or the previous one).
-      reached6 = true;
-      if (S >= dabs) {
-        if (swin != 0) {
-          cl = 1 - cs;
-          cp = swin;
-        } else if (p != 0) {
-          cl = cs;
-          cp = p;
-        } else {
-          xrtcod = 1;
-          return;
-        }
-        break;
-      }
-      cs = 1 - cs;
-      p = swin;
-      b = std::max(b, sb);
+      return Step::chosen;
     }
-    if (cl < 0) {
-      // After the last sweep its winner is taken.
-      if (swin == 0) {
-        xrtcod = 1;
-        return;
-      }
-      cl = cs;
-      cp = swin;
-    }
+    cs = 1 - cs;
+    t.bestpos = swin;
+    t.best = std::max(t.best, sb);
   }
+  // 7. After the last sweep its winner is taken.
+  if (swin == 0) return Step::none;
+  t.chosen_list = cs;
+  t.chosen_pos = swin;
+  return Step::chosen;
+}
 
-  // Choice and cost shifts.
-  const RatioList& C = lists[cl];
-  const int jq = C.var[cp];
-  const double aq = C.val[cp];
+// The dual step of the chosen candidate and the cost shifts it needs:
+// candidates of the chosen block that the step would carry beyond the
+// tolerance (when the final choice ran to its slope test) are shifted to
+// stay just inside it, and the entering variable's reduced cost becomes
+// exactly step x element. Sets xin, xpivot, xdjinc and rc 0.
+void shift_costs(const RatioTest& t) {
+  const RatioList& c = t.lists[t.chosen_list];
+  const int jq = c.var[t.chosen_pos];
+  const double aq = c.val[t.chosen_pos];
   const double dq = xdjsc[jq];
   // 1. The dual step, at least 1e-12.
   double td = dq / aq;
   if (td < 1e-12) {
     td = 1e-12;
-    if (dq - 1e-12 * aq < -tol) td = (dq + tol) / aq;
+    if (dq - 1e-12 * aq < -t.tol) td = (dq + t.tol) / aq;
   }
-  // 2. Candidates of the chosen block that the step would carry beyond the
-  // tolerance get their costs shifted to stay just inside it.
-  if (reached6) {
-    for (int k = C.top; k <= xj; ++k) {
-      const int j = C.var[k];
+  // 2. The chosen block's candidates beyond the tolerance.
+  if (t.shift) {
+    for (int k = c.top; k <= xj; ++k) {
+      const int j = c.var[k];
       if (j == jq) continue;
-      const double a = C.val[k];
+      const double a = c.val[k];
       const double d = xdjsc[j];
       double nd;
-      if (a < 0.0 && d - td * a > tol) {
-        nd = td * a + (tol - 1e-10);
-      } else if (a >= 0.0 && d - td * a < -tol) {
-        nd = td * a - (tol - 1e-10);
+      if (a < 0.0 && d - td * a > t.tol) {
+        nd = td * a + (t.tol - 1e-10);
+      } else if (a >= 0.0 && d - td * a < -t.tol) {
+        nd = td * a - (t.tol - 1e-10);
       } else {
         continue;
       }
@@ -507,6 +528,37 @@ void xdchzc() {
   xin = jq;
   xpivot = xdirot == 1 ? -aq : aq;
   xdjinc = xdjsc[jq];
+}
+
+}  // namespace
+
+// Bound-flipping ratio test on the pivot row: chooses the entering variable
+// (rc 0), finds none (rc 1) or finds dual feasibility lost (rc 3).
+void xdchzc() {
+  RatioTest t{xtold2, xtolpv, std::fabs(xtheta), {{xspar1, xind1, 0, 0}, {xspar2, xind2, 0, 0}}};
+  t.lists[0].reset();
+  t.lists[1].reset();
+  // 1. Candidates, and the Harris bound over them as the first trial step.
+  if (!collect_candidates(t)) return;
+  if (t.lists[0].cnt == 0) {
+    xrtcod = 1;
+    return;
+  }
+  const double theta = std::max(10.0 * harris_bound(t), 1e-7);
+  if (theta >= xinf) {
+    xrtcod = 1;
+    return;
+  }
+  // 2. Bound-flipping passes, then the final choice in the bucket they stop at.
+  int bucket = 0;
+  Step s = flip_passes(t, theta, bucket);
+  if (s == Step::bucket) s = final_choice(t, bucket);
+  if (s == Step::none) {
+    xrtcod = 1;
+    return;
+  }
+  // 3. Step, cost shifts and results.
+  shift_costs(t);
 }
 
 // Updates the reduced costs along the pivot row and records the bound flips

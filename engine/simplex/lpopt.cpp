@@ -254,8 +254,17 @@ void xsolmp(int& direction, int& status, int& phase, double& objective) {
   release_progress();
 }
 
-// The LP optimize driver.
-void xlpopt(double* base) {
+namespace {
+
+// How a stage of the LP driver ends: the run goes on, or it ends with the
+// closing sequence (`stop`: the LP status handed over first; `report`: the
+// same with the message line of a run without failure).
+enum class Next { on, stop, report };
+
+// Set-up of a run: the model blocks, the phase words, the settings of the
+// engine type, the message lines and the counters. Returns the settings of
+// the caller, which the closing sequence restores.
+Saved start_run(double* base) {
   // 1. Model blocks.
   point_model_blocks(base);
   // 2. Trace.
@@ -281,16 +290,6 @@ void xlpopt(double* base) {
   xline2.blank();
   xlpobj = xlpfun = xinf * xsense;
   const Saved saved = save_settings();
-  // → close: the closing sequence; → stop: the LP status handed over first.
-  const auto stop = [&] {
-    xlprst = lpsta;
-    close_lp(saved);
-  };
-  const auto report = [&] {
-    xlprst = lpsta;
-    if (xrtcod == 0) xlpmsg();
-    close_lp(saved);
-  };
   // 8. Counters and state words of the run.
   xnpprt = 0;
   xndprt = 0;
@@ -302,24 +301,29 @@ void xlpopt(double* base) {
   xlpcpd = 0;
   xaoff = 0;
   xdstat = 0;
+  return saved;
+}
+
+// The model checked, range-converted, counted, paged and exported.
+Next check_model() {
   // 9. Model check.
   if (xchksw > 0) {
     xchimr();
-    if (xrtcod != 0) return stop();
+    if (xrtcod != 0) return Next::stop;
   }
   // 10. Range conversion of an integer model.
   if (xranha > 0 && xhasip() == 1) {
     xrngcv();
-    if (xrtcod != 0) return stop();
+    if (xrtcod != 0) return Next::stop;
   }
   // 11.-12. Counters and the set-up check.
   xrstlp();
   xchklp();
-  if (xrtcod != 0) return report();
+  if (xrtcod != 0) return Next::report;
   // 13. Model statistics page.
   if (xoutlv > 0) {
     xstmod();
-    if (xrtcod != 0) return stop();
+    if (xrtcod != 0) return Next::stop;
   }
   // 14. Model export.
   if (xwrmps == 1 || xwrmps == 2) {
@@ -328,8 +332,14 @@ void xlpopt(double* base) {
     } else {
       xwrimr();
     }
-    if (xrtcod != 0) return stop();
+    if (xrtcod != 0) return Next::stop;
   }
+  return Next::on;
+}
+
+// LP preprocessing (or the pass over inactive rows), scaling, compaction
+// and the LP parameter page.
+Next preprocess_and_scale(double* base) {
   // 15. LP preprocessing, or only the pass over inactive rows.
   if (xlppre >= 0) {
     xprepr();
@@ -338,12 +348,12 @@ void xlpopt(double* base) {
     xinrow();
   }
   // 16. A failure, or an LP the preprocessing has decided.
-  if (xrtcod != 0 || lpsta == 1 || lpsta == 2) return report();
+  if (xrtcod != 0 || lpsta == 1 || lpsta == 2) return Next::report;
   // 17. Scaling of a model not yet scaled.
   if (xscflg == 0) {
-    if (!point_scaling_vectors(base)) return stop();
+    if (!point_scaling_vectors(base)) return Next::stop;
     xscalm();
-    if (xrtcod != 0) return stop();
+    if (xrtcod != 0) return Next::stop;
   }
   // 18. Compaction after preprocessing. Lack of memory leaves the LP whole
   //     and the run goes on; any other failure ends it.
@@ -353,17 +363,24 @@ void xlpopt(double* base) {
       xrtcod = 0;
       xertyp = 0;
     } else if (xrtcod != 0) {
-      return stop();
+      return Next::stop;
     }
   }
   // 19. LP parameter page.
   if (xoutlv >= 2) {
     xstlpp();
-    if (xrtcod != 0) return stop();
+    if (xrtcod != 0) return Next::stop;
   }
+  return Next::on;
+}
+
+// The solve: solver blocks, start basis, bound reduction, the simplex, then
+// postsolve and descaling. The engine type of the caller comes back after
+// the simplex.
+Next solve(double* base, const Saved& saved) {
   // 20. Solver blocks and the address variables of the LP phase.
   xacsol();
-  if (xrtcod != 0) return stop();
+  if (xrtcod != 0) return Next::stop;
   xsetpt(base);
   // 21. Start basis.
   xdstat = 1;
@@ -384,18 +401,18 @@ void xlpopt(double* base) {
       break;
     default: break;
   }
-  if (xrtcod > 0) return stop();
+  if (xrtcod > 0) return Next::stop;
   // 22. General parameter page.
   if (xoutlv >= 3) {
     xstpar();
-    if (xrtcod != 0) return stop();
+    if (xrtcod != 0) return Next::stop;
   }
   // 23. A factorization is due at the first iteration.
   xlufdm = 1;
   // 24. Basis check.
   if (xchksw > 0) {
     xchbas();
-    if (xrtcod != 0) return stop();
+    if (xrtcod != 0) return Next::stop;
   }
   // 25. Bound reduction for the dual simplex. Lack of LU room skips it.
   if (xlptyp == 2 && xnbinv < xn && xbndha >= 2) {
@@ -404,7 +421,7 @@ void xlpopt(double* base) {
       xrtcod = 0;
       xertyp = 0;
     } else if (xrtcod != 0) {
-      return stop();
+      return Next::stop;
     }
   }
   // 26. The simplex; its outcome is held aside.
@@ -422,15 +439,32 @@ void xlpopt(double* base) {
     xrtcod = simplex_rc;
     xertyp = simplex_ert;
   }
-  if (xrtcod != 0) return stop();
+  return xrtcod != 0 ? Next::stop : Next::on;
+}
+
+// The end of a run: after a solve the restart basis and the message lines,
+// then the closing sequence with the LP status handed over.
+void report(Next how, const Saved& saved) {
   // 29. Restart basis, message lines.
-  if (xfrbas >= 0 && xbatyp != 2) {
+  if (how == Next::on && xfrbas >= 0 && xbatyp != 2) {
     xsvbas();
-    return report();
+    how = Next::report;
   }
   xlprst = lpsta;
-  xlpmsg();
+  if (how == Next::on || (how == Next::report && xrtcod == 0)) xlpmsg();
   close_lp(saved);
+}
+
+}  // namespace
+
+// The LP optimize driver: set-up, model checks, preprocessing and scaling,
+// solve, report; a stage that ends the run goes straight to the report.
+void xlpopt(double* base) {
+  const Saved saved = start_run(base);
+  Next next = check_model();
+  if (next == Next::on) next = preprocess_and_scale(base);
+  if (next == Next::on) next = solve(base, saved);
+  report(next, saved);
 }
 
 void xlpope(double* base) { xlpopt(base); }

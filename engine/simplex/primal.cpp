@@ -348,21 +348,14 @@ void xpsetu() {
   // 3. Return words, pivot state, limits.
   xrtcod = 0;
   xertyp = 0;
+  simplex::start_words();
   xprun.cursor = 0;
   xpncan = 0;
   xnpprt = 0;
-  xnfrac = 0;
   xnrvac = 0;
   xnrvsp = 0;
-  ir = 0;
-  xout = 0;
-  xin = 0;
   xftmod = 0;
-  xmiter = std::abs(xmiter);
   xcntw = 1;
-  lpsta = 5;
-  xmxper = 0.0;
-  xmxder = 0.0;
   xtolfc = 1.0;
   if (xbbphs > 0) xusebm = 0;
   // 4. Run state.

@@ -1,12 +1,14 @@
 // engine/simplex/simplex.cpp — the simplex driver: runs the dual or the
 // primal simplex and switches between them, at most three runs per call.
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/logwr.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
+#include "engine/lu/basis.h"
 #include "engine/lu/reinv.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
@@ -90,6 +92,15 @@ void xsiplx() {
   if (xoutlv >= 3) {
     xlogfm("(A,T30,3I8,E16.5)", {" - xsiplx: rc lpsta ert", xrtcod, lpsta, xertyp, xlpfun});
   }
+}
+
+// The words every dual and primal run starts from.
+void simplex::start_words() {
+  ir = xout = xin = 0;
+  xnfrac = 0;
+  lpsta = 5;
+  xmxper = xmxder = 0.0;
+  if (xmiter < 0) xmiter = xmiter == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -xmiter;
 }
 
 }  // namespace orbe

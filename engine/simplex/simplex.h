@@ -15,6 +15,20 @@ void xsiplx();
 // strong branching when the dual runs (lptyp 2), else max(xj / 2 + xm, xmitip).
 int xsiplm(int lptyp);
 
+// Run state of the dual and the primal simplex: each keeps what one run
+// needs between its iterations in a run record with owned scratch
+// (DualRun xdrun in dual.h, PrimalRun xprun in primal.h), reset at the run's
+// entry; engine words are only what other routines read (the LP status,
+// the pivot state, the counters and the settings).
+//
+// The words both runs start from: no exchange in progress (ir, xout, xin),
+// no list of an entering column (xnfrac), no verdict (lpsta 5), no largest
+// primal or dual error yet, and a positive iteration limit xmiter (a
+// negative one by its magnitude, the most negative as the largest).
+namespace simplex {
+void start_words();
+}  // namespace simplex
+
 // The methods xsiplx runs: the primal simplex, the dual simplex and the undo
 // of the primal bound perturbation (a test may point them elsewhere to drive
 // the alternation).

@@ -147,7 +147,7 @@ TEST_P(NetlibHostEntry, SolvedFromHostArrays) {
 
   // 1. The model as read from its file, before set-up or scaling touch it.
   ASSERT_EQ(netlib::read(in), 0);
-  const netlib::Model md = netlib::snapshot();
+  const netlib::Model md = netlib::reference(in);
   const int m = md.m, n = md.n;
 
   // 2. The host's arrays (the options set the engine's feasibility
@@ -231,7 +231,7 @@ TEST_P(NetlibSharedLibrary, AnswersAsTheStaticRoad) {
   const netlib::Instance& in = GetParam();
   WallCap cap(in.name);
   ASSERT_EQ(netlib::read(in), 0);
-  const netlib::Model md = netlib::snapshot();
+  const netlib::Model md = netlib::reference(in);
   const HostModel hm = host_model(md);
   const double optimum = in.optimum - md.objcn;
   fresh_host();

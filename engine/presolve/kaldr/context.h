@@ -28,6 +28,7 @@ struct PresolveContext {
   std::int32_t normsw2 = 0;   // > 0: the objective normalisation also weighs every value of the column file
   std::int32_t nelim = 0;     // eliminations of the last aggregator cycle
   std::int32_t nz0 = 0;       // nz at entry
+  std::int32_t rowcap = 0;    // capacity of the row file during an aggregator call
   std::int32_t MAXITER = 250;  // interior point: iteration limit (not read by the presolve)
   std::int32_t MINMAX = 1;     // direction, set by the problem-file reader
   double TPLUS = 1e-10;        // relative tolerance of the fixed-bound and equality-row tests

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/core/state.h"
 #include "engine/io/modfiles.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lufac.h"
@@ -336,17 +338,34 @@ TEST(LuFactorization, ConsistencyTestPassesGoodFilesAndFindsARowListingAColumnTw
   EXPECT_EQ(xertyp, 1258);
 }
 
-TEST(LuFactorization, NucleusFailureDumpsTheHead) {
+TEST(LuFactorization, NucleusFailureDumpsTheHeadToTheLog) {
   // Pivot (1, 3) cancels column 1 in row 3, leaving column 1 a singleton of
   // 1e-17 in row 2: pivot too small inside the nucleus, and the basis head
-  // goes to the restart basis unit as one list-directed record.
+  // goes to the log as one list-directed record. A restart basis file the run
+  // has open on its unit is left as it is, and no unnamed file appears.
   Basis b = make(3, {{{1, 1.0}, {2, 1e-17}, {3, 1.0}}, {{2, 1.0}, {3, 1.0}}, {{1, 1.0}, {3, 1.0}}}, {1, 2, 3});
   lukit::load(b);
+  std::vector<std::string> log;
+  rt::capture_stdout([&](std::string_view line) { log.emplace_back(line); });
+  xoutun = rt::kStdoutUnit;
+  xoutlv = 1;
+  const auto restart = orbe_test::work_dir() / "run.sav";
+  orbe_test::write_file(restart, "saved basis\n");
+  const std::string restart_name = restart.string();
+  rt::OpenSpec spec;
+  spec.file = restart_name;
+  spec.position = rt::Position::kAppend;
+  ASSERT_EQ(rt::open(xsavun, spec), rt::kOk);
   xlufac();
   EXPECT_EQ(xrtcod, 4);
   EXPECT_EQ(xertyp, 11);
   EXPECT_EQ(xnucor, 3);
   EXPECT_DOUBLE_EQ(xpivot, 1e-17);
-  rt::flush(xsavun);
-  EXPECT_EQ(orbe_test::read_file(orbe_test::work_dir() / "fort.17"), " 1 2 3\n");
+  rt::close(xsavun, rt::Disposition::kKeep);
+  rt::capture_stdout(nullptr);
+  EXPECT_EQ(orbe_test::read_file(restart), "saved basis\n");
+  EXPECT_FALSE(std::filesystem::exists(orbe_test::work_dir() / "fort.17"));
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], " - xlufac: basis head of the failed factorization");
+  EXPECT_EQ(log.back(), " 1 2 3");
 }

@@ -26,7 +26,7 @@ Outcome run(const std::vector<netlib::Instance>& instances) {
   for (const netlib::Instance& in : instances) {
     SCOPED_TRACE(in.name);
     EXPECT_EQ(netlib::read(in, kLines), 0);
-    const netlib::Model md = netlib::snapshot();
+    const netlib::Model md = netlib::reference(in);
     const netlib::Run r = netlib::solve();
     EXPECT_EQ(r.rc, 0) << "message " << r.ertyp;
     EXPECT_EQ(r.status, 0);

@@ -25,7 +25,7 @@ TEST(DualDefaultNetlib, EveryInstanceToItsOptimum) {
   for (const netlib::Instance& in : netlib::instances()) {
     SCOPED_TRACE(in.name);
     ASSERT_EQ(netlib::read(in, kDefaults), 0);
-    const netlib::Model md = netlib::snapshot();
+    const netlib::Model md = netlib::reference(in);
     const netlib::Run r = netlib::solve();
     const netlib::Check c = netlib::expect_optimal(r, md, in.optimum);
     solved += r.rc == 0 && c.ok();

@@ -1,8 +1,8 @@
-// tests/engine/simplex/dual_netlib_kit.h — the netlib road of the dual simplex
-// alone: the instances whose slack start is dual feasible, solved through
-// the solve entry without preprocessing and without perturbation, each
-// checked by the netlib kit; those that need the dual phase 1 or the primal
-// simplex to finish are listed apart.
+// tests/engine/simplex/dual_netlib_kit.h — the netlib road of the dual simplex:
+// every instance whose slack start is dual feasible, solved through the
+// solve entry without preprocessing and without perturbation and checked by
+// the netlib kit; a run that the dual hands over to the primal simplex must
+// end certified too, and is listed.
 #pragma once
 
 #include <string>
@@ -12,11 +12,6 @@
 
 namespace dualnetlib {
 
-// The instances of the set that the dual finishes on its own.
-inline const std::vector<const char*> kSolvedAlone = {"beaconfd", "bore3d",   "brandy",  "fffff800", "ganges",
-                                                      "grow7",    "kb2",      "recipe",  "scorpion", "sctap1",
-                                                      "ship04s",  "standata", "standmps", "tuff"};
-
 enum class Variant {
   kDefault,                 // the engine's solves and refactorization interval
   kDenseSolves,             // hypersparse solves off
@@ -25,13 +20,13 @@ enum class Variant {
 
 struct Outcome {
   std::vector<std::string> solved;   // optimal, checked to 1e-6
-  std::vector<std::string> left;     // needed the phase 1 or the primal
+  std::vector<std::string> handed;   // the dual handed the LP to the primal on the way
   std::vector<std::string> skipped;  // slack start not dual feasible
 };
 
-// Runs the instances with dual feasible slack starts under the variant; a
-// solved instance that fails the check is a test failure. Prints one line
-// per run and the three lists.
+// Runs the instances with dual feasible slack starts under the variant;
+// every one that does not end optimal and certified is a test failure.
+// Prints one line per run and the three lists.
 Outcome run(const std::vector<netlib::Instance>& instances, Variant v);
 
 }  // namespace dualnetlib

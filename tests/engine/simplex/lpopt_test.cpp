@@ -258,15 +258,14 @@ TEST_F(LpOpt, IntegerPhaseAlone) {
   xrtcod = 0;
   xsolip();
   EXPECT_EQ(xrtcod, -2);
-  // With integer structure the integer phase runs (it fails loudly while
-  // it is not built).
+  // With integer structure the integer phase runs: neither refusal, and
+  // whatever it reports stays (the integer driver's own tests say what that is).
   xmxj = 1;
   xlpmip = 1;
   xrtcod = 0;
   xsolip();
-  if (xrtcod == 0) GTEST_SKIP() << "the integer phase is built";
-  EXPECT_EQ(xrtcod, 6);
-  EXPECT_EQ(xertyp, 500);
+  EXPECT_NE(xrtcod, -1);
+  EXPECT_NE(xrtcod, -2);
 }
 
 TEST_F(LpOpt, LpAlone) {

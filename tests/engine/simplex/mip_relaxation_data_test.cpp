@@ -25,7 +25,7 @@ TEST(MipRelaxations, EveryRelaxationIsCertifiedAndBelowTheIntegerOptimum) {
   for (const netlib::Instance& in : set) {
     SCOPED_TRACE(in.name);
     ASSERT_EQ(netlib::read(in, {"xlppre = -1", "xlpmip = 0"}), 0);
-    const netlib::Model md = netlib::snapshot();
+    const netlib::Model md = netlib::reference(in);
     EXPECT_EQ(md.m, in.rows);
     EXPECT_EQ(md.n, in.columns);
     const netlib::Run r = netlib::solve();

@@ -18,6 +18,7 @@
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/simplex/lp_kit.h"
+#include "tests/support/mpsref_kit.h"
 #include "tests/support/test_support.h"
 
 namespace netlib {
@@ -112,6 +113,78 @@ Model snapshot() {
   return md;
 }
 
+Model reference(const Instance& in) {
+  mpsref::Model f;
+  const std::string err = mpsref::read(in.file, f);
+  EXPECT_EQ(err, "") << in.file;
+  Model md;
+  if (!err.empty()) return md;
+  md.m = f.m;
+  md.n = f.n;
+  md.start.assign(md.n + 2, 0);
+  md.row.assign(1, 0);
+  md.val.assign(1, 0.0);
+  for (int j = 1; j <= md.n; ++j) {
+    md.start[j] = static_cast<std::int32_t>(md.val.size());
+    for (auto [r, v] : f.col[j]) {
+      md.row.push_back(r);
+      md.val.push_back(v);
+    }
+  }
+  md.start[md.n + 1] = static_cast<std::int32_t>(md.val.size());
+  const int nj = md.n + md.m;
+  md.cost.assign(nj + 1, 0.0);
+  md.lb.assign(nj + 1, 0.0);
+  md.ub.assign(nj + 1, 0.0);
+  const auto open = [](double v) { return v >= mpsref::kInf ? kInf : v <= -mpsref::kInf ? -kInf : v; };
+  for (int j = 1; j <= md.n; ++j) {
+    md.cost[j] = f.cost[j];
+    md.lb[j] = open(f.lb[j]);
+    md.ub[j] = open(f.ub[j]);
+  }
+  // The logical of row i takes minus the activity: bounds [-U, -L].
+  for (int i = 1; i <= md.m; ++i) {
+    md.lb[md.n + i] = f.row_up[i] >= mpsref::kInf ? -kInf : -f.row_up[i];
+    md.ub[md.n + i] = f.row_lo[i] <= -mpsref::kInf ? kInf : -f.row_lo[i];
+  }
+  md.objcn = f.objcn;
+  return md;
+}
+
+std::vector<std::string> differences(const Model& a, const Model& b, int limit) {
+  std::vector<std::string> out;
+  auto note = [&](const std::string& s) {
+    if (static_cast<int>(out.size()) < limit) out.push_back(s);
+  };
+  auto same = [](double x, double y) { return x == y || std::fabs(x - y) <= 1e-12 * std::max(1.0, std::fabs(x)); };
+  if (a.m != b.m || a.n != b.n || a.val.size() != b.val.size()) {
+    note("rows " + std::to_string(a.m) + "/" + std::to_string(b.m) + ", columns " + std::to_string(a.n) + "/" +
+         std::to_string(b.n) + ", entries " + std::to_string(a.val.size() - 1) + "/" + std::to_string(b.val.size() - 1));
+    return out;
+  }
+  for (int j = 1; j <= a.n; ++j) {
+    // Entries of a column in any order.
+    std::vector<std::pair<int, double>> x, y;
+    for (int p = a.start[j]; p < a.start[j + 1]; ++p) x.emplace_back(a.row[p], a.val[p]);
+    for (int p = b.start[j]; p < b.start[j + 1]; ++p) y.emplace_back(b.row[p], b.val[p]);
+    std::sort(x.begin(), x.end());
+    std::sort(y.begin(), y.end());
+    bool eq = x.size() == y.size();
+    for (std::size_t k = 0; eq && k < x.size(); ++k) eq = x[k].first == y[k].first && same(x[k].second, y[k].second);
+    if (!eq) note("entries of column " + std::to_string(j));
+    if (!same(a.cost[j], b.cost[j])) note("cost of column " + std::to_string(j) + ": " + num(a.cost[j]) + "/" + num(b.cost[j]));
+  }
+  for (int j = 1; j <= a.n + a.m; ++j) {
+    const std::string what = j <= a.n ? "column " + std::to_string(j) : "row " + std::to_string(j - a.n);
+    if (!same(a.lb[j], b.lb[j]) || !same(a.ub[j], b.ub[j])) {
+      note("bounds of " + what + ": [" + num(a.lb[j]) + ", " + num(a.ub[j]) + "]/[" + num(b.lb[j]) + ", " +
+           num(b.ub[j]) + "]");
+    }
+  }
+  if (!same(a.objcn, b.objcn)) note("objective constant " + num(a.objcn) + "/" + num(b.objcn));
+  return out;
+}
+
 bool slack_dual_feasible(const Model& md, double tol) {
   for (int j = 1; j <= md.n; ++j) {
     const double lb = md.lb[j], ub = md.ub[j], c = md.cost[j];
@@ -187,26 +260,32 @@ Check check(const Model& md, double optimum, double tol) {
       c.faults.push_back("logical of row " + std::to_string(i) + ": " + num(xx[n + i]) + " against " + num(s));
     }
   }
-  // 2. Reduced costs from the duals, with the signs the status asks for.
+  // 2. Reduced costs from the duals, with the signs the returned point asks
+  //    for: at its lower bound >= 0, at its upper bound <= 0, strictly
+  //    between (or free) 0, fixed any.
   auto dual_fault = [&](int j, double d, double scale) {
     const std::int32_t key = xkey[j];
     if (key & kOut) return;
-    const double lb = md.lb[j], ub = md.ub[j];
+    const double lb = md.lb[j], ub = md.ub[j], v = xx[j];
     const bool fixed = finite(lb) && finite(ub) && ub - lb <= 1e-8;
     if (fixed) return;
+    const bool at_lb = finite(lb) && std::fabs(v - lb) <= tol * (1.0 + std::fabs(lb));
+    const bool at_ub = finite(ub) && std::fabs(v - ub) <= tol * (1.0 + std::fabs(ub));
     double viol = 0.0;
-    if ((key & kBasic) || (!finite(lb) && !finite(ub))) {
-      viol = std::fabs(d);
-    } else if (key & kAtUpper) {
+    if (at_lb && at_ub) {
+      return;  // a range within the tolerance: either sign
+    } else if (at_lb) {
+      viol = std::max(-d, 0.0);
+    } else if (at_ub) {
       viol = std::max(d, 0.0);
     } else {
-      viol = std::max(-d, 0.0);
+      viol = std::fabs(d);
     }
     const double rel = viol / scale;
     c.max_dual = std::max(c.max_dual, rel);
     if (rel > tol) {
       c.faults.push_back("reduced cost of " + std::to_string(j) + ": " + num(d) +
-                         ((key & kBasic) ? " (basic)" : (key & kAtUpper) ? " (at upper)" : " (at lower)"));
+                         (at_lb ? " (at lower)" : at_ub ? " (at upper)" : " (between its bounds)"));
     }
   };
   for (int j = 1; j <= n; ++j) {

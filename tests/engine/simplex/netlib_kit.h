@@ -7,14 +7,15 @@
 //
 //   for (const netlib::Instance& in : netlib::instances()) {
 //     ASSERT_EQ(netlib::read(in, {"xlppre = -1", "xlptyp = 2"}), 0);
-//     const netlib::Model md = netlib::snapshot();
+//     const netlib::Model md = netlib::reference(in);
 //     const netlib::Run r = netlib::solve();
 //     const netlib::Check c = netlib::check(md, in.optimum, 1e-6);
 //     EXPECT_TRUE(c.ok()) << c.text();
 //   }
 //
-// The check never reads the engine's model: it works from the copy taken
-// right after the read, in the model's own terms (minimisation as written,
+// The check never reads the engine's model: it works from a copy of the
+// model read from the file by the tests' own MPS reader
+// (tests/support/mpsref_kit.h), in the model's own terms (minimisation as written,
 // the logical of row i is variable n + i with bounds [-U_i, -L_i], its value
 // is minus the row activity and its reduced cost is -pi_i).
 #pragma once
@@ -60,6 +61,13 @@ struct Model {
   double objcn = 0.0;               // objective constant
 };
 Model snapshot();
+// The model of the instance's file as the tests' own MPS reader reads it, in
+// the same form (a failed read is a test failure and gives an empty model).
+Model reference(const Instance& in);
+// The differences of two models of one file (counts, entries, costs,
+// bounds of the columns and the logicals, objective constant), at most
+// `limit` of them; empty when they agree.
+std::vector<std::string> differences(const Model& a, const Model& b, int limit = 10);
 
 // Whether the slack basis of the model is dual feasible: every structural
 // placed by the slack-basis rule (at its upper bound when that is finite and
@@ -92,10 +100,11 @@ struct Check {
 };
 // Checks the engine's answer (xx, xpi, xkey after the solve) against the
 // copy of the model: rows and bounds within tol relative to 1 + |bound|;
-// reduced costs c - A^T pi with the signs the status bits ask (basic or free:
-// 0; fixed: any; at upper: <= 0; else >= 0) within tol relative to
-// max(1, |c_j|, largest |pi_i a_ij|); nonbasic variables on the bound their
-// bit names; the objective within tol relative to max(1, |optimum|), unless
+// reduced costs c - A^T pi with the signs the returned point asks (strictly
+// between its bounds or free: 0; fixed: any; at its upper bound: <= 0; at
+// its lower bound: >= 0; at a bound within tol relative to 1 + |bound|)
+// within tol relative to max(1, |c_j|, largest |pi_i a_ij|); nonbasic
+// variables on the bound their status bit names; the objective within tol relative to max(1, |optimum|), unless
 // optimum is NaN (then the feasibility checks alone certify the basis).
 Check check(const Model& md, double optimum, double tol = 1e-6);
 // Expects the run to have ended with rc 0 and status 0 and the answer to pass

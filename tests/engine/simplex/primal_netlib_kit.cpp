@@ -24,7 +24,7 @@ Outcome run(const std::vector<netlib::Instance>& instances, int lptyp, const std
     lines.push_back("xlptyp = " + std::to_string(lptyp));
     lines.insert(lines.end(), extra.begin(), extra.end());
     EXPECT_EQ(netlib::read(in, lines), 0);
-    const netlib::Model md = netlib::snapshot();
+    const netlib::Model md = netlib::reference(in);
     const netlib::Run r = netlib::solve();
     const netlib::Check c = netlib::expect_optimal(r, md, in.optimum);
     const bool ok = r.rc == 0 && r.status == 0 && c.ok();

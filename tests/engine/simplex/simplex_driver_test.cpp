@@ -58,9 +58,13 @@ void fake_undo() {
 class SimplexDriver : public ::testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
     saved = xsimth;
     xsimth = {fake_primal, fake_dual, fake_undo};
+    fresh();
+  }
+  // A fresh engine and script (the fake methods stay in place).
+  void fresh() {
+    lpkit::fresh_engine();
     runs.clear();
     script.clear();
     lptyps.clear();
@@ -94,7 +98,7 @@ TEST_F(SimplexDriver, AlternatesByTheOutcomeOfEachRun) {
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    fresh();
     xlptyp = c.lptyp;
     xipxov = c.ipxov;
     script = c.script;
@@ -164,7 +168,7 @@ TEST_F(SimplexDriver, NodeIterationLimit) {
   EXPECT_EQ(xmiter, 123);
   EXPECT_EQ(xertyp, 4);
   // In the initial LP the message stays 1.
-  SetUp();
+  fresh();
   xbbphs = 0;
   script = {{5, 1, 0, 0, 0}, {5, 1, 0, 0, 0}};
   xertyp = 1;

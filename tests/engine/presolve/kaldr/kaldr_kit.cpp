@@ -407,6 +407,69 @@ Optimum reference(const lpkit::DenseLp& lp) {
   return ::testing::AssertionSuccess();
 }
 
+// ---- the aggregator ----
+
+std::vector<std::pair<int, double>> column_slots(const Args& a, int j) {
+  std::vector<std::pair<int, double>> out;
+  for (int s = a.colstart[j]; s < a.colstart[j + 1]; ++s) out.push_back({a.rowind[s], a.colval[s]});
+  return out;
+}
+
+std::vector<std::pair<int, int>> eliminations(const Args& a) {
+  std::vector<std::pair<int, int>> out;
+  for (int h = 1; h + 1 <= a.nhist; ++h) {
+    const int j = a.prehis[h], k = a.prehis[h + 1];
+    if (j >= 1 && j <= a.n && k > a.n && k <= a.n + a.m && a.stat[j] == -10 && a.stat[k] == -10) {
+      out.push_back({j, k - a.n});
+      ++h;
+    }
+  }
+  return out;
+}
+
+orbe::PresolveServices aggregator_services(std::function<void(const AggregatorView&)> after) {
+  orbe::PresolveServices s;
+  s.aggregate = [after](orbe::PresolveContext& ctx, std::int32_t* colstart, orbe::ArrayDesc& rowind,
+                        orbe::ArrayDesc& colval, orbe::ArrayDesc& colind, std::int32_t* statcol, std::int32_t* statrow,
+                        double* ub, double* lb, std::int32_t* colbeg, std::int32_t* colend, std::int32_t* rowbeg,
+                        std::int32_t* rowend, std::int32_t* nenta, const std::int32_t* mdact, double* mrhs,
+                        double* cost, std::int32_t* prehis, std::int32_t& nhist, std::int32_t* iwork,
+                        std::int32_t* pretypcol, std::int32_t* pretyprow, std::int32_t* iwork2, std::int32_t* iwork3,
+                        std::int32_t* iwork4, std::int32_t* iwork5, std::int32_t* iwork5row, double* rwork,
+                        double& objcn, std::int32_t& mask, std::int32_t* iwork6, std::int32_t* iwork7,
+                        double* rwork2, std::int32_t& rc) {
+    orbe::aggregator(ctx, colstart, rowind, colval, colind, statcol, statrow, ub, lb, colbeg, colend, rowbeg, rowend,
+                     nenta, mdact, mrhs, cost, prehis, nhist, iwork, pretypcol, pretyprow, iwork2, iwork3, iwork4,
+                     iwork5, iwork5row, rwork, objcn, mask, iwork6, iwork7, rwork2, rc);
+    after(AggregatorView{ctx, rowind, colval, colind, colstart, statcol, colbeg, colend, rc});
+  };
+  return s;
+}
+
+::testing::AssertionResult rows_match_columns(const AggregatorView& v) {
+  const int n = v.ctx.n, m = v.ctx.m;
+  const auto* ri = static_cast<const std::int32_t*>(v.rowind.data) - 1;
+  const auto* ci = static_cast<const std::int32_t*>(v.colind.data) - 1;
+  std::vector<std::vector<int>> rows(m + 1);
+  for (int j = 1; j <= n; ++j) {
+    if (v.stat[j] <= -2) continue;
+    for (int s = v.beg[j]; s <= v.end[j]; ++s) {
+      const int i = ri[s];
+      if (i < 1 || i > m || v.stat[n + i] <= -2)
+        return ::testing::AssertionFailure() << "column " << j << " keeps an entry of row " << i;
+      rows[i].push_back(j);
+    }
+  }
+  for (int i = 1; i <= m; ++i) {
+    if (v.stat[n + i] <= -2) continue;
+    std::vector<int> file;
+    for (int s = v.beg[n + i]; s <= v.end[n + i]; ++s) file.push_back(ci[s]);
+    std::sort(file.begin(), file.end());
+    if (file != rows[i]) return ::testing::AssertionFailure() << "row " << i << " of the row file is not the transpose";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // ---- one presolve step ----
 
 orbe::PresolveServices step_services(std::function<void(orbe::PassStep&)> body) {

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <functional>
@@ -103,6 +104,28 @@ Optimum reference(const lpkit::DenseLp& lp);
 // The reduced LP's reference optimum plus xobjcn against the original's, in
 // the internal minimisation sense, within tol relative to 1 + |optimum|.
 ::testing::AssertionResult same_optimum(const lpkit::DenseLp& original, const Args& after, double tol = 1e-7);
+
+// ---- the aggregator ----
+
+// The column file's entries of column j as the presolve left them, slot by
+// slot over its colstart range: (row, value).
+std::vector<std::pair<int, double>> column_slots(const Args& after, int j);
+// The eliminations recorded in prehis, in order: (column, row) for each
+// pair (j, n + i) whose column and row both carry status -10.
+std::vector<std::pair<int, int>> eliminations(const Args& after);
+// What an aggregator call works on, for a test to inspect when it returns.
+struct AggregatorView {
+  orbe::PresolveContext& ctx;
+  orbe::ArrayDesc &rowind, &colval, &colind;
+  const std::int32_t *colstart, *stat, *beg, *end;
+  std::int32_t rc;
+};
+// Services whose aggregator is the real one, followed by `after` on what it
+// left (before the presolve takes the column file back).
+orbe::PresolveServices aggregator_services(std::function<void(const AggregatorView&)> after);
+// What a sound aggregator call leaves: every active row's row-file part
+// lists exactly the active columns whose active parts hold the row.
+::testing::AssertionResult rows_match_columns(const AggregatorView& v);
 
 // ---- one presolve step ----
 

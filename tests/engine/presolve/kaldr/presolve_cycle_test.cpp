@@ -459,7 +459,8 @@ TEST_F(PresolveCycle, StandInsFailLoudlyAndAbandonThePresolve) {
   };
   const Case cases[] = {
       {"scaling", 0, 2, -1, "scaling"},
-      {"aggregator", 383, 0, 5, "aggregator"},
+      {"dependent rows", 0x200, 0, -1, "deprows"},
+      {"sparser", 0x400, 0, -1, "sparser"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

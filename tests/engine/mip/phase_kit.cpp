@@ -1,0 +1,90 @@
+#include "tests/engine/mip/phase_kit.h"
+
+#include <algorithm>
+
+#include "engine/core/blocks.h"
+#include "engine/core/imr.h"
+#include "engine/core/memory.h"
+#include "engine/core/model.h"
+#include "engine/core/params.h"
+#include "engine/core/retcode.h"
+#include "engine/mip/miplayout.h"
+#include "engine/mip/mipstate.h"
+#include "engine/mip/strategy.h"
+#include "engine/simplex/lpopt.h"
+#include "engine/simplex/lpstate.h"
+#include "tests/engine/mip/mip_kit.h"
+
+namespace phasekit {
+
+namespace {
+int g_relaxation_iterations = 0;
+}
+
+int prepare(const lpkit::DenseLp& lp, const std::function<void()>& configure) {
+  lpkit::fresh_engine();
+  if (configure) configure();
+  if (mipkit::load_mip(lp) != 0) return orbe::xrtcod;
+  return ready(lp.maximise);
+}
+
+int ready(bool maximise) {
+  using namespace orbe;
+  // The solve entry's steps up to the integer phase.
+  xsense = maximise ? -1.0 : 1.0;
+  xminmx = maximise ? "MAX" : "MIN";
+  xmdflg = 0;
+  xbdimr();
+  if (xrtcod != 0) return xrtcod;
+  xlpopt(xmbase);
+  if (xrtcod != 0) return xrtcod;
+  if (lpsta != 0) return -1;
+  g_relaxation_iterations = xiter;
+  xsloc = 3;
+  // The integer driver's steps before its set-up.
+  xipcls();
+  xacmip();
+  if (xrtcod != 0) return xrtcod;
+  xbbdef();
+  xsetip(xmbase);
+  if (xrtcod != 0) return xrtcod;
+  ipsta = 1;
+  if (xlptyp == 4) xlptyp = 0;
+  return 0;
+}
+
+int relaxation_iterations() { return g_relaxation_iterations; }
+
+double cold_optimum(const lpkit::DenseLp& lp, int* status) {
+  lpkit::DenseLp relaxed = lp;
+  std::fill(relaxed.type.begin(), relaxed.type.end(), 0);
+  lpkit::fresh_engine();
+  int direction = lp.maximise ? -1 : 1, st = -1, phase = 0;
+  double objective = 0.0;
+  if (lpkit::load(relaxed) == 0) orbe::xsolmp(direction, st, phase, objective);
+  if (status != nullptr) *status = st;
+  return objective;
+}
+
+RowPairs dual_row_copy() {
+  using namespace orbe;
+  RowPairs rows(static_cast<std::size_t>(xm) + 1);
+  for (int i = 1; i <= xm; ++i) {
+    for (int q = xdirp[i]; q < xdirp[i] + xdentr[i]; ++q) rows[i].emplace_back(xdja[q], xdar[q]);
+    std::sort(rows[i].begin(), rows[i].end());
+  }
+  return rows;
+}
+
+RowPairs transposed_columns() {
+  using namespace orbe;
+  RowPairs rows(static_cast<std::size_t>(xm) + 1);
+  for (int j = 1; j <= xn; ++j) {
+    if (xkey[j] & kKeyOutOfLp) continue;
+    for (int p = xjcp[j]; p < xjcp[j] + xnenta[j]; ++p) rows[xia[p]].emplace_back(j, xa[p]);
+  }
+  for (auto& r : rows) std::sort(r.begin(), r.end());
+  return rows;
+}
+
+}  // namespace phasekit
