@@ -19,6 +19,7 @@
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/ipp/ipp_kit.h"
+#include "tests/engine/mip/mip_kit.h"
 
 namespace boundkit {
 
@@ -198,6 +199,14 @@ double objective(const lpkit::DenseLp& lp, const std::vector<int>& x) {
   double z = 0.0;
   for (int j = 1; j <= lp.n; ++j) z += lp.c[j] * x[j];
   return z;
+}
+
+lpkit::DenseLp fractional_mip() {
+  // The small MIP with its first and last rows changed.
+  lpkit::DenseLp lp = mipkit::small_mip();
+  lp.row(1, -lpkit::kInf, 3, {2, 2, 2, 2, 0});
+  lp.row(3, -lpkit::kInf, 9, {3, 1, 5, 1, 1});
+  return lp;
 }
 
 lpkit::DenseLp random_mip(std::mt19937& gen, int m, int n, bool open) {

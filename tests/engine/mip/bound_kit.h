@@ -83,6 +83,14 @@ int first_outside(const std::vector<std::vector<int>>& pts, double tol = 1e-9);
 // Objective c.x of a point (the model's own sense).
 double objective(const lpkit::DenseLp& lp, const std::vector<int>& x);
 
+// The small MIP of the mip kit with two rows changed: max 5x1 + 4x2 + 3x3 +
+// 2x4 + x5 over x1 .. x3 binary, x4 integer on [0, 7], x5 continuous on
+// [0, inf):
+//   2x1 + 2x2 + 2x3 + 2x4 <= 3,  4x1 + x2 + 2x3 + x5 <= 11,
+//   3x1 + x2 + 5x3 + x4 + x5 <= 9;
+// its relaxation has x1 = 1, x2 = 0.5, x5 = 5.5.
+lpkit::DenseLp fractional_mip();
+
 // A small random MIP: m rows of integral coefficients in [-3, 3] (every
 // column in some row), limits of every kind, n columns of which about half
 // integer, bounds in [-3, 4] with some open ends (`open`: an infinite bound on

@@ -15,11 +15,14 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/mip/mipstate.h"
+#include "engine/core/memory.h"
 #include "engine/ipp/rowcopy.h"
+#include "engine/mip/ipinit.h"
 #include "engine/mip/nodbr.h"
 #include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/mip/bound_kit.h"
 #include "tests/engine/mip/mip_kit.h"
+#include "tests/engine/mip/phase_kit.h"
 
 namespace {
 
@@ -311,6 +314,32 @@ TEST_F(NodeBounds, RemovedColumnTakesNoPart) {
   xnodbr(col);
   EXPECT_EQ(xbrchg, 1);
   EXPECT_EQ(xub[3], 0.0);
+  EXPECT_TRUE(boundkit::lists_clean());
+}
+
+// After the integer set-up of a solved relaxation: branching fixes x2 at 1,
+// which leaves 2x1 + 2x3 + 2x4 <= 1 (x1, x3, x4 fixed at 0) and then
+// x5 <= 8.
+TEST_F(NodeBounds, AfterTheIntegerSetUp) {
+  const lpkit::DenseLp lp = boundkit::fractional_mip();
+  ASSERT_EQ(phasekit::prepare(lp, [] { xscale = 0; }), 0);
+  xipini(xmbase);
+  ASSERT_EQ(xrtcod, 0);
+  boundkit::take_root();
+  EXPECT_TRUE(boundkit::lists_clean());
+  std::vector<std::vector<int>> node;
+  for (const auto& x : boundkit::points(lp, 12))
+    if (x[2] == 1) node.push_back(x);
+  boundkit::fix(2, 1);
+  int col = 2;
+  xnodbr(col);
+  EXPECT_EQ(xrtcod, 0);
+  for (int j : {1, 3, 4}) {
+    EXPECT_EQ(xub[j], 0.0) << "column " << j;
+    EXPECT_EQ(xjstat[j], 1) << "column " << j;
+  }
+  EXPECT_EQ(xub[5], 8.0);
+  EXPECT_EQ(boundkit::first_outside(node), -1);
   EXPECT_TRUE(boundkit::lists_clean());
 }
 

@@ -13,16 +13,20 @@
 #include "engine/core/blocks.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/core/memory.h"
 #include "engine/core/placeholder.h"
 #include "engine/core/retcode.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/gaps.h"
+#include "engine/mip/ipinit.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/rcfix.h"
+#include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/mip/bound_kit.h"
 #include "tests/engine/mip/mip_kit.h"
+#include "tests/engine/mip/phase_kit.h"
 
 namespace {
 
@@ -295,6 +299,37 @@ TEST_F(ReducedCost, SoundAgainstEnumeration) {
   EXPECT_GT(solved, 150);
   EXPECT_GT(changed, 50);
   EXPECT_GT(sevens, 0);
+}
+
+// After the integer set-up of the small MIP's relaxation, with the root LP's
+// reduced costs and a cut-off near its value: every integer point at or
+// below the cut-off survives, whatever the level.
+TEST_F(ReducedCost, AfterTheIntegerSetUp) {
+  const lpkit::DenseLp lp = boundkit::fractional_mip();
+  for (int level : {2, 3, 4}) {
+    for (double gap : {0.25, 1.0, 3.0}) {
+      SCOPED_TRACE(std::to_string(level) + " " + std::to_string(gap));
+      ASSERT_EQ(phasekit::prepare(lp, [] { xscale = 0; }), 0);
+      xipini(xmbase);
+      ASSERT_EQ(xrtcod, 0);
+      ASSERT_EQ(lpsta, 0);
+      xnif = 0;
+      xcmpdj();
+      boundkit::take_root();
+      xbndrd = level;
+      xzubnd = xlpobj + gap;
+      std::vector<std::vector<int>> kept;
+      for (const auto& x : boundkit::points(lp, 12))
+        if (-boundkit::objective(lp, x) <= xzubnd + 1e-9) kept.push_back(x);  // the engine minimises -c.x
+      xbdcos();
+      ASSERT_EQ(xrtcod, 0);
+      EXPECT_EQ(boundkit::first_outside(kept, 1e-7), -1);
+      EXPECT_GT(xnjstk, 0);
+      xclrmk();
+      xbdinc = 0;
+      EXPECT_TRUE(boundkit::lists_clean());
+    }
+  }
 }
 
 // The root results settled: continuous changes undone, unfixed integer
