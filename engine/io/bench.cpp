@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/core/files.h"
+#include "engine/core/fnames.h"
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
 #include "engine/core/params.h"
@@ -102,6 +103,9 @@ void solve_model(const Run& run, const ftext<256>& file, double reference, const
   xinipa();
   xrprof();
   xfnmps = file;
+  // The model's pages and files are named after it (no unit's default file).
+  xfnams();
+  xrtcod = 0;
   xoutlv = 1;
   xconv();
   // 5. A model that could not be read: its failure line, and the run goes on.

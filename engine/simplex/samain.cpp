@@ -90,13 +90,15 @@ void xsamai() {
     xerfil = xfnlog;
     return fail_with_files(kLogToStdout);
   }
-  xdbopn();
+  //    A benchmark run names each model's files after the model; the list
+  //    file has no debug file of its own.
+  const bool bench = xinfor == -2 || xinfor == -1;
+  if (!bench) xdbopn();
   if (xrtcod != 0) return fail_before_solve();
   // 6. How the result files stand before the run writes any.
   xrsnap();
   // 7. The model, or a benchmark run, by the input format.
   xertyp = 0;
-  const bool bench = xinfor == -2 || xinfor == -1;
   switch (xinfor) {
     case -2: xbchip(); break;
     case -1: xbchlp(); break;

@@ -166,6 +166,19 @@ TEST(OrbeUser, EveryFileOfARunHasItsName) {
   expect_no_default_files(dir);
 }
 
+// A benchmark run names each model's files after the model and leaves no file
+// named after its list.
+TEST(OrbeUser, ABenchmarkRunNamesEachModelsFiles) {
+  const fs::path dir = fresh_folder("bench_names");
+  fs::copy_file(test_data_dir() / "example.mps", dir / "example.mps");
+  write_file(dir / "list.txt", "example.mps  -11.5\n");
+  write_file(dir / "xorbe.pro", "xfnmps = 'list.txt'\nxinfor = -1\nxlppre = -1\n");
+  const ProgramRun r = run_orbe(dir);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(folder(dir), (Strings{"example.mps", "example.sta", "list.txt", "lpbench.res", "xorbe.pro"}));
+  expect_no_default_files(dir);
+}
+
 // Standard error shows the first failure, with its exit status: a part that
 // is not built (6), an output file that cannot be written (3), no profile (2).
 TEST(OrbeUser, TheFirstFailureAndItsExitStatus) {
