@@ -77,8 +77,9 @@ void u_rows_hyper(const SpVec& x, double tol) {
 }
 
 // ---- etas, backward: the update etas from the last to the first, then the
-//      L etas position by position, each transposed; skipped when there are
-//      no etas ----
+//      L etas from the last to the first, each transposed: an L eta adds the
+//      sum of its terms (targets above tol_l) to its pivot row, which is
+//      listed when a term was added; skipped when there are no etas ----
 void etas_backward(double* y, double tol_update, double tol_l, const SpVec* list) {
   if (xnentl <= 0) return;
   for (int e = xneta; e > xnleta; --e) {
@@ -92,11 +93,19 @@ void etas_backward(double* y, double tol_update, double tol_l, const SpVec* list
       if (list != nullptr) list->add(s);
     }
   }
-  for (int q = xetptr[xnleta + 1] + 1; q <= xlenlu; ++q) {
-    const double v = y[xcoli[q]];
-    if (absv(v) <= tol_l) continue;
-    const int s = xrowi[q];
-    y[s] += xluval[q] * v;
+  for (int e = xnleta; e >= 1; --e) {
+    const int lo = xetptr[e + 1] + 1, hi = xetptr[e];
+    double sum = 0.0;
+    bool any = false;
+    for (int q = lo; q <= hi; ++q) {
+      const double v = y[xcoli[q]];
+      if (absv(v) <= tol_l) continue;
+      sum += xluval[q] * v;
+      any = true;
+    }
+    if (!any) continue;
+    const int s = xpvrow[e];
+    y[s] += sum;
     if (list != nullptr) list->add(s);
   }
 }
