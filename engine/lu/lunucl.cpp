@@ -287,18 +287,19 @@ void eliminate(bool spare) {
     // b. Entries in columns of the pivot row. The scan also finds the row's
     //    largest entry (the first in storage order, by offset from the row
     //    start), which the row takes to its front once it is updated.
+    //    The loop has no branch on the match: xy2 is 0 outside the pivot
+    //    row, so adding its product leaves every other entry as it is.
     int matched = 0, canc = 0;
     RowMax mx;
+    const double drop = xdropf;
     for (int e = rs; e < rs + len; ++e) {
-      int j = xcoli[e];
-      double v = xluval[e];
-      if (xlink[j] != 0) {
-        xlink[j] = r2;
-        v += xy2[j] * l;
-        xluval[e] = v;
-        ++matched;
-        if (absv(v) <= xdropf) ++canc;
-      }
+      const int j = xcoli[e];
+      const int in_prow = xlink[j] != 0;
+      const double v = xluval[e] + xy2[j] * l;
+      xluval[e] = v;
+      xlink[j] = in_prow ? r2 : 0;
+      matched += in_prow;
+      canc += in_prow & (absv(v) <= drop);
       mx.see(v, e - rs);
     }
     // c. Cancellations leave the row and their columns; the freed row slots
