@@ -134,7 +134,7 @@ shares() {
 
 header() {
   printf "%-10s %8s %7s %4s %4s %4s" instance "orbe[s]" iters fac acc spc
-  [ "$have_clp" -eq 1 ] && printf " %8s %7s %6s %9s" "clp[s]" iters ratio "vs clp"
+  [ "$have_clp" -eq 1 ] && printf " %8s %7s %6s %7s %7s %6s %9s" "clp[s]" iters ratio "lp[s]" "clplp[s]" "lp rt" "vs clp"
   printf " %9s" "vs table"
   [ "$profile" -eq 1 ] && printf " %5s %5s %5s %5s %5s" fac% upd% sol% prc% row%
   printf "\n"
@@ -181,10 +181,11 @@ EOF
     nfac="$(stat_value "$dir/run.sta" "no of reinv.")"
     nacc="$(stat_value "$dir/run.sta" "reinv. \\(accuracy\\)")"
     nspc="$(stat_value "$dir/run.sta" "reinv. \\(space\\)")"
+    lpsecs="$(stat_value "$dir/run.sta" "total cp-time \\(sec\\)")"
     value="$(awk '/- LP solved - optimal value/ { v = $NF } END { if (v != "") print v }' "$dir/out")"
     [ "$rc" -eq 0 ] && [ -n "$value" ] || value=""
     printf "%-10s %8s %7s %4s %4s %4s" "$name" "$secs" "${iters:--}" "${nfac:--}" "${nacc:--}" "${nspc:--}"
-    csecs=0
+    csecs=0 clpsecs=0
     if [ "$have_clp" -eq 1 ]; then
       c0="$(now)"
       (cd "$dir" && clp "$model" -presolve off "$clpalg" >"$dir/clp.out" 2>&1) || true
@@ -192,9 +193,11 @@ EOF
       csecs="$(elapsed "$c0" "$c1")"
       citers="$(awk '/^Optimal objective/ { for (i = 1; i <= NF; i++) if ($i == "iterations") print $(i - 1) }' "$dir/clp.out")"
       cvalue="$(awk '/^Optimal objective/ { print $3 }' "$dir/clp.out")"
+      clpsecs="$(awk '/^Optimal objective/ { print $NF }' "$dir/clp.out")"
+      lpratio="$(awk -v a="${lpsecs:-0}" -v b="${clpsecs:-0}" 'BEGIN { printf "%.2f", (a + 0.1) / (b + 0.1) }')"
       ratio="$(awk -v a="$secs" -v b="$csecs" 'BEGIN { printf "%.2f", (a + 0.1) / (b + 0.1) }')"
       if [ -n "$value" ] && [ -n "$cvalue" ]; then vc="$(relerr "$value" "$cvalue")"; else vc="-"; fi
-      printf " %8s %7s %6s %9s" "$csecs" "${citers:--}" "$ratio" "$vc"
+      printf " %8s %7s %6s %7s %7s %6s %9s" "$csecs" "${citers:--}" "$ratio" "${lpsecs:--}" "${clpsecs:--}" "$lpratio" "$vc"
     fi
     # The MIP table lists integer optima: only netlib's are the LP's own.
     vt="-"
@@ -210,17 +213,21 @@ EOF
       rm -f "$dir/perf.data"
     fi
     printf "\n"
-    echo "$secs $csecs ${nfac:-0} ${nacc:-0} ${nspc:-0}" >>"$rows"
+    echo "$secs $csecs ${nfac:-0} ${nacc:-0} ${nspc:-0} ${lpsecs:-0} ${clpsecs:-0}" >>"$rows"
   done < <(tail -n +2 "$table")
   if [ -s "$rows" ]; then
     awk -v clp="$have_clp" '
-      { n++; fac += $3; acc += $4; spc += $5; to += $1; tc += $2; s += log(($1 + 0.1) / ($2 + 0.1)) }
+      { n++; fac += $3; acc += $4; spc += $5; to += $1; tc += $2; s += log(($1 + 0.1) / ($2 + 0.1))
+        lo += $6; lc += $7; sl += log(($6 + 0.1) / ($7 + 0.1)) }
       END {
         printf "-- %d instances: orbe %.2f s in all, %d factorizations, %d for accuracy (%.1f %%), %d for space\n",
                n, to, fac, acc, (fac > 0 ? 100 * acc / fac : 0), spc
         if (clp == 1)
           printf "-- orbe/clp: geometric mean (0.1 s shift) %.2f, total %.2f (clp %.2f s in all)\n",
                  exp(s / n), (tc > 0 ? to / tc : 0), tc
+        if (clp == 1)
+          printf "-- solve times alone (orbe LP cp-time, clp solve time): geometric mean %.2f, total %.2f (%.2f s against %.2f s)\n",
+                 exp(sl / n), (lc > 0 ? lo / lc : 0), lo, lc
       }' "$rows"
   fi
 done
