@@ -244,41 +244,38 @@ enum class Step { chosen, none, bucket };
 // part) into the open part of list 0: every priced variable whose reduced
 // cost moves toward zero, with its signed row element. False when a reduced
 // cost is found on the wrong side of the tolerance (dual feasibility lost,
-// rc 3).
+// rc 3). The tests are combined without branches and every entry is written
+// at the next free place of the list, which only a candidate keeps: the
+// list's arrays hold xj entries, as many as the pivot row has.
 bool collect_candidates(RatioTest& t) {
-  const int nlog = xnrho;
-  const int ntot = xnrho + xnalph;
-  for (int k = 1; k <= ntot; ++k) {
-    int j;
-    double alpha;
-    if (k <= nlog) {
-      j = xn + xzeig[k];
-      alpha = xpi2[k];
-    } else {
-      j = xpoint[k - nlog];
-      alpha = xuppro[k - nlog];
-    }
+  RatioList& c = t.lists[0];
+  const double sign = xdirot == 1 ? -1.0 : 1.0;
+  const double tol = t.tol;
+  auto one = [&](int j, double alpha) -> bool {
     const std::int32_t key = xkey[j];
-    if (key & kKeyNoPrice) continue;
-    const double a = xdirot == 1 ? -alpha : alpha;
+    const double a = sign * alpha;
     const double d = xdjsc[j];
+    const bool priced = !(key & kKeyNoPrice);
     const bool fre = key & kKeyFree, up = key & kKeyAtUpper;
     // 1. Lost dual feasibility.
-    if ((fre && std::fabs(d) > t.tol) || (!fre && up && d > t.tol) || (!fre && !up && d < -t.tol)) {
+    const bool lost = fre ? std::fabs(d) > tol : ((up & (d > tol)) | (!up & (d < -tol)));
+    if (priced && lost) {
       lost_dual_feasibility(j, d);
       return false;
     }
     // 2. A candidate: its reduced cost moves toward zero.
-    bool cand;
-    if (fre) {
-      cand = true;
-    } else if (up) {
-      cand = d - xinf * a > t.tol;
-    } else {
-      cand = d - xinf * a < -t.tol;
-    }
-    if (cand) t.lists[0].push_open(j, a);
-  }
+    const double far = d - xinf * a;
+    const bool cand = priced & (fre | (up & (far > tol)) | (!up & (far < -tol)));
+    c.var[c.cnt + 1] = j;
+    c.val[c.cnt + 1] = a;
+    c.cnt += cand;
+    return true;
+  };
+  const int nrho = xnrho, nalph = xnalph;
+  for (int k = 1; k <= nrho; ++k)
+    if (!one(xn + xzeig[k], xpi2[k])) return false;
+  for (int k = 1; k <= nalph; ++k)
+    if (!one(xpoint[k], xuppro[k])) return false;
   return true;
 }
 
