@@ -289,15 +289,21 @@ void eliminate(bool spare) {
     //    start), which the row takes to its front once it is updated.
     //    The loop has no branch on the match: xy2 is 0 outside the pivot
     //    row, so adding its product leaves every other entry as it is.
+    //    The arrays are read through local copies of their addresses, which
+    //    the stores of the loop cannot change.
     int matched = 0, canc = 0;
     RowMax mx;
     const double drop = xdropf;
+    std::int32_t* const coli = xcoli;
+    std::int32_t* const link = xlink;
+    double* const val = xluval;
+    const double* const prow = xy2;
     for (int e = rs; e < rs + len; ++e) {
-      const int j = xcoli[e];
-      const int in_prow = xlink[j] != 0;
-      const double v = xluval[e] + xy2[j] * l;
-      xluval[e] = v;
-      xlink[j] = in_prow ? r2 : 0;
+      const int j = coli[e];
+      const int in_prow = link[j] != 0;
+      const double v = val[e] + prow[j] * l;
+      val[e] = v;
+      link[j] = in_prow ? r2 : 0;
       matched += in_prow;
       canc += in_prow & (absv(v) <= drop);
       mx.see(v, e - rs);
