@@ -1,106 +1,234 @@
 #!/usr/bin/env bash
-# Times the stand-alone program orbe on the netlib LPs of optima.tsv: per
-# instance the wall time, the simplex iterations (the "simplex iterations"
-# line of the statistics file) and the relative error of the printed optimum
-# against the table. When clp (Debian's coinor-clp) is on the PATH it times
-# clp on the same file (-presolve off -dualsimplex) as well, prints our time
-# over its time and closes with the geometric mean of those ratios.
+# Times the stand-alone program orbe without LP preprocessing on the netlib
+# LPs and on the LP relaxations of the MIP set (the lists of their
+# optima.tsv), side by side with Debian's clp (package coinor-clp) when it is
+# on the PATH, run without presolve with the same simplex.
 #
-#   bench/netlib_bench.sh [-b BUILD_DIR] [-d NETLIB_DIR] [-t SECONDS] [instance ...]
+#   bench/netlib_bench.sh [-b BUILD_DIR] [-d DATA_DIR] [-s SETS] [-e dual|primal]
+#                         [-t SECONDS] [-p] [instance ...]
 #
-# BUILD_DIR defaults to ./build, NETLIB_DIR to ../shared/data/netlib beside the
-# source tree, SECONDS (the LP time limit of each run) to 60. Without names it
-# runs every instance of the table. Runs in a temporary folder; exits 0 unless
-# the program or the table is missing.
+# BUILD_DIR defaults to ./build, DATA_DIR to ../shared/data beside the source
+# tree, SETS to "netlib miplib3", the simplex to dual (orbe's engine type 2,
+# clp's -dualsimplex; primal is engine type 1 and -primalsimplex), SECONDS
+# (the LP time limit of each run) to 60. Without names it runs every instance
+# of the tables.
+#
+# Per instance: wall time and simplex iterations of both programs, orbe's
+# factorizations ("fac"), of them those for accuracy ("acc") and for lack of
+# LU space ("spc") from its statistics file, the ratio of the wall times, and
+# the relative difference of the two optimal values ("vs clp") and of orbe's
+# value against the table where the table holds the LP's own optimum. With
+# -p every orbe run is repeated under perf (Debian's linux-perf) and the
+# shares of its time in the factorization ("fac%": triangular phase,
+# nucleus), the LU update ("upd%"), the forward and backward solves
+# ("sol%"), the pricing ("prc%": the choice of the leaving or entering
+# variable and its weights) and the pivot row with the ratio tests ("row%")
+# are printed as well.
+#
+# Each set closes with the geometric mean of the time ratios with a shift of
+# 0.1 s, (orbe + 0.1) / (clp + 0.1), the ratio of the total times, and the
+# share of factorizations for accuracy. Runs in a temporary folder; exits 0
+# unless the program or a table is missing.
 set -euo pipefail
 
 src="$(cd "$(dirname "$0")/.." && pwd)"
 build="$src/build"
-netlib="$src/../shared/data/netlib"
+data="$src/../shared/data"
+sets="netlib miplib3"
+engine=dual
 limit=60
-while getopts "b:d:t:" opt; do
+profile=0
+while getopts "b:d:s:e:t:p" opt; do
   case "$opt" in
     b) build="$OPTARG" ;;
-    d) netlib="$OPTARG" ;;
+    d) data="$OPTARG" ;;
+    s) sets="$OPTARG" ;;
+    e) engine="$OPTARG" ;;
     t) limit="$OPTARG" ;;
-    *) echo "usage: $0 [-b BUILD_DIR] [-d NETLIB_DIR] [-t SECONDS] [instance ...]" >&2; exit 2 ;;
+    p) profile=1 ;;
+    *) echo "usage: $0 [-b BUILD_DIR] [-d DATA_DIR] [-s SETS] [-e dual|primal] [-t SECONDS] [-p] [instance ...]" >&2
+       exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 
-orbe="$(cd "$build" 2>/dev/null && pwd)/bin/orbe"
-table="$netlib/optima.tsv"
+build="$(cd "$build" 2>/dev/null && pwd || echo "$build")"
+orbe="$build/bin/orbe"
 [ -x "$orbe" ] || { echo "no program $orbe: build first" >&2; exit 1; }
-[ -f "$table" ] || { echo "no table $table" >&2; exit 1; }
-netlib="$(cd "$netlib" && pwd)"
+data="$(cd "$data" && pwd)"
+case "$engine" in
+  dual) lptyp=2; clpalg=-dualsimplex ;;
+  primal) lptyp=1; clpalg=-primalsimplex ;;
+  *) echo "engine must be dual or primal" >&2; exit 2 ;;
+esac
 
 have_clp=0
 command -v clp >/dev/null 2>&1 && have_clp=1
+[ "$have_clp" -eq 1 ] || echo "(clp is not on the PATH: no comparison)" >&2
+if [ "$profile" -eq 1 ] && ! command -v perf >/dev/null 2>&1; then
+  echo "(perf is not on the PATH: no time shares)" >&2
+  profile=0
+fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/orbe-bench-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-# Wall time of a command in seconds (its output kept in files).
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
-
 # The engine compares its LP time limit in minutes.
 minutes="$(awk -v s="$limit" 'BEGIN { printf "%.6g", s / 60 }')"
 
-if [ "$have_clp" -eq 1 ]; then
-  printf "%-10s %10s %10s %12s %10s %8s\n" instance "orbe [s]" iterations "rel. error" "clp [s]" ratio
-else
-  printf "%-10s %10s %10s %12s\n" instance "orbe [s]" iterations "rel. error"
-  echo "(clp is not on the PATH: no comparison)" >&2
+# Symbol -> share group, from the engine's object files: each source file of
+# the LU and of the simplex belongs to one group.
+symmap="$work/symbols"
+# An awk function that cuts the argument list (the last balanced
+# parenthesised group) off a demangled name; "(anonymous namespace)" stays.
+noargs='function noargs(s,   i, d, c) {
+  sub(/ const$/, "", s)
+  if (substr(s, length(s)) != ")") return s
+  d = 0
+  for (i = length(s); i > 0; i--) {
+    c = substr(s, i, 1)
+    if (c == ")") d++
+    else if (c == "(" && --d == 0) return substr(s, 1, i - 1)
+  }
+  return s
+}'
+: >"$symmap"
+if [ "$profile" -eq 1 ]; then
+  objdir="$build/CMakeFiles/orbe_engine.dir/engine"
+  group_of() {
+    case "$1" in
+      lu/lufac*|lu/lutrian*|lu/lunucl*|lu/lusing*|lu/lumem*) echo fac ;;
+      lu/luupd*) echo upd ;;
+      lu/lusolve*) echo sol ;;
+      simplex/dualprc*|simplex/primprc*) echo prc ;;
+      simplex/dualrow*|simplex/primrat*) echo row ;;
+      *) echo other ;;
+    esac
+  }
+  for obj in "$objdir"/lu/*.o "$objdir"/simplex/*.o; do
+    [ -f "$obj" ] || continue
+    rel="${obj#"$objdir"/}"
+    g="$(group_of "$rel")"
+    [ "$g" = other ] && continue
+    nm -C --defined-only "$obj" | awk -v g="$g" "$noargs"' $2 ~ /^[tTwW]$/ { $1 = ""; $2 = ""; sub(/^  /, ""); print g "\t" noargs($0) }' >>"$symmap"
+  done
 fi
 
-ratios="$work/ratios"
-: >"$ratios"
-tail -n +2 "$table" | while IFS=$'\t' read -r name rows cols nz ints optimum source; do
-  if [ $# -gt 0 ]; then
-    case " $* " in *" $name "*) ;; *) continue ;; esac
-  fi
-  model="$netlib/$name.mps"
-  [ -f "$model" ] || { printf "%-10s %10s\n" "$name" "no file"; continue; }
-  dir="$work/$name"
-  mkdir -p "$dir"
-  cat >"$dir/xorbe.pro" <<EOF
+# Shares of the groups in one perf profile: prints "fac upd sol prc row" in %.
+shares() {
+  perf report -i "$1" --no-children --sort symbol --stdio 2>/dev/null |
+    awk -F'\t' -v map="$symmap" "$noargs"'
+      BEGIN { while ((getline line < map) > 0) { split(line, f, "\t"); grp[f[2]] = f[1] } }
+      /^#/ || NF == 0 { next }
+      {
+        line = $0
+        if (match(line, /^ *[0-9.]+%/) == 0) next
+        pct = substr(line, RSTART, RLENGTH); gsub(/[ %]/, "", pct)
+        sym = line; sub(/^ *[0-9.]+% +\[[.a-zA-Z]\] +/, "", sym); sub(/  .*$/, "", sym); sub(/ +$/, "", sym); sym = noargs(sym)
+        if (sym in grp) share[grp[sym]] += pct
+      }
+      END { printf "%5.1f %5.1f %5.1f %5.1f %5.1f", share["fac"], share["upd"], share["sol"], share["prc"], share["row"] }'
+}
+
+header() {
+  printf "%-10s %8s %7s %4s %4s %4s" instance "orbe[s]" iters fac acc spc
+  [ "$have_clp" -eq 1 ] && printf " %8s %7s %6s %7s %7s %6s %9s" "clp[s]" iters ratio "lp[s]" "clplp[s]" "lp rt" "vs clp"
+  printf " %9s" "vs table"
+  [ "$profile" -eq 1 ] && printf " %5s %5s %5s %5s %5s" fac% upd% sol% prc% row%
+  printf "\n"
+}
+
+stat_value() { awk -v key="$2" '$0 ~ key { sub(".*" key "[^-0-9]*", ""); print $1; exit }' "$1" 2>/dev/null || true; }
+relerr() { awk -v v="$1" -v f="$2" 'BEGIN { d = v - f; if (d < 0) d = -d; a = f < 0 ? -f : f; if (a < 1) a = 1; printf "%.1e", d / a }'; }
+
+for set in $sets; do
+  dir_set="$data/$set"
+  table="$dir_set/optima.tsv"
+  [ -f "$table" ] || { echo "no table $table" >&2; exit 1; }
+  echo "== $set ($engine simplex, no LP preprocessing)"
+  header
+  rows="$work/$set.rows"
+  : >"$rows"
+  while IFS=$'\t' read -r name nrows ncols nz ints optimum source; do
+    if [ $# -gt 0 ]; then
+      case " $* " in *" $name "*) ;; *) continue ;; esac
+    fi
+    model="$dir_set/$name.mps"
+    [ -f "$model" ] || { printf "%-10s %8s\n" "$name" "no file"; continue; }
+    dir="$work/$set-$name"
+    mkdir -p "$dir"
+    cat >"$dir/xorbe.pro" <<EOF
 xfnmps = '$model'
 xlppre = -1
+xlpmip = 0
+xlptyp = $lptyp
 xmxtlp = $minutes
 xfnsta = '$dir/run.sta'
 xfnmsg = '$dir/run.msg'
 xfnlps = '$dir/run.lps'
 xfnlog = '$dir/run.log'
 EOF
-  t0="$(now)"
-  set +e
-  (cd "$dir" && "$orbe" >"$dir/out" 2>"$dir/err")
-  rc=$?
-  set -e
-  t1="$(now)"
-  secs="$(elapsed "$t0" "$t1")"
-  iters="$(awk '/simplex iterations/ { sub(/.*simplex iterations[^-0-9]*/, ""); print $1; exit }' "$dir/run.sta" 2>/dev/null || true)"
-  value="$(awk '/- LP solved - optimal value/ { v = $NF } END { if (v != "") print v }' "$dir/out")"
-  if [ "$rc" -eq 0 ] && [ -n "$value" ]; then
-    relerr="$(awk -v v="$value" -v f="$optimum" 'BEGIN { d = v - f; if (d < 0) d = -d; a = f < 0 ? -f : f; if (a < 1) a = 1; printf "%.2e", d / a }')"
-  else
-    relerr="failed($rc)"
-  fi
-  if [ "$have_clp" -eq 1 ]; then
-    c0="$(now)"
-    (cd "$dir" && clp "$model" -presolve off -dualsimplex >"$dir/clp.out" 2>&1) || true
-    c1="$(now)"
-    csecs="$(elapsed "$c0" "$c1")"
-    ratio="$(awk -v a="$secs" -v b="$csecs" 'BEGIN { if (b < 0.001) b = 0.001; if (a < 0.001) a = 0.001; printf "%.2f", a / b }')"
-    echo "$ratio" >>"$ratios"
-    printf "%-10s %10s %10s %12s %10s %8s\n" "$name" "$secs" "${iters:--}" "$relerr" "$csecs" "$ratio"
-  else
-    printf "%-10s %10s %10s %12s\n" "$name" "$secs" "${iters:--}" "$relerr"
+    t0="$(now)"
+    set +e
+    (cd "$dir" && "$orbe" >"$dir/out" 2>"$dir/err")
+    rc=$?
+    set -e
+    t1="$(now)"
+    secs="$(elapsed "$t0" "$t1")"
+    iters="$(stat_value "$dir/run.sta" "simplex iterations")"
+    nfac="$(stat_value "$dir/run.sta" "no of reinv.")"
+    nacc="$(stat_value "$dir/run.sta" "reinv. \\(accuracy\\)")"
+    nspc="$(stat_value "$dir/run.sta" "reinv. \\(space\\)")"
+    lpsecs="$(stat_value "$dir/run.sta" "total cp-time \\(sec\\)")"
+    value="$(awk '/- LP solved - optimal value/ { v = $NF } END { if (v != "") print v }' "$dir/out")"
+    [ "$rc" -eq 0 ] && [ -n "$value" ] || value=""
+    printf "%-10s %8s %7s %4s %4s %4s" "$name" "$secs" "${iters:--}" "${nfac:--}" "${nacc:--}" "${nspc:--}"
+    csecs=0 clpsecs=0
+    if [ "$have_clp" -eq 1 ]; then
+      c0="$(now)"
+      (cd "$dir" && clp "$model" -presolve off "$clpalg" >"$dir/clp.out" 2>&1) || true
+      c1="$(now)"
+      csecs="$(elapsed "$c0" "$c1")"
+      citers="$(awk '/^Optimal objective/ { for (i = 1; i <= NF; i++) if ($i == "iterations") print $(i - 1) }' "$dir/clp.out")"
+      cvalue="$(awk '/^Optimal objective/ { print $3 }' "$dir/clp.out")"
+      clpsecs="$(awk '/^Optimal objective/ { print $NF }' "$dir/clp.out")"
+      lpratio="$(awk -v a="${lpsecs:-0}" -v b="${clpsecs:-0}" 'BEGIN { printf "%.2f", (a + 0.1) / (b + 0.1) }')"
+      ratio="$(awk -v a="$secs" -v b="$csecs" 'BEGIN { printf "%.2f", (a + 0.1) / (b + 0.1) }')"
+      if [ -n "$value" ] && [ -n "$cvalue" ]; then vc="$(relerr "$value" "$cvalue")"; else vc="-"; fi
+      printf " %8s %7s %6s %7s %7s %6s %9s" "$csecs" "${citers:--}" "$ratio" "${lpsecs:--}" "${clpsecs:--}" "$lpratio" "$vc"
+    fi
+    # The MIP table lists integer optima: only netlib's are the LP's own.
+    vt="-"
+    if [ -z "$value" ]; then
+      vt="failed($rc)"
+    elif [ "$ints" = 0 ]; then
+      vt="$(relerr "$value" "$optimum")"
+    fi
+    printf " %9s" "$vt"
+    if [ "$profile" -eq 1 ]; then
+      (cd "$dir" && perf record -q -F 2000 -o "$dir/perf.data" "$orbe" >/dev/null 2>&1) || true
+      printf " %s" "$(shares "$dir/perf.data")"
+      rm -f "$dir/perf.data"
+    fi
+    printf "\n"
+    echo "$secs $csecs ${nfac:-0} ${nacc:-0} ${nspc:-0} ${lpsecs:-0} ${clpsecs:-0}" >>"$rows"
+  done < <(tail -n +2 "$table")
+  if [ -s "$rows" ]; then
+    awk -v clp="$have_clp" '
+      { n++; fac += $3; acc += $4; spc += $5; to += $1; tc += $2; s += log(($1 + 0.1) / ($2 + 0.1))
+        lo += $6; lc += $7; sl += log(($6 + 0.1) / ($7 + 0.1)) }
+      END {
+        printf "-- %d instances: orbe %.2f s in all, %d factorizations, %d for accuracy (%.1f %%), %d for space\n",
+               n, to, fac, acc, (fac > 0 ? 100 * acc / fac : 0), spc
+        if (clp == 1)
+          printf "-- orbe/clp: geometric mean (0.1 s shift) %.2f, total %.2f (clp %.2f s in all)\n",
+                 exp(s / n), (tc > 0 ? to / tc : 0), tc
+        if (clp == 1)
+          printf "-- solve times alone (orbe LP cp-time, clp solve time): geometric mean %.2f, total %.2f (%.2f s against %.2f s)\n",
+                 exp(sl / n), (lc > 0 ? lo / lc : 0), lo, lc
+      }' "$rows"
   fi
 done
-
-if [ "$have_clp" -eq 1 ] && [ -s "$ratios" ]; then
-  awk '{ s += log($1); n++ } END { printf "geometric mean of orbe/clp time: %.2f over %d instances\n", exp(s / n), n }' "$ratios"
-fi
 exit 0

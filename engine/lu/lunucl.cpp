@@ -38,6 +38,25 @@ inline bool col_slot_free(int q) { return q > xnewco || xrowi[q] == 0; }
 // A classic row-file slot that a row may take: index 0, or beyond the file end.
 inline bool row_slot_free(int q) { return q > xnewro || xcoli[q] == 0; }
 
+// The largest magnitude seen in a row and its offset from the row start;
+// a later entry replaces it only when strictly larger, so that the first
+// maximum in storage order wins.
+struct RowMax {
+  double value = -1.0;
+  int offset = 0;
+  void see(double v, int off) {
+    const double a = absv(v);
+    if (a > value) {
+      value = a;
+      offset = off;
+    }
+  }
+  // Moves the maximum of the row of `len` entries starting at rs to its front.
+  void to_front(int rs, int len) const {
+    if (len >= 2 && offset != 0) lu::swap_row_entries(rs, rs + offset);
+  }
+};
+
 // Row r leaves the list of column j (a spare slot more with `spare`); false
 // when r is not in it.
 bool leave_column(int j, int r, bool spare) {
@@ -265,28 +284,42 @@ void eliminate(bool spare) {
     lu::row_remove_at(r2, qa);
     if (spare) ++xfspar[r2];
     int rs = xrstrt[r2], len = xnentr[r2];
-    // b. Entries in columns of the pivot row.
+    // b. Entries in columns of the pivot row. The scan also finds the row's
+    //    largest entry (the first in storage order, by offset from the row
+    //    start), which the row takes to its front once it is updated.
+    //    The loop has no branch on the match: xy2 is 0 outside the pivot
+    //    row, so adding its product leaves every other entry as it is.
+    //    The arrays are read through local copies of their addresses, which
+    //    the stores of the loop cannot change.
     int matched = 0, canc = 0;
+    RowMax mx;
+    const double drop = xdropf;
+    std::int32_t* const coli = xcoli;
+    std::int32_t* const link = xlink;
+    double* const val = xluval;
+    const double* const prow = xy2;
     for (int e = rs; e < rs + len; ++e) {
-      int j = xcoli[e];
-      if (xlink[j] != 0) {
-        xlink[j] = r2;
-        double v = xluval[e] + xy2[j] * l;
-        xluval[e] = v;
-        ++matched;
-        if (absv(v) <= xdropf) ++canc;
-      }
+      const int j = coli[e];
+      const int in_prow = link[j] != 0;
+      const double v = val[e] + prow[j] * l;
+      val[e] = v;
+      link[j] = in_prow ? r2 : 0;
+      matched += in_prow;
+      canc += in_prow & (absv(v) <= drop);
+      mx.see(v, e - rs);
     }
     // c. Cancellations leave the row and their columns; the freed row slots
     //    are marked free (classic) or become spare slots.
     if (canc > 0) {
       int w = rs, nc = 0;
+      mx = RowMax{};
       for (int e = rs; e < rs + len; ++e) {
         int j = xcoli[e];
         double v = xluval[e];
         if (xlink[j] == 0 || absv(v) > xdropf) {
           xcoli[w] = j;
           xluval[w] = v;
+          mx.see(v, w - rs);
           ++w;
         } else {
           xchgst[++nc] = j;
@@ -308,7 +341,10 @@ void eliminate(bool spare) {
     }
     // d. Fill-in count (an upper bound: small products are not stored).
     int f = nr1 - matched;
-    if (f == 0) continue;
+    if (f == 0) {
+      mx.to_front(rs, len);
+      continue;
+    }
     // e. Room in the row and below the pending insertions.
     if (!(spare ? room_for_fill(r2, f, lowp) : room_in_packed_row(r2, f, canc, lowp))) return;
     rs = xrstrt[r2];
@@ -320,6 +356,7 @@ void eliminate(bool spare) {
       if (absv(v) > xdropf) {
         xcoli[pos] = j;
         xluval[pos] = v;
+        mx.see(v, pos - rs);
         ++pos;
         ++nf;
         --lowp;
@@ -335,6 +372,7 @@ void eliminate(bool spare) {
     len += nf;
     xnentr[r2] = len;
     if (!spare && rs + len - 1 > xnewro) xnewro = rs + len - 1;
+    mx.to_front(rs, len);
   }
 
   // 3. The pivot column's entries left U.
@@ -361,13 +399,10 @@ void eliminate(bool spare) {
   }
   if (spare) xpndlo = 0;
 
-  // 9. Updated rows back into the row lists, largest entry first.
+  // 9. Updated rows back into the row lists (their largest entry is first).
   for (int q = b + 1; q <= t; ++q) {
     int r2 = xcoli[q];
-    if (xnentr[r2] > 0) {
-      lu::list_push(R, xpivro, r2, xnentr[r2]);
-      if (xnentr[r2] >= 2) lu::row_max_first(r2);
-    }
+    if (xnentr[r2] > 0) lu::list_push(R, xpivro, r2, xnentr[r2]);
   }
 
   // 10. Columns of the pivot row back into the column lists; a rejected

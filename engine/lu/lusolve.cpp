@@ -25,6 +25,10 @@ using lu::SpVec;
 
 constexpr double kSkipPi = 1e-20;  // skip tolerance of xbtrpi
 
+// The loops below read the LU file through local copies of its addresses:
+// the engine is built without type-based alias analysis, so a store through
+// any vector would otherwise make every address be read again.
+
 inline double absv(double v) { return std::fabs(v); }
 
 // ---- U by rows (backward) ----
@@ -33,9 +37,11 @@ inline double absv(double v) { return std::fabs(v); }
 // eliminated from `in` along the row.
 inline double u_row_step(double* in, double* out, int i, double v) {
   const int s = xrstrt[i], e = s + xnentr[i];
-  v /= xluval[s];
+  const double* const val = xluval;
+  const std::int32_t* const col = xcoli;
+  v /= val[s];
   out[i] = v;
-  for (int q = s + 1; q < e; ++q) in[xcoli[q]] -= xluval[q] * v;
+  for (int q = s + 1; q < e; ++q) in[col[q]] -= val[q] * v;
   return v;
 }
 
@@ -77,26 +83,40 @@ void u_rows_hyper(const SpVec& x, double tol) {
 }
 
 // ---- etas, backward: the update etas from the last to the first, then the
-//      L etas position by position, each transposed; skipped when there are
-//      no etas ----
+//      L etas from the last to the first, each transposed: an L eta adds the
+//      sum of its terms (targets above tol_l) to its pivot row, which is
+//      listed when a term was added; skipped when there are no etas ----
 void etas_backward(double* y, double tol_update, double tol_l, const SpVec* list) {
   if (xnentl <= 0) return;
+  const std::int32_t* const ptr = xetptr;
+  const std::int32_t* const col = xcoli;
+  const std::int32_t* const row = xrowi;
+  const double* const val = xluval;
   for (int e = xneta; e > xnleta; --e) {
-    const int lo = xetptr[e + 1] + 1, hi = xetptr[e];
+    const int lo = ptr[e + 1] + 1, hi = ptr[e];
     if (hi < lo) continue;
-    const double v = y[xcoli[hi]];
+    const double v = y[col[hi]];
     if (absv(v) <= tol_update) continue;
     for (int q = lo; q <= hi; ++q) {
-      const int s = xrowi[q];
-      y[s] += xluval[q] * v;
+      const int s = row[q];
+      y[s] += val[q] * v;
       if (list != nullptr) list->add(s);
     }
   }
-  for (int q = xetptr[xnleta + 1] + 1; q <= xlenlu; ++q) {
-    const double v = y[xcoli[q]];
-    if (absv(v) <= tol_l) continue;
-    const int s = xrowi[q];
-    y[s] += xluval[q] * v;
+  const std::int32_t* const pvrow = xpvrow;
+  for (int e = xnleta; e >= 1; --e) {
+    const int lo = ptr[e + 1] + 1, hi = ptr[e];
+    double sum = 0.0;
+    bool any = false;
+    for (int q = lo; q <= hi; ++q) {
+      const double v = y[col[q]];
+      if (absv(v) <= tol_l) continue;
+      sum += val[q] * v;
+      any = true;
+    }
+    if (!any) continue;
+    const int s = pvrow[e];
+    y[s] += sum;
     if (list != nullptr) list->add(s);
   }
 }
@@ -106,12 +126,18 @@ void etas_backward(double* y, double tol_update, double tol_l, const SpVec* list
 // Dense: every eta in order whose pivot row holds a value above tol; every
 // new target row is listed whatever its value.
 void l_forward_dense(double* y, double tol, const SpVec* list) {
-  for (int e = 1; e <= xnleta; ++e) {
-    const double v = y[xpvrow[e]];
+  const std::int32_t* const ptr = xetptr;
+  const std::int32_t* const col = xcoli;
+  const std::int32_t* const pvrow = xpvrow;
+  const double* const val = xluval;
+  const int neta = xnleta;
+  for (int e = 1; e <= neta; ++e) {
+    const double v = y[pvrow[e]];
     if (absv(v) <= tol) continue;
-    for (int q = xetptr[e + 1] + 1; q <= xetptr[e]; ++q) {
-      const int t = xcoli[q];
-      y[t] += xluval[q] * v;
+    const int hi = ptr[e];
+    for (int q = ptr[e + 1] + 1; q <= hi; ++q) {
+      const int t = col[q];
+      y[t] += val[q] * v;
       if (list != nullptr) list->add(t);
     }
   }
@@ -141,8 +167,13 @@ void l_forward_hyper(const SpVec& x, double tol) {
     if (absv(v) > tol) {
       x.add(i);
       const int e = xrowpv[i];
-      if (e > 0)
-        for (int q = xetptr[e + 1] + 1; q <= xetptr[e]; ++q) x.v[xcoli[q]] += xluval[q] * v;
+      if (e > 0) {
+        const std::int32_t* const col = xcoli;
+        const double* const val = xluval;
+        double* const y = x.v;
+        const int hi = xetptr[e];
+        for (int q = xetptr[e + 1] + 1; q <= hi; ++q) y[col[q]] += val[q] * v;
+      }
     } else {
       x.v[i] = 0.0;
       if (x.mark[i] != 0) {
@@ -177,12 +208,16 @@ void l_stage(const SpVec& x, int k, double calls) {
 // Forward kernels: the row takes value + sum when that lies above tol (and
 // is listed when a list is given), else 0 (zero_small) or the small sum.
 void update_forward_set(double* y, double tol, bool zero_small, const SpVec* list) {
+  const std::int32_t* const ptr = xetptr;
+  const std::int32_t* const col = xcoli;
+  const std::int32_t* const row = xrowi;
+  const double* const val = xluval;
   for (int e = xnleta + 1; e <= xneta; ++e) {
-    const int lo = xetptr[e + 1] + 1, hi = xetptr[e];
+    const int lo = ptr[e + 1] + 1, hi = ptr[e];
     if (hi < lo) continue;
-    const int t = xcoli[hi];
+    const int t = col[hi];
     double sum = y[t];
-    for (int q = lo; q <= hi; ++q) sum += xluval[q] * y[xrowi[q]];
+    for (int q = lo; q <= hi; ++q) sum += val[q] * y[row[q]];
     if (absv(sum) > tol) {
       y[t] = sum;
       if (list != nullptr) list->add(t);
@@ -194,13 +229,18 @@ void update_forward_set(double* y, double tol, bool zero_small, const SpVec* lis
 
 // xbtrhr: the sum of the terms is added to the row when it lies above tol.
 void update_forward_add(const SpVec& x, double tol) {
+  const std::int32_t* const ptr = xetptr;
+  const std::int32_t* const col = xcoli;
+  const std::int32_t* const row = xrowi;
+  const double* const val = xluval;
+  const double* const v = x.v;
   for (int e = xnleta + 1; e <= xneta; ++e) {
-    const int lo = xetptr[e + 1] + 1, hi = xetptr[e];
+    const int lo = ptr[e + 1] + 1, hi = ptr[e];
     if (hi < lo) continue;
     double sum = 0.0;
-    for (int q = lo; q <= hi; ++q) sum += xluval[q] * x.v[xrowi[q]];
+    for (int q = lo; q <= hi; ++q) sum += val[q] * v[row[q]];
     if (absv(sum) > tol) {
-      const int t = xcoli[hi];
+      const int t = col[hi];
       x.v[t] += sum;
       x.add(t);
     }
@@ -212,9 +252,11 @@ void update_forward_add(const SpVec& x, double tol) {
 // One step on column i: y(i) := y(i) / diagonal, eliminated along the column.
 inline void u_col_step(double* y, int i) {
   const int s = xcstrt[i], e = s + xnentc[i];
-  const double v = y[i] / xlucol[s];
+  const double* const val = xlucol;
+  const std::int32_t* const row = xrowi;
+  const double v = y[i] / val[s];
   y[i] = v;
-  for (int q = s + 1; q < e; ++q) y[xrowi[q]] -= xlucol[q] * v;
+  for (int q = s + 1; q < e; ++q) y[row[q]] -= val[q] * v;
 }
 
 // Dense pass of the forward kernels over the steps s down to xnlgbs + 1: a

@@ -32,6 +32,7 @@ namespace orbe {
 // ---- state of the update ----
 inline int xludep = 0;       // deepest stack level reached by the hypersparse row elimination (a maximum)
 inline double xluodg = 0.0;  // diagonal of the replaced column before the update (for the accuracy test)
+inline double xluacc = 0.0;  // relative difference of the last new diagonal the accuracy test rejected (0: none since the last reinversion)
 
 // ---- drivers ----
 void xluupd();  // update: hypersparse elimination when xhypth and xlptyp are not 0, else the dense paths

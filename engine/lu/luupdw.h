@@ -97,6 +97,7 @@ inline void cross(int q, int c) {
 inline bool pivot_accepted(double new_diagonal, bool mark_leaving) {
   const double u = new_diagonal / xluodg;
   if (std::fabs(upd.pivot - u) <= std::fabs(upd.pivot) * xtolel) return true;
+  xluacc = std::fabs(upd.pivot - u) / std::fabs(upd.pivot);
   if (mark_leaving) {
     xkey[upd.leaving] |= kKeyRejected;
   } else {

@@ -10,6 +10,7 @@
 // integer >= 0 therefore means "not yet pivoted".
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/blocks.h"
@@ -120,7 +121,7 @@ inline void col_remove_at(int c, int q, int n) {
   xrowi[last] = 0;
 }
 
-inline double absv(double v) { return v < 0 ? -v : v; }
+inline double absv(double v) { return std::fabs(v); }  // no branch on the sign
 
 // Seconds of the engine clock, for the timing of a factorization.
 inline double seconds() { return xclock(); }

@@ -14,6 +14,7 @@
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
+#include "engine/lu/luupd.h"
 #include "engine/simplex/basrenew.h"  // the one call back into the simplex
 
 namespace orbe {
@@ -48,8 +49,20 @@ void xreinv() {
   // 1. Outcome, the iteration of this reinversion.
   xrtcod = 0;
   xitluf = xiter;
-  // 2. Count the request.
-  if (xlufdm == 3) ++xnrvac;
+  // 2. Count the request; at output level 2 the log says why the factors
+  //    are renewed for accuracy.
+  if (xlufdm == 3) {
+    ++xnrvac;
+    if (xoutlv >= 2) {
+      if (xluacc > 0.0) {
+        xlogfm("(1X,A,I12,A,1P,E10.2)", {"- refactorization for accuracy at iteration", xiter,
+                                         ": new LU diagonal off by", xluacc});
+      } else {
+        xlogfm("(1X,A,I12,A)", {"- refactorization for accuracy at iteration", xiter, ": requested by the simplex"});
+      }
+    }
+  }
+  xluacc = 0.0;
   if (xlufdm == 4 || xlufdm == 5) ++xnrvsp;
   // 3. What the simplex keeps before the factors change.
   xrnpre();

@@ -14,7 +14,7 @@ namespace orbe {
 namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
-    xhypth, xtolsv, xtolel, xlumax, xtrial, xfraro, xfraco, xnallu, xmemlu, xbasfl);
+    xhypth, xtolsv, xtolel, xlumax, xtrial, xfraro, xfraco, xnallu, xmemlu, xbasfl, xluacc);
 }  // namespace
 
 void xrslu() {

@@ -163,54 +163,74 @@ void xdprow() {
   const bool copy_ok = xdrwm == xm && xdrwn == xn && xdrwm > 0;
   int cnt = 0;
   if (xnrho <= f * xm && xdrwws != 0 && copy_ok) {
-    // 4. Row-wise over the rows where rho is nonzero.
+    // 4. Row-wise over the rows where rho is nonzero. The arrays are read
+    //    through local copies of their addresses, which the stores of the
+    //    loops cannot change (the engine is built without type-based alias
+    //    analysis).
     ++xnrwpr;
+    const std::int32_t* const ja = xdja;
+    const double* const ar = xdar;
+    std::int32_t* const mrk = xmrk;
+    std::int32_t* const point = xpoint;
+    double* const tmp = xtmp;
     for (int k = 1; k <= xnrho; ++k) {
       const int i = xzeig[k];
       const double r = xpi2[k];
       const int q1 = xdirp[i] + xdentr[i];
       for (int q = xdirp[i]; q < q1; ++q) {
-        const int j = xdja[q];
-        if (xmrk[j] == 0) {
-          xmrk[j] = 1;
-          xpoint[++cnt] = j;
-          xtmp[j] = xdar[q] * r;
+        const int j = ja[q];
+        if (mrk[j] == 0) {
+          mrk[j] = 1;
+          point[++cnt] = j;
+          tmp[j] = ar[q] * r;
         } else {
-          xtmp[j] += xdar[q] * r;
+          tmp[j] += ar[q] * r;
         }
       }
     }
     int m = 0;
+    double* const uppro = xuppro;
+    const double tol = xtolzr;
     for (int k = 1; k <= cnt; ++k) {
-      const int j = xpoint[k];
-      const double a = xtmp[j];
-      xtmp[j] = 0.0;
-      xmrk[j] = 0;
-      if (std::fabs(a) > xtolzr) {
+      const int j = point[k];
+      const double a = tmp[j];
+      tmp[j] = 0.0;
+      mrk[j] = 0;
+      if (std::fabs(a) > tol) {
         ++m;
-        xpoint[m] = j;
-        xuppro[m] = a;
+        point[m] = j;
+        uppro[m] = a;
       }
     }
     xnalph = m;
   } else {
     // 5. Column-wise over the priced structurals.
     ++xnclpr;
-    for (int j = 1; j <= xn; ++j) {
-      if (xkey[j] & kKeyNoPrice) continue;
-      const int p0 = xjcp[j], p1 = xjcp[j] + xnenta[j];
+    const std::int32_t* const key = xkey;
+    const std::int32_t* const jcp = xjcp;
+    const std::int32_t* const nenta = xnenta;
+    const std::int32_t* const ia = xia;
+    const double* const va = xa;
+    const double* const pi = xpi3;
+    std::int32_t* const point = xpoint;
+    double* const uppro = xuppro;
+    const double tol = xtolzr;
+    const int n = xn;
+    for (int j = 1; j <= n; ++j) {
+      if (key[j] & kKeyNoPrice) continue;
+      const int p0 = jcp[j], p1 = jcp[j] + nenta[j];
       double a = 0.0;
       if (xdrtsw != 0) {
         // +-1 matrix with its +1 entries first, up to position xjpm(j).
         const int split = static_cast<int>(xjpm[j]);
-        for (int p = p0; p < p1; ++p) a += (p < split ? 1.0 : -1.0) * xpi3[xia[p]];
+        for (int p = p0; p < p1; ++p) a += (p < split ? 1.0 : -1.0) * pi[ia[p]];
       } else {
-        for (int p = p0; p < p1; ++p) a += xpi3[xia[p]] * xa[p];
+        for (int p = p0; p < p1; ++p) a += pi[ia[p]] * va[p];
       }
-      if (std::fabs(a) > xtolzr) {
+      if (std::fabs(a) > tol) {
         ++cnt;
-        xpoint[cnt] = j;
-        xuppro[cnt] = a;
+        point[cnt] = j;
+        uppro[cnt] = a;
       }
     }
     xnalph = cnt;
@@ -244,41 +264,49 @@ enum class Step { chosen, none, bucket };
 // part) into the open part of list 0: every priced variable whose reduced
 // cost moves toward zero, with its signed row element. False when a reduced
 // cost is found on the wrong side of the tolerance (dual feasibility lost,
-// rc 3).
+// rc 3). The tests are combined without branches and every entry is written
+// at the next free place of the list, which only a candidate keeps: the
+// list's arrays hold xj entries, as many as the pivot row has.
 bool collect_candidates(RatioTest& t) {
-  const int nlog = xnrho;
-  const int ntot = xnrho + xnalph;
-  for (int k = 1; k <= ntot; ++k) {
-    int j;
-    double alpha;
-    if (k <= nlog) {
-      j = xn + xzeig[k];
-      alpha = xpi2[k];
-    } else {
-      j = xpoint[k - nlog];
-      alpha = xuppro[k - nlog];
-    }
-    const std::int32_t key = xkey[j];
-    if (key & kKeyNoPrice) continue;
-    const double a = xdirot == 1 ? -alpha : alpha;
-    const double d = xdjsc[j];
+  RatioList& c = t.lists[0];
+  const double sign = xdirot == 1 ? -1.0 : 1.0;
+  const double tol = t.tol, inf = xinf;
+  const std::int32_t* const keys = xkey;
+  const double* const dj = xdjsc;
+  std::int32_t* const var = c.var;
+  double* const val = c.val;
+  int cnt = c.cnt;
+  auto one = [&](int j, double alpha) -> bool {
+    const std::int32_t key = keys[j];
+    const double a = sign * alpha;
+    const double d = dj[j];
+    const bool priced = !(key & kKeyNoPrice);
     const bool fre = key & kKeyFree, up = key & kKeyAtUpper;
     // 1. Lost dual feasibility.
-    if ((fre && std::fabs(d) > t.tol) || (!fre && up && d > t.tol) || (!fre && !up && d < -t.tol)) {
+    const bool lost = fre ? std::fabs(d) > tol : ((up & (d > tol)) | (!up & (d < -tol)));
+    if (priced && lost) {
+      c.cnt = cnt;
       lost_dual_feasibility(j, d);
       return false;
     }
     // 2. A candidate: its reduced cost moves toward zero.
-    bool cand;
-    if (fre) {
-      cand = true;
-    } else if (up) {
-      cand = d - xinf * a > t.tol;
-    } else {
-      cand = d - xinf * a < -t.tol;
-    }
-    if (cand) t.lists[0].push_open(j, a);
-  }
+    const double far = d - inf * a;
+    const bool cand = priced & (fre | (up & (far > tol)) | (!up & (far < -tol)));
+    var[cnt + 1] = j;
+    val[cnt + 1] = a;
+    cnt += cand;
+    return true;
+  };
+  const int nrho = xnrho, nalph = xnalph, n = xn;
+  const std::int32_t* const zeig = xzeig;
+  const double* const pi2 = xpi2;
+  for (int k = 1; k <= nrho; ++k)
+    if (!one(n + zeig[k], pi2[k])) return false;
+  const std::int32_t* const point = xpoint;
+  const double* const uppro = xuppro;
+  for (int k = 1; k <= nalph; ++k)
+    if (!one(point[k], uppro[k])) return false;
+  c.cnt = cnt;
   return true;
 }
 
@@ -326,26 +354,43 @@ Step flip_passes(RatioTest& t, double theta, int& bucket_list) {
     y.reset();
     double th2 = xinf, pslope = 0.0, pgain = 0.0, pbest = 0.0;
     int ppos = 0;
-    // 1. One pass at the trial step.
-    for (int k = 1; k <= x.cnt; ++k) {
-      const int j = x.var[k];
-      const double a = x.val[k];
-      const double d = xdjsc[j];
-      const bool passed = a >= 0.0 ? d - theta * a < -t.tol : d - theta * a > t.tol;
+    // 1. One pass at the trial step (the lists and bounds read through
+    //    local addresses, the counts kept in locals until the pass ends).
+    const std::int32_t* const xv = x.var;
+    const double* const xa_ = x.val;
+    std::int32_t* const yv = y.var;
+    double* const ya = y.val;
+    const double* const dj = xdjsc;
+    const double* const lb = xlb;
+    const double* const ub = xub;
+    const double tol = t.tol, ptol = t.ptol;
+    const int n = x.cnt;
+    int open = y.cnt, top = y.top;
+    for (int k = 1; k <= n; ++k) {
+      const int j = xv[k];
+      const double a = xa_[k];
+      const double d = dj[j];
+      const bool passed = a >= 0.0 ? d - theta * a < -tol : d - theta * a > tol;
       if (passed) {
-        y.push_top(j, a);
-        const double delta = xub[j] - xlb[j];
+        --top;
+        yv[top] = j;
+        ya[top] = a;
+        const double delta = ub[j] - lb[j];
         pslope += std::fabs(a) * delta;
         pgain += (a >= 0.0 ? d : -d) * delta;
-        if (std::fabs(a) > t.ptol && std::fabs(a) > pbest) {
+        if (std::fabs(a) > ptol && std::fabs(a) > pbest) {
           pbest = std::fabs(a);
-          ppos = y.top;
+          ppos = top;
         }
       } else {
-        y.push_open(j, a);
-        harris(th2, d, a, t.tol, t.ptol);
+        ++open;
+        yv[open] = j;
+        ya[open] = a;
+        harris(th2, d, a, tol, ptol);
       }
     }
+    y.cnt = open;
+    y.top = top;
     // 2. The pass overshoots: the step lies in this pass's bucket.
     if (t.dabs <= t.slope + pslope || t.gain + pgain < 0.0) {
       bucket_list = src;

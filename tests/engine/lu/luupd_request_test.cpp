@@ -121,6 +121,8 @@ TEST(LuUpdateRequests, InaccuratePivotIsRejected) {
     EXPECT_EQ(xrtcod, 0);
     EXPECT_EQ(xlufdm, 3);
     EXPECT_EQ(xnrjcu, 1);
+    EXPECT_NEAR(xluacc, 1e-4, 1e-6);  // the relative difference, for the reinversion's log line
+    xluacc = 0.0;
     const std::int32_t rejected = kKeyRejected, no_price = kKeyNoPrice;
     if (c.marks_leaving) {
       EXPECT_EQ(xkey[out] & (rejected | no_price), rejected);

@@ -74,7 +74,7 @@ void exchange_run(const RunCase& c, int updates) {
   const lukit::Model& md = b.model;
   const int every = c.m <= 60 ? 1 : 20;  // the dense check of the whole file
   std::mt19937 g(c.seed);
-  int done = 0, requests = 0, refactorizations = 0;
+  int done = 0, requests = 0, refactorizations = 0, accuracy = 0;
   for (int it = 1; it <= updates; ++it) {
     // The trigger of the simplex loop.
     xlutrg();
@@ -98,6 +98,7 @@ void exchange_run(const RunCase& c, int updates) {
     if (xlufdm == 5 || xlufdm == 3) {
       // A refactorization follows; a rejected pivot leaves the basis as it was.
       ++requests;
+      if (xlufdm == 3) ++accuracy;
       if (xlufdm == 5) lukit::finish_exchange(ex);
       xlufdm = 0;
       ASSERT_EQ(lukit::refactorize(), 0);
@@ -133,8 +134,11 @@ void exchange_run(const RunCase& c, int updates) {
     ASSERT_LE(e.worst(), 1e-10) << "update " << it << ": ftcol " << e.ftcol << " btrhs " << e.btrhs << " btrpi "
                                 << e.btrpi;
   }
-  // The run did update, and the refactorization control took part.
+  // The run did update, and the refactorization control took part. The
+  // pivot elements come from the factors themselves, so the accuracy test of
+  // the new diagonal never rejects one.
   EXPECT_GE(done, updates * 9 / 10);
+  EXPECT_EQ(accuracy, 0);
   EXPECT_GE(refactorizations + requests, updates / 100 - 1);
   // On large sparse bases the hypersparse elimination searched the row file.
   if (c.hypth != 0.0 && (c.lptyp != 0 || c.up2) && c.m >= 100) {

@@ -265,8 +265,33 @@ TEST_F(Reinv, EveryRequestRenewsTheBasicState) {
     std::vector<int> map(xm + 1, 0);
     for (int e = 1; e <= xnleta; ++e) map[xpvrow[e]] = e;
     for (int i = 1; i <= xm; ++i) EXPECT_EQ(xrowpv[i], c.lptyp != 0 ? map[i] : -1) << i;
-    EXPECT_TRUE(log_lines().empty());
+    // Only a reinversion for accuracy says so in the log.
+    if (c.request == 3) {
+      const std::vector<std::string> expect = {" - refactorization for accuracy at iteration" + ifield(321, 12) +
+                                               ": requested by the simplex"};
+      EXPECT_EQ(log_lines(), expect);
+    } else {
+      EXPECT_TRUE(log_lines().empty());
+    }
   }
+}
+
+// A reinversion after the LU update rejected a new diagonal logs by how much
+// it was off, once: the next request 3 comes from the simplex.
+TEST_F(Reinv, AccuracyRequestOfTheUpdateLogsItsDifference) {
+  load(30);
+  first_factorization();
+  xiter = 57;
+  xluacc = 2.5e-5;
+  xlufdm = 3;
+  xreinv();
+  ASSERT_EQ(xrtcod, 0);
+  EXPECT_EQ(xluacc, 0.0);
+  xreinv();
+  const std::vector<std::string> expect = {
+      " - refactorization for accuracy at iteration" + ifield(57, 12) + ": new LU diagonal off by  2.50E-05",
+      " - refactorization for accuracy at iteration" + ifield(57, 12) + ": requested by the simplex"};
+  EXPECT_EQ(log_lines(), expect);
 }
 
 // Request 7 lowers xtolpv tenfold while it is above 1e-8, and no further.
