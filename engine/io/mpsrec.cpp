@@ -229,10 +229,18 @@ Step column_record(Field f[5], void (*marker)(const char* record)) {
   return kRead;
 }
 
+// True when a field, cut to a name's length, reads `word` but for trailing
+// blanks (as the name texts compare). Every COLUMNS record asks this, so it
+// looks at the characters in place.
+bool field_is(const Field& f, std::string_view word) {
+  std::string_view t = f.text.substr(0, std::min<std::size_t>(f.text.size(), kNameLen));
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t == word;
+}
+
 bool marker_card(const Field& col, const Field& row1, const Field& value1) {
-  const ftext<kNameLen> c(col.text);
-  if (ftext<kNameLen>(row1.text) == "'MARKER'") return true;
-  return (c == "S1" || c == "S2" || c == "LI") && ftext<kNameLen>(value1.text) == "'MARKER'";
+  if (field_is(row1, "'MARKER'")) return true;
+  return (field_is(col, "S1") || field_is(col, "S2") || field_is(col, "LI")) && field_is(value1, "'MARKER'");
 }
 
 bool marker_fields(Marker& m) {
