@@ -336,11 +336,12 @@ LpCheck xcrtms(const LpGiven& given, double tolx, double told1) {
     primal(v, outside(a, lo, hi), terms[i] / r + std::fabs(shift));
     if (!(xkey[v] & kKeyOutOfLp)) c.residual = std::max(c.residual, std::fabs(shift - unscaled_value(given, v, xs[v]) - a));
   }
-  // 3. Reduced costs c_j - pi.a_j, unscaled by the factor of their variable,
-  //    against the position of its value; variables out of the LP are not
-  //    priced.
+  // 3. Reduced costs c_j - pi.a_j of the nonbasic variables, unscaled by
+  //    the factor of their variable, against the position of its value. A
+  //    basic variable's reduced cost is 0 by the solve that gives pi, and
+  //    variables out of the LP are not priced.
   for (int j = 1; j <= n; ++j) {
-    if (xkey[j] & kKeyOutOfLp) continue;
+    if (xkey[j] & (kKeyOutOfLp | kKeyBasic)) continue;
     const double d = factor(j);
     double dj = given.cost[j] / d, size = std::fabs(dj);
     const int p0 = xjcp[j], p1 = xjcp[j] + xnenta[j];
@@ -353,7 +354,7 @@ LpCheck xcrtms(const LpGiven& given, double tolx, double told1) {
   }
   for (int i = 1; i <= m; ++i) {
     const int v = n + i;
-    if (xkey[v] & kKeyOutOfLp) continue;
+    if (xkey[v] & (kKeyOutOfLp | kKeyBasic)) continue;
     const double r = factor(v), d = -xpi[i] * r;
     dual(v, wrong_sign(d, unscaled_value(given, v, xs[v]), given.lb[v], given.ub[v], tolx), std::fabs(d));
   }

@@ -14,12 +14,13 @@
 //   - every column value and every row activity a_i.x (recomputed from the
 //     columns) within the bounds the LP set-up left, to xtolx (the primal
 //     tolerance the user gives unscaled);
-//   - every reduced cost c_j - pi.a_j, from duals solved afresh with the
-//     model's costs, of the sign its position asks for (at its lower bound
-//     >= 0, at its upper bound <= 0, strictly between its bounds or free 0,
-//     fixed any), to xtold1, after unscaling. The costs are those of the
-//     internal minimisation (negated for a maximisation), so the rule holds
-//     for either sense of the model.
+//   - the reduced cost c_j - pi.a_j of every nonbasic variable, from duals
+//     solved afresh with the model's costs, of the sign its position asks
+//     for (at its lower bound >= 0, at its upper bound <= 0, strictly between
+//     its bounds or free 0, fixed any), to xtold1, after unscaling (a basic
+//     variable's reduced cost is 0 by the solve that gives the duals). The
+//     costs are those of the internal minimisation (negated for a
+//     maximisation), so the rule holds for either sense of the model.
 //
 // The bounds and costs are those taken before scaling and before the bound
 // reduction for the dual: the simplex's own changes (bound reduction,
