@@ -275,6 +275,22 @@ void clean_up(const LpGiven& given) {
   xusebm = usebm;
 }
 
+// The certified answer keeps the model's costs in force (a cost a run left,
+// such as a big-M penalty, goes), and its objective follows the refined
+// values.
+void certified(const LpGiven& given) {
+  const std::vector<double> xs = scaled_values();
+  double z = xobjcn;
+  for (int j = 1; j <= xj; ++j) {
+    xcost[j] = given.cost[j] / factor(j);
+    z += given.cost[j] * unscaled_value(given, j, xs[j]);
+  }
+  for (int p = 1; p <= xm; ++p) xbcost[p] = xcost[xh[p]];
+  xbmact = 0;
+  xlpobj = z;
+  if (xbbphs == 0) xlpfun = xmaxfl == 1 ? -z : z;
+}
+
 }  // namespace
 
 // The model's bounds and costs, unscaled.
@@ -376,8 +392,7 @@ void xcrtfy(const LpGiven& given, double tolx, double told1) {
     const LpCheck c = xcrtms(given, tolx, told1);
     log_check(c, tolx, told1);
     if (c.primal.worst <= tolx && c.dual.worst <= told1 && !moved) {
-      xdobjf();
-      if (xbbphs == 0) xlpfun = xmaxfl == 1 ? -xlpobj : xlpobj;
+      certified(given);
       return;
     }
     // 2. After the last pass the answer is reported inaccurate.

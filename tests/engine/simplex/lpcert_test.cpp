@@ -132,6 +132,28 @@ TEST(LpCertificate, AnOptimumThatFailsUnscaledIsCleanedUpBeforeItIsReported) {
   }
 }
 
+// Scaling by factors that are not powers of two and descaling again can move
+// a bound by a unit of its last place: the answer at an upper bound reads the
+// model's own figure, and so does the bound, to the last bit.
+TEST(LpCertificate, AnAnswerAtABoundReadsTheModelsFigure) {
+  lpkit::fresh_engine();
+  const double u = 0.01 + 0.00337 * 15 * 15;  // a bound the round trip of this LP's factors moves
+  DenseLp lp(2, 2);
+  lp.row(1, -kInf, 10, {3.3, 7.1});
+  lp.row(2, -kInf, 9, {5.7, 2.9});
+  lp.ub = {0, u, 1.3};
+  lp.c = {0, -1, -1};
+  ASSERT_EQ(lpkit::load(lp), 0);
+  int direction = 1, status = -7, phase = -7;
+  double objective = 0.0;
+  xsolmp(direction, status, phase, objective);
+  ASSERT_EQ(xrtcod, 0);
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(xkey[1] & kKeyAtUpper);
+  EXPECT_EQ(xub[1], u);
+  EXPECT_EQ(xx[1], u);
+}
+
 // A simplex that declares the slack basis optimal without an iteration: the
 // check finds the wrong reduced cost, every clean-up pass ends the same way,
 // and the LP ends inaccurate with the figures of the last check.
