@@ -116,7 +116,12 @@ int IntLPSolver::Solve() {
     if (CheckEngineError(rc, kStepSolve)) return -1;
   }
   // 3. The results.
-  return StoreResults(status, phase);
+  const int stored = StoreResults(status, phase);
+  // 4. A failure the status does not show (a limit or a failure after the
+  //    LP was solved, or beside an infeasible one) is recorded all the same:
+  //    the host never reads success after a non-zero return code.
+  if (rc != 0 && message_number_ == 0) CheckEngineError(rc, kStepSolve);
+  return stored;
 }
 
 // Turns every field of the options structure into one parameter line.

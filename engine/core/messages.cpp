@@ -56,6 +56,7 @@ const MessageText kCatalogue[kMessageTexts] = {
     {34, "0034 input file incorrect for your model - unit:"},
     {35, "0035 error closing file with unit:"},
     {41, "0041 more then 3 primal-dual cycles"},
+    {43, "0043 LP solution inaccurate - largest violation:"},
     {49, "0049 string exceeds its maximal length"},
     {50, "0050 name in profile unknown - line:"},
     {51, "0051 apostrophe missing or character string too long"},
@@ -356,6 +357,19 @@ void build(int n, MessageLine& a, MessageLine& b) {
       a.num(xerunt);
       label_name(b, "     fn is:", xerfil.view());
       break;
+    case 43: {
+      // The check that failed (xerin1: 1 column, 2 row bound, 3 and 4 the
+      // reduced cost of a column or of a row's logical), where, and its
+      // tolerance.
+      static const char* const kWhat[4] = {"     column", "     row", "     reduced cost of column",
+                                           "     reduced cost of row"};
+      a.real(xerre1);
+      b.start(xerin1 >= 1 && xerin1 <= 4 ? kWhat[xerin1 - 1] : "     variable");
+      b.num(xerin2);
+      b.add("tolerance:");
+      b.real(xerre2);
+      break;
+    }
     case 50:
       a.num(xerin1);
       label_name(b, "     unknown name:", xernam.view());

@@ -9,6 +9,7 @@
 // Pan's list of dual infeasibilities is xind2(1..xndinf) with the reduced
 // costs in xspar2 (0 for an unlisted variable, 1e-50 for a listed one that
 // has become feasible).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -40,10 +41,16 @@ constexpr double kFreeBox = 1e4;    // bounds of a free variable in the auxiliar
 bool lower_finite(double lb) { return lb > -xinf; }
 bool upper_finite(double ub) { return ub < xinf; }
 
+// Zero tolerance of the phase-1 decisions: xtold1, or the count's xtold2 when
+// that is smaller, so that every variable the count finds dual infeasible is
+// listed or flipped (a phase 1 that ignores what the count sees would repeat
+// without end).
+double phase1_tol() { return std::min(xtold1, xtold2); }
+
 // True when reduced cost d is dual feasible for a nonbasic variable with
-// status word k (|d| <= xtold1 counts as 0).
+// status word k (|d| at most the phase-1 tolerance counts as 0).
 bool dual_feasible(std::int32_t k, double d) {
-  if (std::fabs(d) <= xtold1) return true;
+  if (std::fabs(d) <= phase1_tol()) return true;
   if (k & kKeyFree) return false;
   return (k & kKeyAtUpper) ? d < 0.0 : d > 0.0;
 }
@@ -113,7 +120,7 @@ void xdflip() {
     if (k & (kKeyNoPrice | kKeyFixed | kKeyFree | kKeyBasic | kKeyOutOfLp)) continue;
     if (!lower_finite(xlb[j]) || !upper_finite(xub[j])) continue;
     const double d = xdjsc[j];
-    if (std::fabs(d) <= xtold1) continue;
+    if (std::fabs(d) <= phase1_tol()) continue;
     if ((k & kKeyAtUpper) && d > 0.0) {
       k &= ~kKeyAtUpper;
       xx[j] = xlb[j];

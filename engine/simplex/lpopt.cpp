@@ -26,6 +26,7 @@
 #include "engine/presolve/crossover.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/dual.h"
+#include "engine/simplex/lpcert.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/primal.h"
@@ -301,6 +302,7 @@ Saved start_run(double* base) {
   xlpcpd = 0;
   xaoff = 0;
   xdstat = 0;
+  xcrtrs = 0;
   return saved;
 }
 
@@ -339,7 +341,7 @@ Next check_model() {
 
 // LP preprocessing (or the pass over inactive rows), scaling, compaction
 // and the LP parameter page.
-Next preprocess_and_scale(double* base) {
+Next preprocess_and_scale(double* base, LpGiven& given) {
   // 15. LP preprocessing, or only the pass over inactive rows.
   if (xlppre >= 0) {
     xprepr();
@@ -349,7 +351,9 @@ Next preprocess_and_scale(double* base) {
   }
   // 16. A failure, or an LP the preprocessing has decided.
   if (xrtcod != 0 || lpsta == 1 || lpsta == 2) return Next::report;
-  // 17. Scaling of a model not yet scaled.
+  // 17. Without preprocessing the model as given is kept for the check of
+  //     the answer. Scaling of a model not yet scaled.
+  if (xlppre < 0) xcrtgv(given);
   if (xscflg == 0) {
     if (!point_scaling_vectors(base)) return Next::stop;
     xscalm();
@@ -377,7 +381,7 @@ Next preprocess_and_scale(double* base) {
 // The solve: solver blocks, start basis, bound reduction, the simplex, then
 // postsolve and descaling. The engine type of the caller comes back after
 // the simplex.
-Next solve(double* base, const Saved& saved) {
+Next solve(double* base, const Saved& saved, const LpGiven& given) {
   // 20. Solver blocks and the address variables of the LP phase.
   xacsol();
   if (xrtcod != 0) return Next::stop;
@@ -426,14 +430,24 @@ Next solve(double* base, const Saved& saved) {
   }
   // 26. The simplex; its outcome is held aside.
   xsiplx();
-  const int simplex_rc = xrtcod;
-  const int simplex_ert = xertyp;
+  int simplex_rc = xrtcod;
+  int simplex_ert = xertyp;
   xlptyp = saved.lptyp;
+  // An optimal answer holds for the model as given, to the tolerances the
+  // user set, or the simplex cleans it up; else it is no optimum.
+  if (simplex_rc == 0 && lpsta == 0 && given.taken) {
+    xcrtfy(given, saved.tolx, saved.told1);
+    simplex_rc = xrtcod;
+    simplex_ert = xertyp;
+  }
   // 27. Postsolve, then descaling (the model goes back to its own form even
   //     after a failed simplex).
   xrtcod = 0;
   xpstsl(base);
-  if (xrtcod == 0 && xstart >= 0 && xscflg > 0) xdscl1();
+  if (xrtcod == 0 && xstart >= 0 && xscflg > 0) {
+    xdscl1();
+    if (given.taken) xcrtsn(given);
+  }
   // 28. A simplex failure outranks a failure of postsolve or descaling.
   if (simplex_rc != 0) {
     xrtcod = simplex_rc;
@@ -461,9 +475,10 @@ void report(Next how, const Saved& saved) {
 // solve, report; a stage that ends the run goes straight to the report.
 void xlpopt(double* base) {
   const Saved saved = start_run(base);
+  LpGiven given;
   Next next = check_model();
-  if (next == Next::on) next = preprocess_and_scale(base);
-  if (next == Next::on) next = solve(base, saved);
+  if (next == Next::on) next = preprocess_and_scale(base, given);
+  if (next == Next::on) next = solve(base, saved, given);
   report(next, saved);
 }
 

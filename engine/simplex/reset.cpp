@@ -6,6 +6,7 @@
 #include "engine/simplex/bigm.h"
 #include "engine/simplex/crash.h"
 #include "engine/simplex/dual.h"
+#include "engine/simplex/lpcert.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/primal.h"
 #include "engine/simplex/simplex.h"
@@ -17,7 +18,7 @@ namespace {
 const StartValues kStart(
     xbmact, lpsta, xdjpct, xfrwgt, xppert, xpsfac, xsbinc, xdpact, xdpmod, xpswfl, xsloc, xresfl, xcshft,
     xndprt, xprcnt, xposdj, xcycsw, xnpprt, xrectf, xpspa1, xpspa2, xchpit, xcratp, xnprlp, xndulp, xsblim,
-    xdrwws, xdrtsw);
+    xdrwws, xdrtsw, xcrtrs);
 }  // namespace
 
 void xrssim() { kStart.restore(); }

@@ -42,6 +42,23 @@ const char* const kInfeasibleMps =
     "    RHS       LOW                2.0   HIGH               1.0\n"
     "ENDATA\n";
 
+// min -5e-6 x2 with x1 + 10000 x2 <= 1e6, x1 in [0, 1], x2 >= 0: the
+// optimum x2 = 100 has the value -5e-4. Scaled, column 2 has a factor of 100,
+// which hides its reduced cost at the slack start inside the dual tolerance.
+const char* const kHugeColumnMps =
+    "NAME          HUGECOL\n"
+    "ROWS\n"
+    " N  COST\n"
+    " L  R1\n"
+    "COLUMNS\n"
+    "    X1        R1                 1.0\n"
+    "    X2        COST          -5.0E-06   R1             10000.0\n"
+    "RHS\n"
+    "    RHS       R1           1000000.0\n"
+    "BOUNDS\n"
+    " UP BND       X1                 1.0\n"
+    "ENDATA\n";
+
 // A column entry names the row R9, which the ROWS section does not have.
 const char* const kUnknownRowMps =
     "NAME          BADROW\n"
@@ -164,15 +181,32 @@ TEST(OrbeProgram, TheExampleIsSolvedWithItsFiles) {
   EXPECT_FALSE(r.has("example.msg"));
 }
 
+// Runs the program in a folder `name` on the model file `name`.mps holding
+// `mps`, without LP preprocessing.
+ProgramRun run_model(const std::string& name, const char* mps) {
+  const fs::path dir = fresh_folder(name);
+  write_file(dir / "xorbe.pro", "xfnmps = '" + name + ".mps'\nxlppre = -1\n");
+  write_file(dir / (name + ".mps"), mps);
+  return run_orbe(dir);
+}
+
 // An LP without a feasible point is a result, not a failure.
 TEST(OrbeProgram, AnInfeasibleLpEndsWithoutFailure) {
-  const fs::path dir = fresh_folder("infeasible");
-  write_file(dir / "xorbe.pro", "xfnmps = 'noway.mps'\nxlppre = -1\n");
-  write_file(dir / "noway.mps", kInfeasibleMps);
-  const ProgramRun r = run_orbe(dir);
+  const ProgramRun r = run_model("noway", kInfeasibleMps);
   EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
   EXPECT_TRUE(contains(r.out, "- problem is infeasible")) << r.out;
   EXPECT_FALSE(contains(r.out, "- LP solved")) << r.out;
+}
+
+// The stand-alone run reports an optimum only once it holds unscaled: its
+// log (the standard output) shows the failed check and the clean-up pass.
+TEST(OrbeProgram, AnOptimumIsReportedOnlyOnceItHoldsUnscaled) {
+  const ProgramRun r = run_model("hugecol", kHugeColumnMps);
+  EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+  EXPECT_NEAR(printed_optimum(r.out), -5e-4, 1e-10) << r.out;
+  EXPECT_TRUE(contains(r.out, "- unscaled check failed: reduced cost of column 2 of the wrong sign")) << r.out;
+  EXPECT_TRUE(contains(r.out, "- clean-up by the primal simplex")) << r.out;
+  EXPECT_TRUE(contains(r.out, "- unscaled check passed")) << r.out;
 }
 
 // A limit that stops the LP is a failure of the run: its code is the exit

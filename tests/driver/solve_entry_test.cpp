@@ -13,8 +13,10 @@
 #include "driver/problem.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/simplex/simplex.h"
 #include "platform/zendra/host.h"
 #include "tests/driver/solve_kit.h"
+#include "tests/engine/simplex/lp_kit.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -357,6 +359,58 @@ TEST(SolveEntry, SmallLpReachesItsOptimum) {
   EXPECT_EQ(text_field(r.result, "errmessage"), "");
   zvDestroyArray(r.result);
   destroy(a);
+}
+
+// The host never reads success after a failure: whatever the LP status, a
+// solve that ends with a non-zero return code records its failure. The
+// simplex methods are stand-ins that end the LP as each row says (with the
+// real methods the small LP is solved without failure).
+TEST(SolveEntry, EveryFailedSolveIsRecordedWhateverTheStatus) {
+  struct Case {
+    const char* what;
+    orbe::SimplexMethods methods;
+    lpkit::ScriptedEnd end;
+    double hv, ext;       // "errorcode_hv" and "errorcode_ext"
+    const char* message;  // beginning of "errmessage"
+    double status;        // "rastostatus" (NaN: not given)
+    bool vectors;         // "x" and the other vectors are given
+  };
+  const orbe::SimplexMethods real = orbe::xsimth;
+  const orbe::SimplexMethods scripted{lpkit::end_as_scripted, lpkit::end_as_scripted, real.undo};
+  const orbe::SimplexMethods claiming{lpkit::claim_optimal, lpkit::claim_optimal, real.undo};
+  const std::vector<Case> cases = {
+      {"solved", real, {}, 100, 0, "", 0, true},
+      {"optimal, then more than three runs", scripted, {0, 6, 41}, -96, 41, "0041 more then 3 primal-dual cycles",
+       0, true},
+      {"optimal, then stopped by the user", scripted, {0, 1, 10}, -96, 10, "0010 optimization terminated by user",
+       0, true},
+      {"infeasible at the time limit", scripted, {1, 1, 2}, -96, 2, "0002 LP time limit xmxtlp reached", 1, false},
+      // Found from the status, as before.
+      {"not solved at the iteration limit", scripted, {5, 1, 1}, 100, 1, "0001 LP iteration limit", 5, false},
+      // Return code 4 ends the solve step before the results.
+      {"an optimum that fails the check", claiming, {}, -96, 43, "0043 LP solution inaccurate", kNaN, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_host();
+    orbe::xsimth = c.methods;
+    lpkit::scripted_end() = c.end;
+    EntryArgs a = host_arrays(SmallLp{}, structure({{"xlpmip", column({0})}, {"xlppre", column({-1})}}));
+    EntryRun r = run_entry(a);
+    orbe::xsimth = real;
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.text;
+    EXPECT_EQ(scalar_field(r.result, "errorcode_hv"), c.hv);
+    EXPECT_EQ(scalar_field(r.result, "errorcode_ext"), c.ext);
+    EXPECT_EQ(text_field(r.result, "errmessage").substr(0, std::string(c.message).size()), c.message);
+    if (std::isnan(c.status)) {
+      EXPECT_EQ(field(r.result, "rastostatus"), nullptr);
+    } else {
+      EXPECT_EQ(scalar_field(r.result, "rastostatus"), c.status);
+    }
+    EXPECT_EQ(field(r.result, "x") != nullptr, c.vectors);
+    zvDestroyArray(r.result);
+    destroy(a);
+  }
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(Messages, CatalogueTextsBeginWithTheirOwnNumber) {
     seen.insert(t[i].number);
     EXPECT_EQ(xmsgtx(t[i].number), t[i].text);
   }
-  EXPECT_EQ(seen.size(), 223u);
+  EXPECT_EQ(seen.size(), 224u);
   EXPECT_EQ(*seen.begin(), 1);
   EXPECT_EQ(*seen.rbegin(), 2050);
   // Numbers that are raised elsewhere without a text of their own.
@@ -144,6 +144,11 @@ TEST_F(Messages, EveryFormattedEntryBuildsItsLines) {
       // A file name is cut at column 72: 60 of its characters follow "     fn is: ".
       {30, [&] { xerunt = 20, xerfil = long_name; }, "0030 open error on file with unit: 20",
        "     fn is: " + long_name.substr(0, 60)},
+      {43, [] { xerin1 = 2, xerin2 = 17, xerre1 = 3.5e-5, xerre2 = 1e-6; },
+       "0043 LP solution inaccurate - largest violation: 0.35000D-04", "     row 17 tolerance: 0.10000D-05"},
+      {43, [] { xerin1 = 3, xerin2 = 4, xerre1 = 2e-3, xerre2 = 1e-7; },
+       "0043 LP solution inaccurate - largest violation: 0.20000D-02",
+       "     reduced cost of column 4 tolerance: 0.10000D-06"},
       {50, [] { xerin1 = 12, xernam = "XOUTLVX"; }, "0050 name in profile unknown - line: 12",
        "     unknown name: XOUTLVX"},
       {54, [] { xerin1 = 3, xernam = "2.5"; }, "0054 double precision value in profile incorrect - line: 3",

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 
 #include "engine/core/blocks.h"
@@ -36,27 +35,18 @@ Outcome run(const std::vector<netlib::Instance>& instances) {
       moved = moved || l.rfind(" - lb increased ", 0) == 0 || l.rfind(" - ub decreased ", 0) == 0;
     }
     EXPECT_TRUE(ran);
-    // The bounds the LP was solved with, within the model's own.
-    netlib::Model tight = md;
-    bool inside = true;
+    // The model's own bounds after the LP, and an answer for them.
     int changed = 0;
-    for (int j = 1; j <= md.n; ++j) {
-      changed += (xlb[j] != md.lb[j]) + (xub[j] != md.ub[j]);
-      tight.lb[j] = xlb[j];
-      tight.ub[j] = xub[j];
-      const double tol = 1e-9 * (1.0 + std::fabs(md.lb[j]) + std::fabs(md.ub[j]));
-      inside = inside && xlb[j] >= md.lb[j] - tol && xub[j] <= md.ub[j] + tol;
-    }
-    EXPECT_TRUE(inside);
-    EXPECT_EQ(moved, changed > 0);
-    const netlib::Check c = netlib::check(tight, in.optimum, 1e-6);
+    for (int j = 1; j <= md.n; ++j) changed += (xlb[j] != md.lb[j]) + (xub[j] != md.ub[j]);
+    EXPECT_EQ(changed, 0);
+    const netlib::Check c = netlib::check(md, in.optimum, 1e-6);
     EXPECT_TRUE(c.ok()) << c.text();
-    const bool ok = r.rc == 0 && r.status == 0 && inside && c.ok();
+    const bool ok = r.rc == 0 && r.status == 0 && changed == 0 && c.ok();
     (ok ? o.solved : o.failed).push_back(in.name);
     if (ok && moved) o.reduced.push_back(in.name);
-    std::printf("%-10s %7d iterations %8.2f s  rc %d status %d  rel. error %.1e  primal %.1e  dual %.1e  %d bounds moved\n",
+    std::printf("%-10s %7d iterations %8.2f s  rc %d status %d  rel. error %.1e  primal %.1e  dual %.1e%s\n",
                 in.name.c_str(), r.iterations, r.seconds, r.rc, r.status, c.relerr, c.max_primal, c.max_dual,
-                changed);
+                moved ? "  bounds moved" : "");
   }
   netlib::print_names("solved:", o.solved);
   netlib::print_names("with bounds moved:", o.reduced);

@@ -116,6 +116,15 @@ TEST_F(DualPhase1, BoxedMarksAndTheBoundChoiceBySign) {
     EXPECT_EQ(has(1, kKeyAtUpper), table[c].up_after);
     EXPECT_EQ(xx[1], table[c].x_after);
   }
+  // With the count's tolerance xtold2 below xtold1, what the count finds
+  // dual infeasible is flipped (else the phase 1 would start again and again
+  // on the same finding).
+  xtold2 = 0.1 * xtold1;
+  put(1, {0, 4, false});
+  xdjsc[1] = -0.5 * xtold1;
+  xdflip();
+  EXPECT_TRUE(has(1, kKeyAtUpper));
+  EXPECT_EQ(xx[1], 4.0);
 }
 
 // Pan's leaving row: the largest |y_i| among the positions that move towards

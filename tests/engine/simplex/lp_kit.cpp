@@ -17,6 +17,7 @@
 #include "engine/core/state.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lumem.h"
+#include "engine/lu/reinv.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpsetup.h"
@@ -162,6 +163,30 @@ RunEnd finish(const DenseLp& lp) {
   xscatb();
   r.check = check(lp, engine_solution(), 1e-6);
   return r;
+}
+
+void claim_optimal() {
+  using namespace orbe;
+  xsetxx();
+  xlufdm = 1;
+  xreinv();
+  xlufdm = 0;
+  xcalps = 0;
+  lpsta = 0;
+  xrtcod = xertyp = 0;
+}
+
+ScriptedEnd& scripted_end() {
+  static ScriptedEnd e;
+  return e;
+}
+
+void end_as_scripted() {
+  using namespace orbe;
+  xcalps = 0;
+  lpsta = scripted_end().lpsta;
+  xrtcod = scripted_end().rc;
+  xertyp = scripted_end().ertyp;
 }
 
 std::vector<std::vector<std::string>> event_rows(const std::string& shown) {

@@ -120,6 +120,18 @@ struct RunEnd {
 };
 RunEnd finish(const DenseLp& lp);
 
+// Stand-ins for the simplex methods (orbe::SimplexMethods, xsimth), for the
+// tests of what callers make of a run's end. claim_optimal factorizes the
+// basis in hand and reports it optimal without a single iteration, whatever
+// it is; end_as_scripted reports the end scripted_end() holds without
+// solving anything.
+void claim_optimal();
+struct ScriptedEnd {
+  int lpsta = 0, rc = 0, ertyp = 0;
+};
+ScriptedEnd& scripted_end();
+void end_as_scripted();
+
 // The lines of a progress display's console text that carry an LP-iteration
 // event: five words each (iteration, time, objective, primal and dual
 // infeasibility), the heading left out.

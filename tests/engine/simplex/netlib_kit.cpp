@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "engine/core/blocks.h"
@@ -332,6 +333,44 @@ Check expect_optimal(const Run& r, const Model& md, double optimum) {
   const Check c = check(md, optimum, 1e-6);
   EXPECT_TRUE(c.ok()) << c.text();
   return c;
+}
+
+Scaling draw_scaling(int m, int n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> exponent(-20, 20);
+  Scaling s;
+  s.row.assign(static_cast<std::size_t>(m) + 1, 0);
+  s.col.assign(static_cast<std::size_t>(n) + 1, 0);
+  for (int i = 1; i <= m; ++i) s.row[i] = exponent(gen);
+  for (int j = 1; j <= n; ++j) s.col[j] = exponent(gen);
+  return s;
+}
+
+void scale_model(const Scaling& s) {
+  using namespace orbe;
+  for (int j = 1; j <= xn; ++j) {
+    const int k = s.col[j];
+    for (int p = xjcp[j]; p < xjcp[j + 1]; ++p) xa[p] = std::ldexp(xa[p], s.row[xia[p]] + k);
+    xcost[j] = std::ldexp(xcost[j], k);
+    if (finite(xlb[j])) xlb[j] = std::ldexp(xlb[j], -k);
+    if (finite(xub[j])) xub[j] = std::ldexp(xub[j], -k);
+    xkey[j] &= ~(kKeyInteger | kKeyBinary);
+  }
+  for (int i = 1; i <= xm; ++i) {
+    const int v = xn + i;
+    if (finite(xlb[v])) xlb[v] = std::ldexp(xlb[v], s.row[i]);
+    if (finite(xub[v])) xub[v] = std::ldexp(xub[v], s.row[i]);
+  }
+}
+
+void unscale_answer(const Scaling& s) {
+  using namespace orbe;
+  for (int j = 1; j <= xn; ++j) xx[j] = std::ldexp(xx[j], s.col[j]);
+  for (int i = 1; i <= xm; ++i) {
+    xx[xn + i] = std::ldexp(xx[xn + i], -s.row[i]);
+    xmrhs[i] = std::ldexp(xmrhs[i], -s.row[i]);
+    xpi[i] = std::ldexp(xpi[i], s.row[i]);
+  }
 }
 
 void print_names(const char* what, const std::vector<std::string>& names) {

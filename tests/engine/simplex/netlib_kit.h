@@ -111,6 +111,27 @@ Check check(const Model& md, double optimum, double tol = 1e-6);
 // the check at 1e-6 (each a test failure otherwise); returns the check.
 Check expect_optimal(const Run& r, const Model& md, double optimum);
 
+// A scaled copy of a model: row i multiplied by 2^row[i] and column j by
+// 2^col[j] (1-based exponents). In the copy a_ij becomes
+// a_ij * 2^(row[i] + col[j]), the cost of column j c_j * 2^col[j], its bounds
+// and value are divided by 2^col[j] and the bounds of row i multiplied by
+// 2^row[i], so the copy has the same optimum value and its points are the
+// model's up to the column factors.
+struct Scaling {
+  std::vector<int> row, col;
+};
+// Exponents drawn uniformly from -20..20 by a generator with the given seed.
+Scaling draw_scaling(int m, int n, unsigned seed);
+// Turns the model the engine read last into its scaled copy (powers of two,
+// so every value is exact); integer marks are dropped, so the copy is the
+// LP relaxation.
+void scale_model(const Scaling& s);
+// Maps the engine's answer to the scaled copy back to the model: column
+// values times 2^col[j], the logicals' values and the row shifts divided by
+// 2^row[i], the duals multiplied by 2^row[i] (check() then certifies it
+// against the model itself).
+void unscale_answer(const Scaling& s);
+
 // Prints `what` and the names on one line.
 void print_names(const char* what, const std::vector<std::string>& names);
 
