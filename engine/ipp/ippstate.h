@@ -11,6 +11,8 @@ inline int xmxecr = 10;        // limit of the extended coefficient reduction ru
 inline double xdeps = 0.01;    // internal tolerance of IP preprocessing
 inline int xprmod = 0;         // probing mode: 0 none, 1 a probe at zero runs, 2 and above propagation of a fixing
 inline int xnjsro = 0;         // undo-list depth after the column set-up: the permanent root fixings
+inline int xnchg = 0;          // reductions counted by root processing; in the search the signed branching
+                               // column of the child in hand (set by the node pick, read by the node store)
 
 // ---- row activity bounds (engine/ipp/activity.h) ----
 inline double xobjmn = 0.0;    // lower bound of the objective over the column bounds (internal sense; xcamap)

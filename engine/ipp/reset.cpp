@@ -10,7 +10,7 @@ namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
     xrowfl, xmxecr, xdeps, xfunbf, xfunaf, xsupit, xsuptm, xsupct, xnimpl, xnimpe, xncbnd, xncfrd, xnecrd,
-    xnbdrd, xninac, xnimct, xnprob, xobjmn);
+    xnbdrd, xninac, xnimct, xnprob, xobjmn, xnchg);
 }  // namespace
 
 void xrsipp() { kStart.restore(); }

@@ -42,6 +42,17 @@ void xcmnod(int& mode);
 // lowered to the room the table has). xrtcod 0, or 1 with 762 when the file
 // holds no node, 2 or 6 with a message.
 void xreano(int& k);
+// Selects the next node of the table (nodac) by the strategy xnodse. xrtcod
+// 0 found, 10 no waiting node left, 9 gap reached, 1 stop during a dive, 2
+// with 764, 6 with 2045; codes of the compression and the node file pass.
+void xselnd();
+// Recomputes the estimates xnodem of the live nodes from their pseudo-cost
+// sections and, with xparnd 2 or 3, xkeymn and xkeymx; erases the nodes
+// whose bound reached the cut-off.
+void xestup();
+// Moves the k waiting nodes that the strategy ranks worst to the node file.
+// xrtcod 0, 1 with 9 when the disk budget ran out, 2 with 764, 3, 6 with 2023.
+void xworno(int& k);
 
 // ---- the integer phase: status, incumbent, node file, search and heuristic settings ----
 inline int ipsta = 3;          // IP status
@@ -120,6 +131,26 @@ inline std::int16_t* xnodst = nullptr;  // per slot: child status (1 both waitin
 inline std::int32_t* xnodle = nullptr;  // per slot: record length in words
 inline double* xnodem = nullptr;        // per slot: node estimate
 inline int xrecmx = 0;                  // reserve of the node save area in words: the longest node record
+
+// ---- the node table in use: partitions, save area, partition keys, the child in hand ----
+// Slots xnodlo .. xnnode form the lower partition, xnodup .. xmaxno the upper
+// one; node records lie in xnodei from word xnsabs + 1 to word xnodpt, above
+// the root LP snapshot in words 1 .. xnsabs (engine/mip/nodes.h).
+inline int xnnode = 0;         // last slot of the lower partition (xnodlo - 1 when it is empty)
+inline int xnodlo = 1;         // first slot of the lower partition (above 1 while a dive keeps the nodes below)
+inline int xnodup = 0;         // first slot of the upper partition (xmaxno + 1 when empty; set by the search)
+inline int nodac = 0;          // slot of the node whose child is in hand (0 or -1: none)
+inline int xnodpt = 0;         // last word of the node save area in use
+inline int xsnbas = 0;         // last word of the root LP snapshot's basis (word 1 holds its row count)
+inline int xsnend = 0;         // last word of the root LP snapshot, reduced costs included
+inline int xlfstp = 0;         // node selection strategy at the start of the search (0: depth-first throughout)
+inline int xlstcm = 0;         // xnodes at the last compression of the node table
+inline double xkeymn = 1e20;   // smallest partition key seen (key: xkeywb * bound + xkeywe * estimate)
+inline double xkeymx = -1e20;  // largest partition key seen
+inline double xkeyth = 1e20;   // partition threshold: a node with a larger key goes to the upper partition
+inline double xupbmn = 1e20;   // smallest bound in the upper partition
+inline double xndest = 0.0;    // estimate of the node being stored: its bound plus the pseudo-cost section's sum
+inline double xndfrc = 0.0;    // fraction word of the record of the child in hand (0 when records carry none)
 inline double xntsav = -0.1;            // slot count the next allocation starts from (-0.1 while none is held)
 // The allocation count xntcnt and the size word xntsiz (megabytes; -1 asks for a
 // release) of the area's slot are words of the LU memory (engine/lu/lumem.h).
@@ -146,9 +177,13 @@ inline int xbrchg = 0;         // fixings plus bound tightenings of the last nod
 inline int xnbchg = 0;         // rows on the stack xrowst of node bound reduction (their states in xwork)
 
 // ---- branching words read by the pseudo-cost routines ----
+// The signed branching column of the child in hand is xnchg, a word of IP
+// preprocessing (engine/ipp/ippstate.h).
 inline int xjbrvar = 0;        // signed branching code of the last choice: +-column, above xm + xn a set (0: none)
-inline int xnchg = 0;          // reduction counter of root processing; in the search the signed branching
-                               // column of the child in hand
+inline int xbrval = 0;         // branching value of the last choice: the down child gets x <= xbrval, the up
+                               // child x >= xbrval + 1; the split member of a set branching
+inline int xbrspl = 0;         // split member of the set or clique-row branching in hand (set by the branching
+                               // rules and by the node pick)
 
 // ---- counters and times of an integer phase (reset by the integer set-up) ----
 inline int xbbitn = 0;         // node steps since the last reset by the integer set-up or the heuristic driver

@@ -18,12 +18,17 @@ const StartValues kStart(
     xnpcun, xbbitn, xnnunc, xifwgt, xsbits, xsblps, xrndcn, xnsabs);
 
 // Node bound reduction and the branching words.
-const StartValues kBounds(xrcact, xbrchg, xnbchg, xjbrvar, xnchg);
+const StartValues kBounds(xrcact, xbrchg, xnbchg, xjbrvar, xbrval, xbrspl);
+
+// The node table in use.
+const StartValues kNodes(xnnode, xnodlo, xnodup, nodac, xnodpt, xsnbas, xsnend, xlfstp, xlstcm, xkeymn, xkeymx,
+                         xkeyth, xupbmn, xndest, xndfrc);
 }  // namespace
 
 void xrsmip() {
   kStart.restore();
   kBounds.restore();
+  kNodes.restore();
 }
 
 }  // namespace orbe

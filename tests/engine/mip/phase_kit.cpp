@@ -13,12 +13,50 @@
 #include "engine/mip/strategy.h"
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
+#include "tests/engine/io/mps_kit.h"
 #include "tests/engine/mip/mip_kit.h"
 
 namespace phasekit {
 
 namespace {
 int g_relaxation_iterations = 0;
+
+const char* const kSetsModel =
+    "NAME sets\n"
+    "ROWS\n"
+    " N obj\n"
+    " L cap\n"
+    "COLUMNS\n"
+    " a obj -1 cap 1\n"
+    " b obj -2 cap 1\n"
+    " c obj -3 cap 1\n"
+    " d obj -4 cap 1\n"
+    " e obj -1 cap 3\n"
+    " f obj -2 cap 2\n"
+    " g obj -3\n"
+    "RHS\n"
+    " rhs cap 3\n"
+    "SOS\n"
+    " S1 set1\n"
+    " a set1 3\n"
+    " b set1 2\n"
+    " c set1 1\n"
+    " S2 set2\n"
+    " d set2 4\n"
+    " e set2 3\n"
+    " f set2 2\n"
+    " g set2 1\n"
+    "ENDATA\n";
+}  // namespace
+
+int read_sets_model() {
+  using namespace orbe;
+  lpkit::fresh_engine();
+  xlpmip = 1;
+  xnwcon = 1;
+  mpskit::model_file("sets.mps", kSetsModel);
+  xinmps();
+  return xrtcod;
 }
 
 int prepare(const lpkit::DenseLp& lp, const std::function<void()>& configure) {

@@ -17,51 +17,18 @@
 #include "engine/mip/ipinit.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodelp.h"
-#include "tests/engine/io/mps_kit.h"
 #include "tests/engine/mip/phase_kit.h"
 
 namespace {
 
 using namespace orbe;
 
-// Columns a .. g (1 .. 7) in one row; S1 set {a, b, c}, S2 set {d, e, f, g},
-// weights non-increasing, so the preparation keeps the member order. g has
+// The model read and its relaxation solved, the integer blocks laid out: the
+// set model of the phase kit, S1 set {a, b, c}, S2 set {d, e, f, g},
+// weights non-increasing, so the preparation keeps the member order; g has
 // no entry in the row.
-const char* const kModel =
-    "NAME sets\n"
-    "ROWS\n"
-    " N obj\n"
-    " L cap\n"
-    "COLUMNS\n"
-    " a obj -1 cap 1\n"
-    " b obj -2 cap 1\n"
-    " c obj -3 cap 1\n"
-    " d obj -4 cap 1\n"
-    " e obj -1 cap 3\n"
-    " f obj -2 cap 2\n"
-    " g obj -3\n"
-    "RHS\n"
-    " rhs cap 3\n"
-    "SOS\n"
-    " S1 set1\n"
-    " a set1 3\n"
-    " b set1 2\n"
-    " c set1 1\n"
-    " S2 set2\n"
-    " d set2 4\n"
-    " e set2 3\n"
-    " f set2 2\n"
-    " g set2 1\n"
-    "ENDATA\n";
-
-// The model read and its relaxation solved, the integer blocks laid out.
 void load(int newbb) {
-  lpkit::fresh_engine();
-  xlpmip = 1;
-  xnwcon = 1;
-  mpskit::model_file("sets.mps", kModel);
-  xinmps();
-  ASSERT_EQ(xrtcod, 0) << xertyp;
+  ASSERT_EQ(phasekit::read_sets_model(), 0) << xertyp;
   xnewbb = newbb;  // (a model with sets asks for the new form)
   ASSERT_EQ(xnsose, 2);
   ASSERT_EQ(phasekit::ready(false), 0);
