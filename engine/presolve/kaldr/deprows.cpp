@@ -95,6 +95,7 @@ struct DepRows {
   std::int32_t ntri = 0;       // of which the triangular pre-pass found the first ntri
   std::int32_t next = 0;       // first free slot for reduced columns
   std::int32_t nlist = 0;      // rows listed in the work vector
+  std::int32_t deferred = 0;   // columns in the deferred list
   PositionHeap heap{};         // pivot positions still to apply (storage: the row half of `list`)
 
   void storage() {
@@ -317,7 +318,10 @@ struct DepRows {
   // max(0.01 M, floor) for the largest magnitude M: the row of the smallest
   // count, the larger magnitude on equal counts. True when j became a
   // pivot; otherwise the stored column is dropped and row `found` (when not
-  // 0) gets mark -1. False with rc -2 when the file cannot grow.
+  // 0) gets mark -1. A column above PIVXTOL that only the floor refuses is
+  // not shown dependent by that: it is deferred, so that the null vectors
+  // (without the floor) look at it again. False with rc -2 when the file
+  // cannot grow.
   bool factor(std::int32_t j, std::int32_t found, double floor) {
     // 7.2.
     heap.larger = false;
@@ -367,6 +371,7 @@ struct DepRows {
     if (best == 0) {
       next = start;
       if (found != 0) rowmark[found] = -1;
+      if (M > ctx.PIVXTOL) colstate[j] = ++deferred;
       return false;
     }
     std::swap(ri[best], ri[start]);
@@ -377,7 +382,7 @@ struct DepRows {
     return true;
   }
 
-  // Steps 7: the columns by ascending candidate length (pivot columns and
+  // Step 7: the columns by ascending candidate length (pivot columns and
   // empty ones skipped) while rows remain without a pivot; every other
   // column is deferred, its state its position in the deferred list.
   void eliminate() {
@@ -390,7 +395,7 @@ struct DepRows {
     while (at <= n && colstate[list[at]] == 0) ++at;
     for (std::int32_t j = 1; j <= n; ++j) colstate[j] = 0;
     for (std::int32_t i = 1; i <= m; ++i) rowcount[i] = statrow[i] > -2 ? rowend[i] - rowbeg[i] + 1 : 0;
-    std::int32_t R = E - npiv, deferred = 0;
+    std::int32_t R = E - npiv;
     for (; at <= n && R > 0 && npiv < E; ++at) {
       const std::int32_t j = list[at];
       std::int32_t found = 0;

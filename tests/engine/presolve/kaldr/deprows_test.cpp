@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -89,8 +90,10 @@ TEST_F(DependentRows, WhichRowsGoAndWhatTheLogSays) {
       // order on equal lengths), column 2 is deferred.
       {"d = 5e-9 in the first reduced column: no pivot, and the deferred column gives none",
        three({{1, 1, {1, 1, 1}}, {1, 1, {1, 1, 1 + 5e-9}}}), {1}, {count_line(1)}, 0, 0},
-      {"d = 1e-6 in the first reduced column: below PIVATOL, no pivot; the deferred one is dependent",
-       three({{1, 1, {1, 1, 1}}, {1, 1, {1, 1, 1 + 1e-6}}}), {1}, {count_line(1)}, 0, 0},
+      // Refused by the PIVATOL floor, the column is deferred, not taken as
+      // dependent: the null vector finds it (x3 = 5 here, the rows agree).
+      {"d = 1e-6 in the first reduced column: deferred, then a pivot without the floor",
+       three({{6, 6, {1, 1, 1}}, {6.000005, 6.000005, {1, 1, 1 + 1e-6}}}), {}, {count_line(0)}, 0, 0},
       {"d = 1e-6 in the deferred column: the null vector finds it, pivot without the PIVATOL floor",
        three({{1, 1, {1, 1, 1}}, {1, 1, {1, 1 + 1e-6, 1}}}), {}, {count_line(0)}, 0, 0},
       {"d = 5e-9 in the deferred column: the product stays within PIVXTOL",
@@ -211,18 +214,21 @@ struct System {
   std::vector<double> x0;  // a point in the box that meets every row
 };
 
-// m equality rows over n columns in [0, 10]: `base` rows of random sparse
-// entries (each with an entry in a column of its own with probability
-// 1/3), the others combinations of two or three of them, in random order;
-// a few inequality rows among them. b = A x0.
-System random_system(std::mt19937& gen, int n, int base, int combos, int inequalities) {
+// m equality rows over n columns in [0, 10]: `base` rows of two to four
+// random entries (of magnitudes between 0.1 and 20 when `spread`), the
+// others combinations of two or three of them, in random order; a few
+// inequality rows among them. b = A x0.
+System random_system(std::mt19937& gen, int n, int base, int combos, int inequalities, bool spread) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   std::uniform_int_distribution<int> col(1, n);
   std::vector<std::vector<double>> rows;
   for (int r = 0; r < base; ++r) {
     std::vector<double> a(n + 1, 0.0);
     const int len = 2 + static_cast<int>(gen() % 3);
-    for (int k = 0; k < len; ++k) a[col(gen)] = (unit(gen) < 0.5 ? -1.0 : 1.0) * (1.0 + unit(gen));
+    for (int k = 0; k < len; ++k) {
+      const double magnitude = spread ? std::pow(10.0, static_cast<int>(gen() % 3) - 1) : 1.0;
+      a[col(gen)] = (unit(gen) < 0.5 ? -1.0 : 1.0) * (1.0 + unit(gen)) * magnitude;
+    }
     rows.push_back(a);
   }
   for (int r = 0; r < combos; ++r) {
@@ -259,7 +265,9 @@ System random_system(std::mt19937& gen, int n, int base, int combos, int inequal
 }
 
 // The rows `which` of the LP's matrix, with their right-hand sides (rl) as
-// a last column when `augmented`.
+// a last column when `augmented`; every row and then every column divided
+// by its largest magnitude, which keeps the rank and lets the dense rank's
+// tolerance judge the spread systems too.
 lukit::Dense rows_of(const lpkit::DenseLp& lp, const std::vector<int>& which, bool augmented) {
   const int width = std::max<int>(lp.n + (augmented ? 1 : 0), static_cast<int>(which.size()));
   lukit::Dense d(width + 1, std::vector<double>(width + 1, 0.0));
@@ -267,19 +275,32 @@ lukit::Dense rows_of(const lpkit::DenseLp& lp, const std::vector<int>& which, bo
     for (int j = 1; j <= lp.n; ++j) d[k + 1][j] = lp.at(which[k], j);
     if (augmented) d[k + 1][lp.n + 1] = lp.rl[which[k]];
   }
+  for (int pass = 0; pass < 2; ++pass)
+    for (int a = 1; a <= width; ++a) {
+      double largest = 0.0;
+      for (int b = 1; b <= width; ++b) largest = std::max(largest, std::fabs(pass == 0 ? d[a][b] : d[b][a]));
+      if (largest == 0.0) continue;
+      for (int b = 1; b <= width; ++b) (pass == 0 ? d[a][b] : d[b][a]) /= largest;
+    }
   return d;
 }
 
 TEST(DependentRowsRandom, ExactlyTheDependentRowsGoAndTheKeptRowsHaveFullRank) {
   std::mt19937 gen(20240611);
   int reported = 0, removed = 0;
-  for (int trial = 0; trial < 60; ++trial) {
+  for (int trial = 0; trial < 120; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     kaldrkit::fresh_engine();
-    const int n = 6 + static_cast<int>(gen() % 10);
+    // Every fourth system is larger, so that the pre-passes leave more to
+    // the elimination and the null vectors.
+    const bool large = trial % 4 == 3;
+    const int n = large ? 30 + static_cast<int>(gen() % 30) : 6 + static_cast<int>(gen() % 10);
     const int base = 2 + static_cast<int>(gen() % (n - 2));
-    const int combos = 1 + static_cast<int>(gen() % 4);
-    System s = random_system(gen, n, base, combos, trial % 3);
+    const int combos = 1 + static_cast<int>(gen() % (large ? 10 : 4));
+    // Every other small system has entries of spread magnitudes (the
+    // larger ones would put the rank near the step's absolute tolerances).
+    const bool spread = !large && trial % 2 == 1;
+    System s = random_system(gen, n, base, combos, trial % 3, spread);
     // Every third trial one right-hand side is made inconsistent.
     const bool broken = trial % 3 == 2;
     std::vector<int> equalities;
@@ -291,7 +312,8 @@ TEST(DependentRowsRandom, ExactlyTheDependentRowsGoAndTheKeptRowsHaveFullRank) {
       s.lp.rl[i] = s.lp.ru[i] = s.lp.rl[i] + 1.0;
     }
     const bool infeasible = lukit::dense_rank(rows_of(s.lp, equalities, true)) > rank;
-    Args a = kaldrkit::lay_out(s.lp, {.mask = kDependentRows});
+    // The spread systems are scaled first, as the presolve's cycle does.
+    Args a = kaldrkit::lay_out(s.lp, {.mask = kDependentRows, .scale = spread ? 1 : 0});
     a.run();
     std::vector<int> kept, gone, stopped;
     for (int i : equalities) {
@@ -310,7 +332,25 @@ TEST(DependentRowsRandom, ExactlyTheDependentRowsGoAndTheKeptRowsHaveFullRank) {
     if (!infeasible) {
       EXPECT_EQ(a.result, 0);
       EXPECT_TRUE(stopped.empty());
-      EXPECT_TRUE(kaldrkit::same_optimum(s.lp, a, 1e-6));
+      // The reduced LP drops rows, so its optimum is at most the original's;
+      // its optimal point meets every row of the original, so it is the
+      // original's optimum. (The reference's dense simplex can stop short
+      // on an LP with redundant equality rows: its value only bounds this
+      // one from above.) A changed right-hand side may leave the box
+      // without a point.
+      if (!broken) {
+        const kaldrkit::Reduced r = kaldrkit::read_reduced(a);
+        const kaldrkit::Optimum reduced = kaldrkit::reference(r.lp), original = kaldrkit::reference(s.lp);
+        ASSERT_EQ(reduced.status, kaldrkit::Optimum::kOptimal);
+        for (int i = 1; i <= s.lp.m; ++i) {
+          double act = 0.0;
+          for (int j = 1; j <= s.lp.n; ++j) act += s.lp.at(i, j) * reduced.x[j];
+          const double tol = 1e-7 * (1.0 + std::fabs(s.lp.ru[i] < kInf ? s.lp.ru[i] : s.lp.rl[i]));
+          EXPECT_GE(act, s.lp.rl[i] - tol) << "row " << i;
+          EXPECT_LE(act, s.lp.ru[i] + tol) << "row " << i;
+        }
+        EXPECT_LE(reduced.value, original.value + 1e-6 * (1.0 + std::fabs(original.value)));
+      }
     } else {
       // Every reported row is dependent on the kept ones, its right-hand
       // side not: the augmented rank grows with it.
