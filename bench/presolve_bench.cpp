@@ -27,8 +27,36 @@
 //              same on the banded one;
 //   bndchk     a step's set-up and the bound check (tightened bounds kept),
 //   coldbl     a step's set-up and the duplicate-column pass, both banded;
-//   allpasses, allband  every pass (0xff) on the two LPs with columns added.
-// "removed" counts the rows and columns the step took out.
+//   allpasses, allband  every pass (0xff) on the two LPs with columns added;
+//   aggregate  presolve with the aggregator's eliminations alone (option
+//              mask 256): the layout conversion, the doubleton rows and the
+//              free columns, the rebuild of the column file with the records;
+//              an LP of nz / 4 rows and columns, one column in five free with
+//              three entries, one row in ten a two-entry equality, one in
+//              three an equality, counted per entry of the rebuilt file
+//              (entries plus fill-in);
+//   aggband    the same on a banded LP (column j's rows within 50 of row j);
+//   deprows    presolve with the dependent-row step alone (512) on nz / 6
+//              equality rows of four entries in random columns and one
+//              column of their own, and 16 rows that each combine two of
+//              them: the peeling gives every other row its pivot, so the
+//              triangular pass, the elimination and the null vectors work on
+//              the 48 rows left (the sort of the columns by length is over
+//              all of them); depband the same with row i's columns within
+//              50 of column i;
+//   sparser    presolve with the sparser alone (1024) on nz / 5 rows in
+//              pairs near the diagonal: an equality row of three entries and
+//              a <= row that holds its pattern (two entries multiples of
+//              it) and two more columns, so that each pair cancels two
+//              entries in the first pass and the second pass finds nothing;
+//   scaling    the presolve scaling alone (option mask 0, xscale 1: at most
+//              five geometric passes and the equilibration) on the LP of the
+//              row passes with its entries scaled by random powers of 10 per
+//              row and column; scaleband the same on the banded LP of the
+//              row passes; scalecr the least squares (method 3, at most
+//              five iterations) on the random one.
+// "removed" counts the rows and columns the step took out (the sparser: the
+// entries it cancelled).
 // Each step touches the entries of what it removes or changes a bounded
 // number of times, so its time per nonzero stays level while the arrays grow;
 // it rises only while they outgrow the caches, which the random LP's
@@ -36,6 +64,8 @@
 // of one doubling, near 2 for linear time; the figures per nonzero count the
 // entries each LP actually has. Usage: presolve_bench [largest nonzero
 // count].
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -210,6 +240,8 @@ struct RowFile {
 // column-wise, with every argument in arrays of its own.
 struct RowLp {
   int m, n, nz = 0;
+  int spare = 1;     // the row file's room, in multiples of nz (the column file has nz more)
+  int nz_after = 0;  // entries of the column file after the last run
   std::vector<std::int32_t> colstart, rowind, colind, pretyp, beg, end, stat, cand, candmark, lists, listmark, work11,
       prehis, mdact, nenta;
   std::vector<double> colval, cost, mrhs, lb, ub, djsc, x, w1, w2, w3, w4, w16, w5, w6, w7, w8, w9, w10, dscal;
@@ -302,6 +334,158 @@ struct RowLp {
           hi = act + 5.0 * unit(gen);
       }
     }
+    build(row);
+  }
+
+  // An LP with bounds [0, 10] on m rows and n columns, its rows to come.
+  RowLp(int rows, int cols) : m(rows), n(cols) {
+    lb = one_based<double>(n + m, 0.0);
+    ub = one_based<double>(n + m, 10.0);
+    cost = one_based<double>(n, 1.0);
+  }
+
+  // The aggregator's kind: m rows, n = m columns, each a free column of
+  // three entries (one in five), a column of a two-entry equality (one row
+  // in ten) or a column in [0, 10] of about five entries; one row in three
+  // an equality, the others <= rows, all around a point x0 in [0, 10]^n so
+  // that the LP is feasible. The free columns and the doubleton rows give
+  // the eliminations their work; the fill-in limit keeps the file sparse.
+  // banded_rows > 0: column j's rows lie within that distance of row j.
+  static RowLp aggregator_lp(int rows, std::mt19937& gen, int banded_rows) {
+    RowLp lp(rows, rows);
+    const int m = rows, n = rows;
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::vector<std::pair<int, double>>> row(m + 1);
+    std::vector<double> x0(n + 1);
+    auto value = [&] { return unit(gen) < 0.5 ? -1.0 - unit(gen) : 1.0 + unit(gen); };
+    // An index of 1..m (= n) near `at`, or anywhere when not banded.
+    int at = 1;
+    auto pick = [&] {
+      if (banded_rows == 0) return 1 + static_cast<int>(gen() % m);
+      return 1 + (at - 1 + static_cast<int>(gen() % (2 * banded_rows)) - banded_rows + m) % m;
+    };
+    for (int j = 1; j <= n; ++j) {
+      at = j;
+      x0[j] = 10.0 * unit(gen);
+      const bool free = j % 5 == 0;
+      if (free) lp.lb[j] = -1e20, lp.ub[j] = 1e20;
+      const int entries = free ? 3 : 2 + static_cast<int>(gen() % 6);
+      for (int k = 0; k < entries; ++k) {
+        const int i = pick();
+        if (i % 10 == 0) continue;  // the doubleton rows are made below
+        bool dup = false;
+        for (const auto& e : row[i]) dup = dup || e.first == j;
+        if (!dup) row[i].push_back({j, value()});
+      }
+    }
+    for (int i = 10; i <= m; i += 10) {
+      at = i;
+      row[i] = {{pick(), 1.0}, {pick(), -1.0}};
+    }
+    for (int i = 1; i <= m; ++i)
+      if (row[i].size() == 2 && row[i][0].first == row[i][1].first) row[i].pop_back();
+    lp.equalities(row, x0, [](int i) { return i % 3 == 0 || i % 10 == 0; }, gen);
+    lp.spare = 4;
+    lp.build(row);
+    return lp;
+  }
+
+  // The dependent rows' kind: `base` equality rows of four entries in random
+  // columns of the first `base` (within 50 of column i when banded) and a
+  // column of their own behind them, then 16 rows that each combine two of
+  // the first 32 rows (0.5 and -1.5 times).
+  static RowLp dependent_lp(int base, std::mt19937& gen, bool banded) {
+    const int m = base + 16, n = 2 * base;
+    RowLp lp(m, n);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::vector<std::pair<int, double>>> row(m + 1);
+    std::vector<double> x0(n + 1);
+    for (int j = 1; j <= n; ++j) x0[j] = 1.0 + 8.0 * unit(gen);
+    for (int i = 1; i <= base; ++i) {
+      for (int k = 0; k < 4; ++k) {
+        const int j = banded ? 1 + (i - 1 + static_cast<int>(gen() % 100) + base - 50) % base
+                             : 1 + static_cast<int>(gen() % base);
+        bool dup = false;
+        for (const auto& e : row[i]) dup = dup || e.first == j;
+        if (!dup) row[i].push_back({j, unit(gen) < 0.5 ? -1.0 - unit(gen) : 1.0 + unit(gen)});
+      }
+      row[i].push_back({base + i, 1.0});
+    }
+    for (int d = 0; d < 16; ++d) {
+      std::vector<std::pair<int, double>>& r = row[base + 1 + d];
+      for (const auto& [f, from] : {std::pair{0.5, 2 * d + 1}, std::pair{-1.5, 2 * d + 2}})
+        for (const auto& [j, v] : row[from]) {
+          bool merged = false;
+          for (auto& e : r)
+            if (e.first == j) e.second += f * v, merged = true;
+          if (!merged) r.push_back({j, f * v});
+        }
+    }
+    lp.equalities(row, x0, [](int) { return true; }, gen);
+    lp.spare = 3;
+    lp.build(row);
+    return lp;
+  }
+
+  // The sparser's kind: m (even) rows in pairs near the diagonal, an
+  // equality row of three entries and a <= row with f times two of them, a
+  // larger multiple of the third and two more columns.
+  static RowLp nested_lp(int rows, std::mt19937& gen) {
+    RowLp lp(rows, rows);
+    const int m = rows, n = rows;
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::vector<std::pair<int, double>>> row(m + 1);
+    std::vector<double> x0(n + 1);
+    for (int j = 1; j <= n; ++j) x0[j] = 10.0 * unit(gen);
+    auto value = [&] { return unit(gen) < 0.5 ? -1.0 - unit(gen) : 1.0 + unit(gen); };
+    for (int i = 1; i + 1 <= m; i += 2) {
+      std::vector<int> cols;
+      while (cols.size() < 5) {
+        const int j = 1 + (i - 1 + static_cast<int>(gen() % 100) + n - 50) % n;
+        if (std::find(cols.begin(), cols.end(), j) == cols.end()) cols.push_back(j);
+      }
+      const double f = 1.0 + unit(gen);
+      for (int k = 0; k < 3; ++k) {
+        const double a = value();
+        row[i].push_back({cols[k], a});
+        row[i + 1].push_back({cols[k], (k < 2 ? f : 3.0 * f) * a});
+      }
+      row[i + 1].push_back({cols[3], value()});
+      row[i + 1].push_back({cols[4], value()});
+    }
+    lp.equalities(row, x0, [](int i) { return i % 2 == 1; }, gen);
+    lp.spare = 2;
+    lp.build(row);
+    return lp;
+  }
+
+  // Row bounds around x0: equalities where `equal` says so, the others <= rows.
+  template <class Equal>
+  void equalities(const std::vector<std::vector<std::pair<int, double>>>& row, const std::vector<double>& x0,
+                  Equal equal, std::mt19937& gen) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 1; i <= m; ++i) {
+      double act = 0.0;
+      for (const auto& [j, v] : row[i]) act += v * x0[j];
+      lb[n + i] = equal(i) ? act : -1e20;
+      ub[n + i] = equal(i) ? act : act + 5.0 * unit(gen);
+    }
+  }
+
+  // Scales every entry by a random power of 10 in [1e-3, 1e3] per row and
+  // per column (the scaling's work).
+  void spread(std::mt19937& gen) {
+    std::uniform_int_distribution<int> power(-3, 3);
+    std::vector<double> r(m + 1), c(n + 1);
+    for (double& v : r) v = std::pow(10.0, power(gen));
+    for (double& v : c) v = std::pow(10.0, power(gen));
+    for (int j = 1; j <= n; ++j)
+      for (int k = colstart[j]; k < colstart[j + 1]; ++k) colval[k] *= r[rowind[k]] * c[j];
+  }
+
+  // The column file from the rows, and every other argument.
+  void build(const std::vector<std::vector<std::pair<int, double>>>& row) {
+    const int nm = n + m;
     // The column file by a counting pass over the rows.
     colstart = one_based<std::int32_t>(n + 1);
     for (int i = 1; i <= m; ++i)
@@ -313,9 +497,9 @@ struct RowLp {
       next += len;
     }
     nz = next - 1;
-    rowind = one_based<std::int32_t>(2L * nz + 16);
-    colval = one_based<double>(2L * nz + 16);
-    colind = one_based<std::int32_t>(nz + 16);
+    rowind = one_based<std::int32_t>((1L + spare) * nz + 16);
+    colval = one_based<double>((1L + spare) * nz + 16);
+    colind = one_based<std::int32_t>(static_cast<long>(spare) * nz + 16);
     std::vector<std::int32_t> fill(colstart.begin(), colstart.end());
     for (int i = 1; i <= m; ++i)
       for (const auto& [j, v] : row[i]) {
@@ -365,8 +549,8 @@ struct RowLp {
 
   PresolveArrays arrays() {
     PresolveArrays p;
-    p.colcap = 2 * nz + 15;
-    p.rowcap = nz + 15;
+    p.rowcap = spare * nz + 15;
+    p.colcap = nz + p.rowcap;
     p.cost = cost.data(), p.mrhs = mrhs.data(), p.lb = lb.data(), p.ub = ub.data(), p.djsc = djsc.data();
     p.x = x.data(), p.work1 = w1.data(), p.work2 = w2.data(), p.work3 = w3.data(), p.work4 = w4.data();
     p.work5 = w5.data(), p.work6 = w6.data(), p.work7 = w7.data(), p.work8 = w8.data(), p.work9 = w9.data();
@@ -379,12 +563,13 @@ struct RowLp {
   }
 
   // One presolve call with the given option mask and step; the removals it made.
-  int run(std::int32_t mask, const PresolveServices& services, std::int32_t bndmode = 0) {
+  int run(std::int32_t mask, const PresolveServices& services, std::int32_t bndmode = 0, std::int32_t scale = 0) {
     std::int32_t nhist = 0, result = 0, nirow = 0, nzero = nz;
     double objcn = 0.0;
     PresolveArrays p = arrays();
     p.nhist = &nhist, p.result = &result, p.objcn = &objcn, p.nirow = &nirow;
-    presolve_run(m, n, nzero, p, 1e20, mask, bndmode, 0, services);
+    presolve_run(m, n, nzero, p, 1e20, mask, bndmode, scale, services);
+    nz_after = nzero;
     if (result != 0) {
       std::printf("presolve: result %d\n", result);
       std::exit(1);
@@ -417,6 +602,8 @@ int main(int argc, char** argv) {
   std::mt19937 gen(4711);
   xoutlv = 0;  // the presolve's lines are formatted but not written
   const PresolveServices loop{}, rowdup = one_pass(ROWDUP), bndchk = one_pass(BNDCHK), coldbl = one_pass(COLDBL);
+  PresolveServices least_squares;
+  least_squares.configure = [](PresolveContext& c) { c.smethod = 3; };
   std::printf("%12s %10s %10s %12s %14s %8s %9s\n", "nonzeros", "rows", "step", "seconds", "ns per nonzero", "growth",
               "removed");
   std::vector<double> previous;
@@ -429,35 +616,61 @@ int main(int argc, char** argv) {
     const RowLp rows(m, gen, false), rows_band(m, gen, true), cols(m, gen, false, true), cols_band(m, gen, true, true);
     RowLp r1 = rows, r2 = rows, b1 = rows_band, b2 = rows_band, c1 = cols, c2 = cols, d1 = cols_band, d2 = cols_band,
           d3 = cols_band, d4 = cols_band;
+    RowLp agg = RowLp::aggregator_lp(static_cast<int>(nz / 4), gen, 0);
+    RowLp aggband = RowLp::aggregator_lp(static_cast<int>(nz / 4), gen, 50);
+    RowLp dep = RowLp::dependent_lp(static_cast<int>(nz / 6), gen, false);
+    RowLp depband = RowLp::dependent_lp(static_cast<int>(nz / 6), gen, true);
+    RowLp nested = RowLp::nested_lp(static_cast<int>(nz / 5) & ~1, gen);
+    RowLp spread = rows, spread_band = rows_band;
+    spread.spread(gen);
+    spread_band.spread(gen);
+    RowLp spread_cr = spread;
     int removed = 0;  // removals of the last presolve step timed
     struct Step {
       const char* name;
-      long entries;
+      std::function<long()> entries;  // the entries the time is counted by (read after the run)
       std::function<void()> run;
     };
+    auto entries = [](const RowLp& lp) { return [&lp] { return static_cast<long>(lp.nz); }; };
+    auto fixed = [](long count) { return [count] { return count; }; };
     const std::vector<Step> steps = {
-        {"entry", lp.nz, [&] { lp.presolve_entry(); }},
-        {"ccompress", lp.nz, [&] { cf.compress(0); }},
-        {"cgrow", lp.nz, [&] { cf.compress(1); }},
-        {"rcompress", lp.nz, [&] { rf.compress(0); }},
-        {"rgrow", lp.nz, [&] { rf.compress(1); }},
-        {"rowpasses", rows.nz, [&] { removed = r1.run(1 | 4 | 128, loop); }},
-        {"rowband", rows_band.nz, [&] { removed = b1.run(1 | 4 | 128, loop); }},
-        {"rowdup", rows.nz, [&] { removed = r2.run(64, rowdup); }},
-        {"dupband", rows_band.nz, [&] { removed = b2.run(64, rowdup); }},
-        {"colpasses", cols.nz, [&] { removed = c1.run(2 | 8 | 16, loop); }},
-        {"colband", cols_band.nz, [&] { removed = d1.run(2 | 8 | 16, loop); }},
-        {"bndchk", cols_band.nz, [&] { removed = d2.run(32, bndchk, 1); }},
-        {"coldbl", cols_band.nz, [&] { removed = d3.run(64, coldbl); }},
-        {"allpasses", cols.nz, [&] { removed = c2.run(0xff, loop); }},
-        {"allband", cols_band.nz, [&] { removed = d4.run(0xff, loop); }},
+        {"entry", fixed(lp.nz), [&] { lp.presolve_entry(); }},
+        {"ccompress", fixed(lp.nz), [&] { cf.compress(0); }},
+        {"cgrow", fixed(lp.nz), [&] { cf.compress(1); }},
+        {"rcompress", fixed(lp.nz), [&] { rf.compress(0); }},
+        {"rgrow", fixed(lp.nz), [&] { rf.compress(1); }},
+        {"rowpasses", entries(rows), [&] { removed = r1.run(1 | 4 | 128, loop); }},
+        {"rowband", entries(rows_band), [&] { removed = b1.run(1 | 4 | 128, loop); }},
+        {"rowdup", entries(rows), [&] { removed = r2.run(64, rowdup); }},
+        {"dupband", entries(rows_band), [&] { removed = b2.run(64, rowdup); }},
+        {"colpasses", entries(cols), [&] { removed = c1.run(2 | 8 | 16, loop); }},
+        {"colband", entries(cols_band), [&] { removed = d1.run(2 | 8 | 16, loop); }},
+        {"bndchk", entries(cols_band), [&] { removed = d2.run(32, bndchk, 1); }},
+        {"coldbl", entries(cols_band), [&] { removed = d3.run(64, coldbl); }},
+        {"allpasses", entries(cols), [&] { removed = c2.run(0xff, loop); }},
+        {"allband", entries(cols_band), [&] { removed = d4.run(0xff, loop); }},
+        // The eliminations touch the entries and the fill-in: the entries
+        // of the rebuilt column file count both.
+        {"aggregate", [&] { return static_cast<long>(agg.nz_after); }, [&] { removed = agg.run(256, loop); }},
+        {"aggband", [&] { return static_cast<long>(aggband.nz_after); }, [&] { removed = aggband.run(256, loop); }},
+        {"deprows", entries(dep), [&] { removed = dep.run(512, loop); }},
+        {"depband", entries(depband), [&] { removed = depband.run(512, loop); }},
+        {"sparser", entries(nested),
+         [&] {
+           nested.run(1024, loop);
+           removed = nested.nz - nested.nz_after;
+         }},
+        {"scaling", entries(spread), [&] { spread.run(0, loop, 0, 1); }},
+        {"scaleband", entries(spread_band), [&] { spread_band.run(0, loop, 0, 1); }},
+        {"scalecr", entries(spread_cr), [&] { spread_cr.run(0, least_squares, 0, 1); }},
     };
     previous.resize(steps.size(), 0.0);
     for (std::size_t k = 0; k < steps.size(); ++k) {
       removed = 0;
       const double t = seconds(steps[k].run);
+      const long counted = steps[k].entries();
       std::printf("%12ld %10d %10s %12.6f %14.2f %8.2f %9d\n", nz, m, steps[k].name, t,
-                  t * 1e9 / static_cast<double>(steps[k].entries), previous[k] > 0.0 ? t / previous[k] : 0.0, removed);
+                  t * 1e9 / static_cast<double>(counted), previous[k] > 0.0 ? t / previous[k] : 0.0, removed);
       previous[k] = t;
     }
   }

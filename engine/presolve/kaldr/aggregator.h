@@ -117,10 +117,16 @@ void dblbnd(const PresolveContext& ctx, std::int32_t row, const std::int32_t col
 std::int32_t dbltest(const PresolveContext& ctx, std::int32_t row, const std::int32_t cols[2], const double coef[2],
                      const double* ub, const double* lb, const double* mrhs, std::int32_t epos);
 
-// The dependent-row step: finds equality rows that combine others, removes
-// them (status -2 - stepcode, appended to prehis) and checks their
-// right-hand sides (rc 4 and status 3 on a mismatch, -2 when the column file
-// cannot grow). The column file in the presolve layout, capacity colcap.
+// The dependent-row step: finds the active equality rows (row type 0) that
+// combine others, removes them (status -2 - stepcode, appended to prehis,
+// their entries taken out of their columns' active parts) and checks their
+// right-hand sides mrhs against the combination (rc 4, status 3 and its
+// message on a mismatch); logs "%7ld rows dependent". The column file in the
+// presolve layout with capacity colcap, the row file listing every active
+// row's active columns; reduced columns go behind slot nz, and when they do
+// not fit the file grows to m + 1.5 colcap (rc -2 when it cannot: borrowed
+// storage). Work arrays: candbeg, candlen, colstate and pivots of n entries;
+// rowcount, rowmark, work, workmark and y of m; list and index of n + m.
 void deprows(PresolveContext& ctx, std::int32_t& m, std::int32_t& n, std::int32_t& nz, std::int32_t& colcap,
              std::int32_t* colbeg, std::int32_t* colend, std::int32_t* rowbeg, std::int32_t* rowend,
              std::int32_t* candbeg, std::int32_t* candlen, std::int32_t* rowcount, ArrayDesc& rowind,
@@ -130,10 +136,12 @@ void deprows(PresolveContext& ctx, std::int32_t& m, std::int32_t& n, std::int32_
              std::int32_t& nhist, std::int32_t* prehis, std::int32_t& rc);
 
 // The sparser: adds multiples of equality rows to rows that contain their
-// pattern so that entries cancel, then rebuilds the column file (colstart
-// included) from the row file. The row file holds every active row's active
-// entries, the value of row-file slot k at rowval[k] (= colval slot nz + k).
-// rc stays 0 when it ran.
+// pattern so that entries cancel, then, when something cancelled, rebuilds
+// the column file (colstart included) from the row file; logs "%7ld nonzeros
+// eliminated". The row file holds every active row's active entries, the
+// value of row-file slot k at rowval[k] (= colval slot nz + k). Work arrays:
+// colmark of n entries, rowstate of m. nz and rc are left to the caller (nz
+// becomes colstart[n + 1] - 1; rc stays 0).
 void sparser(PresolveContext& ctx, std::int32_t& n, std::int32_t& m, std::int32_t& nz, std::int32_t* colstart,
              std::int32_t* colbeg, std::int32_t* colend, std::int32_t* rowind, double* colval, std::int32_t* rowbeg,
              std::int32_t* rowend, std::int32_t* colind, double* rowval, const std::int32_t* statcol,

@@ -134,7 +134,9 @@ void apply_held_back(const PresolveContext& c, PresolveArrays& a) {
 }
 
 // One scaling run when the value array has room for the logarithms; false
-// when it was skipped.
+// when it was skipped. The scaling orders each column's entries its own way
+// (and may carry one below TZER): the columns are split into their active
+// parts again.
 bool scale_stage(PresolveContext& c, PresolveArrays& a, const PresolveServices& s, std::int32_t method,
                  std::int32_t passes) {
   if (!room_for_row_values(c, a)) {
@@ -143,6 +145,7 @@ bool scale_stage(PresolveContext& c, PresolveArrays& a, const PresolveServices& 
   }
   s.scale(c, a.colstart, a.rowind, a.colval, a.colval + c.nz + 1, a.cost, a.mrhs, a.ub, a.lb, a.stat, a.dscal,
           a.work10, method, passes, a.work4, a.work5, a.work6, c.SIGNORE, *a.result);
+  for (std::int32_t j = 1; j <= c.n; ++j) colsplit(c, a, j);
   return true;
 }
 

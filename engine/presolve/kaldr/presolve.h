@@ -153,10 +153,6 @@ void aggregator(PresolveContext& ctx, std::int32_t* colstart, ArrayDesc& rowind,
 // gets colbeg = colend = 0.
 void colsplit(const PresolveContext& ctx, PresolveArrays& a, std::int32_t j);
 
-// What a step that is not built yet leaves in its result: the presolve is
-// abandoned, neither done nor short of memory.
-constexpr std::int32_t kPresolveNotBuilt = -6;
-
 // The routines a presolve call runs on: the allocator of its context, an
 // optional change of the settings after they are made (as a parameter file
 // would), and the three steps. Tests put doubles in their place.

@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/placeholder.h"
 #include "engine/presolve/kaldr/presolve.h"
 #include "platform/runtime/alloc.h"
 #include "tests/engine/presolve/kaldr/kaldr_kit.h"
@@ -573,14 +572,36 @@ TEST_F(Aggregator, AFileRebuiltInOwnedStorageIsReleasedOnEveryPath) {
     EXPECT_EQ(a.stat, plain.stat);
   }
   {
-    SCOPED_TRACE("a later step fails");
+    SCOPED_TRACE("the sparser works on the owned file, which comes back as a file with room would");
+    // An equality row over the columns that the eliminations spread into
+    // the bound rows: the sparser cancels there.
+    lpkit::DenseLp wide(lp.m + 1, lp.n);
+    for (int i = 1; i <= lp.m; ++i)
+      for (int j = 1; j <= lp.n; ++j) wide.at(i, j) = lp.at(i, j);
+    wide.c = lp.c, wide.lb = lp.lb, wide.ub = lp.ub;
+    std::copy(lp.rl.begin(), lp.rl.end(), wide.rl.begin());
+    std::copy(lp.ru.begin(), lp.ru.end(), wide.ru.begin());
+    wide.row(wide.m, 1, 1, std::vector<double>{0, 0, 0, 1, 1, 1});
+    const int wnz = nz + 3;
     kaldrkit::fresh_engine();
-    Args a = kaldrkit::lay_out(lp, {.mask = kEliminate | 1024});
-    set_capacities(a, 3 * nz + 8, 2 * nz);
+    Args roomy = kaldrkit::lay_out(wide, {.mask = kEliminate | 1024});
+    set_capacities(roomy, 10 * wnz, 4 * wnz);
+    roomy.run();
+    ASSERT_EQ(roomy.result, 0);
+    kaldrkit::fresh_engine();
+    Args a = kaldrkit::lay_out(wide, {.mask = kEliminate | 1024});
+    set_capacities(a, 3 * wnz + 8, 2 * wnz);
     bool owned = false;
     a.run(kaldrkit::aggregator_services([&](const kaldrkit::AggregatorView& v) { owned = v.colval.raw != nullptr; }));
     EXPECT_TRUE(owned);
-    EXPECT_EQ(a.result, orbe::kPresolveNotBuilt);
+    EXPECT_EQ(a.result, 0);
+    long cancelled = 0;
+    for (const std::string& l : lpkit::captured()) std::sscanf(l.c_str(), "%ld nonzeros eliminated", &cancelled);
+    EXPECT_GT(cancelled, 0);
+    EXPECT_EQ(a.nzero, roomy.nzero);
+    EXPECT_EQ(a.stat, roomy.stat);
+    for (int j = 1; j <= a.n; ++j) EXPECT_EQ(kaldrkit::column_slots(a, j), kaldrkit::column_slots(roomy, j)) << j;
+    EXPECT_TRUE(kaldrkit::same_optimum(wide, a));
     // The sanitizer build's leak check reports storage that was not released.
   }
 }
@@ -636,23 +657,32 @@ TEST_F(Aggregator, AFillInSettingOfZeroOrBelowHasItsOwnRowLimit) {
 }
 
 TEST_F(Aggregator, TheSparserGetsTheRowFileWithItsValuesBehindTheColumnFile) {
-  // After the eliminations of the free-column LP the sparser (not built yet:
-  // it fails loudly) gets row i's active entries in ascending column order,
-  // the value of row-file slot k at value slot nz + k.
+  // After the eliminations of the free-column LP the sparser (with no
+  // equality row left it changes nothing) has row i's active entries in
+  // ascending column order, the value of row-file slot k at value slot
+  // nz + k.
   const lpkit::DenseLp lp =
       make_lp({1, 1, 2, 1}, {{4, 4, {1, 1, 1, 0}}, {-kInf, 10, {2, 0, 0, 1}}, {-3, kInf, {1, -1, 0, 0}}},
               {-kInf, 0, 0, 0}, {kInf, 10, 10, 10});
   Args a = kaldrkit::lay_out(lp, {.mask = kEliminate | 1024});
-  a.run();
-  EXPECT_EQ(a.result, orbe::kPresolveNotBuilt);
-  ASSERT_EQ(a.nzero, 10);
   const int n = 4;
-  const Slots want[] = {{}, {}, {{2, -2}, {3, -2}, {4, 1}}, {{2, -2}, {3, -1}}};
-  for (int i = 2; i <= 3; ++i) {
-    Slots got;
-    for (int s = a.beg[n + i]; s <= a.end[n + i]; ++s) got.push_back({a.colind[s], a.colval[a.nzero + s]});
-    EXPECT_EQ(got, want[i]) << "row " << i;
-  }
+  bool seen = false;
+  a.run(kaldrkit::aggregator_services([&](const kaldrkit::AggregatorView& v) {
+    if (seen) return;
+    seen = true;
+    ASSERT_EQ(v.ctx.nz, 10);
+    const auto* ci = static_cast<const std::int32_t*>(v.colind.data) - 1;
+    const auto* cv = static_cast<const double*>(v.colval.data) - 1;
+    const Slots want[] = {{}, {}, {{2, -2}, {3, -2}, {4, 1}}, {{2, -2}, {3, -1}}};
+    for (int i = 2; i <= 3; ++i) {
+      Slots got;
+      for (int s = v.beg[n + i]; s <= v.end[n + i]; ++s) got.push_back({ci[s], cv[v.ctx.nz + s]});
+      EXPECT_EQ(got, want[i]) << "row " << i;
+    }
+  }));
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(a.result, 0);
+  EXPECT_TRUE(kaldrkit::was_logged("      0 nonzeros eliminated"));
 }
 
 TEST(AggregatorBounds, TheTransferOfADoubletonRowAndItsTest) {

@@ -597,17 +597,19 @@ bool contains_run(const std::vector<std::string>& lines, const std::vector<std::
   return std::search(lines.begin(), lines.end(), expected.begin(), expected.end()) != lines.end();
 }
 
-std::vector<std::string> step_lines() {
+std::vector<std::string> step_lines() { return block_lines("Process: presolv", "Presolv done..."); }
+
+std::vector<std::string> block_lines(const std::string& open, const std::string& close) {
   std::vector<std::string> out;
   bool inside = false;
   for (const std::string& line : lpkit::captured()) {
-    if (line == logged("Presolv done...") && inside) break;
+    if (line == logged(close) && inside) break;
     if (inside) {
       std::string text = line.substr(1);
       text.erase(text.find_last_not_of(' ') + 1);
       out.push_back(text);
     }
-    inside = inside || line == logged("Process: presolv");
+    inside = inside || line == logged(open);
   }
   return out;
 }

@@ -164,6 +164,9 @@ bool contains_run(const std::vector<std::string>& lines, const std::vector<std::
 // The lines the first presolve step logged between "Process: presolv" and
 // "Presolv done...", as texts (the blank in front and the padding dropped).
 std::vector<std::string> step_lines();
+// The same for the first block between the lines `open` and `close`
+// (texts, e.g. "Process: aggregator" and "Aggregator done...").
+std::vector<std::string> block_lines(const std::string& open, const std::string& close);
 // True when the presolve logged `text` since the engine was made fresh.
 bool was_logged(const std::string& text);
 

@@ -3,8 +3,8 @@
 // that leaves the loop, the row types and right-hand sides around the
 // aggregator, the borrowed descriptors it gets and a column file it hands
 // back in other storage, the held-back scaling of integer columns, the
-// second-stage scaling, the crossed bounds left at the end, and the loud
-// stand-ins of the steps not built yet.
+// second-stage scaling, the crossed bounds left at the end; and the cycle
+// with the real steps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/logwr.h"
 #include "engine/core/memview.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
@@ -451,31 +450,29 @@ TEST_F(PresolveCycle, BoundsCrossedBeyondToleranceAtTheEndGiveResultFour) {
   }
 }
 
-TEST_F(PresolveCycle, StandInsFailLoudlyAndAbandonThePresolve) {
-  struct Case {
-    const char* name;
-    int mask, scale, room;
-    const char* routine;
-  };
-  const Case cases[] = {
-      {"scaling", 0, 2, -1, "scaling"},
-      {"dependent rows", 0x200, 0, -1, "deprows"},
-      {"sparser", 0x400, 0, -1, "sparser"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+TEST_F(PresolveCycle, WithTheRealStepsTheCycleRunsThroughAndKeepsTheOptimum) {
+  // Every reduction, the scaling and every aggregator step on the cycle's
+  // LP and on one with a dependent equality row and a row that holds
+  // another's pattern.
+  lpkit::DenseLp wider(5, 4);
+  wider.c = {0, 1, 2, -1, 1};
+  wider.row(1, 3, 3, {1, 1, 2, 0});
+  wider.row(2, 6, 6, {2, 2, 4, 0});
+  wider.row(3, -kInf, 9, {1, 1, 2, 1});
+  wider.row(4, 1, kInf, {0, 1, 0, 1});
+  wider.row(5, -kInf, 5, {1, 0, 0, -1});
+  wider.lb = {0, 0, 0, 0, -kInf};
+  wider.ub = {0, 4, kInf, 6, 8};
+  for (const lpkit::DenseLp& lp : {cycle_lp(), wider}) {
     kaldrkit::fresh_engine();
-    Args a = kaldrkit::lay_out(cycle_lp(), {.room = c.room, .mask = c.mask, .scale = c.scale});
-    xlogen();  // the log stream open, so the stand-in's line goes there
+    Args a = kaldrkit::lay_out(lp, {.mask = 383 | 0x600, .scale = 2});
     a.run();
-    EXPECT_EQ(a.result, kPresolveNotBuilt);
-    EXPECT_LT(a.result, 0);
-    EXPECT_NE(a.result, -2);
-    EXPECT_EQ(xrtcod, 6);
-    EXPECT_EQ(xertyp, 500);
-    EXPECT_TRUE(kaldrkit::contains_run(lpkit::captured(),
-                                       {std::string(" - ") + c.routine + " is not built in this version"}));
-    for (const std::string& l : lpkit::captured()) EXPECT_EQ(l.find("Number of rows"), std::string::npos);
+    EXPECT_TRUE(a.result == 0 || a.result == 2) << a.result;
+    EXPECT_EQ(xrtcod, 0);
+    for (const char* line : {"Process: scaling", "Scaling done...", "Aggregator done..."})
+      EXPECT_TRUE(kaldrkit::was_logged(line)) << line;
+    EXPECT_TRUE(kaldrkit::history_matches(lp, a));
+    EXPECT_TRUE(kaldrkit::same_optimum(lp, a));
   }
 }
 
