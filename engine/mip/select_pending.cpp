@@ -1,8 +1,9 @@
-// Stand-ins for the node selection, the node estimate update and the move
-// of nodes to the node file until they are built: each fails loudly. The
-// node fetch reaches the selection for every jump away from the sibling of
-// the child just solved (node selection other than depth-first); the node
-// store reaches the estimate update and the move only when the table fills.
+// Stand-ins for the node selection, the node estimate update and the node
+// table compression until they are built: each fails loudly. The node fetch
+// reaches the selection for every jump away from the sibling of the child
+// just solved (node selection other than depth-first); the node store reaches
+// the estimate update when the table fills, and the node LP solve reaches the
+// compression only inside a search (a node table kept, from the second node on).
 #include "engine/core/placeholder.h"
 #include "engine/mip/mipstate.h"
 
@@ -12,9 +13,9 @@ void xselnd() { xplace("xselnd"); }
 
 void xestup() { xplace("xestup"); }
 
-void xworno(int& k) {
-  (void)k;
-  xplace("xworno");
+void xcmnod(int& mode) {
+  (void)mode;
+  xplace("xcmnod");
 }
 
 }  // namespace orbe

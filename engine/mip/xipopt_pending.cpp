@@ -1,4 +1,4 @@
-// Stand-ins for the integer phase until it is built: each fails loudly, so a
+// Stand-in for the integer phase until it is built: it fails loudly, so a
 // solve never passes the integer phase off as done.
 #include "engine/core/placeholder.h"
 #include "engine/mip/mipstate.h"
@@ -9,7 +9,5 @@ void xipopt(double* base) {
   (void)base;
   xplace("xipopt");
 }
-
-void xclnof() { xplace("xclnof"); }
 
 }  // namespace orbe
