@@ -72,12 +72,39 @@ void undo_trial() {
   xnjstk = 0;
 }
 
+// What the trials overwrite of the node's LP beyond the blocks the list and
+// the basis head are saved in: status words, primal values, basic values,
+// reduced costs, the dual's pricing weights by basis position and the LP
+// status. The status words are kept here rather than in xlpsnp, which holds
+// the root LP's solution that the heuristics take as their reference.
+struct Solution {
+  std::vector<std::int32_t> key;
+  std::vector<double> x, bx, dj, beta;
+  int status = 0;
+  void take() {
+    key.assign(xkey + 1, xkey + 1 + xj);
+    x.assign(xx + 1, xx + 1 + xj);
+    bx.assign(xbxx + 1, xbxx + 1 + xm);
+    dj.assign(xdjsc + 1, xdjsc + 1 + xj);
+    if (xbeta != nullptr) beta.assign(xbeta + 1, xbeta + 1 + xm);
+    status = lpsta;
+  }
+  void put() const {
+    std::copy(key.begin(), key.end(), xkey + 1);
+    std::copy(x.begin(), x.end(), xx + 1);
+    std::copy(bx.begin(), bx.end(), xbxx + 1);
+    std::copy(dj.begin(), dj.end(), xdjsc + 1);
+    if (xbeta != nullptr) std::copy(beta.begin(), beta.end(), xbeta + 1);
+    lpsta = status;
+  }
+};
+
 // The changes an infeasible trial forced, t entries of the trial list, kept
 // at the node (its list in place): a column not yet on the node's list goes
 // on it with the status the trial mark saved; its bounds become the saved
 // ones and its bound bits enter the saved status word, so that later trials
 // and the final restore keep the change.
-void keep_forced(int t) {
+void keep_forced(int t, Solution& node) {
   for (int p = 1; p <= t; ++p) {
     const int c = std::abs(xhstck[p]);
     if (c < 1 || c > xn) continue;
@@ -87,8 +114,8 @@ void keep_forced(int t) {
     }
     xsavlb[c] = xlb[c];
     xsavub[c] = xub[c];
-    const auto saved = static_cast<std::int32_t>(xlpsnp[c]);
-    xlpsnp[c] = (saved & ~kBoundBits) | (xkey[c] & kBoundBits);
+    std::int32_t& saved = node.key[static_cast<std::size_t>(c) - 1];
+    saved = (saved & ~kBoundBits) | (xkey[c] & kBoundBits);
     xpmark[c] = 1;
   }
 }
@@ -98,35 +125,13 @@ void clear_code() {
   xertyp = 0;
 }
 
-// What the trials overwrite of the node's LP solution beyond the saved
-// blocks: primal values, basic values, reduced costs, the dual's pricing
-// weights by basis position and the LP status.
-struct Solution {
-  std::vector<double> x, bx, dj, beta;
-  int status = 0;
-  void take() {
-    x.assign(xx + 1, xx + 1 + xj);
-    bx.assign(xbxx + 1, xbxx + 1 + xm);
-    dj.assign(xdjsc + 1, xdjsc + 1 + xj);
-    if (xbeta != nullptr) beta.assign(xbeta + 1, xbeta + 1 + xm);
-    status = lpsta;
-  }
-  void put() const {
-    std::copy(x.begin(), x.end(), xx + 1);
-    std::copy(bx.begin(), bx.end(), xbxx + 1);
-    std::copy(dj.begin(), dj.end(), xdjsc + 1);
-    if (xbeta != nullptr) std::copy(beta.begin(), beta.end(), xbeta + 1);
-    lpsta = status;
-  }
-};
-
 // How the trials of one column ended.
 enum class Trials { kDone, kEmpty, kStop };
 
 // Both trials of column j at branching value b and fractional part f
 // against the node's value z0: kEmpty when the node turned out empty, kStop
 // when a stop was requested during a trial (no observation from it).
-Trials try_column(int j, int b, double f, double z0, Lists& lists) {
+Trials try_column(int j, int b, double f, double z0, Lists& lists, Solution& node) {
   for (int s = 1; s >= -1; s -= 2) {
     // The trial child on the trial list, solved and undone.
     lists.trial();
@@ -178,7 +183,7 @@ Trials try_column(int j, int b, double f, double z0, Lists& lists) {
         xnfix = permanent;
         result = xrtcod;
       }
-      keep_forced(lists.node());
+      keep_forced(lists.node(), node);
       clear_code();
       return result == 7 ? Trials::kEmpty : Trials::kDone;
     }
@@ -193,11 +198,10 @@ Trials try_column(int j, int b, double f, double z0, Lists& lists) {
 
 void xpcsbi(double* a) {
   (void)a;  // the simplex driver works on the LP in place
-  // 1. The node's state: status words, column bounds, trial marks, the
-  //    fractional list and the basis head, the solution vectors.
+  // 1. The node's state: column bounds, trial marks, the fractional list and
+  //    the basis head, the status words and the solution vectors.
   const int level = xoutlv;
   if (level > 0) xoutlv = level - 1;
-  for (int v = 1; v <= xj; ++v) xlpsnp[v] = xkey[v];
   for (int j = 1; j <= xn; ++j) {
     xsavlb[j] = xlb[j];
     xsavub[j] = xub[j];
@@ -231,12 +235,11 @@ void xpcsbi(double* a) {
     if (j < 1 || j > xn || xjstat[j] > 0 || xpcinl[j] == 1) continue;
     xpcinl[j] = 1;
     ++tried;
-    end = try_column(j, branchrules::as_value(xflrtl(xxint[j])), xfrac[k], z0, lists);
+    end = try_column(j, branchrules::as_value(xflrtl(xxint[j])), xfrac[k], z0, lists, solution);
   }
   const bool empty = end == Trials::kEmpty;
   // 5. The node's LP state back; its factors are stale.
   if (!empty) {
-    for (int v = 1; v <= xj; ++v) xkey[v] = static_cast<std::int32_t>(xlpsnp[v]);
     for (int i = 1; i <= xm; ++i) {
       xlink[i] = xapinf[i];
       xh[i] = xaminf[i];

@@ -42,7 +42,7 @@ constexpr float kUntouched = -1.0f;  // a pseudo cost no observation wrote
 // The LP state xpcsbi must hand back as it found it.
 struct LpState {
   std::vector<std::int32_t> key, head, link;
-  std::vector<double> frac, x, bx, dj;
+  std::vector<double> frac, x, bx, dj, reference;
   int nfrac, njstk;
   double obj;
   int outlv, lptyp, djscl;
@@ -55,6 +55,7 @@ struct LpState {
     s.x.assign(xx + 1, xx + 1 + xj);
     s.bx.assign(xbxx + 1, xbxx + 1 + xm);
     s.dj.assign(xdjsc + 1, xdjsc + 1 + xj);
+    s.reference.assign(xlpsnp + 1, xlpsnp + 1 + xj);
     s.nfrac = xnfrac;
     s.njstk = xnjstk;
     s.obj = xlpobj;
@@ -79,6 +80,8 @@ void expect_restored(const LpState& was, const std::vector<int>& forced = {}) {
   }
   EXPECT_EQ(now.head, was.head);
   EXPECT_EQ(now.bx, was.bx);
+  // The heuristics' reference solution is not the trials' scratch.
+  EXPECT_EQ(now.reference, was.reference);
   EXPECT_EQ(now.nfrac, was.nfrac);
   EXPECT_EQ(now.link, was.link);
   EXPECT_EQ(now.frac, was.frac);
@@ -109,6 +112,7 @@ using Trial = std::pair<int, int>;
 struct Outcome {
   int rc = 0, lpsta = 0;
   double rise = 0.0;  // objective over the node's
+  int ertyp = -1;     // -1: 1 with rc 1 (the limit), 41 with rc 6, else 0
 };
 
 // Stand-in simplex methods: every dual run is a trial of xpcsbi, its outcome
@@ -137,7 +141,7 @@ struct Scripted {
   static void follow() {
     xcalps = 0;
     xrtcod = last.rc;
-    xertyp = last.rc == 1 ? 1 : last.rc == 6 ? 41 : 0;
+    xertyp = last.ertyp >= 0 ? last.ertyp : last.rc == 1 ? 1 : last.rc == 6 ? 41 : 0;
     lpsta = last.lpsta;
     xlpobj = z0 + last.rise;
     // The run's own scratch, as a real one leaves it.
@@ -177,6 +181,7 @@ class StrongBranching : public ::testing::Test {
     xoutlv = 2;
     xlptyp = 0;
     xdjscl = 1;
+    for (int v = 1; v <= xj; ++v) xlpsnp[v] = 0.25 * v;
     xsimth = SimplexMethods{Scripted::follow, Scripted::trial, Scripted::noop};
     Scripted::ran.clear();
     Scripted::limits.clear();
@@ -239,7 +244,7 @@ TEST_F(StrongBranching, ScriptedTrialsStoreTheirGainsByDirection) {
   }
 }
 
-TEST_F(StrongBranching, ScriptedSkipsLimitsAndSettings) {
+TEST_F(StrongBranching, ScriptedSkipsLimitsAndStops) {
   scripted_node();
   // Column 4 was tried before (down count 1), column 2 is fixed; column 1
   // has many observations and is tried again, its down count set to 1.
@@ -268,6 +273,19 @@ TEST_F(StrongBranching, ScriptedSkipsLimitsAndSettings) {
   xpcsbi(xmbase);
   ASSERT_FALSE(Scripted::limits.empty());
   for (int limit_seen : Scripted::limits) EXPECT_EQ(limit_seen, std::max(xj / 2 + xm, xmitip));
+  // A stop requested during a trial ends the trials; the stopped trial
+  // teaches nothing.
+  lpkit::fresh_engine();
+  scripted_node();
+  Scripted::script = {{{4, -1}, {1, 5, 0.5, 10}}};
+  const LpState was = LpState::take();
+  xpcsbi(xmbase);
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(Scripted::ran, (std::vector<Trial>{{4, 1}, {4, -1}}));
+  EXPECT_FLOAT_EQ(xpcu[4], 0.0f);
+  EXPECT_EQ(xpcl[4], kUntouched);
+  EXPECT_EQ(xpcinl[2], 0);
+  expect_restored(was);
 }
 
 TEST_F(StrongBranching, ScriptedInfeasibleChildForcesTheOtherSide) {
@@ -318,6 +336,7 @@ void set_up(const lpkit::DenseLp& lp) {
   ASSERT_EQ(lpsta, 0);
   xbbphs = 1;
   for (int j = 1; j <= xn; ++j) xpcl[j] = xpcu[j] = kUntouched;
+  for (int v = 1; v <= xj; ++v) xlpsnp[v] = 0.25 * v;
 }
 
 // A child of `lp`: column j with its bounds replaced.
