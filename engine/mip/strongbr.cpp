@@ -144,6 +144,7 @@ Trials try_column(int j, int b, double f, double z0, Lists& lists, Solution& nod
       return Trials::kDone;
     }
     xsiplx();
+    // The simplex uses the row states of node bound reduction as scratch.
     std::fill(xwork + 1, xwork + 1 + std::max(xm, 0), 0);
     const int rc = xrtcod, status = lpsta;
     const double z = xlpobj;

@@ -3,7 +3,8 @@
 // limits, skipped columns, the trial list, the settings the trials run
 // with), then real node LPs after the integer set-up: gains against fresh
 // solves of each trial child, a child found infeasible forcing the other
-// side at the node, a node left empty, and the node LP that follows.
+// side at the node, a node left empty, and the node LP that follows, also
+// on random MIPs against cold solves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -488,6 +490,52 @@ TEST_F(StrongBranching, NodeLeftEmptyByTheForcedChange) {
   EXPECT_EQ(xsblim, 0);
   EXPECT_EQ(xpcu[1], kUntouched);
   EXPECT_EQ(xpcl[1], kUntouched);
+}
+
+TEST_F(StrongBranching, NextNodeLpAgreesWithAColdSolveOnRandomMips) {
+  // Small random MIPs at their root: after the trials (forced changes
+  // included) the node LP from the node's basis reaches the value of a cold
+  // solve over the node's bounds, or both find it infeasible.
+  std::mt19937 gen(20261227);
+  int checked = 0, forced = 0, empty = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    lpkit::DenseLp lp = boundkit::random_mip(gen, 5, 8, false);
+    lpkit::fresh_engine();
+    if (phasekit::prepare(lp, [] { xpcini = 2; }) != 0) continue;
+    xipini(xmbase);
+    if (xrtcod != 0 || lpsta != 0 || xnfrac == 0) continue;
+    xbbphs = 1;
+    const int njstk = xnjstk;
+    xpcsbi(xmbase);
+    if (xrtcod == 7) {
+      ++empty;
+      continue;
+    }
+    ASSERT_EQ(xrtcod, 0);
+    forced += xnjstk > njstk ? 1 : 0;
+    xzubnd = xinf;
+    xslvlp(xmbase);
+    const int rc = xrtcod;
+    ASSERT_TRUE(rc == 0 || rc == 7 || rc == 8) << rc;
+    const double value = xlpobj;
+    lpkit::DenseLp node = lp;
+    for (int j = 1; j <= xn; ++j) {
+      node.lb[j] = own(j, xlb[j]);
+      node.ub[j] = own(j, xub[j]);
+    }
+    int status = -1;
+    const double cold = phasekit::cold_optimum(node, &status);
+    if (rc == 7) {
+      EXPECT_EQ(status, 1);
+    } else {
+      ASSERT_EQ(status, 0);
+      EXPECT_NEAR(value, lp.maximise ? -cold : cold, 1e-6 * std::max(1.0, std::fabs(cold)));
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 10);
+  EXPECT_GE(forced, 1);
 }
 
 }  // namespace
