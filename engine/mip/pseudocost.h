@@ -9,5 +9,7 @@ namespace orbe {
 // 0; with xpcini 1 both costs |xcost(j)| as the LP holds it, rounded to
 // single precision, otherwise 0.
 void xpcset();
+// Recomputes the node estimates from the pseudo-cost sections of the records.
+void xgetpc();
 
 }  // namespace orbe
