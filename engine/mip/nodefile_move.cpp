@@ -86,9 +86,9 @@ void write_failed(const Taken& t) {
 
 void write_node(int n, const Gen& g) {
   xrtcod = xertyp = 0;
-  // 1. The record.
+  // 1. The record, which must lie in the save area.
   const int len = record_length(n, g);
-  if (len < 1) {
+  if (len < 1 || xnodrc[n] < 1 || static_cast<std::int64_t>(xnodrc[n]) + len - 1 > xmaxni) {
     xrtcod = 6;
     xertyp = 2023;
     return trace3(g.write_trace, n);

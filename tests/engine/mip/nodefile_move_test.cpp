@@ -119,6 +119,27 @@ TEST(NodeFileMove, OnlyNodesBeatingTheStartValueAndFewerThanAskedAreFine) {
   EXPECT_EQ(xertyp, 764);
 }
 
+TEST(NodeFileMove, ANodeWithoutRecordEndsTheMove) {
+  ndfkit::fresh();
+  ndfkit::Table t(20, 1000);
+  t.add(4.0, 1.0, 0.0, 10);
+  t.add(5.0, 1.0, 0.0, 10);
+  xnodle[2] = 0;
+  xoutlv = 2;
+  int k = 2;
+  xworno(k);
+  EXPECT_EQ(xrtcod, 6);
+  EXPECT_EQ(xertyp, 2023);
+  EXPECT_EQ(xndfnn, 0);
+  EXPECT_GT(xnodrc[1], 0);
+  EXPECT_TRUE(mipkit::lines_with("nodes to disk").empty());
+  // A record reaching past the save area is refused the same way.
+  xnodle[2] = 1000;
+  int n = 2;
+  xwrino(n);
+  EXPECT_EQ(xertyp, 2023);
+}
+
 TEST(NodeFileMove, PartitionCases) {
   struct Case {
     int k;
