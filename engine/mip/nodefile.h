@@ -84,8 +84,15 @@ void xrstnoo();
 
 // ---- the saved tree ----
 // Restores a tree saved in the reserved records 2 .. xmemmb of the file.
-// xrtcod 0; 3 with 31; 6 with 2024 (a count beyond its array or the area)
-// or 2025 (no reserved area); 2 with 7 or 12 when the table cannot take it.
+// Each item starts on a record of its own, from record 2 on: 432 words of
+// engine state (the first the undo list's length; the others are not
+// restored), the undo list, xjstat (xn words), the bounds and the
+// infeasibilities (xnnode reals each), the record starts (xnnode words) and
+// the save area (xnodpt words); record xmemmb holds xnnode, xnodpt and
+// nodac. Nodes the table cannot hold go to the file from the last slot down.
+// xrtcod 0; 3 with 31; 6 with 2024 (a count beyond its array, or an item
+// reaching record xmemmb) or 2025 (no reserved area or no node table); 2
+// with 7 or 12 when the table cannot take the tree.
 void xtbrst();
 
 // ---- record transfers and layouts shared by the routines above ----
