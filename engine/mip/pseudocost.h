@@ -16,8 +16,6 @@ namespace orbe {
 // 0; with xpcini 1 both costs |xcost(j)| as the LP holds it, rounded to
 // single precision, otherwise 0.
 void xpcset();
-// Recomputes the node estimates from the pseudo-cost sections of the records.
-void xgetpc();
 
 // Mean pseudo cost over the integer columns (xkey bit 19) with an
 // observation: mode 1 xpcl over those with a down count, otherwise xpcu over
