@@ -14,6 +14,7 @@
 #include "engine/lu/basis.h"
 #include "engine/mip/branchrules.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/setbr.h"
 
 namespace orbe {
 
@@ -37,8 +38,14 @@ void xbrsel(double* a) {
   if (xrtcod == 6 || (xrtcod == 7 && (xbrheu == 6 || xbrheu == 10))) return leave();
   xrtcod = 0;
   if (xjbrvar != 0) return leave();
-  // 3. No rule chose: the first free integer column, split at its lower bound.
+  // 3. No rule chose: the first free integer column, split at its lower
+  //    bound; with none left, a violated set must still be enforced (rules 4
+  //    and 6 never look at sets), so the first one that splits is taken.
   xbrfbk();
+  if (xrtcod == -1 && xnsvio > 0) {
+    xbrsvf();
+    if (xjbrvar == 0) xrtcod = -1;
+  }
   leave();
 }
 
@@ -102,11 +109,7 @@ void xbrfbd(int& dir) {
 
 void xbrcst(int& dir) {
   xjbrvar = 0;
-  if (xnsvio > 0) {
-    int rule = dir < 0 ? 0 : 1;
-    xbrsos(rule);
-    return;
-  }
+  if (xsetfs(dir < 0 ? 0 : 1)) return;
   // Only binaries compete while one is fractional.
   const bool binaries = xnfrbn > 0;
   const int j = cost_pass(dir, binaries ? xnfrbn : xnfrgn, binaries);
@@ -115,11 +118,7 @@ void xbrcst(int& dir) {
 
 void xbrfrc() {
   xjbrvar = 0;
-  if (xnsvio > 0) {
-    int rule = 2;
-    xbrsos(rule);
-    return;
-  }
+  if (xsetfs(2)) return;
   int pick = 0;
   double best = -xinf, best_cost = xinf;
   const auto take = [&](int j, double key, double c) {
@@ -160,13 +159,7 @@ void xbrbin() {
   for (int k = 1; k <= xnfrac; ++k) {
     const int j = column(k);
     if (j == 0 || xjstat[j] != 0) continue;
-    // Once a first-class column is seen, the plain ones no longer compete.
-    if (xkey[j] & kKeyFirstClass) {
-      if (!first_class) best = -xinf;
-      first_class = true;
-    } else if (first_class) {
-      continue;
-    }
+    if (!class_competes(j, first_class, best)) continue;
     const double key = cost(j), d = distance(j);
     if (key - best > xtolzr || (std::fabs(key - best) <= xtolzr && d > best_d)) {
       pick = j;

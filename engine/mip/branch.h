@@ -32,9 +32,11 @@ inline constexpr std::int32_t kKeyFirstClass = 0x20000000;
 //   0 xbrcst(-1)  1 xbrcst(+1)  2 xbrfrc  3 xbrbin  4 xbrpri  5 xbrpcw
 //   6 xbrrel (7 returned at once)  7 xbrclq (after xgetcl when xnfrbn < 0)
 //   8, 9 no rule  10 xbrbin (7 returned at once).
-// When no rule chose, the fallback xbrfbk. xrtcod 0 with xjbrvar not 0; 7
-// when rule 6 (or 10) proved the node infeasible; -1 when no free integer
-// column is left; 6 when a rule failed with a message. Trace " - xbrsel: rc
+// When no rule chose, the fallback xbrfbk, and with no free integer column
+// left the first violated set that splits (xbrsvf, engine/mip/setbr.h).
+// xrtcod 0 with xjbrvar not 0; 7 when rule 6 (or 10) proved the node
+// infeasible; -1 when nothing is left to split; 6 when a rule failed with a
+// message. Trace " - xbrsel: rc
 // j value" at xoutlv >= 3.
 void xbrsel(double* a);
 // The rule of xbrheu alone: xbrsel's table without the clique preparation
@@ -82,12 +84,23 @@ void xbrcla();
 void xbrpcw();
 
 // ---- rules of reliability, set and clique branching ----
-// Rule 6, reliability branching with strong branching on the columns whose
-// pseudo costs rest on few observations; xrtcod 7 when the node is empty.
+// Rule 6, reliability branching (engine/mip/brrel.h): pseudo-cost scores,
+// strong branching on the candidates with at most 4 observations in a
+// direction, forced changes after infeasible trials. xrtcod 0 (a choice
+// whenever a free column is fractional), 7 when the node is empty, or the
+// failing code of a trial solve. xjbrvar = +-j by j's own estimates,
+// xbrval = floor(v + xtolin), xerre1 = v - trunc(v).
 void xbrrel(double* a);
-// Rule 7, clique branching.
+// Rule 7, clique branching (engine/mip/clqbr.h): violated sets as rule 3
+// takes them; else the clique entries before the free binaries (first-class
+// columns first), by key, ties to the larger tie value; else the free
+// general columns by cost. A clique: xjbrvar = xn + q (q - xn for a negative
+// mark q), xbrval = the clique; a column: -j, floor(v + xtolin).
 void xbrclq();
-// Prepares the clique entries of the fractional list for rule 7.
+// Prepares the clique entries of the fractional list for rule 7: per free
+// set-member column its free clique with the most free literals (at least
+// 10, 2 of them fractional), split by the literals' weighted mean position.
+// xrtcod 6 with 2040 when a clique has no free literal before its split.
 void xgetcl();
 // The set pass of rule `rule` (0 to 3, 5 and 7) over the violated special
 // ordered sets (and, for rule 5 with xclsos 1, the clique-marked rows): the

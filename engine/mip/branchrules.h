@@ -12,6 +12,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
+#include "engine/mip/branch.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/rcfix.h"
 
@@ -99,6 +100,18 @@ int largest_pass(KeyFn key) {
     }
   }
   return pick;
+}
+
+// The two classes of rules 3 and 7 over free binary j: once a first-class
+// column (kKeyFirstClass) is seen the plain ones no longer compete (false),
+// and the first first-class column resets the comparison value `best`.
+inline bool class_competes(int j, bool& first_class, double& best) {
+  if (xkey[j] & kKeyFirstClass) {
+    if (!first_class) best = -xinf;
+    first_class = true;
+    return true;
+  }
+  return !first_class;
 }
 
 // A pseudo-cost score with the sign of its branching.

@@ -281,24 +281,6 @@ TEST_F(Branching, FallbackEnds) {
   EXPECT_EQ(xjbrvar, 0);
 }
 
-TEST_F(Branching, RulesNotYetAvailableFailLoudly) {
-  // Reliability branching and violated sets reach their stand-ins, whose
-  // failure ends the choice.
-  Case c{"", [] {}, {{1, 0.5, 'b'}}, {0, 0, 0}};
-  for (int r : {6, 7}) {
-    put(c);
-    xbrheu = r;
-    if (r == 7) xnfrbn = -xnfrbn;
-    xbrsel(xmbase);
-    EXPECT_EQ(xrtcod, 6) << r;
-  }
-  put(c);
-  xnsvio = 1;
-  xbrheu = 5;
-  xbrsel(xmbase);
-  EXPECT_EQ(xrtcod, 6);
-}
-
 TEST_F(Branching, OlderRuleForms) {
   const auto with = [](int d, void (*f)(int&)) {
     return [d, f] {

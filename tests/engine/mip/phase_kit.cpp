@@ -8,6 +8,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/lu/basis.h"
 #include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/strategy.h"
@@ -57,6 +58,55 @@ int read_sets_model() {
   mpskit::model_file("sets.mps", kSetsModel);
   xinmps();
   return xrtcod;
+}
+
+LpState LpState::take() {
+  using namespace orbe;
+  LpState s;
+  s.key.assign(xkey + 1, xkey + 1 + xj);
+  s.head.assign(xh + 1, xh + 1 + xm);
+  s.link.assign(xlink + 1, xlink + 1 + xnfrac);
+  s.frac.assign(xfrac + 1, xfrac + 1 + xnfrac);
+  s.x.assign(xx + 1, xx + 1 + xj);
+  s.bx.assign(xbxx + 1, xbxx + 1 + xm);
+  s.dj.assign(xdjsc + 1, xdjsc + 1 + xj);
+  s.reference.assign(xlpsnp + 1, xlpsnp + 1 + xj);
+  s.lb.assign(xlb + 1, xlb + 1 + xj);
+  s.ub.assign(xub + 1, xub + 1 + xj);
+  s.nfrac = xnfrac;
+  s.njstk = xnjstk;
+  s.obj = xlpobj;
+  s.outlv = xoutlv;
+  s.lptyp = xlptyp;
+  s.djscl = xdjscl;
+  s.status = lpsta;
+  return s;
+}
+
+bool LpState::operator==(const LpState& o) const {
+  return key == o.key && head == o.head && link == o.link && frac == o.frac && x == o.x && bx == o.bx &&
+         dj == o.dj && reference == o.reference && lb == o.lb && ub == o.ub && nfrac == o.nfrac &&
+         njstk == o.njstk && obj == o.obj && outlv == o.outlv && lptyp == o.lptyp && djscl == o.djscl &&
+         status == o.status;
+}
+
+lpkit::DenseLp with_bounds(lpkit::DenseLp lp, int j, double lb, double ub) {
+  lp.lb[j] = lb;
+  lp.ub[j] = ub;
+  return lp;
+}
+
+lpkit::DenseLp mixed_mip() {
+  constexpr double kInf = lpkit::kInf;
+  lpkit::DenseLp lp(3, 5);
+  lp.row(1, -kInf, 7.5, {2, 3, 1, 1, 2});
+  lp.row(2, -kInf, 9.7, {4, 1, 2, 3, 1});
+  lp.row(3, -kInf, 11.3, {1, 4, 5, 2, 3});
+  lp.c = {0, -5, -4, -3, -2, -3};
+  lp.lb = {0, 0, 0, 0, 0, 0};
+  lp.ub = {0, 1, 1, 1, 10, 10};
+  lp.type = {0, 1, 1, 1, 1, 1};
+  return lp;
 }
 
 int prepare(const lpkit::DenseLp& lp, const std::function<void()>& configure) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,29 @@ int ready(bool maximise);
 int read_sets_model();
 // Simplex iterations the LP driver took for the relaxation in the last ready().
 int relaxation_iterations();
+
+// `lp` with the bounds of column j replaced (a child of a branching).
+lpkit::DenseLp with_bounds(lpkit::DenseLp lp, int j, double lb, double ub);
+// min -5x1 - 4x2 - 3x3 - 2y1 - 3y2 over binaries x1 .. x3 and integers
+// y1, y2 on [0, 10]:
+//   2x1 + 3x2 +  x3 +  y1 + 2y2 <= 7.5
+//   4x1 +  x2 + 2x3 + 3y1 +  y2 <= 9.7
+//    x1 + 4x2 + 5x3 + 2y1 + 3y2 <= 11.3
+// whose relaxation has binary and general columns fractional.
+lpkit::DenseLp mixed_mip();
+
+// What a node's LP state is made of, for tests that a routine hands it back
+// as it found it: status words, basis head, fractional list, primal, basic
+// and reduced-cost values, the heuristics' reference values, column bounds,
+// counts, the LP value, lpsta and the settings the trials change.
+struct LpState {
+  std::vector<std::int32_t> key, head, link;
+  std::vector<double> frac, x, bx, dj, reference, lb, ub;
+  int nfrac = 0, njstk = 0, outlv = 0, lptyp = 0, djscl = 0, status = 0;
+  double obj = 0.0;
+  static LpState take();
+  bool operator==(const LpState& o) const;
+};
 
 // The optimum (user's sense) of `lp` with every column continuous, from a
 // fresh engine through the solve entry; the status goes to *status when given.

@@ -41,32 +41,7 @@ using namespace orbe;
 constexpr double kInf = lpkit::kInf;
 constexpr float kUntouched = -1.0f;  // a pseudo cost no observation wrote
 
-// The LP state xpcsbi must hand back as it found it.
-struct LpState {
-  std::vector<std::int32_t> key, head, link;
-  std::vector<double> frac, x, bx, dj, reference;
-  int nfrac, njstk;
-  double obj;
-  int outlv, lptyp, djscl;
-  static LpState take() {
-    LpState s;
-    s.key.assign(xkey + 1, xkey + 1 + xj);
-    s.head.assign(xh + 1, xh + 1 + xm);
-    s.link.assign(xlink + 1, xlink + 1 + xnfrac);
-    s.frac.assign(xfrac + 1, xfrac + 1 + xnfrac);
-    s.x.assign(xx + 1, xx + 1 + xj);
-    s.bx.assign(xbxx + 1, xbxx + 1 + xm);
-    s.dj.assign(xdjsc + 1, xdjsc + 1 + xj);
-    s.reference.assign(xlpsnp + 1, xlpsnp + 1 + xj);
-    s.nfrac = xnfrac;
-    s.njstk = xnjstk;
-    s.obj = xlpobj;
-    s.outlv = xoutlv;
-    s.lptyp = xlptyp;
-    s.djscl = xdjscl;
-    return s;
-  }
-};
+using phasekit::LpState;
 
 // The node's LP as before, apart from the undo list, which only a forced
 // change lengthens, and the status words of `forced` columns.
@@ -341,32 +316,8 @@ void set_up(const lpkit::DenseLp& lp) {
   for (int v = 1; v <= xj; ++v) xlpsnp[v] = 0.25 * v;
 }
 
-// A child of `lp`: column j with its bounds replaced.
-lpkit::DenseLp child(lpkit::DenseLp lp, int j, double lb, double ub) {
-  lp.lb[j] = lb;
-  lp.ub[j] = ub;
-  return lp;
-}
-
-// min -5x1 - 4x2 - 3x3 - 2y1 - 3y2 over binaries x1 .. x3 and integers
-// y1, y2 on [0, 10]:
-//   2x1 + 3x2 +  x3 +  y1 + 2y2 <= 7.5
-//   4x1 +  x2 + 2x3 + 3y1 +  y2 <= 9.7
-//    x1 + 4x2 + 5x3 + 2y1 + 3y2 <= 11.3
-lpkit::DenseLp mixed() {
-  lpkit::DenseLp lp(3, 5);
-  lp.row(1, -kInf, 7.5, {2, 3, 1, 1, 2});
-  lp.row(2, -kInf, 9.7, {4, 1, 2, 3, 1});
-  lp.row(3, -kInf, 11.3, {1, 4, 5, 2, 3});
-  lp.c = {0, -5, -4, -3, -2, -3};
-  lp.lb = {0, 0, 0, 0, 0, 0};
-  lp.ub = {0, 1, 1, 1, 10, 10};
-  lp.type = {0, 1, 1, 1, 1, 1};
-  return lp;
-}
-
 TEST_F(StrongBranching, GainsAreTheRisesOfFreshSolvesOfEachChild) {
-  const lpkit::DenseLp lp = mixed();
+  const lpkit::DenseLp lp = phasekit::mixed_mip();
   // 1. The root's fractional columns and their children, solved afresh.
   set_up(lp);
   const int n = xnfrac;
@@ -388,9 +339,9 @@ TEST_F(StrongBranching, GainsAreTheRisesOfFreshSolvesOfEachChild) {
     const int j = cols[k];
     const double b = std::floor(vals[k] + xtolin);
     int status = -1;
-    down[k] = phasekit::cold_optimum(child(lp, j, lp.lb[j], b), &status);
+    down[k] = phasekit::cold_optimum(phasekit::with_bounds(lp, j, lp.lb[j], b), &status);
     ASSERT_EQ(status, 0) << j;
-    up[k] = phasekit::cold_optimum(child(lp, j, b + 1, lp.ub[j]), &status);
+    up[k] = phasekit::cold_optimum(phasekit::with_bounds(lp, j, b + 1, lp.ub[j]), &status);
     ASSERT_EQ(status, 0) << j;
   }
   // 2. The root again, strong branching without an iteration limit.

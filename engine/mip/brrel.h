@@ -1,0 +1,26 @@
+// engine/mip/brrel.h — branching rule 6, reliability branching: pseudo-cost
+// scores, and strong branching on the columns whose pseudo costs rest on
+// few observations (xbrrel, declared with the other rules in
+// engine/mip/branch.h).
+//
+// A column is reliable when both its down and its up count exceed 4. The
+// unreliable candidates are tried in the order of their pseudo-cost scores:
+// each gets a down trial (x <= floor(v)) and an up trial (x >= floor(v) + 1),
+// short dual-simplex LPs whose rises over the node's value score the
+// candidate and are averaged into its pseudo costs (by true direction, per
+// unit of the fractional part f moved: down gain / f, up gain / (1 - f)).
+// The trials stop after four scored candidates in a row that did not beat
+// the best. A trial child found infeasible forces the other side at the node
+// (on its undo list) and runs node bound reduction from the column.
+#pragma once
+
+#include "engine/mip/lsub_pending.h"
+
+namespace orbe {
+
+// The trial LP solve of rule 6 over the current bounds, with the codes of
+// xlsub (7 infeasible or cut off, 0 fractional or failed, 8 or 9 integral
+// and recorded); a test may point it at a solve of its own.
+inline void (*xrltry)(double* work) = xlsub;
+
+}  // namespace orbe
