@@ -159,6 +159,7 @@ inline double xntsav = -0.1;            // slot count the next allocation starts
 inline int xnjstk = 0;         // entries of the undo list xjstck (the first xnfix of them permanent root fixings)
 inline int xbdinc = 0;         // columns listed in the change list (first half of xmipwo)
 inline int xdvact = 0;         // dive state: -1 local search off, 0 no dive running, 1 a dive or local search runs
+inline int xdvnsb = 0;         // last word of the save area held below a running dive or local search (set at its start)
 
 // ---- fractional list of the last tested LP solution (xteslp) ----
 // Its count is xnfrac (engine/lu/basis.h); the columns are xlink(1 .. xnfrac)
@@ -203,6 +204,7 @@ inline int xnfix = 0;          // permanent root fixings: the first entries of t
 inline int xnfrb = 0;          // fractional integer columns before root processing
 inline int xnfra = 0;          // fractional integer columns after root processing
 inline int xndfnn = 0;         // nodes held in the node file
+inline double xndfbd = 1e20;   // smallest bound of the nodes in the node file (set by the node file's moves and reloads)
 inline double xndfsz = 0.0;    // size of the node file in megabytes
 inline int xndfio = 0;         // input and output operations on the node file
 inline int xntcmp = 0;         // node table compressions
