@@ -379,6 +379,7 @@ void xhrss(double* work) {
         return;
       }
       xhadst = -1;
+      rc = 0;
       fixed = fixed_at_lp = 0;
       continue;
     }
