@@ -487,6 +487,19 @@ void xhrcfx() {
   xnodpt = xnsabs = static_cast<int>(last);
 }
 
+void xhfrac() {
+  // The list has the room of its block (two entries per element).
+  const std::int64_t room = 2 * static_cast<std::int64_t>(xblktb[61].len);
+  xnfrac = 0;
+  for (int j = 1; j <= xn; ++j) {
+    if (xjstat[j] >= 1) continue;
+    xx[j] = xlpsnp[j] * unit(j);
+    if (xjstat[j] == -1) continue;
+    xxint[j] = xlpsnp[j];
+    if (std::fabs(xlpsnp[j] - std::round(xlpsnp[j])) > xtolin && xnfrac < room) xlink[++xnfrac] = j;
+  }
+}
+
 void xhunfx() {
   if (xnodei == nullptr || xnsabs <= xsnend) return;
   const std::int64_t n = xnodei[xsnend + 1];

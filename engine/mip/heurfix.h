@@ -85,6 +85,11 @@ void xhfxnb(int& n7, int& nroot);
 // xmaxni - xrecmx is not written: the fixings are undone to xnfix and xhnnbf
 // is 0. xrtcod 0.
 void xhrcfx();
+// Rebuilds the fractional list from the reference solution: every column
+// with xjstat below 1 takes its value xlpsnp (scaled) into xx, the integer
+// ones also into xxint, and those farther than xtolin from an integer form
+// xlink(1 .. xnfrac), in column order.
+void xhfrac();
 // Undoes the nonbasic fixing from its record (none when xnsabs <= xsnend):
 // every column's status, bounds and root bounds as they were, the fixed bit
 // cleared and the free bit from its bounds. xrtcod 6 with 2018 for a damaged

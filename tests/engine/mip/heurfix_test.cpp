@@ -268,6 +268,51 @@ TEST_F(Fixing, TotalRounding) {
   }
 }
 
+// The heuristic's preliminary rounding as its driver runs it: the integral
+// integer columns of the reference solution fixed there, the dive over the
+// fractional ones; when it succeeds the LP over its bounds is integral and
+// its solution sound (it does on this model). After the undo the fractional list rebuilt from the
+// reference solution is the root LP's.
+TEST_F(Fixing, PreliminaryRoundingAndDive) {
+  for (int scale : {0, 2}) {
+    SCOPED_TRACE("xscale " + std::to_string(scale));
+    lpkit::fresh_engine();
+    start(knapsacks(), scale, 6);
+    std::vector<int> root_list(xlink + 1, xlink + xnfrac + 1);
+    std::sort(root_list.begin(), root_list.end());
+    ASSERT_FALSE(root_list.empty());
+    for (int j = 1; j <= xn; ++j) {
+      if (xjstat[j] >= 1 || xjstat[j] == -1) continue;
+      const double v = xlpsnp[j], r = std::round(v);
+      if (std::fabs(r - v) > xtolin) continue;
+      boundkit::fix(j, r * (xscflg > 1 ? xdscal[j] : 1.0));
+    }
+    int nfrac = -1, row = -1;
+    xhrepr(nfrac, row);
+    EXPECT_EQ(xrtcod, 0);
+    EXPECT_TRUE(boundkit::lists_clean());
+    for (int j = 1; j <= xn; ++j) {
+      EXPECT_GE(xlb[j], xlbsav[j] - 1e-12);
+      EXPECT_LE(xub[j], xubsav[j] + 1e-12);
+    }
+    EXPECT_EQ(nfrac, 0);
+    EXPECT_EQ(row, 0);
+    for (int j = 1; j <= xn; ++j) EXPECT_EQ(xlb[j], xub[j]) << j;  // every column is an integer one
+    xslvlp(xmbase);
+    EXPECT_TRUE(xrtcod == 8 || xrtcod == 9) << xrtcod;
+    EXPECT_EQ(xnints, 1);
+    incumbent_sound();
+    tail();
+    xhfrac();
+    std::vector<int> rebuilt(xlink + 1, xlink + xnfrac + 1);
+    EXPECT_EQ(rebuilt, root_list);
+    for (int j = 1; j <= xn; ++j) {
+      EXPECT_DOUBLE_EQ(xxint[j], xlpsnp[j]);
+      EXPECT_NEAR(xx[j], xlpsnp[j] * (xscflg > 1 ? xdscal[j] : 1.0), 1e-12);
+    }
+  }
+}
+
 // The deferral phase rounds halves away from zero, so a 0-1 column at 0.5
 // goes to its upper bound: on the halves model both go to 1, which the LP
 // accepts as the solution (2); rounding down would be infeasible. A smaller
