@@ -36,6 +36,15 @@ inline float* up_penalty() { return reinterpret_cast<float*>(xmipmk); }
 // Factor between column j's stored values and its own units.
 inline double unit(int j) { return xscflg > 1 ? xdscal[j] : 1.0; }
 
+// The kind of row i for locks and violations: 1 free (or inactive), 2
+// bounded above, 3 bounded below, 4 both; a ranged row, which the model keeps
+// as type 2 with the ranged bit on its logical, is bounded both ways.
+int row_kind(int i) {
+  const int type = xinact[i];
+  if (type == 2 && (xkey[xn + i] & kKeyRanged)) return 4;
+  return type;
+}
+
 // One row against the current column bounds.
 struct RowLook {
   bool violated = false;
@@ -47,7 +56,7 @@ struct RowLook {
 // Row i on side `want` (0: the first side found violated, upper first).
 RowLook look(int i, int want) {
   RowLook r;
-  const int type = xinact[i];
+  const int type = row_kind(i);
   double low = 0.0, high = 0.0;
   const int first = xirp[i], last = xirp[i] + xrentr[i] - 1;
   for (int p = first; p <= last; ++p) {
@@ -307,7 +316,7 @@ void xhlock() {
     const int negative = std::clamp(xjcm[j], first, end);
     int u = 0, w = 0;
     for (int p = first; p < end; ++p) {
-      const int type = xinact[xia[p]];
+      const int type = row_kind(xia[p]);
       const bool positive = p < negative;
       if (type == 4) {
         ++u;
@@ -393,11 +402,18 @@ void xhrepr(int& nfrac, int& row) {
       // 2. The move: a fractional column, or a column of the violated row
       //    (the previous move again when none of its columns qualifies).
       Move m = d.row == 0 ? choose_fractional(d) : choose_repair(d);
-      if (m.j == 0) m = last;
+      const bool again = m.j == 0;
+      if (again) m = last;
       if (m.j == 0) break;
-      // 3.-4. Move it and look at its rows.
+      // 3.-4. Move it and look at its rows. A repeated move need not touch
+      //       the row in hand, which goes back on the list so that it is
+      //       looked at again.
       apply(d, m, it);
       last = m;
+      if (again && d.row != 0 && xaminf[d.row] == 0) {
+        xaminf[d.row] = 1;
+        xapinf[++d.count] = d.row;
+      }
       xhviol(m.j, d.count, d.row, d.side, d.excess, d.frac);
     }
     // 5. Done when nothing is fractional and no row violated.

@@ -34,9 +34,10 @@ inline std::int32_t* xuplck() { return as_ints(xsavub); }
 inline std::int32_t* xdnlck() { return as_ints(xsavlb); }
 
 // Recomputes the locks of every column whose xjstat is below 1 and not -1
-// from the signs of its active entries (a row of type 2 locks a positive
-// coefficient upward and a negative one downward, type 3 the reverse, type 4
-// both ways, free rows nothing); xhlkfr := 1 when one of them has no lock in
+// from the signs of its active entries (a row bounded above locks a positive
+// coefficient upward and a negative one downward, a row bounded below the
+// reverse, an equality or ranged row both ways, free rows nothing); xhlkfr :=
+// 1 when one of them has no lock in
 // some direction, else 0 (0 when xn < 1).
 void xhlock();
 

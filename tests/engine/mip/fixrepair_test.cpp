@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,27 @@ testing::AssertionResult rows_hold(const lpkit::DenseLp& lp) {
   }
   if (why.empty()) return testing::AssertionSuccess();
   return testing::AssertionFailure() << "violated:" << why;
+}
+
+// The undo list above xnfix holds each column at most once, exactly those
+// whose xmarkj is not 1, each with its status at the root, and every column
+// whose bounds or status left the root's (a column may come back to them).
+testing::AssertionResult undo_sound() {
+  const boundkit::Columns& root = boundkit::root();
+  std::vector<int> seen(xn + 1, 0);
+  std::string why;
+  for (int k = xnfix + 1; k <= xnjstk; ++k) {
+    const int j = std::abs(xjstck[k]);
+    if (seen[j]++) why += " twice " + std::to_string(j);
+  }
+  for (int j = 1; j <= xn; ++j) {
+    if ((seen[j] > 0) != (xmarkj[j] != 1)) why += " mark " + std::to_string(j);
+    if (seen[j] > 0 && xmarkj[j] != root.jstat[j]) why += " status " + std::to_string(j);
+    const bool changed = xlb[j] != root.lb[j] || xub[j] != root.ub[j] || xjstat[j] != root.jstat[j];
+    if (changed && seen[j] == 0) why += " unlisted " + std::to_string(j);
+  }
+  if (why.empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << why;
 }
 
 // Locks against a hand table: one row of each type (a free row among them),
@@ -247,6 +269,33 @@ TEST_F(Repair, ViolatedRowWithoutCandidateRepeatsTheMove) {
   EXPECT_TRUE(boundkit::lists_clean());
 }
 
+// A repeated move need not touch the row in hand: that row stays listed, so
+// the dive never reports success while it is violated. (On this model a
+// repeated move of another column once left a violated row behind.)
+TEST_F(Repair, RepeatedMoveKeepsTheRowInHand) {
+  lpkit::DenseLp lp = columns(6, {0, 4, 0, 2, 1}, {1, 0, 1, 1, 0});
+  lp.lb = {0, -1, -1, -1, -1, -2};
+  lp.c = {0, -3, 3, -3, 2, 2};
+  lp.row(1, -1, 2, {0, 0, -1, -2, 3});
+  lp.row(2, -kInf, -3, {-1, 0, 0, -1, 3});
+  lp.row(3, -kInf, 0, {0, -1, 0, 0, 0});
+  lp.row(4, -kInf, 1, {1, -1, 0, 3, 1});
+  lp.row(5, -kInf, -2, {0, 0, -2, -1, 0});
+  lp.row(6, 1, 1, {-3, 0, -1, 3, -1});
+  load(lp);
+  boundkit::fix(1, -1.0);
+  ASSERT_TRUE(rows_hold(lp));
+  fractional({{3, -0.5}, {4, -0.5}});
+  xhlock();
+  g_u = 0.64;
+  int nfrac = -1, row = -1;
+  xhrepr(nfrac, row);
+  // Row 5 is still violated here, and the dive says so.
+  EXPECT_EQ(nfrac, 0);
+  EXPECT_EQ(row == 0, static_cast<bool>(rows_hold(lp))) << row;
+  EXPECT_TRUE(undo_sound());
+}
+
 // A row that no move can satisfy: alone it is returned at once after every
 // move (no stall), so the dive ends after xmxj + 1 iterations; two such rows
 // keep one listed, and the dive ends after 20 stalls.
@@ -278,6 +327,53 @@ TEST_F(Repair, StopsOnStallsAndIterations) {
     for (int i = 1; i <= xm; ++i) EXPECT_EQ(xaminf[i], 0);
     EXPECT_TRUE(boundkit::lists_clean());
   }
+}
+
+// Random small models of every row kind and sign, some columns open: the
+// integral integer columns fixed, the others fractional. Whatever the dive
+// ends with stays within the root bounds and on the undo list; when it
+// reports success every fractional column is fixed and every row holds.
+TEST_F(Repair, RandomModelsStaySound) {
+  std::mt19937 gen(20261227);
+  int successes = 0, runs = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    lpkit::fresh_engine();
+    const lpkit::DenseLp lp = boundkit::random_mip(gen, 4, 6, trial % 3 == 0);
+    load(lp);
+    std::vector<std::pair<int, double>> frac;
+    for (int j = 1; j <= xn; ++j) {
+      if (xjstat[j] != 0 && xjstat[j] != -2) continue;
+      const double lo = xlb[j] > -kInf ? xlb[j] : xub[j] < kInf ? xub[j] - 3 : 0.0;
+      if (gen() % 2 == 0 && lo + 1 <= xub[j]) {
+        frac.emplace_back(j, lo + 0.5);
+      } else {
+        boundkit::fix(j, lo);
+      }
+    }
+    // The dive starts where the rounding leaves it: every row holds.
+    if (frac.empty() || !rows_hold(lp)) continue;
+    ++runs;
+    fractional(frac);
+    xhlock();
+    g_u = (gen() % 1000) / 1000.0;
+    int nfrac = -1, row = -1;
+    xhrepr(nfrac, row);
+    EXPECT_EQ(xrtcod, 0);
+    EXPECT_TRUE(undo_sound());
+    for (int j = 1; j <= xn; ++j) {
+      EXPECT_GE(xlb[j], xlbsav[j]) << j;
+      EXPECT_LE(xub[j], xubsav[j]) << j;
+      EXPECT_LE(xlb[j], xub[j]) << j;
+    }
+    for (int i = 1; i <= xm; ++i) EXPECT_EQ(xaminf[i], 0);
+    if (nfrac != 0 || row != 0) continue;
+    ++successes;
+    for (const auto& [j, v] : frac) EXPECT_EQ(xlb[j], xub[j]) << j;
+    EXPECT_TRUE(rows_hold(lp));
+  }
+  EXPECT_GT(runs, 100);
+  EXPECT_GT(successes, 20);
 }
 
 // A continuous column repairs a row by the step the excess asks for, and
