@@ -114,21 +114,23 @@ testing::AssertionResult undo_sound() {
   return testing::AssertionFailure() << why;
 }
 
-// Locks against a hand table: one row of each type (a free row among them),
-// both signs; a fixed and a continuous column are not counted.
+// Locks against a hand table: one row of each type (a free row and a ranged
+// one among them), both signs; a fixed and a continuous column are not
+// counted.
 TEST_F(Repair, LockCounts) {
-  lpkit::DenseLp lp = columns(4, {5, 5, 5, 5, 5, 5, 3}, {1, 1, 1, 1, 1, 0, 1});
+  lpkit::DenseLp lp = columns(5, {5, 5, 5, 5, 5, 5, 3}, {1, 1, 1, 1, 1, 0, 1});
   lp.lb[7] = 3;                                              // x7 fixed at the root
   lp.row(1, -kInf, 4, {1, 2, -1, 0, 0, 1, 1});               // <=
   lp.row(2, 1, kInf, {1, -1, 0, 1, 0, 0, 0});                // >=
   lp.row(3, 2, 2, {0, 1, 1, -1, 0, 0, 0});                   // =
   lp.row(4, -kInf, kInf, {1, 0, 0, 0, 1, 0, 0});             // free
+  lp.row(5, 0, 6, {0, 0, 0, -1, 0, 1, 0});                   // ranged
   load(lp);
   for (int j = 1; j <= xn; ++j) xuplck()[j] = xdnlck()[j] = -9;
   xhlock();
   //                          x1  x2  x3  x4  x5  x6  x7
-  const std::vector<int> up = {1, 3, 1, 1, 0, -9, -9};
-  const std::vector<int> dn = {1, 1, 2, 2, 0, -9, -9};
+  const std::vector<int> up = {1, 3, 1, 2, 0, -9, -9};
+  const std::vector<int> dn = {1, 1, 2, 3, 0, -9, -9};
   for (int j = 1; j <= 7; ++j) {
     EXPECT_EQ(xuplck()[j], up[j - 1]) << "up " << j;
     EXPECT_EQ(xdnlck()[j], dn[j - 1]) << "down " << j;
