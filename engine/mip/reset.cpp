@@ -22,6 +22,9 @@ const StartValues kStart(
 // Node bound reduction and the branching words.
 const StartValues kBounds(xrcact, xbrchg, xnbchg, xjbrvar, xbrval, xbrspl);
 
+// The words of the initial heuristic.
+const StartValues kHeur(xhnfxd, xhnnbf, xhadst, xhlkfr);
+
 // The node table in use.
 const StartValues kNodes(xnnode, xnodlo, xnodup, nodac, xnodpt, xsnbas, xsnend, xlfstp, xlstcm, xkeymn, xkeymx,
                          xkeyth, xupbmn, xndest, xndfrc, xlstbb);
@@ -33,6 +36,7 @@ const StartValues kNodeFile(xndfbd, xndfmb, xndfnx, xndffr, xndfla, xndfrs, xndf
 void xrsmip() {
   kStart.restore();
   kBounds.restore();
+  kHeur.restore();
   kNodes.restore();
   kNodeFile.restore();
 }
