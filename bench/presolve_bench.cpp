@@ -622,18 +622,7 @@ bool engine_model(int m, std::mt19937& gen) {
     if (i % 20 == 0) continue;  // a free row
     lp.rl[i] = 1.0;
   }
-  int nz = static_cast<int>(lp.vals.size()) - 1;
-  lp.starts[lp.n + 1] = nz + 1;
-  lp.rows.push_back(0);
-  lp.vals.push_back(0.0);
-  std::vector<std::int32_t> type(lp.n + 1, 0);
-  int format = 2, mm = lp.m, nn = lp.n, nsos = 0;
-  double inf = 1e20;
-  xlomod(format, inf, mm, nn, nz, lp.rows.data(), lp.starts.data(), lp.vals.data(), lp.lb.data(), lp.ub.data(),
-         lp.rl.data(), lp.ru.data(), lp.c.data(), type.data(), nullptr, nsos);
-  if (xrtcod != 0) return false;
-  xgnimr();
-  if (xrtcod != 0) return false;
+  if (!lpbench::load_model(lp)) return false;
   xsetpt(xmbase);
   xmorig = xm;
   xsense = 1.0;

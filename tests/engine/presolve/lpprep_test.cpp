@@ -19,6 +19,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/core/placeholder.h"
 #include "engine/core/progress.h"
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
@@ -143,6 +144,14 @@ TEST_F(LpPrep, AnLpRemovedEntirelyIsSolvedWithItsConstantInTheUsersSense) {
   EXPECT_DOUBLE_EQ(xlpfun, 1.0);
   for (int k = 1; k <= xn + xm; ++k) EXPECT_LE(xstat[k], -2) << k;
   EXPECT_EQ(xopsta, 1);  // the page is written
+  // The LP driver goes on with an LP of no rows, as far as the postsolve.
+  ASSERT_EQ(prepkit::ready(lp), 0);
+  int direction = -1, status = -1, phase = -1;
+  double objective = 0.0;
+  xsolmp(direction, status, phase, objective);
+  EXPECT_EQ(xrtcod, 6);
+  EXPECT_EQ(xplnam, std::string("xpscor"));
+  EXPECT_EQ(xm, 0);
 }
 
 TEST_F(LpPrep, ProvenInfeasibleOrUnboundedEndsWithoutPageOrEvent) {
