@@ -1,8 +1,10 @@
 // engine/lu/luorder.cpp — the pivot order as rows in slots with free slots
-// between them, a Fenwick tree counting the rows by slot, and the spreading
-// of a crowded window when a moved row finds no free slot at its new place.
+// between them, the slots in use counted by a bit array and a Fenwick tree
+// over its words, and the spreading of a crowded window when a moved row
+// finds no free slot at its new place.
 #include "engine/lu/luorder.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,38 +23,60 @@ constexpr int kScan = 16;
 // Rows of a window being spread, in order (scratch of move_after).
 std::vector<std::int32_t> g_window;
 
-void fen_add(int s, int d) {
+inline int words() { return xordln >> 6; }
+
+// Word w (0-based) of the bit array gains d rows.
+void fen_add(int w, int d) {
   std::int32_t* const ft = xordft.data();
-  const int n = xordln;
-  for (; s <= n; s += s & -s) ft[s] += d;
+  const int n = words();
+  for (int i = w + 1; i <= n; i += i & -i) ft[i] += d;
 }
 
-// Rows in the slots 1..s.
-int fen_prefix(int s) {
+// Rows in the words 0..w-1.
+int fen_prefix(int w) {
   const std::int32_t* const ft = xordft.data();
   int c = 0;
-  for (; s > 0; s -= s & -s) c += ft[s];
+  for (int i = w; i > 0; i -= i & -i) c += ft[i];
   return c;
 }
 
-// The first slot with k rows up to it (k >= 1 and at most the row count).
-int fen_select(int k) {
+// Rows in the slots 1..s.
+int rows_upto(int s) {
+  if (s < 1) return 0;
+  const int w = (s - 1) >> 6, b = (s - 1) & 63;
+  const std::uint64_t mask = b == 63 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (b + 1)) - 1);
+  return fen_prefix(w) + std::popcount(xordbt[static_cast<std::size_t>(w)] & mask);
+}
+
+// The slot holding the k-th row (1 <= k <= the rows of the order).
+int select_slot(int k) {
   const std::int32_t* const ft = xordft.data();
+  const int n = words();
   int pos = 0;
-  for (int step = xordln; step > 0; step >>= 1) {
+  for (int step = n; step > 0; step >>= 1) {
     const int nx = pos + step;
-    if (nx <= xordln && ft[nx] < k) {
+    if (nx <= n && ft[nx] < k) {
       pos = nx;
       k -= ft[nx];
     }
   }
-  return pos + 1;
+  // Word pos (0-based) holds it as its k-th bit in use.
+  std::uint64_t x = xordbt[static_cast<std::size_t>(pos)];
+  for (int u = 1; u < k; ++u) x &= x - 1;
+  return (pos << 6) + std::countr_zero(x) + 1;
 }
 
-void place(int r, int s) {
+void take(int r, int s) {
   xordrw[static_cast<std::size_t>(s)] = r;
   xordsl[static_cast<std::size_t>(r)] = s;
-  fen_add(s, 1);
+  xordbt[static_cast<std::size_t>((s - 1) >> 6)] |= std::uint64_t{1} << ((s - 1) & 63);
+  fen_add((s - 1) >> 6, 1);
+}
+
+void vacate(int s) {
+  xordrw[static_cast<std::size_t>(s)] = 0;
+  xordbt[static_cast<std::size_t>((s - 1) >> 6)] &= ~(std::uint64_t{1} << ((s - 1) & 63));
+  fen_add((s - 1) >> 6, -1);
 }
 
 // Spreads the rows of the smallest aligned window around slot `base` whose
@@ -66,7 +90,7 @@ void spread(int r, int a, int base) {
   for (int j = 1; j <= h; ++j) {
     const int size = 1 << j;
     const int lo = (((base - 1) >> j) << j) + 1, hi = lo + size - 1;
-    const int cnt = fen_prefix(hi) - fen_prefix(lo - 1) + 1;
+    const int cnt = rows_upto(hi) - rows_upto(lo - 1) + 1;
     if (static_cast<std::int64_t>(cnt) * 2 * h > static_cast<std::int64_t>(size) * (2 * h - j)) continue;
     // The window's rows in order, r behind a, their slots emptied.
     g_window.clear();
@@ -75,14 +99,13 @@ void spread(int r, int a, int base) {
       const int i = xordrw[static_cast<std::size_t>(s)];
       if (i == 0) continue;
       g_window.push_back(i);
-      xordrw[static_cast<std::size_t>(s)] = 0;
-      fen_add(s, -1);
+      vacate(s);
       if (i == a) g_window.push_back(r);
     }
     // Evenly over the window, each row in the middle of its share.
     for (int u = 0; u < cnt; ++u) {
       const std::int64_t off = (2 * static_cast<std::int64_t>(u) + 1) * size / (2 * static_cast<std::int64_t>(cnt));
-      place(g_window[static_cast<std::size_t>(u)], lo + static_cast<int>(off));
+      take(g_window[static_cast<std::size_t>(u)], lo + static_cast<int>(off));
     }
     ++xordrb;
     return;
@@ -93,25 +116,28 @@ void spread(int r, int a, int base) {
 
 void lu::order_build() {
   const int m = xm > 0 ? xm : 0;
-  int n = 2;
+  int n = 64;
   while (n < 2 * (m + 1)) n <<= 1;
   xordln = n;
   xordrw.assign(static_cast<std::size_t>(n) + 1, 0);
-  xordft.assign(static_cast<std::size_t>(n) + 1, 0);
+  xordbt.assign(static_cast<std::size_t>(n >> 6), 0);
+  xordft.assign(static_cast<std::size_t>(n >> 6) + 1, 0);
   xordsl.assign(static_cast<std::size_t>(m) + 2, 0);
   // Step k in slot k * gap: gap - 1 free slots behind every row.
   const int gap = n / (m + 1);
+  std::int32_t* const ft = xordft.data();
   for (int k = 1; k <= m; ++k) {
     const int i = xpivro[k], s = k * gap;
     xordrw[static_cast<std::size_t>(s)] = i;
     xordsl[static_cast<std::size_t>(i)] = s;
-    xordft[static_cast<std::size_t>(s)] = 1;
+    xordbt[static_cast<std::size_t>((s - 1) >> 6)] |= std::uint64_t{1} << ((s - 1) & 63);
+    ++ft[((s - 1) >> 6) + 1];
   }
-  // The Fenwick tree from the counts in one pass.
-  std::int32_t* const ft = xordft.data();
-  for (int s = 1; s <= n; ++s) {
-    const int p = s + (s & -s);
-    if (p <= n) ft[p] += ft[s];
+  // The Fenwick tree from the counts per word in one pass.
+  const int w = n >> 6;
+  for (int i = 1; i <= w; ++i) {
+    const int p = i + (i & -i);
+    if (p <= w) ft[p] += ft[i];
   }
   xordrb = 0;
 }
@@ -119,23 +145,22 @@ void lu::order_build() {
 void lu::order_free() {
   std::vector<std::int32_t>().swap(xordrw);
   std::vector<std::int32_t>().swap(xordsl);
+  std::vector<std::uint64_t>().swap(xordbt);
   std::vector<std::int32_t>().swap(xordft);
   std::vector<std::int32_t>().swap(g_window);
   xordln = 0;
 }
 
-int lu::step_of(int i) { return fen_prefix(slot(i)); }
+int lu::step_of(int i) { return rows_upto(slot(i)); }
 
 int lu::row_at(int k) {
-  if (k < 1 || xordln == 0 || k > xordft[static_cast<std::size_t>(xordln)]) return 0;
-  return slot_row(fen_select(k));
+  if (k < 1 || xordln == 0 || k > fen_prefix(words())) return 0;
+  return slot_row(select_slot(k));
 }
 
 void lu::move_after(int r, int a) {
   // 1. Row r leaves its slot.
-  const int old = slot(r);
-  xordrw[static_cast<std::size_t>(old)] = 0;
-  fen_add(old, -1);
+  vacate(slot(r));
   // 2. A free slot behind a: the middle of the free run there (looked at up
   //    to kScan slots).
   const int sa = slot(a);
@@ -143,7 +168,7 @@ void lu::move_after(int r, int a) {
   while (e <= xordln && e <= sa + kScan && xordrw[static_cast<std::size_t>(e)] == 0) ++e;
   const int free = e - sa - 1;
   if (free > 0) {
-    place(r, sa + (free + 1) / 2);
+    take(r, sa + (free + 1) / 2);
     return;
   }
   // 3. None: the window around a is spread out with r behind a.

@@ -57,17 +57,13 @@ inline double u_row_step(double* in, double* out, int i, double v) {
 // its value in `in` and gives nothing to `out`. Every divided row is listed
 // when a list is given.
 void u_rows_dense(double* in, double* out, int from, double tol, const SpVec* list) {
-  const std::int32_t* const ord = xordrw.data();
-  const int ns = xordln;
-  for (int s = from; s <= ns; ++s) {
-    const int i = ord[s];
-    if (i == 0) continue;
+  lu::walk_up(from, xordln, [&](int i) {
     const double v = in[i];
     if (absv(v) > tol) {
       u_row_step(in, out, i, v);
       if (list != nullptr) list->add(i);
     }
-  }
+  });
 }
 
 // Hypersparse pass over the row file on the listed vector x: the list is
@@ -275,18 +271,15 @@ inline void u_col_step(double* y, int i) {
 // solved (and listed in `res` when given), any other set to 0. Returns the
 // number listed.
 int u_cols_dense_steps(double* y, int from, int stop, double tol, std::int32_t* res) {
-  const std::int32_t* const ord = xordrw.data();
   int nf = 0;
-  for (int s = from; s > stop; --s) {
-    const int i = ord[s];
-    if (i == 0) continue;
+  lu::walk_down(from, stop + 1, [&](int i) {
     if (absv(y[i]) > tol) {
       u_col_step(y, i);
       if (res != nullptr) res[++nf] = i;
     } else {
       y[i] = 0.0;
     }
-  }
+  });
   return nf;
 }
 
@@ -304,16 +297,13 @@ int search_cols(const std::int32_t* roots, int n, const double* y, double tol) {
 // The logical steps of the forward kernels from slot `from` down: no
 // arithmetic, a row above tol is listed in `res`, any other set to 0.
 int logical_steps(double* y, int from, double tol, std::int32_t* res, int nf) {
-  const std::int32_t* const ord = xordrw.data();
-  for (int s = from; s >= 1; --s) {
-    const int i = ord[s];
-    if (i == 0) continue;
+  lu::walk_down(from, 1, [&](int i) {
     if (absv(y[i]) > tol) {
       if (res != nullptr) res[++nf] = i;
     } else {
       y[i] = 0.0;
     }
-  }
+  });
   return nf;
 }
 
@@ -521,15 +511,12 @@ void lu::ftran_listed(const SpVec& x, double calls) {
   for (int u = 1; u <= n; ++u) x.mark[x.idx[u]] = 0;
   if (lu::runs_dense(3, calls, n, xm)) {
     *x.cnt = 0;
-    const std::int32_t* const ord = xordrw.data();
-    for (int s = xordln; s >= 1; --s) {
-      const int i = ord[s];
-      if (i == 0) continue;
+    lu::walk_down(xordln, 1, [&](int i) {
       if (absv(x.v[i]) > xtolzr) {
         u_col_step(x.v, i);
         x.add(i);
       }
-    }
+    });
   } else {
     const int nl = search_cols(x.idx, n, x.v, xtolzr);
     *x.cnt = 0;
@@ -554,15 +541,12 @@ void lu::ftran_rows(double* rhs, double* out) {
   // 2. Clear the result.
   for (int i = 1; i <= xm; ++i) out[i] = 0.0;
   // 3. U by rows.
-  const std::int32_t* const ord = xordrw.data();
-  for (int s = xordln; s >= 1; --s) {
-    const int i = ord[s];
-    if (i == 0) continue;
+  lu::walk_down(xordln, 1, [&](int i) {
     const int d = xrstrt[i], e = d + xnentr[i];
     double v = rhs[i];
     for (int q = d + 1; q < e; ++q) v -= xluval[q] * out[xcoli[q]];
     if (absv(v) > xtolzr) out[xcoli[d]] = v / xluval[d];
-  }
+  });
 }
 
 void lu::ftran_inplace(double* y) {

@@ -57,11 +57,9 @@ bool room_for_elimination() {
 // xnlgbs change places. Logical columns are unit columns, so no entry of
 // either row lies in the steps between.
 void logical_block() {
-  if (xnlgbs <= 1) return;
-  const int r = upd.r;
-  const int s = lu::step_of(r);
+  const int s = upd.t > upd.p ? upd.t : upd.p;  // the step of row r now
   if (s < 1 || s >= xnlgbs) return;
-  lu::swap_rows(r, lu::row_at(xnlgbs));
+  lu::swap_rows(upd.r, lu::row_at(xnlgbs));
 }
 
 // ---- room in the files: the classic files are packed (free slots hold
@@ -564,11 +562,7 @@ void xlurel() {
   // 3. Every step between the old and the new one.
   Elimination e{L - 1};
   const int ts = lu::upd_last_slot;
-  const std::int32_t* const ord = xordrw.data();
-  for (int s = lu::slot(r) + 1; s <= ts; ++s) {
-    const int i = ord[s];
-    if (i != 0) eliminate(i, r, ts, e);
-  }
+  lu::walk_up(lu::slot(r) + 1, ts, [&](int i) { eliminate(i, r, ts, e); });
   // 4.-7.
   finish_elimination(e);
 }
