@@ -31,8 +31,9 @@ void xsetsp(int& k, int& first, int& last, int& mode, int& split, int& nleft, in
     const double x = xx[j] / f, ub = xub[j] / f;
     return ub > 0.0 && xub[j] < xinf ? x / ub : x;
   };
-  // 1. Count, sum and largest weight of the positive members.
-  int p = 0;
+  // 1. Count, sum and largest weight of the positive members, the first and
+  //    the last of them.
+  int p = 0, first_positive = 0, last_positive = 0;
   double sum = 0.0, largest = 0.0;
   for (int q = first; q <= last; ++q) {
     const double w = weight(member(q));
@@ -40,6 +41,8 @@ void xsetsp(int& k, int& first, int& last, int& mode, int& split, int& nleft, in
     ++p;
     sum += w;
     largest = std::max(largest, w);
+    if (first_positive == 0) first_positive = q;
+    last_positive = q;
   }
   // 2. A row needs four positive members.
   xrtcod = 0;
@@ -47,18 +50,31 @@ void xsetsp(int& k, int& first, int& last, int& mode, int& split, int& nleft, in
     xrtcod = 1;
     return;
   }
-  // 3. The threshold.
+  // 3. The threshold and the split position, the first member whose running
+  //    weight sum reaches it.
   const double t = largest >= sum / 2.0 ? largest + xtolin : sum / 2.0;
-  // 4. The left part until the running sum reaches T, then the right part.
-  double running = 0.0, left_cost = -xinf, right_cost = -xinf, left_sum = 0.0, lp = 0.0, rp = 0.0;
-  int at = 0, left = 0;
-  for (int q = first; q <= last; ++q) {
+  double running = 0.0;
+  int at = 0;
+  for (int q = first; q <= last && at == 0; ++q) {
+    running += weight(member(q));
+    if (running >= t) at = q;
+  }
+  // The child of the left part keeps the split's predecessor free when the
+  // split member is of an S2 set: a left part whose only positive member is
+  // that predecessor would leave the node's point in that child, which
+  // would then split the same way again. The split moves up to the second
+  // member after the first positive one (a violated S2 set has a positive
+  // member that far on).
+  if (at != 0 && (xkey[member(at)] & kKeyS2) && at < first_positive + 2 && first_positive + 2 <= last_positive)
+    at = first_positive + 2;
+  // 4. The left part before the split position, the right part from it on.
+  double left_cost = -xinf, right_cost = -xinf, left_sum = 0.0, lp = 0.0, rp = 0.0;
+  int left = 0;
+  for (int q = first; q <= last && at != 0; ++q) {
     const int j = member(q);
     const double w = weight(j);
-    running += w;
-    if (at == 0 && running >= t) at = q;
     const bool positive = w > xtolin;
-    if (at == 0) {
+    if (q < at) {
       left_cost = std::max(left_cost, cost(j));
       if (positive) {
         ++left;

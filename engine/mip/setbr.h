@@ -24,7 +24,9 @@ inline constexpr std::int32_t kRowClique = 0x200;
 // sum and largest weight of the positive members. The threshold is
 // T = M + xtolin when M >= S / 2, else S / 2: the left part runs up to the
 // member before the first whose running weight sum reaches T, that member
-// (the split) and the later ones form the right part. nleft counts the positive members on the left and
+// (the split) and the later ones form the right part; for a split member of
+// an S2 set the split lies at least two members after the first positive
+// one, so that both children exclude the node's point. nleft counts the positive members on the left and
 // nright = p - nleft; lpc and rpc sum xpcl(j) * w over the positive members
 // of each part. xcospi(split) := the larger of the parts' largest unscaled
 // costs, xfrac(k) := the left part's weight sum. xrtcod 0, or 1 (nothing

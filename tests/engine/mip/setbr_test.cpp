@@ -62,29 +62,36 @@ class SetBranching : public ::testing::Test {
 };
 
 TEST_F(SetBranching, SplitOfHandMadeMemberValues) {
-  // Set 1 = {a, b, c} with down costs 1, 2, 4 and costs 1, 2, 7.
+  // Set 1 = {a, b, c} (S1) with down costs 1, 2, 4 and costs 1, 2, 7; set 2
+  // = {d, e, f, g} (S2) with down costs 1 and costs 0.
   costs({1, 2, 7, 0, 0, 0, 0});
-  xpcl[1] = 1.0f;
-  xpcl[2] = 2.0f;
-  xpcl[3] = 4.0f;
+  const float down[] = {1, 2, 4, 1, 1, 1, 1};
+  for (int j = 1; j <= 7; ++j) xpcl[j] = down[j - 1];
   struct Case {
     const char* what;
-    double x[3], ub[3];
+    int set;
+    std::vector<double> x, ub;
     int rc, split, nleft, nright;
-    double left, lpc, rpc;
+    double left, lpc, rpc, key;
   } cases[] = {
-      {"largest in the middle goes right", {0.2, 0.5, 0.3}, {1, 1, 1}, 0, 2, 1, 2, 0.2, 0.2, 2.2},
-      {"largest first stays left", {0.5, 0.2, 0.3}, {1, 1, 1}, 0, 2, 1, 2, 0.5, 0.5, 1.6},
-      {"half the sum", {0.3, 0.3, 0.4}, {1, 1, 1}, 0, 2, 1, 2, 0.3, 0.3, 2.2},
-      {"weights relative to the bound", {0.2, 2.0, 0.3}, {1, 4, 1}, 0, 2, 1, 2, 0.2, 0.2, 2.2},
-      {"an open bound weighs the value", {0.2, 0.5, 0.3}, {1, kInf, 1}, 0, 2, 1, 2, 0.2, 0.2, 2.2},
-      {"the threshold lies above the largest", {1e-7, 0.5, 0.5}, {1, 1, 1}, 0, 3, 1, 1, 0.5, 1.0, 2.0},
-      {"one positive member", {0.0, 0.7, 0.0}, {1, 1, 1}, 1, 0, 0, 0, 0, 0, 0},
+      {"largest in the middle goes right", 1, {0.2, 0.5, 0.3}, {1, 1, 1}, 0, 2, 1, 2, 0.2, 0.2, 2.2, 7},
+      {"largest first stays left", 1, {0.5, 0.2, 0.3}, {1, 1, 1}, 0, 2, 1, 2, 0.5, 0.5, 1.6, 7},
+      {"half the sum", 1, {0.3, 0.3, 0.4}, {1, 1, 1}, 0, 2, 1, 2, 0.3, 0.3, 2.2, 7},
+      {"weights relative to the bound", 1, {0.2, 2.0, 0.3}, {1, 4, 1}, 0, 2, 1, 2, 0.2, 0.2, 2.2, 7},
+      {"an open bound weighs the value", 1, {0.2, 0.5, 0.3}, {1, kInf, 1}, 0, 2, 1, 2, 0.2, 0.2, 2.2, 7},
+      {"the threshold lies above the largest", 1, {1e-7, 0.5, 0.5}, {1, 1, 1}, 0, 3, 1, 1, 0.5, 1.0, 2.0, 7},
+      {"one positive member", 1, {0.0, 0.7, 0.0}, {1, 1, 1}, 1, 0, 0, 0, 0, 0, 0, 0},
+      {"S2: half the sum", 2, {0.3, 0.0, 0.3, 0.4}, {1, 1, 1, 1}, 0, 6, 1, 2, 0.3, 0.3, 0.7, 0},
+      // Half the sum is reached at f, whose predecessor e is the only
+      // positive member on the left: the split moves on to g.
+      {"S2: split two after the first positive", 2, {0.0, 0.3, 0.3, 0.4}, {1, 1, 1, 1}, 0, 7, 2, 1, 0.6, 0.6, 0.4,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (int j = 1; j <= 3; ++j) put(j, c.x[j - 1], c.ub[j - 1]);
-    int k = xm + 1, first = xsoptr[1], last = xsoptr[2] - 1, mode = 1;
+    const int base = c.set == 1 ? 0 : 3;
+    for (std::size_t i = 0; i < c.x.size(); ++i) put(base + 1 + static_cast<int>(i), c.x[i], c.ub[i]);
+    int k = xm + 1, first = xsoptr[c.set], last = xsoptr[c.set + 1] - 1, mode = 1;
     int split = -9, nleft = -9, nright = -9;
     double lpc = -9, rpc = -9;
     xfrac[k] = -9;
@@ -101,11 +108,12 @@ TEST_F(SetBranching, SplitOfHandMadeMemberValues) {
     EXPECT_NEAR(xfrac[k], c.left, 1e-12);
     EXPECT_NEAR(lpc, c.lpc, 1e-12);
     EXPECT_NEAR(rpc, c.rpc, 1e-12);
-    EXPECT_NEAR(xcospi[split], 7.0, 1e-12);
+    EXPECT_NEAR(xcospi[split], c.key, 1e-12);
   }
 }
 
 TEST_F(SetBranching, RowSplitsNeedFourPositiveMembers) {
+  for (int j = 1; j <= 7; ++j) xkey[j] &= ~kKeyS2;  // rows of 0-1 columns, no S2 members
   int k = xm + 1, first = xirp[1], last = xirp[1] + xrentr[1] - 1, mode = 0;
   ASSERT_EQ(last - first + 1, 6);  // a .. f
   for (int positive = 3; positive <= 4; ++positive) {
@@ -123,29 +131,30 @@ TEST_F(SetBranching, RowSplitsNeedFourPositiveMembers) {
 }
 
 TEST_F(SetBranching, SetPassesOfTheRules) {
-  // Set 1: a, b, c at 0.2, 0.5, 0.3 splits at b, left sum 0.2; set 2: d, e,
-  // f, g at 0.3, 0.3, 0.4, 0 splits at e, left sum 0.3. Keys: the larger of
-  // each part's largest cost, 5 for set 1 and 4 for set 2 (costs a .. g:
+  // Set 1: a, b, c at 0.2, 0.5, 0.3 splits at b, left sum 0.2; set 2 (S2):
+  // d, e, f, g at 0.3, 0.3, 0.4, 0 reaches half its sum at e, but splits at
+  // f, two after its first positive member, left sum 0.6. Keys: the larger
+  // of each part's largest cost, 5 for set 1 and 4 for set 2 (costs a .. g:
   // 5, 1, 2, 3, 4, 1, 2), or 4 for both when a costs 4.
   struct Case {
     const char* what;
     int rule;
     double cost_a;
-    int binary;      // a member made a free binary, else 0
-    float pcl_a, pcl_e;
+    int integer;  // a member made a free binary (b) or general column (f), else 0
+    float pcl_a, pcl_f;
     int code, value;
     double word;
   } cases[] = {
       {"rule 0: largest key, continuous split member", 0, 5, 0, 0, 0, set_code(1), 2, 0.2},
       {"rule 0: largest key, its binary split member", 0, 5, 2, 0, 0, -2, 0, 0.5},
-      {"rule 1: smallest key", 1, 5, 0, 0, 0, set_code(2), 5, 0.3},
-      {"rule 1: smallest key, general split member", 1, 5, 5, 0, 0, 5, 0, 0.3},
-      {"rule 2: largest left sum", 2, 5, 0, 0, 0, set_code(2), 5, 0.3},
+      {"rule 1: smallest key", 1, 5, 0, 0, 0, set_code(2), 6, 0.6},
+      {"rule 1: smallest key, general split member", 1, 5, 6, 0, 0, 6, 0, 0.4},
+      {"rule 2: largest left sum", 2, 5, 0, 0, 0, set_code(2), 6, 0.6},
       {"rule 3: largest key", 3, 5, 0, 0, 0, set_code(1), 2, 0.2},
-      {"rule 3: equal keys, larger left sum", 3, 4, 0, 0, 0, set_code(2), 5, 0.3},
+      {"rule 3: equal keys, larger left sum", 3, 4, 0, 0, 0, set_code(2), 6, 0.6},
       {"rule 7: as rule 3", 7, 5, 0, 0, 0, set_code(1), 2, 0.2},
       {"rule 5: larger down estimate", 5, 5, 0, 10, 0, set_code(1), 2, 0.2},
-      {"rule 5: larger up estimate", 5, 5, 0, 10, 20, -set_code(2), 5, 0.3},
+      {"rule 5: larger up estimate", 5, 5, 0, 10, 20, -set_code(2), 6, 0.6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,10 +162,10 @@ TEST_F(SetBranching, SetPassesOfTheRules) {
     costs({c.cost_a, 1, 2, 3, 4, 1, 2});
     const double x[] = {0.2, 0.5, 0.3, 0.3, 0.3, 0.4, 0.0};
     for (int j = 1; j <= 7; ++j) put(j, x[j - 1], 1.0);
-    if (c.binary == 2) xjstat[2] = 0;
-    if (c.binary == 5) xjstat[5] = -2;
+    if (c.integer == 2) xjstat[2] = 0;
+    if (c.integer == 6) xjstat[6] = -2;
     xpcl[1] = c.pcl_a;
-    xpcl[5] = c.pcl_e;
+    xpcl[6] = c.pcl_f;
     violated({1, 2});
     xbrheu = c.rule;
     xbrsel(xmbase);
@@ -175,7 +184,10 @@ TEST_F(SetBranching, CliqueRowsOfRuleFive) {
   // at the second, D = 0.25 below U = 0.75 (down costs 1), score 0.25 + 2 *
   // 0.75, sign -. Unmarked, or with clique-row branching off, the row is not
   // looked at.
-  for (int j = 1; j <= 7; ++j) xpcl[j] = 1.0f;
+  for (int j = 1; j <= 7; ++j) {
+    xpcl[j] = 1.0f;
+    xkey[j] &= ~kKeyS2;
+  }
   const int first = xirp[1];
   for (int p = first; p < first + 4; ++p) put(xja[p], 0.25, 1.0);
   const int split = xja[first + 1];
@@ -222,8 +234,8 @@ TEST_F(SetBranching, FallbackBranchesOnAViolatedSetWhenNoColumnIsLeft) {
     EXPECT_EQ(xrtcod, c.rc);
     EXPECT_EQ(xjbrvar, c.code);
     if (c.code > xn) {
-      EXPECT_EQ(xbrspl, 5);
-      EXPECT_NEAR(xerre1, 0.3, 1e-12);
+      EXPECT_EQ(xbrspl, 6);  // set 2 as in the rules' passes
+      EXPECT_NEAR(xerre1, 0.6, 1e-12);
     }
   }
 }
