@@ -3,6 +3,10 @@
 #include "engine/mip/reset.h"
 
 #include "engine/core/startval.h"
+#include "engine/mip/bcloop.h"
+#include "engine/mip/bcloop_pending.h"
+#include "engine/mip/dive.h"
+#include "engine/mip/ipopt.h"
 #include "engine/mip/mipstate.h"
 
 namespace orbe {
@@ -23,12 +27,16 @@ const StartValues kBounds(xrcact, xbrchg, xnbchg, xjbrvar, xbrval, xbrspl);
 // The node table in use.
 const StartValues kNodes(xnnode, xnodlo, xnodup, nodac, xnodpt, xsnbas, xsnend, xlfstp, xlstcm, xkeymn, xkeymx,
                          xkeyth, xupbmn, xndest, xndfrc);
+
+// The phase's structures, the dive scheduler, the loop's callees.
+const StartValues kPhase(xipmgr, xcutpl, xcpcut, xlsnxt, xdvlst, xdvcnt, xlsdvn, xdvwin, xhrnds, xbccal);
 }  // namespace
 
 void xrsmip() {
   kStart.restore();
   kBounds.restore();
   kNodes.restore();
+  kPhase.restore();
 }
 
 }  // namespace orbe
