@@ -156,15 +156,18 @@ Go solve_and_branch(double* work, DiveSave& save) {
     case 9: return diving() ? Go::fetch : Go::end_test;
     default: return Go::finish;
   }
-  // 2a. Missing pseudo costs by strong branching.
+  // 2a. Missing pseudo costs by strong branching, 2b. reduced-cost fixing
+  //     against the cut-off: 7 drops the node; a failure ends the search
+  //     instead of passing for a dropped node.
   if (xpcini == 2 && xnpcun > 0) {
     xbccal.pcsbi(work);
-    if (xrtcod != 0) return Go::fetch;
+    if (xrtcod == 7) return Go::fetch;
+    if (xrtcod != 0) return Go::finish;
   }
-  // 2b. Reduced-cost fixing against the cut-off.
   if (xbndrd >= 2 && xzubnd < xinf) {
     xbccal.bdcos();
-    if (xrtcod != 0) return Go::fetch;
+    if (xrtcod == 7) return Go::fetch;
+    if (xrtcod != 0) return Go::finish;
   }
   // 2c. The branching. Without a candidate the same LP would be solved again
   //     without end: the node is closed as a node done instead.

@@ -157,17 +157,25 @@ TEST_F(BcLoop, RoutesEveryOutcomeOfANodeStep) {
       {"an unsolved node LP ends the search", {}, [](bckit::Script& s) { s.lp = {S(1, 2026)}; },
        1, 2026, 0, "L1"},
       {"a node LP failure ends the search", {}, [](bckit::Script& s) { s.lp = {S(4)}; }, 4, 0, 0, "L4"},
-      {"missing pseudo costs by strong branching, its failure fetches", [] { xpcini = 2; },
+      {"missing pseudo costs by strong branching, an infeasible node fetches", [] { xpcini = 2; },
        [](bckit::Script& s) {
          s.lp = {S(0, 0, [] { xnpcun = 1; })};
          s.sb = {S(7)};
          s.gn = {S(10)};
        }, 0, 0, 0, "L0 S7 G(7)10"},
+      {"a failed strong branching ends the search", [] { xpcini = 2; }, [](bckit::Script& s) {
+         s.lp = {S(0, 0, [] { xnpcun = 1; })};
+         s.sb = {S(6, 500)};
+       }, 6, 500, 0, "L0 S6"},
       {"reduced-cost fixing with a cut-off, a crossing fetches", [] { xbndrd = 2; }, [](bckit::Script& s) {
          s.lp = {S(0, 0, [] { xzubnd = 100.0; })};
          s.rc = {S(7)};
          s.gn = {S(10)};
        }, 0, 0, 0, "L0 R7 G(7)10"},
+      {"a failed reduced-cost fixing ends the search", [] { xbndrd = 2; }, [](bckit::Script& s) {
+         s.lp = {S(0, 0, [] { xzubnd = 100.0; })};
+         s.rc = {S(6, 500)};
+       }, 6, 500, 0, "L0 R6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
