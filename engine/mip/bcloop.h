@@ -5,9 +5,11 @@
 #pragma once
 
 #include "engine/mip/bcloop_pending.h"
+#include "engine/mip/branch.h"
 #include "engine/mip/dive.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/pseudocost.h"
 #include "engine/mip/rcfix.h"
 
 namespace orbe {

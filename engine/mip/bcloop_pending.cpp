@@ -7,16 +7,6 @@
 
 namespace orbe {
 
-void xbrsel(double* a) {
-  (void)a;
-  xplace("xbrsel");
-}
-
-void xpcsbi(double* a) {
-  (void)a;
-  xplace("xpcsbi");
-}
-
 void xsupro(double* work) {
   (void)work;
   xplace("xsupro");

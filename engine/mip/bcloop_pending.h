@@ -10,14 +10,6 @@
 
 namespace orbe {
 
-// ---- branching choice and strong-branching pseudo costs ----
-// Chooses the branching of the node in hand (xjbrvar, xbrval, xerre1):
-// xrtcod 0, 7 node infeasible, -1 no free integer column left.
-void xbrsel(double* a);
-// Initialises the missing pseudo costs of the fractional columns by strong
-// branching.
-void xpcsbi(double* a);
-
 // ---- root processing ----
 // Reductions, cut rounds and LP re-solves at the root; 7, 8 or 9 when the
 // search is decided there.
