@@ -50,8 +50,9 @@ void xselnd();
 // sections and, with xparnd 2 or 3, xkeymn and xkeymx; erases the nodes
 // whose bound reached the cut-off.
 void xestup();
-// Moves the k waiting nodes that the strategy ranks worst to the node file.
-// xrtcod 0, 1 with 9 when the disk budget ran out, 2 with 764, 3, 6 with 2023.
+// Moves the k waiting nodes that the strategy ranks worst to the node file
+// (engine/mip/nodefile.h). xrtcod 0, 1 with 9 when the disk budget ran out
+// or with 8 when the disk is full, 2 with 764, 3, 6 with 2023.
 void xworno(int& k);
 
 // ---- the integer phase: status, incumbent, node file, search and heuristic settings ----

@@ -8,6 +8,7 @@
 #include "engine/mip/dive.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodefile.h"
 
 namespace orbe {
 
@@ -30,6 +31,9 @@ const StartValues kNodes(xnnode, xnodlo, xnodup, nodac, xnodpt, xsnbas, xsnend, 
 
 // The phase's structures, the dive scheduler, the loop's callees.
 const StartValues kPhase(xipmgr, xcutpl, xcpcut, xlsnxt, xdvlst, xdvcnt, xlsdvn, xdvwin, xhrnds, xbccal);
+
+// The node file's state, set again by every open.
+const StartValues kNodeFile(xndfbd, xndfmb, xndfnx, xndffr, xndfla, xndfrs, xndfcu, xndfwr);
 }  // namespace
 
 void xrsmip() {
@@ -37,6 +41,7 @@ void xrsmip() {
   kBounds.restore();
   kNodes.restore();
   kPhase.restore();
+  kNodeFile.restore();
 }
 
 }  // namespace orbe
