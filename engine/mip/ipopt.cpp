@@ -163,11 +163,7 @@ void xipopt(double* work) {
   // 3. Strategy, block addresses.
   xbbdef();
   xsetip(work);
-  if (xrtcod != 0) {
-    // The blocks have no addresses: nothing of them may be read.
-    xjstck = nullptr;
-    return end_phase(run);
-  }
+  if (xrtcod != 0) return end_phase(run);
   ipsta = 1;
   // 4. The heading.
   if (xoutlv >= 2) xlogln(" - IP-optimize");

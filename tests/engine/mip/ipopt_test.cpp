@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "driver/engine_calls.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
@@ -15,6 +16,7 @@
 #include "engine/lu/lumem.h"
 #include "engine/mip/bcloop.h"
 #include "engine/mip/ipopt.h"
+#include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/simplex/lpopt.h"
@@ -250,6 +252,27 @@ TEST_F(IpOpt, CliqueBranchingWithoutCliquesFallsBackToRuleThree) {
   EXPECT_EQ(xrtcod, 0);
   EXPECT_EQ(rule_in_search, 3);
   EXPECT_EQ(mipkit::lines_with(" - no cliques to branch -> xbrheu = 3").size(), 1u);
+}
+
+TEST_F(IpOpt, NodeTableReleasedAtTheEndKeepsTheCodeAndAtEngineClose) {
+  ASSERT_EQ(phasekit::prepare(fractional(), quiet), 0);
+  // A release keeps the outcome it is called after.
+  xacbab();
+  ASSERT_EQ(xntcnt, 1);
+  xrtcod = 1;
+  xertyp = 6;
+  xntrel();
+  EXPECT_EQ(xntcnt, 0);
+  EXPECT_EQ(xnodei, nullptr);
+  EXPECT_EQ(xrtcod, 1);
+  EXPECT_EQ(xertyp, 6);
+  // The engine's end releases a table still held.
+  xrtcod = xertyp = 0;
+  xacbab();
+  ASSERT_NE(xnodei, nullptr);
+  xfinis();
+  EXPECT_EQ(xntcnt, 0);
+  EXPECT_EQ(xnodei, nullptr);
 }
 
 }  // namespace
