@@ -17,19 +17,27 @@ namespace {
 // The least cost of the continuous columns `cont` (at most two) given the
 // integer part of x: rows become bounds on a.y; the optimum of the bounded
 // polygon lies on a vertex, an intersection of two of its lines.
-bool best_continuous(const lpkit::DenseLp& lp, const std::vector<int>& cont, std::vector<double>& x,
-                     double& cost) {
+bool best_continuous(const lpkit::DenseLp& lp, const std::vector<int>& cont, const std::vector<double>& act,
+                     std::vector<double>& x, double& cost) {
   const int k = static_cast<int>(cont.size());
+  // Without continuous columns the rows alone decide.
+  if (k == 0) {
+    for (int i = 1; i <= lp.m; ++i) {
+      if (act[i] < lp.rl[i] - 1e-7 * (1.0 + std::fabs(lp.rl[i])) ||
+          act[i] > lp.ru[i] + 1e-7 * (1.0 + std::fabs(lp.ru[i]))) {
+        return false;
+      }
+    }
+    cost = 0.0;
+    return true;
+  }
   // Lines a0 y0 + a1 y1 = b of every finite side; the half-planes to keep.
   struct Half {
     double a0, a1, lo, hi;
   };
   std::vector<Half> halves;
   for (int i = 1; i <= lp.m; ++i) {
-    double rest = 0.0;
-    for (int j = 1; j <= lp.n; ++j) {
-      if (std::find(cont.begin(), cont.end(), j) == cont.end()) rest += lp.at(i, j) * x[j];
-    }
+    const double rest = act[i];
     Half h{k > 0 ? lp.at(i, cont[0]) : 0.0, k > 1 ? lp.at(i, cont[1]) : 0.0, lp.rl[i] - rest, lp.ru[i] - rest};
     if (h.a0 == 0.0 && h.a1 == 0.0) {
       if (h.lo > 1e-7 * (1.0 + std::fabs(h.lo)) || h.hi < -1e-7 * (1.0 + std::fabs(h.hi))) return false;
@@ -64,9 +72,7 @@ bool best_continuous(const lpkit::DenseLp& lp, const std::vector<int>& cont, std
       b1 = y1;
     }
   };
-  if (k == 0) {
-    offer(0.0, 0.0);
-  } else {
+  {
     // The sides of every half-plane as lines.
     std::vector<std::pair<std::pair<double, double>, double>> lines;
     for (const Half& h : halves) {
@@ -102,13 +108,25 @@ Enumerated enumerate(const lpkit::DenseLp& lp) {
   Enumerated e;
   std::vector<int> ints, cont;
   for (int j = 1; j <= lp.n; ++j) (lp.type[j] != 0 ? ints : cont).push_back(j);
-  std::vector<double> x(lp.n + 1, 0.0);
-  for (int j : ints) x[j] = std::ceil(lp.lb[j] - 1e-9);
+  // The integer columns' entries, and the rows' activities over them, kept
+  // up to date as the point moves.
+  std::vector<std::vector<std::pair<int, double>>> entries(lp.n + 1);
+  for (int j : ints) {
+    for (int i = 1; i <= lp.m; ++i) {
+      if (lp.at(i, j) != 0.0) entries[j].push_back({i, lp.at(i, j)});
+    }
+  }
+  std::vector<double> x(lp.n + 1, 0.0), act(lp.m + 1, 0.0);
+  const auto move = [&](int j, double to) {
+    for (const auto& [i, a] : entries[j]) act[i] += a * (to - x[j]);
+    x[j] = to;
+  };
+  for (int j : ints) move(j, std::ceil(lp.lb[j] - 1e-9));
   const double sense = lp.maximise ? -1.0 : 1.0;
   for (;;) {
     ++e.points;
     double rest = 0.0;
-    if (best_continuous(lp, cont, x, rest)) {
+    if (best_continuous(lp, cont, act, x, rest)) {
       double v = rest;
       for (int j : ints) v += lp.c[j] * x[j];
       if (!e.found || sense * v < sense * e.value) {
@@ -122,10 +140,10 @@ Enumerated enumerate(const lpkit::DenseLp& lp) {
     for (; q < ints.size(); ++q) {
       const int j = ints[q];
       if (x[j] + 1.0 <= lp.ub[j] + 1e-9) {
-        x[j] += 1.0;
+        move(j, x[j] + 1.0);
         break;
       }
-      x[j] = std::ceil(lp.lb[j] - 1e-9);
+      move(j, std::ceil(lp.lb[j] - 1e-9));
     }
     if (q == ints.size()) break;
   }
