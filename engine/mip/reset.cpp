@@ -9,6 +9,7 @@
 #include "engine/mip/ipopt.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/nodesel.h"
 
 namespace orbe {
 
@@ -19,15 +20,18 @@ const StartValues kStart(
     xbrwlo, xipflg, xndfpa, xndfrl, xbbheu, xipin1, xipin2, xipin3, xprobl, xcmpfl, xndlim, xprtok, xlbpar,
     xhfxmd, xhfxal, xhmxit, xhnods, xsvcon, xvrins, xbrsw5, xmsos, xclsos, xgistr, xmodcl, xlbrow, xpcsec,
     xpcfrw, xkeywb, xkeywe, xfxchg, xrecmx, xntsav, xnislg, xiptm0, xndits, xmxnit, xnbrpr, xnifpr, xnfix,
-    xnfrb, xnfra, xndfnn, xndfsz, xndfio, xntcmp, xnjstk, xbdinc, xdvact, xfrsum, xnfrbn, xnfrgn, xnsvio,
+    xnfrb, xnfra, xndfnn, xndfsz, xndfio, xntcmp, xnjstk, xbdinc, xdvact, xdvnsb, xfrsum, xnfrbn, xnfrgn, xnsvio,
     xnpcun, xbbitn, xnnunc, xifwgt, xsbits, xsblps, xrndcn, xnsabs);
 
 // Node bound reduction and the branching words.
 const StartValues kBounds(xrcact, xbrchg, xnbchg, xjbrvar, xbrval, xbrspl);
 
+// The words of the initial heuristic.
+const StartValues kHeur(xhnfxd, xhnnbf, xhadst, xhlkfr);
+
 // The node table in use.
 const StartValues kNodes(xnnode, xnodlo, xnodup, nodac, xnodpt, xsnbas, xsnend, xlfstp, xlstcm, xkeymn, xkeymx,
-                         xkeyth, xupbmn, xndest, xndfrc);
+                         xkeyth, xupbmn, xndest, xndfrc, xlstbb);
 
 // The phase's structures, the dive scheduler, the loop's callees.
 const StartValues kPhase(xipmgr, xcutpl, xcpcut, xlsnxt, xdvlst, xdvcnt, xlsdvn, xdvwin, xhrnds, xbccal);
@@ -39,6 +43,7 @@ const StartValues kNodeFile(xndfbd, xndfmb, xndfnx, xndffr, xndfla, xndfrs, xndf
 void xrsmip() {
   kStart.restore();
   kBounds.restore();
+  kHeur.restore();
   kNodes.restore();
   kPhase.restore();
   kNodeFile.restore();
