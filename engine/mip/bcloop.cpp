@@ -20,6 +20,7 @@
 #include "engine/mip/ipopt.h"
 #include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodesel.h"
 #include "engine/simplex/lpstate.h"
 
 namespace orbe {
@@ -70,6 +71,7 @@ void reset_table() {
   xnodlo = 1;
   xkeymx = -xinf;
   xkeymn = xupbmn = xkeyth = xinf;
+  xlstbb = 0;
   for (int k = 1; k <= 5; ++k) xlsnxt[k] = 10 * xnlbab;
   xdvlst = xdvcnt = xlsdvn = 0;
   xdvwin = -xinf;

@@ -248,7 +248,7 @@ HostResult solve_on_host(const lpkit::DenseLp& lp, const std::vector<std::pair<s
 }
 
 std::vector<std::pair<std::string, double>> plain_options() {
-  return {{"xippre", -1}, {"xheutp", -1}, {"xlppre", -1}, {"xnodse", 0}};
+  return {{"xippre", -1}, {"xheutp", -1}, {"xlppre", -1}};
 }
 
 }  // namespace ipkit

@@ -1,7 +1,7 @@
 // Seeded random small MIPs (integer columns in small boxes, some continuous
 // columns, rows of every kind) solved through the host's solve entry under
-// one setting changed at a time (branching rule, pseudo-cost start,
-// scaling): each answer is the enumerated optimum with a
+// one setting changed at a time (branching rule, pseudo-cost start, form of
+// the column set-up, scaling): each answer is the enumerated optimum with a
 // feasible point, or "no solution" exactly when the enumeration finds none.
 #include <gtest/gtest.h>
 
@@ -88,6 +88,7 @@ TEST(IpOptRandom, EnumeratedOptimaUnderEachSetting) {
   std::vector<Setting> settings = {{"xbrheu", 5}};
   for (int v : {0, 1, 2, 3, 4}) settings.push_back({"xbrheu", v});
   for (int v : {0, 2}) settings.push_back({"xpcini", v});
+  settings.push_back({"xnewbb", 0});
   for (int v : {1, 2, 3}) settings.push_back({"xscale", v});
   settings.push_back({"xscale", 0});
   int with_solution = 0, without = 0;

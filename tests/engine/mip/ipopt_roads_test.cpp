@@ -95,13 +95,13 @@ TEST(IpOptRoads, FixturesOnTheStandAloneRoad) {
     const std::string stem = fs::path(f.file).stem().string();
     const fs::path dir = orbe_test::fresh_folder(stem);
     fs::copy_file(orbe_test::test_data_dir() / f.file, dir / f.file);
-    std::string profile = "xfnmps = '" + std::string(f.file) + "'\nxlppre = -1\nxippre = -1\nxheutp = -1\nxnodse = 0\n";
+    std::string profile = "xfnmps = '" + std::string(f.file) + "'\nxlppre = -1\nxippre = -1\nxheutp = -1\n";
     if (f.maximise) profile += "xminmx = 'MAX'\n";
     orbe_test::write_file(dir / "xorbe.pro", profile);
     const orbe_test::ProgramRun r = orbe_test::run_orbe(dir, "", 60);
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_EQ(lines_with(r.out, " - IP-optimize").size(), 1u);
-    EXPECT_EQ(lines_with(r.out, " - B&B/C with node sel. and branching heuristic    0    5").size(), 1u) << r.out;
+    EXPECT_EQ(lines_with(r.out, " - B&B/C with node sel. and branching heuristic    3    5").size(), 1u) << r.out;
     EXPECT_EQ(lines_with(r.out, "- B&B-search completed").size(), 1u);
     // The optimum as F31.5 in columns 33 to 63.
     const auto best = lines_with(r.out, "- Best integer solution");
