@@ -174,4 +174,49 @@ TEST(IpOptRoads, OutputFunctionStopsTheSearchOnABranchingEvent) {
   EXPECT_EQ(r.status == 3, !r.x.empty());
 }
 
+TEST(IpOptRoads, NodeLinesReachTheOutputFunction) {
+  // Answered 0, the output function sees the branching reports of the whole
+  // search: node counts that never fall, a new incumbent's point with it
+  // (feasible, its value the report's), and the optimum in the last one.
+  struct Seen {
+    double nodes, fval;
+    std::vector<double> x;
+  };
+  std::vector<Seen> seen;
+  const lpkit::DenseLp lp = ipkit::fixture("mip_knapsack.mps");
+  auto options = ipkit::plain_options();
+  options.push_back({"xoutfn", 1});
+  const ipkit::HostResult r = ipkit::solve_on_host(lp, options, [&seen, &lp] {
+    zendra::register_function("orbeCallback", [&seen, &lp](int, zvArray** plhs, int, const zvArray* const* prhs) {
+      const zvArray* ph = zvGetField(prhs[0], 0, "phase");
+      if (ph != nullptr && zvArrayToStdString(ph) == "branching") {
+        Seen s{zvGetScalar(zvGetField(prhs[0], 0, "numnodes")), std::nan(""), {}};
+        if (const zvArray* f = zvGetField(prhs[0], 0, "fval")) s.fval = zvGetScalar(f);
+        if (const zvArray* x = zvGetField(prhs[0], 0, "x")) {
+          s.x.assign(1, 0.0);
+          s.x.insert(s.x.end(), zvGetPr(x), zvGetPr(x) + lp.n);
+        }
+        seen.push_back(s);
+      }
+      plhs[0] = zvCreateDoubleScalar(0.0);
+    });
+  });
+  zendra::unregister_function("orbeCallback");
+  ASSERT_TRUE(r.returned);
+  ASSERT_EQ(r.status, 0);
+  ASSERT_FALSE(seen.empty());
+  int with_x = 0;
+  for (std::size_t k = 0; k < seen.size(); ++k) {
+    if (k > 0) {
+      EXPECT_GE(seen[k].nodes, seen[k - 1].nodes);
+    }
+    if (seen[k].x.empty()) continue;
+    ++with_x;
+    EXPECT_EQ(ipkit::check_point(lp, seen[k].x, 1e-5, 1e-4), "");
+    EXPECT_TRUE(near(ipkit::objective(lp, seen[k].x), seen[k].fval));
+  }
+  EXPECT_GE(with_x, 1);
+  EXPECT_TRUE(near(seen.back().fval, -31.0));
+}
+
 }  // namespace
