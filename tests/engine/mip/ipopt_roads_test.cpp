@@ -124,14 +124,15 @@ TEST(IpOptRoads, FixturesOnTheStandAloneRoad) {
 
 TEST(IpOptRoads, LimitsKeepTheIncumbent) {
   // A solution limit of 1 stops with the first incumbent (status 3, message
-  // 14); a node limit of 1 stops before any (status 4, message 6).
+  // 14); a node limit of 1 stops before any (status 4, message 6), and so
+  // does a time limit passed at the first fetch (message 3).
   const lpkit::DenseLp lp = ipkit::fixture("mip_knapsack.mps");
   struct Limit {
     const char* name;
     double value;
     double status, ext;
   };
-  for (const Limit l : {Limit{"xmxint", 1, 3, 14}, Limit{"xmxnod", 1, 4, 6}}) {
+  for (const Limit l : {Limit{"xmxint", 1, 3, 14}, Limit{"xmxnod", 1, 4, 6}, Limit{"xmxmin", 1e-12, 4, 3}}) {
     SCOPED_TRACE(l.name);
     auto options = ipkit::plain_options();
     options.push_back({l.name, l.value});

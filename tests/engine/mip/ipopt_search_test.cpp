@@ -97,6 +97,20 @@ int files_in(const fs::path& dir) {
   return n;
 }
 
+// Whether some integral node LP (its postsolve's trace "end xpstsl rc ert 8")
+// read nodes back from the node file before the trace of its solve.
+bool read_back_after_incumbent(const std::string& log) {
+  std::istringstream in(log);
+  std::string line;
+  bool integral = false;
+  while (std::getline(in, line)) {
+    if (line.find("end xpstsl rc ert 8") != std::string::npos) integral = true;
+    if (line.find(" - xslvlp: rc") != std::string::npos) integral = false;
+    if (integral && line.find("- nodes from node file:") != std::string::npos) return true;
+  }
+  return false;
+}
+
 TEST(IpOptSearch, SmallTableSpillsToTheNodeFile) {
   // Scratch files in a folder of this test's own, to see that none stays.
   const fs::path tmp = fs::current_path() / "scratch";
@@ -107,7 +121,7 @@ TEST(IpOptSearch, SmallTableSpillsToTheNodeFile) {
   const lpkit::DenseLp lp = busy_mip();
   const ipkit::Enumerated& e = busy_optimum();
   std::vector<std::pair<std::string, double>> options = {
-      {"xippre", -1}, {"xheutp", -1}, {"xlppre", -1}, {"xmaxno", 10}, {"xoutlv", 2}, {"xlogfl", 1}};
+      {"xippre", -1}, {"xheutp", -1}, {"xlppre", -1}, {"xmaxno", 10}, {"xoutlv", 3}, {"xlogfl", 1}};
   const ipkit::HostResult r = ipkit::solve_on_host(lp, options);
   const std::string log = file_text("orbe.log");
   const int left = files_in(tmp);
@@ -126,6 +140,9 @@ TEST(IpOptSearch, SmallTableSpillsToTheNodeFile) {
   EXPECT_NEAR(r.fval, -e.value, 1e-6 * std::max(1.0, std::fabs(e.value)));
   EXPECT_NE(log.find(" - nodes to disk: "), std::string::npos);
   EXPECT_NE(log.find("- nodes from node file:"), std::string::npos);
+  // A new incumbent that leaves the table empty reads the node file back
+  // inside its node LP solve, before the solve's own trace line.
+  EXPECT_TRUE(read_back_after_incumbent(log)) << log.substr(0, 4000);
   EXPECT_EQ(left, 0);
   ASSERT_TRUE(none.returned);
   EXPECT_EQ(none.errorcode_ext, 9) << none.errmessage;
