@@ -122,6 +122,17 @@ TEST(IpOptRoads, FixturesOnTheStandAloneRoad) {
   }
 }
 
+TEST(IpOptRoads, NoIntegerPointOnTheStandAloneRoad) {
+  const fs::path dir = orbe_test::fresh_folder("noint");
+  fs::copy_file(orbe_test::test_data_dir() / "mip_noint.mps", dir / "mip_noint.mps");
+  orbe_test::write_file(dir / "xorbe.pro", "xfnmps = 'mip_noint.mps'\nxlppre = -1\nxippre = -1\nxheutp = -1\n");
+  const orbe_test::ProgramRun r = orbe_test::run_orbe(dir, "", 60);
+  ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+  EXPECT_EQ(lines_with(r.out, "- B&B-search completed").size(), 1u) << r.out;
+  EXPECT_EQ(lines_with(r.out, "- No solution found").size(), 1u);
+  EXPECT_TRUE(lines_with(r.out, "- Best integer solution").empty());
+}
+
 TEST(IpOptRoads, LimitsKeepTheIncumbent) {
   // A solution limit of 1 stops with the first incumbent (status 3, message
   // 14); a node limit of 1 stops before any (status 4, message 6), and so
