@@ -61,8 +61,8 @@ void no_room_stop() {
   if (xertyp == 0) xertyp = 7;
 }
 
-// Start steps 1, 4 and 6 (the node table, the dive scheduler's state, the
-// change marks); steps 2, 3 and 5 belong to the loop.
+// Start step 1: the node table empty above the root LP snapshot, the dive
+// scheduler's state back at its start.
 void reset_table() {
   xlfstp = xnodse;
   xnnode = 0;

@@ -5,6 +5,7 @@
 // reach the progress list's flushes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,12 +19,15 @@
 #include "engine/lu/lumem.h"
 #include "engine/mip/bcloop.h"
 #include "engine/mip/bcloop_pending.h"
+#include "engine/mip/ipinit.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodes.h"
 #include "engine/pools/manager.h"
 #include "tests/engine/mip/bcloop_kit.h"
 #include "tests/engine/mip/mip_kit.h"
+#include "tests/engine/mip/phase_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
 
 namespace {
@@ -247,6 +251,42 @@ TEST_F(BcLoop, HeuristicModeReturnsTheSearchEndsAndLeavesThePhaseAlone) {
   EXPECT_EQ(xntcnt, 1);
   xntrel();
   EXPECT_EQ(xntcnt, 0);
+}
+
+TEST_F(BcLoop, RootSnapshotSurvivesTheNewNodeTable) {
+  // The search proper allocates the node table again (zero-filled) in the
+  // memory of the root processing: the root LP snapshot below the records
+  // stays as it was and readable.
+  // max 5 x1 + 4 x2 + 3 x3 over binaries with 2 x1 + 3 x2 + 4 x3 <= 6: a
+  // fractional relaxation.
+  lpkit::DenseLp lp(1, 3);
+  lp.row(1, -lpkit::kInf, 6, {2, 3, 4});
+  lp.c = {0, 5, 4, 3};
+  for (int j = 1; j <= 3; ++j) {
+    lp.ub[j] = 1;
+    lp.type[j] = 1;
+  }
+  lp.maximise = true;
+  ASSERT_EQ(phasekit::prepare(lp, [] { xbndrd = 0; }), 0);
+  bckit::install();
+  xbbphs = 1;
+  xipini(xmbase);
+  ASSERT_EQ(xrtcod, 0);
+  xacbab();
+  ASSERT_EQ(xrtcod, 0);
+  xstlpn();
+  ASSERT_EQ(xrtcod, 0);
+  ASSERT_GT(xnsabs, 0);
+  const std::vector<std::int32_t> before(xnodei + 1, xnodei + 1 + xnsabs);
+  xipmgr = xmmnew(10, 5);
+  bckit::script().lp = {S(7)};
+  bckit::script().gn = {S(10)};
+  xbcloop(xmbase);
+  ASSERT_EQ(xrtcod, 0);
+  EXPECT_EQ(std::vector<std::int32_t>(xnodei + 1, xnodei + 1 + xnsabs), before);
+  xgtlpn();
+  EXPECT_EQ(xrtcod, 0);
+  xntrel();
 }
 
 TEST_F(BcLoop, HeaderLineByMode) {
