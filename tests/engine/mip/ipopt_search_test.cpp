@@ -125,7 +125,9 @@ TEST(IpOptSearch, SmallTableSpillsToTheNodeFile) {
   const ipkit::HostResult r = ipkit::solve_on_host(lp, options);
   const std::string log = file_text("orbe.log");
   const int left = files_in(tmp);
-  // No disk at all: a stop with message 9 that keeps the incumbent.
+  // No disk at all: a stop with message 9 at the first move; with 30 slots
+  // the search has found an incumbent by then, and keeps it.
+  options[3].second = 30;
   options.push_back({"xmxdsk", 0});
   const ipkit::HostResult none = ipkit::solve_on_host(lp, options);
   const int left_after_stop = files_in(tmp);
@@ -147,10 +149,9 @@ TEST(IpOptSearch, SmallTableSpillsToTheNodeFile) {
   ASSERT_TRUE(none.returned);
   EXPECT_EQ(none.errorcode_ext, 9) << none.errmessage;
   EXPECT_EQ(none.phase, 1);
-  EXPECT_TRUE(none.status == 3 || none.status == 4);
-  if (none.status == 3) {
-    EXPECT_EQ(ipkit::check_point(lp, none.x, 1e-5, 1e-4), "");
-  }
+  EXPECT_EQ(none.status, 3);
+  EXPECT_EQ(ipkit::check_point(lp, none.x, 1e-5, 1e-4), "");
+  EXPECT_LE(-none.fval, e.value + 1e-6);
   EXPECT_EQ(left_after_stop, 0);
 }
 
