@@ -3,6 +3,10 @@
 #include "engine/mip/reset.h"
 
 #include "engine/core/startval.h"
+#include "engine/mip/bcloop.h"
+#include "engine/mip/bcloop_pending.h"
+#include "engine/mip/dive.h"
+#include "engine/mip/ipopt.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodesel.h"
@@ -29,6 +33,9 @@ const StartValues kHeur(xhnfxd, xhnnbf, xhadst, xhlkfr);
 const StartValues kNodes(xnnode, xnodlo, xnodup, nodac, xnodpt, xsnbas, xsnend, xlfstp, xlstcm, xkeymn, xkeymx,
                          xkeyth, xupbmn, xndest, xndfrc, xlstbb);
 
+// The phase's structures, the dive scheduler, the loop's callees.
+const StartValues kPhase(xipmgr, xcutpl, xcpcut, xlsnxt, xdvlst, xdvcnt, xlsdvn, xdvwin, xhrnds, xbccal);
+
 // The node file's state, set again by every open.
 const StartValues kNodeFile(xndfbd, xndfmb, xndfnx, xndffr, xndfla, xndfrs, xndfcu, xndfwr);
 }  // namespace
@@ -38,6 +45,7 @@ void xrsmip() {
   kBounds.restore();
   kHeur.restore();
   kNodes.restore();
+  kPhase.restore();
   kNodeFile.restore();
 }
 
