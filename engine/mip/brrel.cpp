@@ -22,6 +22,7 @@
 #include "engine/mip/branchrules.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
+#include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/pseudocost.h"
 #include "engine/simplex/lpstate.h"
@@ -148,14 +149,14 @@ enum class Tried {
   kFailed,   // a trial solve failed with a message (xrtcod kept)
 };
 
-
 // A trial code that is none of xlsub's outcomes: a failure with a message.
 bool failed(int code) { return code > 9 || (code != 0 && code < 7); }
 
 // Both trials of candidate j (branching value b, fractional part f) against
-// the node's value z0, the node's LP put back after each; gain receives the
-// down and up gains of a scored candidate.
-Tried trials(double* a, int j, int b, double f, double z0, NodeLp& node, double gain[2]) {
+// the node's value z0, the node's LP put back after each; forced counts the
+// changes forced at the node, gain receives the down and up gains of a
+// scored candidate.
+Tried trials(double* a, int j, int b, double f, double z0, NodeLp& node, double gain[2], int& forced) {
   bool scored = true;
   for (int t = 0; t < 2; ++t) {
     const bool up = t == 1;
@@ -190,7 +191,10 @@ Tried trials(double* a, int j, int b, double f, double z0, NodeLp& node, double 
     xrtcod = 0;
     lpsta = 0;
     xapbrn(col, value, sign, flag);
-    if (xrtcod == 0) xnodbr(col);
+    if (xrtcod == 0) {
+      ++forced;
+      xnodbr(col);
+    }
     const bool empty = xrtcod == 7;
     xrtcod = 0;
     node.put();
@@ -251,6 +255,7 @@ void xbrrel(double* a) {
   };
   phase1(true);
   int tried = 0;
+  int forced = 0;  // changes forced at the node by infeasible trials
   if (unreliable > 0 && xnfrac > 1) {
     // Phase 2: strong branching on the unreliable candidates, best first.
     xsrtab(xam, xapinf, 1, unreliable);
@@ -278,7 +283,7 @@ void xbrrel(double* a) {
       const double v = xxint[j], f = xfrac[k], d = branchrules::distance(j);
       const int b = branchrules::as_value(xflrtl(v));
       double gain[2] = {0.0, 0.0};
-      end = trials(a, j, b, f, z0, node, gain);
+      end = trials(a, j, b, f, z0, node, gain, forced);
       if (end == Tried::kEmpty || end == Tried::kFailed) break;
       if (end != Tried::kScored) continue;
       // The candidate's score against the best so far.
@@ -318,6 +323,19 @@ void xbrrel(double* a) {
   // score among the columns still free takes its place.
   xrtcod = 0;
   if (pick > 0 && xjstat[pick] > 0) phase1(false);
+  if (pick == 0 && forced > 0) {
+    // The forced changes fixed every fractional column: the node's LP as it
+    // now stands decides, which may be integral, empty or fractional again
+    // (without a choice the node would be closed unsolved).
+    xslvlp(a);
+    if (xrtcod == 0) {
+      phase1(false);
+    } else {
+      if (xrtcod >= 7) xrtcod = 7;  // solved or empty: nothing to branch on
+      if (xoutlv >= 3) xlogfm("(A,T30,3I8)", {" - xbrrel: rc j tried", xrtcod, 0, tried});
+      return;
+    }
+  }
   if (pick > 0) {
     const double v = xxint[pick], f = xfrac[pick_k];
     xbrval = branchrules::branch_value(pick);

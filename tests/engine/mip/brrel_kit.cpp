@@ -22,8 +22,12 @@ std::vector<Seen> g_seen;
 
 void arm() {
   using namespace orbe;
-  g_lb.assign(xlb, xlb + xn + 1);
-  g_ub.assign(xub, xub + xn + 1);
+  g_lb.clear();
+  g_ub.clear();
+  if (xlb != nullptr && xub != nullptr) {
+    g_lb.assign(xlb, xlb + xn + 1);
+    g_ub.assign(xub, xub + xn + 1);
+  }
   g_seen.clear();
 }
 
@@ -33,7 +37,7 @@ void solve(double* work) {
   using namespace orbe;
   (void)work;
   Seen s;
-  for (int j = 1; j <= xn && j < static_cast<int>(g_lb.size()); ++j) {
+  for (int j = 1; j <= xn && j < static_cast<int>(std::min(g_lb.size(), g_ub.size())); ++j) {
     if (xub[j] < g_ub[j]) s = Seen{j, -1};
     if (xlb[j] > g_lb[j]) s = Seen{j, 1};
   }

@@ -18,7 +18,8 @@ struct Seen {
   int limit = 0;  // xsblim during the run
 };
 
-// The node's column bounds that tell a trial's change (taken by arm()).
+// The node's column bounds that tell a trial's change (none without a
+// model: the trials are then seen without their column), and an empty log.
 void arm();
 // The trial solve (for xrltry): xsiplx with the output level lowered by
 // one, the row states it used cleared; 7 when infeasible (lpsta 1) or at or

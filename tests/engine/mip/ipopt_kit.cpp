@@ -247,6 +247,22 @@ HostResult solve_on_host(const lpkit::DenseLp& lp, const std::vector<std::pair<s
   return r;
 }
 
+void expect_answer(const lpkit::DenseLp& lp, const Enumerated& e, const HostResult& r) {
+  EXPECT_EQ(r.errorcode_ext, 0) << r.errmessage;
+  if (e.found) {
+    EXPECT_EQ(r.phase, 1);
+    EXPECT_EQ(r.status, 0);
+    const double want = lp.maximise ? -e.value : e.value;
+    EXPECT_NEAR(r.fval, want, 1e-6 * std::max(1.0, std::fabs(want)));
+    EXPECT_EQ(check_point(lp, r.x, 1e-5, 1e-4), "");
+  } else {
+    // No integer point: the search finds none, or the relaxation is
+    // already infeasible (phase 0, LP status 1).
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.x.empty());
+  }
+}
+
 std::vector<std::pair<std::string, double>> plain_options() {
   return {{"xippre", -1}, {"xheutp", -1}, {"xlppre", -1}};
 }

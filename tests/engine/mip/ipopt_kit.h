@@ -51,6 +51,11 @@ struct HostResult {
 HostResult solve_on_host(const lpkit::DenseLp& lp, const std::vector<std::pair<std::string, double>>& options,
                          const std::function<void()>& host_setup = {});
 
+// Checks a host answer against the enumeration: an optimum with a feasible
+// point (phase 1, status 0) when there is an integer point, else "no
+// solution" (status 1, no point); errorcode_ext 0 either way.
+void expect_answer(const lpkit::DenseLp& lp, const Enumerated& e, const HostResult& r);
+
 // The settings of a solve that keeps off root processing, cuts, the initial
 // heuristic and LP preprocessing, as host options.
 std::vector<std::pair<std::string, double>> plain_options();

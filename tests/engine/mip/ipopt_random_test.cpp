@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/mip/brrel.h"
+#include "tests/engine/mip/brrel_kit.h"
 #include "tests/engine/mip/ipopt_kit.h"
 
 namespace {
@@ -82,12 +84,18 @@ lpkit::DenseLp random_mip(int seed) {
 struct Setting {
   const char* name;
   int value;
+  const char* name2 = nullptr;  // a second setting changed with it
+  int value2 = 0;
 };
 
 TEST(IpOptRandom, EnumeratedOptimaUnderEachSetting) {
   std::vector<Setting> settings = {{"xbrheu", 5}};
   for (int v : {0, 1, 2, 3, 4}) settings.push_back({"xbrheu", v});
   for (int v : {0, 2}) settings.push_back({"xpcini", v});
+  // Reliability branching under each start of the pseudo costs; its trials
+  // run on the tests' trial solve while the sub-search solve stands in.
+  for (int v : {0, 1, 2}) settings.push_back({"xbrheu", 6, "xpcini", v});
+  orbe::xrltry = brrelkit::solve;
   settings.push_back({"xnewbb", 0});
   for (int v : {1, 2, 3}) settings.push_back({"xscale", v});
   settings.push_back({"xscale", 0});
@@ -97,26 +105,17 @@ TEST(IpOptRandom, EnumeratedOptimaUnderEachSetting) {
     const ipkit::Enumerated e = ipkit::enumerate(lp);
     (e.found ? with_solution : without) += 1;
     for (const Setting& s : settings) {
-      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + s.name + " " + std::to_string(s.value));
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + s.name + " " + std::to_string(s.value) +
+                   (s.name2 != nullptr ? std::string(", ") + s.name2 + " " + std::to_string(s.value2) : ""));
       auto options = ipkit::plain_options();
       options.push_back({s.name, static_cast<double>(s.value)});
+      if (s.name2 != nullptr) options.push_back({s.name2, static_cast<double>(s.value2)});
       const ipkit::HostResult r = ipkit::solve_on_host(lp, options);
       ASSERT_TRUE(r.returned);
-      EXPECT_EQ(r.errorcode_ext, 0) << r.errmessage;
-      if (e.found) {
-        EXPECT_EQ(r.phase, 1);
-        EXPECT_EQ(r.status, 0);
-        const double want = lp.maximise ? -e.value : e.value;
-        EXPECT_NEAR(r.fval, want, 1e-6 * std::max(1.0, std::fabs(want)));
-        EXPECT_EQ(ipkit::check_point(lp, r.x, 1e-5, 1e-4), "");
-      } else {
-        // No integer point: the search finds none, or the relaxation is
-        // already infeasible (phase 0, LP status 1).
-        EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(r.x.empty());
-      }
+      ipkit::expect_answer(lp, e, r);
     }
   }
+  orbe::xrltry = orbe::xlsub;
   // The seeds give both kinds of model.
   EXPECT_GE(with_solution, 8);
   EXPECT_GE(without, 1);
