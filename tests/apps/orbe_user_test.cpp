@@ -182,9 +182,14 @@ TEST(OrbeUser, ABenchmarkRunNamesEachModelsFiles) {
 // Standard error shows the first failure, with its exit status: a part that
 // is not built (6), an output file that cannot be written (3), no profile (2).
 TEST(OrbeUser, TheFirstFailureAndItsExitStatus) {
-  const ProgramRun pre = run_orbe(example_folder("not_built", "xlppre = 0\n"));
+  // x1 integer (bound type UI): the integer phase is not built.
+  const fs::path ip = example_folder("not_built");
+  std::string model = read_file(ip / "example.mps");
+  model.replace(model.find(" UP BND       X1"), 3, " UI");
+  write_file(ip / "example.mps", model);
+  const ProgramRun pre = run_orbe(ip);
   EXPECT_EQ(pre.exit_status, 6);
-  EXPECT_EQ(pre.err.rfind("0500 function execution rejected\n     xpscor is not built in this version\n", 0), 0u)
+  EXPECT_EQ(pre.err.rfind("0500 function execution rejected\n     xipopt is not built in this version\n", 0), 0u)
       << pre.err;
   const ProgramRun sta = run_orbe(example_folder("unwritable", "xfnsta = 'nodir/x.sta'\n"));
   EXPECT_EQ(sta.exit_status, 3);

@@ -21,6 +21,7 @@
 #include "engine/core/params.h"
 #include "engine/core/placeholder.h"
 #include "engine/core/progress.h"
+#include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
 #include "engine/presolve/lpprep.h"
@@ -144,14 +145,34 @@ TEST_F(LpPrep, AnLpRemovedEntirelyIsSolvedWithItsConstantInTheUsersSense) {
   EXPECT_DOUBLE_EQ(xlpfun, 1.0);
   for (int k = 1; k <= xn + xm; ++k) EXPECT_LE(xstat[k], -2) << k;
   EXPECT_EQ(xopsta, 1);  // the page is written
-  // The LP driver goes on with an LP of no rows, as far as the postsolve.
-  ASSERT_EQ(prepkit::ready(lp), 0);
+  // The LP driver goes on with an LP of no rows; the postsolve rebuilds the
+  // point x = (1, 2), the row activities (3, 1, 2) and the duals of the
+  // singleton rows (3 and -1 in the user's sense) from the history.
+  lpkit::fresh_engine();
+  xlppre = 0;
+  ASSERT_EQ(lpkit::load(lp), 0);
   int direction = -1, status = -1, phase = -1;
   double objective = 0.0;
   xsolmp(direction, status, phase, objective);
-  EXPECT_EQ(xrtcod, 6);
-  EXPECT_EQ(xplnam, std::string("xpscor"));
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_DOUBLE_EQ(objective, 1.0);
   EXPECT_EQ(xm, 0);
+  std::vector<double> x(6), d(6);
+  std::vector<int> code(6);
+  int lp_status = -1;
+  double fval = 0.0;
+  xgetlp(lp_status, fval, x.data(), d.data(), code.data());
+  EXPECT_EQ(lp_status, 0);
+  // Statuses: the columns strictly inside their bounds basic (xlpmip 1),
+  // row 1 basic, row 2 at its upper limit, row 3 at its lower one.
+  const double want_x[] = {1, 2, 3, 1, 2}, want_d[] = {0, 0, 0, 3, -1};
+  const int want_code[] = {1, 1, 1, 3, 2};
+  for (int v = 1; v <= 5; ++v) {
+    EXPECT_NEAR(x[v], want_x[v - 1], 1e-12) << v;
+    EXPECT_NEAR(d[v], want_d[v - 1], 1e-12) << v;
+    EXPECT_EQ(code[v], want_code[v - 1]) << v;
+  }
 }
 
 TEST_F(LpPrep, ProvenInfeasibleOrUnboundedEndsWithoutPageOrEvent) {

@@ -91,6 +91,8 @@ Run solve();
 // What the independent check found.
 struct Check {
   std::vector<std::string> faults;
+  std::size_t primal_faults = 0;  // the first faults: rows, bounds and logicals
+  std::size_t dual_faults = 0;    // those behind them: reduced-cost signs
   double objective = 0.0;    // c.x + constant
   double relerr = 0.0;       // |objective - optimum| / max(1, |optimum|)
   double max_primal = 0.0;   // largest relative bound or row violation
@@ -107,6 +109,20 @@ struct Check {
 // variables on the bound their status bit names; the objective within tol relative to max(1, |optimum|), unless
 // optimum is NaN (then the feasibility checks alone certify the basis).
 Check check(const Model& md, double optimum, double tol = 1e-6);
+// A solution handed to the check, in the engine's terms (1-based): x and
+// key for the n + m variables, pi and shift for the m rows.
+struct Answer {
+  std::vector<double> x, pi, shift;
+  std::vector<std::int32_t> key;
+};
+// The engine's arrays as they stand (what check() above reads).
+Answer engine_answer();
+// The reported solution of all xn + xmorig variables in model row order, as
+// xgetlp reads it back: column values, row activities (their logicals minus
+// those, no shift), row duals; basic and superbasic variables basic.
+Answer reported_answer();
+// The same check on a handed solution.
+Check check(const Model& md, const Answer& answer, double optimum, double tol = 1e-6);
 // Expects the run to have ended with rc 0 and status 0 and the answer to pass
 // the check at 1e-6 (each a test failure otherwise); returns the check.
 Check expect_optimal(const Run& r, const Model& md, double optimum);
