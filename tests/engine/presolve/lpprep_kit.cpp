@@ -7,7 +7,6 @@
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpopt.h"
@@ -82,32 +81,6 @@ Reduced reduced() {
   return ::testing::AssertionSuccess();
 }
 
-lpkit::Solution reported(bool maximise) {
-  const int n = xn, count = xn + xmorig;
-  std::vector<double> x(count + 1, 0.0), d(count + 1, 0.0);
-  std::vector<int> code(count + 1, 0);
-  int status = 0;
-  double fval = 0.0;
-  xgetlp(status, fval, x.data(), d.data(), code.data());
-  lpkit::Solution s;
-  s.x.assign(count + 1, 0.0);
-  s.key.assign(count + 1, 0);
-  s.pi.assign(xmorig + 1, 0.0);
-  s.shift.assign(xmorig + 1, 0.0);
-  for (int v = 1; v <= count; ++v) {
-    const bool logical = v > n;
-    s.x[v] = logical ? -x[v] : x[v];
-    if (logical) s.pi[v - n] = maximise ? -d[v] : d[v];
-    const int digit = code[v];
-    if (digit == 1 || digit == 5) {
-      s.key[v] = kKeyBasic;
-    } else if (logical ? digit == 2 : digit == 3) {
-      s.key[v] = kKeyAtUpper;
-    }
-  }
-  return s;
-}
-
 Solve solve(const lpkit::DenseLp& lp, int lppre, const std::function<void()>& settings) {
   lpkit::fresh_engine();
   xlppre = lppre;
@@ -118,7 +91,7 @@ Solve solve(const lpkit::DenseLp& lp, int lppre, const std::function<void()>& se
   int direction = lp.maximise ? -1 : 1, phase = 0;
   xsolmp(direction, r.status, phase, r.objective);
   r.rc = xrtcod;
-  r.answer = reported(lp.maximise);
+  r.answer = lpkit::reported_solution(lp.maximise);
   return r;
 }
 

@@ -35,13 +35,6 @@ Reduced reduced();
 // reference simplex of the presolve kit on both.
 ::testing::AssertionResult keeps_optimum(const lpkit::DenseLp& model, double tol = 1e-7);
 
-// The reported solution of the model (xgetlp: all xn + xmorig variables in
-// model row order) in the LP kit's terms: column values; each logical minus
-// its row's activity (no shift); the row duals in the internal minimisation
-// sense; basic and superbasic variables basic, a row at its lower limit its
-// logical at the upper bound.
-lpkit::Solution reported(bool maximise);
-
 // A solve through the solve entry of the model loaded into a fresh engine
 // with xlppre = lppre after `settings`: return code, status, objective and
 // the reported solution.

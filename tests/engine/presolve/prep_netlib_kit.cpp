@@ -27,7 +27,7 @@ Outcome run(const std::vector<netlib::Instance>& instances) {
     EXPECT_EQ(netlib::read(in, settings(0)), 0);
     const netlib::Model md = netlib::reference(in);
     const netlib::Run pre = netlib::solve();
-    const netlib::Check c = netlib::check(md, netlib::reported_answer(), in.optimum, 1e-6);
+    const netlib::Check c = netlib::check(md, lpkit::reported_solution(), in.optimum, 1e-6);
     const double scale = std::max(1.0, std::fabs(in.optimum));
     const bool same = std::fabs(pre.objective - plain.objective) <= 1e-6 * scale &&
                       std::fabs(pre.objective - in.optimum) <= 1e-6 * scale;

@@ -13,7 +13,6 @@
 #include "engine/core/blocks.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/io/mpsread.h"
 #include "engine/simplex/dual.h"
@@ -225,48 +224,7 @@ std::string Check::text() const {
   return s;
 }
 
-Answer engine_answer() {
-  using namespace orbe;
-  Answer a;
-  const int count = xn + xm;
-  a.x.assign(xx, xx + count + 1);
-  a.key.assign(xkey, xkey + count + 1);
-  a.pi.assign(xpi, xpi + xm + 1);
-  a.shift.assign(xmrhs, xmrhs + xm + 1);
-  return a;
-}
-
-Answer reported_answer() {
-  using namespace orbe;
-  const int n = xn, count = xn + xmorig;
-  std::vector<double> x(count + 1, 0.0), d(count + 1, 0.0);
-  std::vector<int> code(count + 1, 0);
-  int status = 0;
-  double fval = 0.0;
-  xgetlp(status, fval, x.data(), d.data(), code.data());
-  Answer a;
-  a.x.assign(count + 1, 0.0);
-  a.key.assign(count + 1, 0);
-  a.pi.assign(xmorig + 1, 0.0);
-  a.shift.assign(xmorig + 1, 0.0);
-  for (int v = 1; v <= count; ++v) {
-    const bool logical = v > n;
-    // A row reports its activity: its logical is minus that (no shift).
-    a.x[v] = logical ? -x[v] : x[v];
-    if (logical) a.pi[v - n] = d[v];
-    // Basic and superbasic count as basic; a row at its upper limit (3) is
-    // its logical at the lower bound, at its lower limit (2) at the upper.
-    const int digit = code[v];
-    if (digit == 1 || digit == 5) {
-      a.key[v] = kBasic;
-    } else if (logical ? digit == 2 : digit == 3) {
-      a.key[v] = kAtUpper;
-    }
-  }
-  return a;
-}
-
-Check check(const Model& md, double optimum, double tol) { return check(md, engine_answer(), optimum, tol); }
+Check check(const Model& md, double optimum, double tol) { return check(md, lpkit::engine_solution(), optimum, tol); }
 
 Check check(const Model& md, const Answer& answer, double optimum, double tol) {
   using namespace orbe;

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/simplex/lp_kit.h"
+
 namespace netlib {
 
 // One instance of optima.tsv.
@@ -109,18 +111,12 @@ struct Check {
 // variables on the bound their status bit names; the objective within tol relative to max(1, |optimum|), unless
 // optimum is NaN (then the feasibility checks alone certify the basis).
 Check check(const Model& md, double optimum, double tol = 1e-6);
-// A solution handed to the check, in the engine's terms (1-based): x and
-// key for the n + m variables, pi and shift for the m rows.
-struct Answer {
-  std::vector<double> x, pi, shift;
-  std::vector<std::int32_t> key;
-};
-// The engine's arrays as they stand (what check() above reads).
-Answer engine_answer();
-// The reported solution of all xn + xmorig variables in model row order, as
-// xgetlp reads it back: column values, row activities (their logicals minus
-// those, no shift), row duals; basic and superbasic variables basic.
-Answer reported_answer();
+// A solution handed to the check, in the LP kit's terms (1-based): x and
+// key for the n + m variables, pi and shift for the m rows; the engine's
+// arrays as they stand (what check() above reads) are
+// lpkit::engine_solution(), the reported solution of the whole model
+// lpkit::reported_solution().
+using Answer = lpkit::Solution;
 // The same check on a handed solution.
 Check check(const Model& md, const Answer& answer, double optimum, double tol = 1e-6);
 // Expects the run to have ended with rc 0 and status 0 and the answer to pass
