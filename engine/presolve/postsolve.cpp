@@ -64,7 +64,7 @@ struct Scratch {
 };
 
 void copy_reals(double* to, const double* from, std::int64_t count) {
-  if (count > 0) xcopy(to + 1, 8 * count, from + 1);
+  if (count > 0) xcopy(to, 8 * count, from);
 }
 
 // Swaps and negates the logicals' bounds and negates their values: the

@@ -10,11 +10,18 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/files.h"
+#include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/lu/lufile.h"
 #include "engine/presolve/lpprep.h"
+#include "engine/simplex/lpaccess.h"
+#include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/simplex/simplex.h"
+#include "platform/runtime/units.h"
 #include "tests/engine/presolve/kaldr/kaldr_kit.h"
 #include "tests/engine/presolve/lpprep_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
@@ -161,6 +168,142 @@ TEST_F(PostsolveReplay, EachReductionGivesTheOptimumAndACheckedSolutionOfTheMode
         if (r.duals || f.kind != lpkit::Fault::kDualSign) ADD_FAILURE() << f.text;
       EXPECT_NEAR(c.objective, plain.objective, 1e-9 * (1.0 + std::fabs(plain.objective)));
     }
+  }
+}
+
+// ---- a model with integer structure: the postsolve of every integer
+//      solution leaves the reduced model as it found it ----
+
+// min -x1 - 2 x2 + x3 with the singleton row 1 (removed) before the kept
+// rows 2 and 3; column 1 marked integer after the load.
+DenseLp integer_lp() {
+  return make_lp({-1, -2, 1}, {{-kInf, 3, {1, 0, 0}}, {-kInf, 8, {1, 2, 1}}, {1, 9, {1, 1, -1}}}, {0, 0, 0},
+                 {10, 10, 10});
+}
+
+// What the postsolve must leave as it found it in an integer model, and
+// the report it makes.
+struct Reduced {
+  std::vector<std::int32_t> key, stat, saved_stat;
+  std::vector<double> lb, ub, cost, rhs, x, saved;
+  double objcn = 0.0;
+  bool operator==(const Reduced&) const = default;
+};
+Reduced reduced_model() {
+  Reduced r;
+  const int j = xn + xmorig, m = xmorig, removed = xmorig - xmact;
+  r.key.assign(xkey + 1, xkey + 1 + xj);
+  r.stat.assign(xstat + 1, xstat + 1 + j);
+  r.lb.assign(xlb + 1, xlb + 1 + j);
+  r.ub.assign(xub + 1, xub + 1 + j);
+  r.cost.assign(xcost + 1, xcost + 1 + xn);
+  r.rhs.assign(xmrhs + 1, xmrhs + 1 + m);
+  r.x.assign(xx + 1, xx + 1 + j);
+  r.saved_stat.assign(xstaol + 1, xstaol + 1 + removed);
+  for (int t = 1; t <= removed; ++t) r.saved.insert(r.saved.end(), {xlbold[t], xubold[t], xscold[t], xmrold[t]});
+  r.objcn = xobjcn;
+  return r;
+}
+struct Report {
+  std::vector<double> value, dj;
+  std::vector<std::int8_t> code;
+  bool operator==(const Report&) const = default;
+};
+Report report() {
+  const int j = xn + xmorig;
+  return {std::vector<double>(xlpsol + 1, xlpsol + 1 + j), std::vector<double>(xlpdj + 1, xlpdj + 1 + j),
+          std::vector<std::int8_t>(lptyp + 1, lptyp + 1 + j)};
+}
+
+// The integer LP solved by the LP driver as the first LP of an integer run
+// (xbbphs 0).
+void solve_integer_lp() {
+  lpkit::fresh_engine();
+  xlppre = 0;
+  ASSERT_EQ(lpkit::load(integer_lp()), 0);
+  xlpmip = 1;
+  xkey[1] |= kKeyInteger;
+  xmxj = 1;
+  ASSERT_EQ(xhasip(), 1);
+  xlpopt(xmbase);
+  ASSERT_EQ(xrtcod, 0) << xertyp;
+  ASSERT_EQ(lpsta, 0);
+  ASSERT_LT(xmact, xmorig);  // compacted, the removed row saved
+}
+
+TEST_F(PostsolveReplay, WithIntegerStructureTheReducedModelStaysAndTheReportRepeats) {
+  solve_integer_lp();
+  // The LP driver's report is the optimum of the model: x = (3, 2.5, 0).
+  lpkit::CheckResult c = lpkit::check(integer_lp(), lpkit::reported_solution(), 1e-7);
+  EXPECT_TRUE(c.ok()) << c.text();
+  EXPECT_NEAR(c.objective, -8.0, 1e-9);
+  for (int v = 1; v <= xn + xmorig; ++v) {
+    if (xstat[v] > -2) EXPECT_TRUE(xstat[v] == 0 || xstat[v] == 1) << v;
+  }
+  // Two more integer solutions reported as the search does it: the node
+  // LP solved again (its duals in hand), then the postsolve.
+  std::vector<Report> reports;
+  for (int call = 1; call <= 2; ++call) {
+    SCOPED_TRACE(call);
+    xsiplx();
+    ASSERT_EQ(xrtcod, 0);
+    xscatb();  // the basic values in xx, as the postsolve's first step puts them
+    const Reduced before = reduced_model();
+    xpstsl(xmbase);
+    ASSERT_EQ(xrtcod, 0) << xertyp;
+    EXPECT_EQ(xlufdm, 6);
+    EXPECT_TRUE(reduced_model() == before);
+    reports.push_back(report());
+    c = lpkit::check(integer_lp(), lpkit::reported_solution(), 1e-7);
+    EXPECT_TRUE(c.ok()) << c.text();
+  }
+  EXPECT_TRUE(reports[0] == reports[1]);
+}
+
+TEST_F(PostsolveReplay, TooLittleFreeMemoryChangesNothing) {
+  solve_integer_lp();
+  const Reduced before = reduced_model();
+  const Report first = report();
+  const std::int64_t j = xn + xmorig;
+  // 2^18 elements short: 2 MB, plus the 5 of the message.
+  xfresp = static_cast<int>(7 * j - 262144);
+  xpstsl(xmbase);
+  EXPECT_EQ(xrtcod, 1);
+  EXPECT_EQ(xertyp, 19);
+  EXPECT_EQ(xmemmb, 7);
+  EXPECT_TRUE(reduced_model() == before);
+  EXPECT_TRUE(report() == first);
+}
+
+TEST_F(PostsolveReplay, ScratchFileFailuresNameTheFileThatFailed) {
+  const struct Case {
+    const char* name;
+    int unit;
+    bool rewind;  // else a read: the file's first record cut short
+  } cases[] = {{"rewind, bound information", 57, true},
+               {"rewind, bounds and costs", 56, true},
+               {"read, bound information", 57, false},
+               {"read, bounds and costs", 56, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    solve_integer_lp();
+    if (c.rewind) {
+      rt::fail_next_operation(c.unit);
+    } else {
+      const char shorter = 0;
+      ASSERT_EQ(rt::rewind(c.unit), rt::kOk);
+      ASSERT_EQ(rt::write_record(c.unit, &shorter, 1), rt::kOk);
+    }
+    lpkit::captured().clear();
+    xoutlv = 3;
+    xpstsl(xmbase);
+    EXPECT_EQ(xrtcod, 2);
+    EXPECT_EQ(xertyp, 30);
+    EXPECT_EQ(xerunt, c.unit);
+    EXPECT_EQ(xerfil, std::string((c.unit == 56 ? xfntmp : xfnbnd).trimmed()));
+    // Only the closing trace follows.
+    ASSERT_FALSE(lpkit::captured().empty());
+    EXPECT_NE(lpkit::captured().back().find("end xpstsl rc ert"), std::string::npos);
   }
 }
 
