@@ -71,6 +71,14 @@ void xpstsl(double* base);
 void xpscor(double* act, double* coef, std::int32_t* step, int bit);
 inline double xpstny = 0.0;  // the core's zero tolerance 1e-36, stored at its entry (no other reader)
 
+// The status words of the postsolve's report for variables 1..jn from the
+// core's decisions in xmdact (1 basic), whose place takes each saved status
+// word: basic; else free, fixed (at its lower bound when xsense * xdjsc > 0,
+// else at its upper), or at the nearer bound of xx (unscaled by xdscal when
+// xscflg > 0), superbasic when more than xtolfx inside both; with xlpmip >= 1
+// a structural more than xtolfx inside both bounds is basic.
+void xpssta(int jn);
+
 // Accuracy of the solution in hand: xmxper := Euclidean norm of the row
 // residuals xmrhs(i) - xx(xn + i) - a_i.x over the LP's active entries,
 // xmxder := largest |xdjsc(j) * xdscal(j)| over the basic structurals that are

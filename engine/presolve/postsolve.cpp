@@ -95,9 +95,10 @@ void exchange_removed_rows(bool bounds) {
   }
 }
 
-// Step 14: the report's status bits from the core's decision in xmdact,
-// whose place takes the saved status word.
-void report_statuses(int jn, double big) {
+}  // namespace
+
+void xpssta(int jn) {
+  const double big = 0.9 * xinf;
   for (int v = 1; v <= jn; ++v) {
     const std::int32_t decision = xmdact[v];
     xmdact[v] = xkey[v];
@@ -127,6 +128,8 @@ void report_statuses(int jn, double big) {
   }
 }
 
+namespace {
+
 // Steps 3-20 and 21 after a presolve: the history replayed on the full
 // model, the report, and (with integer structure) the reduced model put
 // back as it was found.
@@ -151,7 +154,6 @@ void presolved(bool basic_solution) {
   // 4. Accuracy of the reduced solution.
   if (xbbphs <= 0) xpsfin();
   // 5. What the replay changes, saved.
-  const double big = 0.9 * xinf;
   const double objcn = xobjcn;
   copy_reals(sc.rhs(), xmrhs, m);
   copy_reals(sc.cost(), xcost, n);
@@ -190,7 +192,7 @@ void presolved(bool basic_solution) {
     for (int i = 1; i <= m; ++i) xpi[i] = -xdjsc[n + i];
   }
   // 14. Status words of the report.
-  report_statuses(jn, big);
+  xpssta(jn);
   // 15. Bounds and costs in the scaled model's units.
   if (xscflg > 1) {
     for (int j = 1; j <= n; ++j) xcost[j] /= xdscal[j];

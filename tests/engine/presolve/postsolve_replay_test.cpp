@@ -238,7 +238,9 @@ TEST_F(PostsolveReplay, WithIntegerStructureTheReducedModelStaysAndTheReportRepe
   EXPECT_TRUE(c.ok()) << c.text();
   EXPECT_NEAR(c.objective, -8.0, 1e-9);
   for (int v = 1; v <= xn + xmorig; ++v) {
-    if (xstat[v] > -2) EXPECT_TRUE(xstat[v] == 0 || xstat[v] == 1) << v;
+    if (xstat[v] > -2) {
+      EXPECT_TRUE(xstat[v] == 0 || xstat[v] == 1) << v;
+    }
   }
   // Two more integer solutions reported as the search does it: the node
   // LP solved again (its duals in hand), then the postsolve.
