@@ -125,6 +125,36 @@ TEST_F(LpPrep, IntegerKindsAreFlaggedOnlyInAModelWithIntegerStructure) {
   }
 }
 
+TEST_F(LpPrep, FixedSemicontinuousColumnsAtAPositiveBoundAddTheirValue) {
+  // Columns 2 and 3 are fixed at the entry; 2 at 2 and 3 at 0. The model
+  // input's type codes (3 semicontinuous, 4 semi-integer) and values are set
+  // by hand: only a fixed column of type 3 or 4 at a lower bound of at
+  // least xtolin adds its value, and only with integer structure.
+  lpkit::DenseLp lp = duplicate_columns_lp();
+  lp.lb = {0, 0, 2, 0, 0};
+  lp.ub = {0, 5, 2, 0, 4};
+  lp.type[1] = 1;
+  const struct Case {
+    bool integer;
+    double type2, type3;
+    double added;
+  } cases[] = {{true, 3.0, 4.0, 7.0}, {true, 4.0, 3.0, 7.0}, {true, 1.0, 3.0, 0.0}, {false, 3.0, 3.0, 0.0}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(prepkit::ready(lp, c.integer), 0);
+    xlpdj[2] = c.type2;
+    xlpdj[3] = c.type3;
+    xcospi[2] = 7.0;
+    xcospi[3] = 11.0;
+    xpreme = 4096;
+    xprepr();
+    ASSERT_EQ(xrtcod, 0);
+    ASSERT_EQ(xstat[2], -3);
+    ASSERT_EQ(xstat[3], -3);
+    // The entry fixing's own share: cost 1 times 2.
+    EXPECT_DOUBLE_EQ(xobjcn, 2.0 + c.added);
+  }
+}
+
 TEST_F(LpPrep, AnLpRemovedEntirelyIsSolvedWithItsConstantInTheUsersSense) {
   // max 3 x1 - x2 with x1 + x2 <= 4, x1 <= 1, x2 >= 2 on [0, 10]: both
   // singleton rows become bounds, the columns are fixed by their costs.
