@@ -262,6 +262,17 @@ TEST_F(PostsolveReplay, WithIntegerStructureTheReducedModelStaysAndTheReportRepe
   EXPECT_TRUE(reports[0] == reports[1]);
 }
 
+TEST_F(PostsolveReplay, ABasisOfTheWrongSizeFailsAfterTheReport) {
+  solve_integer_lp();
+  xsiplx();
+  ASSERT_EQ(xrtcod, 0);
+  xkey[xh[1]] &= ~kKeyBasic;  // one basic variable fewer than rows
+  xpstsl(xmbase);
+  EXPECT_EQ(xrtcod, 6);
+  EXPECT_EQ(xertyp, 1020);
+  EXPECT_EQ(xerin1, xm - 1);
+}
+
 TEST_F(PostsolveReplay, TooLittleFreeMemoryChangesNothing) {
   solve_integer_lp();
   const Reduced before = reduced_model();
