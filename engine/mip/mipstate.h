@@ -50,6 +50,13 @@ void xselnd();
 // sections and, with xparnd 2 or 3, xkeymn and xkeymx; erases the nodes
 // whose bound reached the cut-off.
 void xestup();
+// One rounding dive of the rounding heuristics by rule `rule` (`a` element 1
+// of the work memory): xrtcod 0, 7, 8, 9 or a failure code; every bound
+// change undone.
+void xrounde(int& rule, double* a);
+// Fixes every free nonbasic integer column at the bound the LP holds it at
+// (recorded on the undo list) and, with xlotst not 0, propagates the changes.
+void xhfxbd();
 // Moves the k waiting nodes that the strategy ranks worst to the node file.
 // xrtcod 0, 1 with 9 when the disk budget ran out, 2 with 764, 3, 6 with 2023.
 void xworno(int& k);
@@ -85,6 +92,9 @@ inline int xhfxmd = 1;         // fixing mode of the heuristic driver
 inline int xhfxal = 0;         // fix-all switch of the heuristic driver
 inline int xhmxit = 1;         // setting of the heuristic driver
 inline int xhnods = 3;         // node selection while the heuristic driver runs
+inline int xhnfxd = 0;         // columns fixed (or local-branching entries changed) by the last fixing step;
+                               // 0: the step produced nothing (set by the fixing steps, read by the heuristic driver)
+inline int xhlkfr = 0;         // 1 when some free integer column has no lock in one direction (set by the lock count)
 inline int xsvcon = 0;         // 1: the undo list saves bounds of any column
 inline int xvrins = 1;         // rounding switch of the heuristic driver
 inline int xbrsw5 = 0;         // branching switch
