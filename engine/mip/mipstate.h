@@ -57,8 +57,9 @@ void xrounde(int& rule, double* a);
 // Fixes every free nonbasic integer column at the bound the LP holds it at
 // (recorded on the undo list) and, with xlotst not 0, propagates the changes.
 void xhfxbd();
-// Moves the k waiting nodes that the strategy ranks worst to the node file.
-// xrtcod 0, 1 with 9 when the disk budget ran out, 2 with 764, 3, 6 with 2023.
+// Moves the k waiting nodes that the strategy ranks worst to the node file
+// (engine/mip/nodefile.h). xrtcod 0, 1 with 9 when the disk budget ran out
+// or with 8 when the disk is full, 2 with 764, 3, 6 with 2023.
 void xworno(int& k);
 
 // ---- the integer phase: status, incumbent, node file, search and heuristic settings ----
@@ -121,7 +122,7 @@ inline float* xpcu = nullptr;           // 135 per column: up pseudo cost
 inline std::int32_t* xmipwo = nullptr;  // 138 first half: list of columns whose bounds changed (count xbdinc)
 inline std::int32_t* xmipmk = nullptr;  // 138 second half (element length/2 + 1 on): one change mark per column
 inline double* xxint = nullptr;         // 179 per variable: value of a fractional integer column
-inline double* xlpsnp = nullptr;        // 180 per variable: snapshot of the status words, as reals
+inline double* xlpsnp = nullptr;        // 180 per variable: the root LP's values, unscaled (xstlpn; the heuristics' reference)
 inline std::int16_t* xmarkj = nullptr;  // 183 per column: status saved when pushed on the undo list (1: not listed)
 inline double* xfrac = nullptr;         // 184 fractional list of the node LP solution
 inline std::int32_t* xpcinl = nullptr;  // 185 first half: down observation count per column

@@ -4,6 +4,7 @@
 
 #include "engine/core/startval.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodefile.h"
 
 namespace orbe {
 
@@ -23,12 +24,16 @@ const StartValues kBounds(xrcact, xbrchg, xnbchg, xjbrvar, xbrval, xbrspl);
 // The node table in use.
 const StartValues kNodes(xnnode, xnodlo, xnodup, nodac, xnodpt, xsnbas, xsnend, xlfstp, xlstcm, xkeymn, xkeymx,
                          xkeyth, xupbmn, xndest, xndfrc);
+
+// The node file's state, set again by every open.
+const StartValues kNodeFile(xndfbd, xndfmb, xndfnx, xndffr, xndfla, xndfrs, xndfcu, xndfwr);
 }  // namespace
 
 void xrsmip() {
   kStart.restore();
   kBounds.restore();
   kNodes.restore();
+  kNodeFile.restore();
 }
 
 }  // namespace orbe

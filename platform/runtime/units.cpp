@@ -55,7 +55,7 @@ struct LineBuffer {
 
 struct UnitTable {
   std::array<Connection, kMaxUnit + 1> units;
-  std::array<bool, kMaxUnit + 1> fail_next{};
+  std::array<int, kMaxUnit + 1> fail_next{};  // operations until the injected failure (0: none)
   std::function<void(std::string_view)> sink;
   // Files this process created through the table and has not deleted: only
   // these may be deleted by a close with deletion.
@@ -92,9 +92,8 @@ bool valid_unit(int unit) { return unit >= 1 && unit <= kMaxUnit; }
 // Consumes an injected failure of the unit.
 bool injected_failure(int unit) {
   UnitTable& t = table();
-  if (!t.fail_next[unit]) return false;
-  t.fail_next[unit] = false;
-  return true;
+  if (t.fail_next[unit] == 0) return false;
+  return --t.fail_next[unit] == 0;
 }
 
 std::string_view trim_name(std::string_view s) {
@@ -544,8 +543,10 @@ std::int64_t direct_records(int unit) {
 
 void close_all() { table().close_every(); }
 
-void fail_next_operation(int unit) {
-  if (valid_unit(unit)) table().fail_next[unit] = true;
+void fail_next_operation(int unit) { fail_operation_after(unit, 0); }
+
+void fail_operation_after(int unit, int skip) {
+  if (valid_unit(unit)) table().fail_next[unit] = skip < 0 ? 0 : skip + 1;
 }
 
 void capture_stdout(std::function<void(std::string_view line)> sink) { table().sink = std::move(sink); }
@@ -553,7 +554,7 @@ void capture_stdout(std::function<void(std::string_view line)> sink) { table().s
 void reset_for_tests() {
   UnitTable& t = table();
   t.close_every();
-  t.fail_next.fill(false);
+  t.fail_next.fill(0);
   t.sink = nullptr;
   set_local_time_source(nullptr);
   set_monotonic_source(nullptr);

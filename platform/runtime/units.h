@@ -103,6 +103,8 @@ void close_all();
 // ---- test hooks ---------------------------------------------------------
 // Makes the next operation (of any kind) on `unit` fail with kErr.
 void fail_next_operation(int unit);
+// Lets `skip` operations on `unit` succeed and makes the one after them fail.
+void fail_operation_after(int unit, int skip);
 // Sends what is written to unit 6 to `sink` (nullptr: back to the process's
 // standard output).
 void capture_stdout(std::function<void(std::string_view line)> sink);
