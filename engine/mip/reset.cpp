@@ -3,6 +3,8 @@
 #include "engine/mip/reset.h"
 
 #include "engine/core/startval.h"
+#include "engine/mip/dive.h"
+#include "engine/mip/locbra.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
 
@@ -18,6 +20,9 @@ const StartValues kStart(
     xnfrb, xnfra, xndfnn, xndfsz, xndfio, xntcmp, xnjstk, xbdinc, xdvact, xfrsum, xnfrbn, xnfrgn, xnsvio,
     xnpcun, xbbitn, xnnunc, xifwgt, xsbits, xsblps, xrndcn, xnsabs, xhnfxd, xhlkfr);
 
+// The dive scheduler and the local-branching row.
+const StartValues kDives(xdvlst, xdvcnt, xdvwin, xdvnsb, xlsdvn, xlsnxt, xlbk, xlbcon);
+
 // Node bound reduction and the branching words.
 const StartValues kBounds(xrcact, xbrchg, xnbchg, xjbrvar, xbrval, xbrspl);
 
@@ -32,6 +37,7 @@ const StartValues kNodeFile(xndfbd, xndfmb, xndfnx, xndffr, xndfla, xndfrs, xndf
 void xrsmip() {
   kStart.restore();
   kBounds.restore();
+  kDives.restore();
   kNodes.restore();
   kNodeFile.restore();
 }

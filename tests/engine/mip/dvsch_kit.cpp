@@ -8,7 +8,11 @@
 #include "engine/core/blocks.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/core/memory.h"
+#include "engine/core/retcode.h"
 #include "engine/ipp/ippstate.h"
+#include "engine/mip/dvsch.h"
+#include "engine/mip/lsearch.h"
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
@@ -93,6 +97,18 @@ Kept keep() {
   k.lpobj = xlpobj;
   k.depth = xnjstk;
   return k;
+}
+
+int Save::schedule(int code) {
+  xrtcod = code;
+  xdvsch(bound, nnode, ndfnn, nodac, nints, cmpfl, probl, parnd, newsol, xmbase);
+  return xrtcod;
+}
+
+int Save::search(int code) {
+  xrtcod = code;
+  xlsrch(bound, nnode, ndfnn, nodac, nints, cmpfl, probl, parnd);
+  return xrtcod;
 }
 
 }  // namespace dvschkit
