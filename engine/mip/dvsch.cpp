@@ -15,6 +15,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/dive.h"
+#include "engine/mip/fixrepair.h"
 #include "engine/mip/gaps.h"
 #include "engine/mip/lsearch.h"
 #include "engine/mip/mipstate.h"
@@ -88,6 +89,9 @@ void xdvsch(double& bound, int& nnode, int& ndfnn, int& nodac_s, int& nints, int
         xdvlst = xnodes;
         ran = true;
       } else if (xlocs == 5 && xdvact != 1 && xrtcod == 0) {
+        // The locks afresh: a rounding sub-search keeps its bounds in the
+        // same blocks.
+        xhlock();
         if (xnodes >= 5 * xnlbab + xlsdvn) {
           xlsdiv(a);
           xlsdvn = xnodes;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
-#include "engine/core/memview.h"
 #include "engine/core/model.h"
 #include "engine/core/numeric.h"
 #include "engine/core/params.h"
@@ -17,6 +16,7 @@
 #include "engine/lu/basis.h"
 #include "engine/mip/dive.h"
 #include "engine/mip/dvsch.h"
+#include "engine/mip/fixrepair.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/noderec.h"
@@ -31,11 +31,9 @@ namespace {
 using noderec::unit;
 bool free_integer(int j) { return xjstat[j] == 0 || xjstat[j] < -1; }
 
-// The lock counts of the rounding heuristics, one 32-bit count per column
-// in the first words of the bound-save blocks: rows that raising (up) or
-// lowering (down) the column can violate.
-int up_locks(int j) { return as_ints(xsavub)[j]; }
-int down_locks(int j) { return as_ints(xsavlb)[j]; }
+// The lock counts (engine/mip/fixrepair.h).
+int up_locks(int j) { return xuplck()[j]; }
+int down_locks(int j) { return xdnlck()[j]; }
 
 // Fixes column j at the stored value v with status st (3 or 4): pushed on
 // the undo list, fixed bit set, free bit cleared.

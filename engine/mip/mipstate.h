@@ -34,17 +34,21 @@ inline int xgistr = 0;  // switch of the node routines; set by the sixth value o
 void xipopt(double* base);
 // Writes the header record of the node file and closes it.
 void xclnof();
-// Compresses the node table (mode 0; 1 with the largest key as the cut-off
-// of a partitioned table; 2 re-partitions). xrtcod 0, 1 no node left, 2
-// table full, 3 save area full, 4 table at least 90 % full, 9 gap reached.
+// Compresses the node table (mode 0; 1 with the cut-off as the largest key
+// of a table partitioned by bound; 2 re-partitions at the caller's xkeyth,
+// counts no compression and returns 0 while nodes are left). xrtcod 0, 1 no
+// node left (also without a node table area), 2 table full, 3 save area
+// full, 4 table at least 90 % full, 9 gap reached (engine/mip/nodecomp.h).
 void xcmnod(int& mode);
 // Reads the k most promising nodes of the node file back into the table (k
 // lowered to the room the table has). xrtcod 0, or 1 with 762 when the file
 // holds no node, 2 or 6 with a message.
 void xreano(int& k);
-// Selects the next node of the table (nodac) by the strategy xnodse. xrtcod
-// 0 found, 10 no waiting node left, 9 gap reached, 1 stop during a dive, 2
-// with 764, 6 with 2045; codes of the compression and the node file pass.
+// Selects the next node of the table (nodac) by the strategy xnodse
+// (engine/mip/nodesel.h). xrtcod 0 found, 10 no waiting node left, 9 gap
+// reached, 1 stop during a dive, 2 with 764, 6 with 2045 (the chosen node
+// vanished) or 2021 (a read of the node file brought nothing back); codes
+// of the compression and the node file pass.
 void xselnd();
 // Recomputes the estimates xnodem of the live nodes from their pseudo-cost
 // sections and, with xparnd 2 or 3, xkeymn and xkeymx; erases the nodes
@@ -93,9 +97,6 @@ inline int xhfxmd = 1;         // fixing mode of the heuristic driver
 inline int xhfxal = 0;         // fix-all switch of the heuristic driver
 inline int xhmxit = 1;         // setting of the heuristic driver
 inline int xhnods = 3;         // node selection while the heuristic driver runs
-inline int xhnfxd = 0;         // columns fixed (or local-branching entries changed) by the last fixing step;
-                               // 0: the step produced nothing (set by the fixing steps, read by the heuristic driver)
-inline int xhlkfr = 0;         // 1 when some free integer column has no lock in one direction (set by the lock count)
 inline int xsvcon = 0;         // 1: the undo list saves bounds of any column
 inline int xvrins = 1;         // rounding switch of the heuristic driver
 inline int xbrsw5 = 0;         // branching switch
@@ -170,6 +171,7 @@ inline double xntsav = -0.1;            // slot count the next allocation starts
 inline int xnjstk = 0;         // entries of the undo list xjstck (the first xnfix of them permanent root fixings)
 inline int xbdinc = 0;         // columns listed in the change list (first half of xmipwo)
 inline int xdvact = 0;         // dive state: -1 local search off, 0 no dive running, 1 a dive or local search runs
+inline int xdvnsb = 0;         // last word of the save area held below a running dive or local search (set at its start)
 
 // ---- fractional list of the last tested LP solution (xteslp) ----
 // Its count is xnfrac (engine/lu/basis.h); the columns are xlink(1 .. xnfrac)
@@ -195,6 +197,12 @@ inline int xbrval = 0;         // branching value of the last choice: the down c
                                // child x >= xbrval + 1; the split member of a set branching
 inline int xbrspl = 0;         // split member of the set or clique-row branching in hand (set by the branching
                                // rules and by the node pick)
+
+// ---- words of the initial heuristic shared by its driver and its fixing steps ----
+inline int xhnfxd = 0;         // integer columns that the last fixing step of the heuristic left fixed
+inline int xhnnbf = 0;         // integer columns fixed by the nonbasic fixing before the heuristic's cycles
+inline int xhadst = 0;         // adaptation state of the fixing fractions (rss: 1 narrowed, -1 widened; rins: retreats)
+inline int xhlkfr = 0;         // 1 when some unfixed integer column has no lock in one direction (xhlock)
 
 // ---- counters and times of an integer phase (reset by the integer set-up) ----
 inline int xbbitn = 0;         // node steps since the last reset by the integer set-up or the heuristic driver

@@ -7,6 +7,7 @@
 #include "engine/mip/locbra.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/nodesel.h"
 
 namespace orbe {
 
@@ -17,18 +18,21 @@ const StartValues kStart(
     xbrwlo, xipflg, xndfpa, xndfrl, xbbheu, xipin1, xipin2, xipin3, xprobl, xcmpfl, xndlim, xprtok, xlbpar,
     xhfxmd, xhfxal, xhmxit, xhnods, xsvcon, xvrins, xbrsw5, xmsos, xclsos, xgistr, xmodcl, xlbrow, xpcsec,
     xpcfrw, xkeywb, xkeywe, xfxchg, xrecmx, xntsav, xnislg, xiptm0, xndits, xmxnit, xnbrpr, xnifpr, xnfix,
-    xnfrb, xnfra, xndfnn, xndfsz, xndfio, xntcmp, xnjstk, xbdinc, xdvact, xfrsum, xnfrbn, xnfrgn, xnsvio,
-    xnpcun, xbbitn, xnnunc, xifwgt, xsbits, xsblps, xrndcn, xnsabs, xhnfxd, xhlkfr);
+    xnfrb, xnfra, xndfnn, xndfsz, xndfio, xntcmp, xnjstk, xbdinc, xdvact, xdvnsb, xfrsum, xnfrbn, xnfrgn, xnsvio,
+    xnpcun, xbbitn, xnnunc, xifwgt, xsbits, xsblps, xrndcn, xnsabs);
 
 // The dive scheduler and the local-branching row.
-const StartValues kDives(xdvlst, xdvcnt, xdvwin, xdvnsb, xlsdvn, xlsnxt, xlbk, xlbcon);
+const StartValues kDives(xdvlst, xdvcnt, xdvwin, xlsdvn, xlsnxt, xlbk, xlbcon);
 
 // Node bound reduction and the branching words.
 const StartValues kBounds(xrcact, xbrchg, xnbchg, xjbrvar, xbrval, xbrspl);
 
+// The words of the initial heuristic.
+const StartValues kHeur(xhnfxd, xhnnbf, xhadst, xhlkfr);
+
 // The node table in use.
 const StartValues kNodes(xnnode, xnodlo, xnodup, nodac, xnodpt, xsnbas, xsnend, xlfstp, xlstcm, xkeymn, xkeymx,
-                         xkeyth, xupbmn, xndest, xndfrc);
+                         xkeyth, xupbmn, xndest, xndfrc, xlstbb);
 
 // The node file's state, set again by every open.
 const StartValues kNodeFile(xndfbd, xndfmb, xndfnx, xndffr, xndfla, xndfrs, xndfcu, xndfwr);
@@ -38,6 +42,7 @@ void xrsmip() {
   kStart.restore();
   kBounds.restore();
   kDives.restore();
+  kHeur.restore();
   kNodes.restore();
   kNodeFile.restore();
 }

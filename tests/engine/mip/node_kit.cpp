@@ -37,6 +37,7 @@ int open_table(int slots) {
   xnodup = xmaxno + 1;
   xkeymx = -xinf;
   xkeymn = xupbmn = xkeyth = xinf;
+  xzubnd = xinf;
   xlfstp = xnodse;
   xparnd = 0;
   xlotst = 0;

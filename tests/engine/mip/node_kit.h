@@ -27,7 +27,7 @@ namespace nodekit {
 // pseudo costs and their counts 0, the node table area for `slots` slots
 // (xacbab: xrecmx follows the settings made before) and the state of a new
 // search: partitions empty (xnodup = xmaxno + 1), no node in hand, no root
-// snapshot, xlfstp = xnodse, no partitioning, no node bound reduction at
+// snapshot, no cut-off, xlfstp = xnodse, no partitioning, no node bound reduction at
 // fetch, branch-and-cut phase, no dive, an empty fractional list, an
 // objective not known to be integral. Returns xrtcod.
 int open_table(int slots = 20);

@@ -530,13 +530,15 @@ TEST_F(NodeFetch, PickTakesTheSiblingAgain) {
   EXPECT_EQ(xnchg, -4);
   EXPECT_EQ(xlufdm, 0);
   for (int i = 1; i <= xm; ++i) EXPECT_EQ(xwork[i], 0);
-  // A slot whose first child is still waiting is a jump: the selection's
-  // turn (not built yet: it fails loudly).
+  // A slot whose first child is still waiting is a jump: the selection
+  // chooses (the only node), on fresh factors.
   xnodst[1] = 1;
   xrtcod = 0;
   xgtnod(cursor, restore, j, status, value);
-  EXPECT_EQ(xrtcod, 6);
-  EXPECT_EQ(xertyp, 500);
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(nodac, 1);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(xlufdm, 1);
 }
 
 TEST_F(NodeFetch, PickReadsTheHeaderWords) {

@@ -524,8 +524,8 @@ TEST(NodeLp, OutputLevels) {
 
 TEST(NodeLp, CompressionAfterAnIncumbentIsReachedOnlyInASearch) {
   // From the second node of a search that keeps a node table on, the
-  // compression follows a new incumbent: until it is built, its stand-in
-  // fails loudly.
+  // compression follows a new incumbent: here no table holds a waiting node
+  // and the node file none, so the search is over.
   ASSERT_EQ(phasekit::prepare(integral_relaxation(), [] { xabgap = xglgap = -1.0; }), 0);
   xipini(xmbase);
   ASSERT_EQ(xrtcod, 8);
@@ -534,8 +534,8 @@ TEST(NodeLp, CompressionAfterAnIncumbentIsReachedOnlyInASearch) {
     SCOPED_TRACE(nodes);
     xnodes = nodes;
     xslvlp(xmbase);
-    EXPECT_EQ(xrtcod, nodes >= 2 ? 6 : 8);
-    EXPECT_EQ(xertyp, nodes >= 2 ? 500 : 0);
+    EXPECT_EQ(xrtcod, nodes >= 2 ? 9 : 8);
+    EXPECT_EQ(xertyp, 0);
     xertyp = 0;
   }
 }

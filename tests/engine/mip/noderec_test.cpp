@@ -23,6 +23,8 @@
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodefile.h"
+#include "engine/core/files.h"
 #include "engine/mip/nodes.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/mip/bound_kit.h"
@@ -152,14 +154,15 @@ TEST_F(NodeRecords, GoldenRecordOfTwoFixingsOnABinary) {
 TEST_F(NodeRecords, BoundChangesGiveWayToTheReserve) {
   // A count word beyond xmaxni - xrecmx: the list is that word alone, 0.
   // The node is stored; the save area then asks for a compression, which
-  // is not built yet and fails loudly.
+  // packs the record to the start of the area.
   open(3, 1, 1, 1);
   golden_node();
   xnodpt = xmaxni - xrecmx - 2;
-  const int first = xnodpt + 1;
   xptnod();
-  EXPECT_EQ(xertyp, 500);
+  EXPECT_EQ(xrtcod, 0);
   ASSERT_EQ(xnnode, 1);
+  const int first = xnodrc[1];
+  EXPECT_EQ(first, 1);
   // The pseudo-cost section, in the reserve as well, keeps its count alone.
   const Words w = nodekit::words(first, first + 7);
   EXPECT_EQ(w[2], 0);
@@ -466,21 +469,23 @@ TEST_F(NodeRecords, EstimateSummedInSinglePrecision) {
 TEST_F(NodeRecords, CapacityOfTheTable) {
   // 20 slots: a store below 95 % fill with room for a longest record
   // returns 0; at 95 % (or with the reserve reached) the table is compressed, after depth-first search has switched
-  // to strategy 3 unless it was the strategy from the start. (Compression
-  // is not built yet: it fails loudly.)
+  // to strategy 3 unless it was the strategy from the start. The compression
+  // packs a lone record to the start of the area; a table 90 % full moves
+  // nodes to the node file and the store goes on.
   struct Case {
     const char* what;
     int nodse, lfstp, stored;
     std::function<void()> set;
     int rc, msg, nodse_after;
+    bool to_file;
   };
   const auto none = [] {};
   const Case cases[] = {
-      {"18 of 20", 3, 3, 18, none, 0, 0, 3},
-      {"19 of 20", 3, 3, 19, none, 6, 500, 3},
-      {"the reserve reached", 3, 3, 1, [] { xnodpt = xmaxni - xrecmx - 4; }, 6, 500, 3},
-      {"depth-first switches to strategy 3", 0, 0, 19, none, 6, 500, 3},
-      {"depth-first from the start stops", 0, 1, 19, none, 1, 7, 0},
+      {"18 of 20", 3, 3, 18, none, 0, 0, 3, false},
+      {"19 of 20", 3, 3, 19, none, 0, 0, 3, true},
+      {"the reserve reached", 3, 3, 1, [] { xnodpt = xmaxni - xrecmx - 4; }, 0, 0, 3, false},
+      {"depth-first switches to strategy 3", 0, 0, 19, none, 0, 0, 3, true},
+      {"depth-first from the start stops", 0, 1, 19, none, 1, 7, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -499,6 +504,14 @@ TEST_F(NodeRecords, CapacityOfTheTable) {
     EXPECT_EQ(xrtcod, c.rc);
     EXPECT_EQ(xertyp, c.msg);
     EXPECT_EQ(xnodse, c.nodse_after);
+    // A move leaves the waiting nodes split between the table and the file,
+    // none lost: the stored count is the live slots plus the file's nodes.
+    EXPECT_EQ(xndfnn > 0, c.to_file);
+    if (c.to_file) {
+      EXPECT_LT(xnnode, 19);
+      EXPECT_EQ(xnnode + xndfnn, c.stored);
+    }
+    if (xndfst != 0) xclnof();
     nodekit::close_table();
   }
 }
