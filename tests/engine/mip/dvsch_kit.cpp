@@ -11,11 +11,15 @@
 #include "engine/core/memory.h"
 #include "engine/core/retcode.h"
 #include "engine/ipp/ippstate.h"
+#include "engine/core/state.h"
+#include "engine/ipp/rowcopy.h"
 #include "engine/mip/dvsch.h"
+#include "engine/mip/ipinit.h"
 #include "engine/mip/lsearch.h"
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
+#include "tests/engine/mip/bound_kit.h"
 #include "tests/engine/mip/phase_kit.h"
 
 namespace dvschkit {
@@ -97,6 +101,16 @@ Kept keep() {
   k.lpobj = xlpobj;
   k.depth = xnjstk;
   return k;
+}
+
+int fractional_search() {
+  const int rc = phasekit::prepare(boundkit::fractional_mip(), [] { xabgap = xglgap = -1.0; });
+  if (rc != 0) return rc;
+  xipini(xmbase);
+  if (xrtcod != 0) return xrtcod;
+  xrwise();
+  xbbphs = 1;
+  return 0;
 }
 
 int Save::schedule(int code) {

@@ -15,7 +15,6 @@
 #include "engine/core/state.h"
 #include "engine/mip/dive.h"
 #include "engine/mip/dvsch.h"
-#include "engine/mip/ipinit.h"
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/simplex.h"
@@ -165,10 +164,7 @@ TEST_F(RoundingSubSearch, SimplexFailureMeansNoSolution) {
 class SubSearchLp : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(phasekit::prepare(boundkit::fractional_mip(), [] { xabgap = xglgap = -1.0; }), 0);
-    xipini(xmbase);
-    ASSERT_EQ(xrtcod, 0);
-    xbbphs = 1;
+    ASSERT_EQ(dvschkit::fractional_search(), 0);
     xnodes = 1;
   }
 };
