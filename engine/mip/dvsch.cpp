@@ -339,7 +339,9 @@ void xrwvio(int& i, int& code, int& flag, double& amount) {
       hi += v * at_hi;
     }
   }
-  const int type = xinact[i];
+  // A ranged row, kept as type 2 with the ranged bit on its logical, is
+  // bounded on both sides.
+  const int type = xinact[i] == 2 && (xkey[xn + i] & kKeyRanged) ? 4 : xinact[i];
   if ((type == 2 || type == 4) && !lo_open) {
     const double limit = xmrhs[i] - xlb[xn + i];
     if (lo > limit + xtolx) {

@@ -140,9 +140,9 @@ void xlslck(double* a) {
     restore_root();
     return;
   }
-  for (;;) {
+  for (bool first = true;; first = false) {
     // Every fractional free column to the side without locks; one locked
-    // both ways ends the dive.
+    // both ways ends the dive. The first LP also sees the start's fixings.
     int fixed = 0;
     bool locked = false;
     for (int t = 1; t <= xnfrac && !locked; ++t) {
@@ -159,7 +159,7 @@ void xlslck(double* a) {
       }
       ++fixed;
     }
-    if (locked || fixed == 0) break;
+    if (locked || (fixed == 0 && !first)) break;
     xslvlp(a);
     if (xrtcod != 0) break;
   }

@@ -13,6 +13,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
+#include "engine/lu/basis.h"
 #include "engine/mip/dive.h"
 #include "engine/mip/dvsch.h"
 #include "engine/mip/mipstate.h"
@@ -217,6 +218,104 @@ TEST_F(SubSearchLp, IntegralityOfTheBasicFreeColumns) {
   EXPECT_GT(out, 0);
   xtsint();
   EXPECT_EQ(xrtcod, 8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RowActivity, ViolationsBySideOverTheBounds) {
+  // x1, x2 on [0, 4]: x1 + x2 <= 3, x1 - x2 >= 1, 1 <= x1 + 2 x2 <= 5, a free row.
+  lpkit::fresh_engine();
+  lpkit::DenseLp lp(4, 2);
+  lp.row(1, -lpkit::kInf, 3, {1, 1});
+  lp.row(2, 1, lpkit::kInf, {1, -1});
+  lp.row(3, 1, 5, {1, 2});
+  lp.row(4, -lpkit::kInf, lpkit::kInf, {1, 1});
+  lp.ub = {0, 4, 4};
+  ASSERT_EQ(boundkit::node(lp), 0);
+  struct Case {
+    const char* what;
+    double lb1, ub1, lb2, ub2;
+    int code[5];
+    double amount[5];
+  };
+  const Case cases[] = {
+      {"above the upper limit", 3, 3, 1, 1, {0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}},
+      {"below the lower limit", 0, 0, 1, 4, {0, 0, 2, 0, 0}, {0, 0, 2, 0, 0}},
+      {"both sides of a ranged row", 0, 0, 0, 0, {0, 0, 2, 2, 0}, {0, 0, 1, 1, 0}},
+      {"within the tolerance", 3.00005, 4, 0, 0, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
+      {"an open bound opens its side", 0, 0, 0, lpkit::kInf, {0, 0, 2, 0, 0}, {0, 0, 1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    xlb[1] = c.lb1;
+    xub[1] = c.ub1;
+    xlb[2] = c.lb2;
+    xub[2] = c.ub2;
+    for (int i = 1; i <= 4; ++i) {
+      int row = i, code = -1, flag = -1;
+      double amount = -1.0;
+      xrwvio(row, code, flag, amount);
+      EXPECT_EQ(code, c.code[i]) << "row " << i;
+      EXPECT_NEAR(amount, c.amount[i], 1e-12) << "row " << i;
+      EXPECT_EQ(flag, 0);
+    }
+  }
+  // The flag: a column of the row with a positive mark in xhstck.
+  for (int j = 1; j <= xn; ++j) xhstck[j] = 0;
+  xhstck[2] = 1;
+  int row = 2, code = 0, flag = 0;
+  double amount = 0.0;
+  xrwvio(row, code, flag, amount);
+  EXPECT_EQ(flag, 1);
+}
+
+// Local search type 5 from the scheduler on the fractional MIP (x1 = 0.5,
+// x2 = 1, x5 = 6.5 at the root): x1 has no down-lock.
+class LockDives : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(dvschkit::fractional_search(), 0);
+    ASSERT_GT(xnfrac, 0);
+    xlocs = 5;
+    xdvact = -1;
+    xnodse = 3;
+    xnlbab = 10;
+    xnodes = 3;
+    xlotst = 1;
+    for (int j = 1; j <= xn; ++j) {
+      xlbsav[j] = xlb[j];
+      xubsav[j] = xub[j];
+      xmarkj[j] = 1;
+    }
+    xnjstk = xnfix = 0;
+    before = dvschkit::keep();
+  }
+  dvschkit::Kept before;
+  dvschkit::Save save;
+};
+
+TEST_F(LockDives, TheLockFreeFixingAndTheLockOrderedDiveFindTheSolution) {
+  struct Case {
+    const char* what;
+    int lsdvn;  // the last lock-ordered dive
+  };
+  for (const Case c : {Case{"lock-free fixing", 0}, Case{"lock-ordered dive", -50}}) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    xlsdvn = c.lsdvn;
+    const int nints = xnints;
+    EXPECT_EQ(save.schedule(0), 0);
+    EXPECT_EQ(xhlkfr, 1);
+    EXPECT_EQ(save.newsol, 1);
+    EXPECT_EQ(xnints, nints + 1);
+    EXPECT_NEAR(zbest, -12.0, 1e-6);  // x2 fixed at 1 takes x1 to 0 (row 1); x5 = 8
+    // Every bound above the root fixings back.
+    xlpobj = before.lpobj;
+    EXPECT_TRUE(dvschkit::keep() == before);
+    EXPECT_EQ(xlsdvn, c.lsdvn == 0 ? 0 : xnodes);
+  }
 }
 
 }  // namespace
