@@ -243,6 +243,34 @@ TEST_F(LocalSearch, PhaseEndsGiveTheTableBack) {
   EXPECT_EQ(xdvcnt, 2);
 }
 
+TEST_F(LocalSearch, AForcedEndOrAHalfFullTableCompresses) {
+  // Forced by a stop inside the phase: the erased node is compressed away,
+  // the stop itself cleared.
+  ASSERT_EQ(save.schedule(0), -1);
+  xptnod();
+  int top = xnnode;
+  xernod(top);
+  const int compressions = xntcmp;
+  EXPECT_EQ(save.schedule(1), 0);
+  EXPECT_EQ(xdvact, 0);
+  EXPECT_EQ(xntcmp, compressions + 1);
+  EXPECT_EQ(xnnode, top - 1);
+  // More than half the table waiting at a phase's end: partitioning goes
+  // on (-2 becomes 2) and the table is compressed.
+  xrstbd(xnfix);
+  set_basic(0.45, 2.55);
+  xnodes += 2;
+  ASSERT_EQ(save.schedule(0), -1);
+  while (xnnode <= xmaxno / 2) {
+    xptnod();
+    ASSERT_EQ(xrtcod, 0);
+  }
+  xnodes = xdvlst + xnlstr + 1;
+  EXPECT_EQ(save.schedule(0), 0);
+  EXPECT_EQ(xparnd, 2);
+  EXPECT_EQ(xntcmp, compressions + 2);
+}
+
 TEST_F(LocalSearch, LocalBranchingPhaseDropsItsNodesAndRelaxesTheRow) {
   xlocs = 2;
   xaplbr();
