@@ -44,17 +44,17 @@ class LocalSearch : public testing::Test {
     xnodse = 3;
     ASSERT_EQ(nodekit::open_table(), 0);
     nodekit::set_basis({1, 4, 5}, {});
+    xnints = 1;
+    zbest = -10.0;
+    xzubnd = -10.001;
+    xzlbnd = -20.0;
+    xlpobj = -18.0;
     for (int k = 1; k <= 2; ++k) {
       xjbrvar = 4;
       xbrval = k;
       xptnod();
       ASSERT_EQ(xrtcod, 0);
     }
-    xnints = 1;
-    zbest = -10.0;
-    xzubnd = -10.001;
-    xzlbnd = -20.0;
-    xlpobj = -18.0;
     xhgap = 0.05;
     xnlbab = 1;
     xnlstr = 5;
