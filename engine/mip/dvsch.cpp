@@ -73,13 +73,12 @@ void settle_table() {
 }  // namespace
 
 // The dive scheduler.
-void xdvsch(double& bound, int& nnode, int& ndfnn, int& nodac_s, int& nints, int& cmpfl, int& probl, int& parnd,
-            int& newsol, double* a) {
+void xdvsch(DiveSave& save, double* a) {
   // 1. Local search.
   if (xlocs > 0) {
     if (xlocs <= 3 && xdvact != -1) {
       if (xrtcod == 0 || xdvact == 1) {
-        xlsrch(bound, nnode, ndfnn, nodac_s, nints, cmpfl, probl, parnd);
+        xlsrch(save);
         if (xrtcod == -1) return;
       }
     } else {
@@ -109,18 +108,18 @@ void xdvsch(double& bound, int& nnode, int& ndfnn, int& nodac_s, int& nints, int
           xrtcod = 0;
         } else if (xrtcod >= 8) {
           xrtcod = 0;
-          newsol = 1;
+          save.newsol = 1;
         }
       }
     }
   }
   // 2. The mixed LIFO rule under depth-first selection only.
   if (xnodse > 0) return;
-  xdvlfo(bound, nnode, ndfnn, nodac_s, nints, cmpfl, probl);
+  xdvlfo(save);
 }
 
 // The mixed LIFO rule.
-void xdvlfo(double& bound, int& nnode, int& ndfnn, int& nodac_s, int& nints, int& cmpfl, int& probl) {
+void xdvlfo(DiveSave& save) {
   if (xlifo < 0 || xlifo > 2) return;
   if (xlifo == 2 && xzubnd < xinf) xdvwin = std::fabs(xzubnd - xzlbnd) * xdvgap;
   // 3. No dive: one starts at a branched node by the rule.
@@ -130,13 +129,13 @@ void xdvlfo(double& bound, int& nnode, int& ndfnn, int& nodac_s, int& nints, int
                                   : xzubnd >= xinf || std::fabs(xlpobj - xzlbnd) < xdvwin;
     if (!start) return;
     // 4. The dive takes the node just stored and what grows above it.
-    nnode = xnnode;
-    ndfnn = xndfnn;
-    nodac_s = nodac;
-    cmpfl = xcmpfl;
-    probl = xprobl;
-    nints = xnints;
-    bound = xzlbnd;
+    save.nnode = xnnode;
+    save.ndfnn = xndfnn;
+    save.nodac = nodac;
+    save.cmpfl = xcmpfl;
+    save.probl = xprobl;
+    save.nints = xnints;
+    save.bound = xzlbnd;
     xdvnsb = xnodpt;
     xnodlo = xnnode;
     xdvlst = xnodes;
@@ -156,7 +155,7 @@ void xdvlfo(double& bound, int& nnode, int& ndfnn, int& nodac_s, int& nints, int
   bool forced = false, end = false;
   if (code > 8) {
     // No node of the dive left: its part of the table and the save area go.
-    xnnode = nnode;
+    xnnode = save.nnode;
     xnodpt = xdvnsb;
     end = true;
   } else if (code >= 1 && code <= 6) {
@@ -173,16 +172,16 @@ void xdvlfo(double& bound, int& nnode, int& ndfnn, int& nodac_s, int& nints, int
   xdvlst = xnodes;
   xrtcod = 0;
   ++xdvcnt;
-  xdvrst(ndfnn, nodac_s, cmpfl, probl);
+  xdvrst(save);
   xnodse = xlfstp;
-  if (xnints != nints || forced) xdvcmp();
+  if (xnints != save.nints || forced) xdvcmp();
 }
 
-void xdvrst(int ndfnn, int nodac_s, int cmpfl, int probl) {
-  xndfnn = ndfnn;
-  nodac = nodac_s;
-  xcmpfl = cmpfl;
-  xprobl = probl;
+void xdvrst(const DiveSave& save) {
+  xndfnn = save.ndfnn;
+  nodac = save.nodac;
+  xcmpfl = save.cmpfl;
+  xprobl = save.probl;
   xnodlo = 1;
   xdvact = 0;
 }

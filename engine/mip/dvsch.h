@@ -4,34 +4,26 @@
 //
 // A dive or phase runs as a separate part of the node table on top of the
 // waiting nodes (slots from xnodlo on, records above xdvnsb). The caller
-// keeps its save area across node steps, ten arguments by reference:
-//   bound   the tree bound xzlbnd at the start of a phase or dive
-//   nnode, ndfnn, nodac, nints, cmpfl, probl, parnd
-//           xnnode, xndfnn, nodac, xnints, xcmpfl, xprobl, xparnd then
-//   newsol  the new-solution flag: set to 1 when a sub-search found an
-//           integral solution
-//   a       element 1 of the work memory (handed to the postsolve)
-// The scheduler's own words are in engine/mip/dive.h.
+// keeps its save area (DiveSave, engine/mip/dive.h) across node steps: the
+// tree bound and xnnode, xndfnn, nodac, xnints, xcmpfl, xprobl, xparnd as
+// they were when the running dive or phase started, and the new-solution
+// flag, set to 1 when a sub-search found an integral solution. The
+// scheduler itself, xdvsch, is declared with the save area.
 #pragma once
+
+#include "engine/mip/dive.h"
 
 namespace orbe {
 
-// The scheduler, with the node step's code in xrtcod (0 branched, 7 pruned,
-// 8 integral, 9 gap reached, 10 no waiting node, 1-6 limits and failures).
-// On return: -1 a local search phase has put its subproblem in place (the
-// caller solves it without a fetch); 1-6 from a sub-search; 0 after the
-// codes it consumed; other codes unchanged.
-void xdvsch(double& bound, int& nnode, int& ndfnn, int& nodac_s, int& nints, int& cmpfl, int& probl, int& parnd,
-            int& newsol, double* a);
 // The mixed LIFO rule xlifo (0, 1, 2) while the selection is depth-first:
 // starts a dive at a promising node and ends it (rule 0 after xnlstr nodes,
 // rule 1 at a leaf, rule 2 outside the window xdvwin; any rule when no node
 // of the dive is left or on codes 1-6), restoring the table's state.
-void xdvlfo(double& bound, int& nnode, int& ndfnn, int& nodac_s, int& nints, int& cmpfl, int& probl);
+void xdvlfo(DiveSave& save);
 
 // The end of a dive or phase: xndfnn, nodac, xcmpfl, xprobl back, the whole
 // table in use again (xnodlo 1), no dive running.
-void xdvrst(int ndfnn, int nodac_s, int cmpfl, int probl);
+void xdvrst(const DiveSave& save);
 // Compresses the node table after a dive or phase: capacity reports (1-4
 // without a message) leave xrtcod 0 for the next fetch or store; 9 and
 // failures with a message stay.

@@ -57,38 +57,38 @@ bool propagate(int j) {
 }
 
 // Step 7: the end of a phase (started: it had put its subproblem in place).
-void phase_end(double bound, int nnode, int ndfnn, int nodac_s, int nints, int cmpfl, int probl, int parnd,
-               bool started, bool exhausted, bool forced) {
+void phase_end(const DiveSave& s, bool started, bool exhausted, bool forced) {
   xrtcod = 0;
   if (started && xoutlv >= 3) xlogln(" - End Heuristic.");
+  double bound = s.bound;
   xsetzl(bound);
   xcutup();
   xdvlst = xnodes;
-  xparnd = parnd;
+  xparnd = s.parnd;
   // The phase's nodes and records go when it is exhausted, and always for
   // local branching, whose nodes lean on the row relaxed here.
   if (exhausted || xlocs == 2) {
-    xnnode = nnode;
+    xnnode = s.nnode;
     xnodpt = xdvnsb;
   }
   if (xlocs == 2) xlbrlx();
-  xdvrst(ndfnn, nodac_s, cmpfl, probl);
+  xdvrst(s);
   if (started) ++xdvcnt;
   if (xparnd < 0 && xnnode > xmaxno / 2) xparnd = -xparnd;
-  if (xnints != nints || forced || xparnd > 0) xdvcmp();
+  if (xnints != s.nints || forced || xparnd > 0) xdvcmp();
 }
 
 }  // namespace
 
 // Starts or ends a local search phase.
-void xlsrch(double& bound, int& nnode, int& ndfnn, int& nodac_s, int& nints, int& cmpfl, int& probl, int& parnd) {
+void xlsrch(DiveSave& s) {
   // 1. A phase runs: its end by the node step's code or its node limit.
   if (xdvact == 1) {
     const int code = xrtcod;
     const bool exhausted = code >= 9;
     const bool forced = code >= 1 && code <= 6;
     if (!exhausted && !forced && xnodes <= xdvlst + xnlstr) return;
-    phase_end(bound, nnode, ndfnn, nodac_s, nints, cmpfl, probl, parnd, true, exhausted, forced);
+    phase_end(s, true, exhausted, forced);
     return;
   }
   // 2. A new phase only at a node in the better part of the gap; a closed
@@ -98,7 +98,7 @@ void xlsrch(double& bound, int& nnode, int& ndfnn, int& nodac_s, int& nints, int
   if (!(gap > 0.0)) return;
   const double r = std::fabs(xlpobj - xzlbnd) / gap;
   if (!(xnodes > xdvlst + xnlbab && r < xdvpos)) return;
-  int newsol = xnints > nints ? 1 : 0;
+  int newsol = xnints > s.nints ? 1 : 0;
   xrtcod = 0;
   // 3. The heuristic gap reached, or enough solutions: local search is over.
   if (xrelgp() <= xhgap || xnints >= xlbpar) {
@@ -108,23 +108,23 @@ void xlsrch(double& bound, int& nnode, int& ndfnn, int& nodac_s, int& nints, int
     return;
   }
   // 4. The phase starts on top of the waiting nodes.
-  nnode = xnnode;
+  s.nnode = xnnode;
   xnodlo = xnnode + 1;
-  parnd = xparnd;
+  s.parnd = xparnd;
   xparnd = 0;
-  ndfnn = xndfnn;
+  s.ndfnn = xndfnn;
   xndfnn = 0;
-  nodac_s = nodac;
+  s.nodac = nodac;
   nodac = 0;
   xdvlst = xnodes;
   xdvnsb = xnodpt;
   xhnfxd = 0;
-  cmpfl = xcmpfl;
+  s.cmpfl = xcmpfl;
   xcmpfl = 1;
-  probl = xprobl;
+  s.probl = xprobl;
   xprobl = 0;
-  bound = xzlbnd;
-  nints = xnints;
+  s.bound = xzlbnd;
+  s.nints = xnints;
   xdvact = 1;
   // 5. The restriction of the type.
   if (xlocs == 1) {
@@ -139,13 +139,13 @@ void xlsrch(double& bound, int& nnode, int& ndfnn, int& nodac_s, int& nints, int
     xlsfx3();
   }
   // 6. Something restricted: the loop solves the phase's first LP.
-  nints = xnints;
+  s.nints = xnints;
   if (xrtcod == 0 && xhnfxd != 0) {
     xrtcod = -1;
     if (xoutlv >= 3) xlogln(" - Start Heuristic.");
     return;
   }
-  phase_end(bound, nnode, ndfnn, nodac_s, nints, cmpfl, probl, parnd, false, false, false);
+  phase_end(s, false, false, false);
 }
 
 // The type 1 step.

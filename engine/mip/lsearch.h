@@ -10,10 +10,12 @@
 // lower value) or 3 (at the upper or an interior value).
 #pragma once
 
+#include "engine/mip/dive.h"
+
 namespace orbe {
 
-// Starts or ends a phase; the arguments are the first eight of the dive
-// scheduler's save area (engine/mip/dvsch.h). Called with xrtcod 0 to start
+// Starts or ends a phase over the dive scheduler's save area (all but its
+// new-solution flag). Called with xrtcod 0 to start
 // one (at most every xnlbab nodes, with an incumbent, at a node in the
 // better part xdvpos of the gap), or with the node step's code while one
 // runs (9 and above: exhausted; 1-6: forced; after xnlstr nodes: ended).
@@ -21,7 +23,7 @@ namespace orbe {
 // the node step's code while a phase goes on. "Heuristic Gap reached"
 // (relative gap within xhgap, or xlbpar solutions) turns local search off
 // for the search (xdvact -1) and, for type 2, removes the row.
-void xlsrch(double& bound, int& nnode, int& ndfnn, int& nodac_s, int& nints, int& cmpfl, int& probl, int& parnd);
+void xlsrch(DiveSave& save);
 // The type 1 step against the reference `ref` (unscaled, 1-based): xhnfxd
 // := the fixings (0 after a failure of node bound reduction, xrtcod 7).
 void xlsfx1(const double* ref);

@@ -3,7 +3,10 @@
 #include "engine/mip/reset.h"
 
 #include "engine/core/startval.h"
+#include "engine/mip/bcloop.h"
+#include "engine/mip/bcloop_pending.h"
 #include "engine/mip/dive.h"
+#include "engine/mip/ipopt.h"
 #include "engine/mip/locbra.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
@@ -21,8 +24,8 @@ const StartValues kStart(
     xnfrb, xnfra, xndfnn, xndfsz, xndfio, xntcmp, xnjstk, xbdinc, xdvact, xdvnsb, xfrsum, xnfrbn, xnfrgn, xnsvio,
     xnpcun, xbbitn, xnnunc, xifwgt, xsbits, xsblps, xrndcn, xnsabs);
 
-// The dive scheduler and the local-branching row.
-const StartValues kDives(xdvlst, xdvcnt, xdvwin, xlsdvn, xlsnxt, xlbk, xlbcon);
+// The local-branching row's last size and constant.
+const StartValues kLocBra(xlbk, xlbcon);
 
 // Node bound reduction and the branching words.
 const StartValues kBounds(xrcact, xbrchg, xnbchg, xjbrvar, xbrval, xbrspl);
@@ -34,6 +37,9 @@ const StartValues kHeur(xhnfxd, xhnnbf, xhadst, xhlkfr);
 const StartValues kNodes(xnnode, xnodlo, xnodup, nodac, xnodpt, xsnbas, xsnend, xlfstp, xlstcm, xkeymn, xkeymx,
                          xkeyth, xupbmn, xndest, xndfrc, xlstbb);
 
+// The phase's structures, the dive scheduler, the loop's callees.
+const StartValues kPhase(xipmgr, xcutpl, xcpcut, xlsnxt, xdvlst, xdvcnt, xlsdvn, xdvwin, xhrnds, xbccal);
+
 // The node file's state, set again by every open.
 const StartValues kNodeFile(xndfbd, xndfmb, xndfnx, xndffr, xndfla, xndfrs, xndfcu, xndfwr);
 }  // namespace
@@ -41,9 +47,10 @@ const StartValues kNodeFile(xndfbd, xndfmb, xndfnx, xndffr, xndfla, xndfrs, xndf
 void xrsmip() {
   kStart.restore();
   kBounds.restore();
-  kDives.restore();
+  kLocBra.restore();
   kHeur.restore();
   kNodes.restore();
+  kPhase.restore();
   kNodeFile.restore();
 }
 

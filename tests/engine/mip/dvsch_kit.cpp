@@ -115,13 +115,13 @@ int fractional_search() {
 
 int Save::schedule(int code) {
   xrtcod = code;
-  xdvsch(bound, nnode, ndfnn, nodac, nints, cmpfl, probl, parnd, newsol, xmbase);
+  xdvsch(*this, xmbase);
   return xrtcod;
 }
 
 int Save::search(int code) {
   xrtcod = code;
-  xlsrch(bound, nnode, ndfnn, nodac, nints, cmpfl, probl, parnd);
+  xlsrch(*this);
   return xrtcod;
 }
 

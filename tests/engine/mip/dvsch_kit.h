@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/mip/dive.h"
 #include "tests/engine/simplex/lp_kit.h"
 
 namespace dvschkit {
@@ -51,9 +52,7 @@ int fractional_search();
 
 // The save area the branch-and-cut loop keeps for the scheduler across node
 // steps, and the calls that hand it over.
-struct Save {
-  double bound = 0.0;
-  int nnode = 0, ndfnn = 0, nodac = 0, nints = 0, cmpfl = 0, probl = 0, parnd = 0, newsol = 0;
+struct Save : orbe::DiveSave {
   // The scheduler with the node step's code `code`; returns xrtcod.
   int schedule(int code);
   // The local search phases alone.
