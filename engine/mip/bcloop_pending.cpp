@@ -3,7 +3,6 @@
 #include "engine/mip/bcloop_pending.h"
 
 #include "engine/core/placeholder.h"
-#include "engine/mip/dive.h"
 
 namespace orbe {
 
@@ -15,14 +14,6 @@ void xsupro(double* work) {
 void xheuri(double* work) {
   (void)work;
   xplace("xheuri");
-}
-
-void xlbrem() { xplace("xlbrem"); }
-
-void xdvsch(DiveSave& save, double* work) {
-  (void)save;
-  (void)work;
-  xplace("xdvsch");
 }
 
 void xcplim(std::int32_t& maxcuts, std::int32_t& maxnz) {

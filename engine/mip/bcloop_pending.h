@@ -19,8 +19,6 @@ void xsupro(double* work);
 inline int xhrnds = 0;  // cycles run by the heuristic driver in its current call (the loop's header shows at 1)
 // The initial MIP heuristic of type xheutp.
 void xheuri(double* work);
-// Removes the local-branching row xlbrow from the matrix.
-void xlbrem();
 
 // ---- the cut pool ----
 // Limits of the cut pool: number of cuts and of nonzeros.
