@@ -14,7 +14,7 @@
 // (on its undo list) and runs node bound reduction from the column.
 #pragma once
 
-#include "engine/mip/lsub_pending.h"
+#include "engine/mip/dvsch.h"
 
 namespace orbe {
 

@@ -1,8 +1,7 @@
-// tests/engine/mip/brrel_kit.h — a trial LP solve for the reliability rule
-// that the tests can run while the sub-search solve is not there: the
-// simplex driver on the current bounds with the sub-search's codes, an
-// integral point reported (8) but not recorded. Every call is logged with
-// the trial column's direction as the bounds show it.
+// tests/engine/mip/brrel_kit.h — the reliability rule's trial solve with a
+// log: the sub-search LP solve (xlsub) as the rule runs it, every call
+// logged with the trial column's direction as the bounds show it and what
+// the solve left.
 #pragma once
 
 #include <vector>
@@ -21,10 +20,7 @@ struct Seen {
 // The node's column bounds that tell a trial's change (none without a
 // model: the trials are then seen without their column), and an empty log.
 void arm();
-// The trial solve (for xrltry): xsiplx with the output level lowered by
-// one, the row states it used cleared; 7 when infeasible (lpsta 1) or at or
-// above xzubnd, 0 when the run failed or a basic free integer column is
-// fractional, else 8.
+// The trial solve (for xrltry): xlsub, logged.
 void solve(double* work);
 // The trials since arm().
 const std::vector<Seen>& seen();

@@ -53,8 +53,7 @@ lpkit::DenseLp random_mip(std::mt19937& gen) {
 }
 
 TEST(ReliabilitySearch, EnumeratedOptimaUnderEachPseudoCostStart) {
-  // Its trials run on the tests' trial solve while the sub-search solve
-  // stands in.
+  // The trials logged as they run.
   orbe::xrltry = brrelkit::solve;
   brrelkit::arm();
   std::mt19937 gen(61123);

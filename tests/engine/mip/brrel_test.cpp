@@ -357,8 +357,8 @@ TEST_F(Reliability, CountersAndTheTrialLimit) {
 }
 
 TEST_F(Reliability, FailedTrialSolveEndsTheRuleWithItsCode) {
-  // The sub-search solve is a loud stand-in until it is built: its code 6
-  // with message 500 comes out of the branching choice, nothing chosen.
+  // A trial solve that fails with a message (code 6, here 500) ends the
+  // rule: the code comes out of the branching choice, nothing chosen.
   node({{1, 2.5, 1, 1, 0, 0}, {2, 2.5, 1, 1, 0, 0}});
   xrltry = [](double*) {
     xrtcod = 6;

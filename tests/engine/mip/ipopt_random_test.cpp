@@ -11,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/mip/brrel.h"
-#include "tests/engine/mip/brrel_kit.h"
 #include "tests/engine/mip/ipopt_kit.h"
 
 namespace {
@@ -92,10 +90,8 @@ TEST(IpOptRandom, EnumeratedOptimaUnderEachSetting) {
   std::vector<Setting> settings = {{"xbrheu", 5}};
   for (int v : {0, 1, 2, 3, 4}) settings.push_back({"xbrheu", v});
   for (int v : {0, 2}) settings.push_back({"xpcini", v});
-  // Reliability branching under each start of the pseudo costs; its trials
-  // run on the tests' trial solve while the sub-search solve stands in.
+  // Reliability branching under each start of the pseudo costs.
   for (int v : {0, 1, 2}) settings.push_back({"xbrheu", 6, "xpcini", v});
-  orbe::xrltry = brrelkit::solve;
   settings.push_back({"xnewbb", 0});
   for (int v : {1, 2, 3}) settings.push_back({"xscale", v});
   settings.push_back({"xscale", 0});
@@ -115,7 +111,6 @@ TEST(IpOptRandom, EnumeratedOptimaUnderEachSetting) {
       ipkit::expect_answer(lp, e, r);
     }
   }
-  orbe::xrltry = orbe::xlsub;
   // The seeds give both kinds of model.
   EXPECT_GE(with_solution, 8);
   EXPECT_GE(without, 1);

@@ -17,12 +17,10 @@
 #include "engine/core/placeholder.h"
 #include "engine/core/retcode.h"
 #include "engine/io/mpsread.h"
-#include "engine/mip/brrel.h"
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/lpopt.h"
 #include "tests/apps/run_kit.h"
 #include "tests/engine/io/mps_kit.h"
-#include "tests/engine/mip/brrel_kit.h"
 #include "tests/engine/mip/ipopt_kit.h"
 #include "tests/engine/mip/phase_kit.h"
 #include "tests/support/test_support.h"
@@ -131,15 +129,7 @@ Solved solve(const SetModel& s, int rule) {
   return r;
 }
 
-class SetSearch : public ::testing::Test {
- protected:
-  // Rule 6 solves its trials with the tests' trial solve while the
-  // sub-search solve is a stand-in.
-  void SetUp() override { xrltry = brrelkit::solve; }
-  void TearDown() override { xrltry = xlsub; }
-};
-
-TEST_F(SetSearch, EveryRuleReachesTheEnumeratedOptimum) {
+TEST(SetSearch, EveryRuleReachesTheEnumeratedOptimum) {
   for (const SetModel& s : {sos1(), sos2()}) {
     SCOPED_TRACE(s.file);
     const double want = enumerated(s);
@@ -172,21 +162,25 @@ std::vector<std::string> lines_with(const std::string& text, const std::string& 
   return out;
 }
 
-TEST_F(SetSearch, StandAloneProgramReachesTheOptimum) {
+TEST(SetSearch, StandAloneProgramReachesTheOptimumUnderEveryRule) {
   for (const SetModel& s : {sos1(), sos2()}) {
     SCOPED_TRACE(s.file);
     const double want = enumerated(s);
-    const fs::path dir = orbe_test::fresh_folder(fs::path(s.file).stem().string());
-    fs::copy_file(orbe_test::test_data_dir() / s.file, dir / s.file);
-    orbe_test::write_file(dir / "xorbe.pro", "xfnmps = '" + std::string(s.file) +
-                                                 "'\nxlppre = -1\nxippre = -1\nxheutp = -1\nxbrheu = 2\n");
-    const orbe_test::ProgramRun r = orbe_test::run_orbe(dir, "", 60);
-    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
-    EXPECT_EQ(lines_with(r.out, "- B&B-search completed").size(), 1u) << r.out;
-    const auto best = lines_with(r.out, "- Best integer solution");
-    ASSERT_EQ(best.size(), 1u) << r.out;
-    ASSERT_GE(best[0].size(), 63u);
-    EXPECT_NEAR(std::stod(best[0].substr(32, 31)), want, 1e-6 * std::max(1.0, std::fabs(want))) << best[0];
+    for (int rule = 0; rule <= 6; ++rule) {
+      SCOPED_TRACE(rule);
+      const fs::path dir = orbe_test::fresh_folder(fs::path(s.file).stem().string() + std::to_string(rule));
+      fs::copy_file(orbe_test::test_data_dir() / s.file, dir / s.file);
+      orbe_test::write_file(dir / "xorbe.pro", "xfnmps = '" + std::string(s.file) +
+                                                   "'\nxlppre = -1\nxippre = -1\nxheutp = -1\nxbrheu = " +
+                                                   std::to_string(rule) + "\n");
+      const orbe_test::ProgramRun r = orbe_test::run_orbe(dir, "", 60);
+      ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+      EXPECT_EQ(lines_with(r.out, "- B&B-search completed").size(), 1u) << r.out;
+      const auto best = lines_with(r.out, "- Best integer solution");
+      ASSERT_EQ(best.size(), 1u) << r.out;
+      ASSERT_GE(best[0].size(), 63u);
+      EXPECT_NEAR(std::stod(best[0].substr(32, 31)), want, 1e-6 * std::max(1.0, std::fabs(want))) << best[0];
+    }
   }
 }
 
