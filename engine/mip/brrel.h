@@ -11,7 +11,14 @@
 // unit of the fractional part f moved: down gain / f, up gain / (1 - f)).
 // The trials stop after four scored candidates in a row that did not beat
 // the best. A trial child found infeasible forces the other side at the node
-// (on its undo list) and runs node bound reduction from the column.
+// (on its undo list) and runs node bound reduction from the column; after a
+// forced change from the down trial the node LP is solved again, which is
+// no observation (its rise is in neither trial's direction). Between the
+// trials the node's LP state comes back by copies, with fresh factors. A
+// choice that forced changes fixed is replaced by the best phase-1 score
+// among the columns still free; when none is left the node LP as it now
+// stands is solved (xslvlp) and decides: integral or empty gives 7,
+// fractional a phase-1 choice on its new list.
 #pragma once
 
 #include "engine/mip/dvsch.h"

@@ -389,6 +389,7 @@ void set_up(const lpkit::DenseLp& lp) {
   // The root bounds a restore gives back (recorded by the integer driver).
   std::copy(xlb + 1, xlb + 1 + xj, xlbsav + 1);
   std::copy(xub + 1, xub + 1 + xj, xubsav + 1);
+  boundkit::take_root();
   xrltry = brrelkit::solve;
   brrelkit::arm();
 }
@@ -458,6 +459,58 @@ TEST_F(Reliability, GainsAndChoiceAgreeWithFreshSolvesOfEachChild) {
     EXPECT_EQ(std::abs(xjbrvar), best);
   }
   EXPECT_EQ(xbrval, static_cast<int>(std::floor(xxint[std::abs(xjbrvar)] + xtolin)));
+}
+
+TEST_F(Reliability, ForcedFixingAndAnIntegralTrialOnARealNode) {
+  // min x1 + 3x2 - y with x1 + x2 >= 1.5 (x1, x2 binary) and 2y <= 5 (y
+  // integer on [0, 10]): the root (value 0) has x1 = 1, x2 = 0.5, y = 2.5.
+  // Fixing x2 at 0 is infeasible, so the node fixes x2 at 1 and node bound
+  // reduction x1 at 1; the node LP solved again with them (1.5) is no
+  // observation. y's down trial is then integral (value 2): recorded as an
+  // integer solution and as y's down observation (gain 2 per 0.5), its up
+  // trial not run. The rest of the node's LP state is as before.
+  lpkit::DenseLp lp(2, 3);
+  lp.row(1, 1.5, kInf, {1, 1, 0});
+  lp.row(2, -kInf, 5.0, {0, 0, 2});
+  lp.c = {0, 1, 3, -1};
+  lp.ub = {0, 1, 1, 10};
+  lp.type = {0, 1, 1, 1};
+  set_up(lp);
+  ASSERT_EQ(xnfrac, 2);
+  ASSERT_NEAR(xlpobj, 0.0, 1e-9);
+  const int solutions = xnints;
+  LpState was = LpState::take();
+  xbrrel(xmbase);
+  ASSERT_EQ(xrtcod, 0);
+  const std::vector<std::pair<int, int>> runs = {{2, -1}, {2, 1}, {3, -1}};  // trial, again, trial
+  ASSERT_EQ(brrelkit::seen().size(), runs.size());
+  const int codes[] = {7, 0, 8};
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    EXPECT_EQ(brrelkit::seen()[r].column, runs[r].first);
+    EXPECT_EQ(brrelkit::seen()[r].code, codes[r]);
+  }
+  EXPECT_NEAR(brrelkit::seen()[1].obj, 1.5, 1e-9);
+  EXPECT_EQ(xnints, solutions + 1);
+  EXPECT_EQ(xjstat[2], 3);
+  EXPECT_GE(xjstat[1], 1);
+  EXPECT_EQ(xpcinl[2] + xpcinu[2], 0);
+  EXPECT_EQ(xpcinl[3], 1);
+  EXPECT_EQ(xpcinu[3], 0);
+  EXPECT_NEAR(xpcl[3], 4.0, 1e-6);
+  // Branching on y, the only column left free.
+  EXPECT_EQ(std::abs(xjbrvar), 3);
+  EXPECT_TRUE(boundkit::lists_clean());
+  // The rest as before: the fixed columns' bounds and words aside.
+  LpState now = LpState::take();
+  EXPECT_EQ(now.njstk, was.njstk + 2);
+  for (auto* st : {&was, &now}) {
+    for (int v : {1, 2}) {
+      st->lb[v - 1] = st->ub[v - 1] = 0.0;
+      st->key[v - 1] = 0;
+    }
+    st->njstk = 0;
+  }
+  EXPECT_TRUE(now == was);
 }
 
 TEST_F(Reliability, NodeProvenEmptyByAForcedChange) {
