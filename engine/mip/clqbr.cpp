@@ -70,6 +70,7 @@ void clear_marks() {
 
 void xgetcl() {
   xrtcod = 0;
+  int entries = 0;
   const int cliques = markable();
   for (int k = 1; k <= xnfrbn; ++k) {
     const int j = column(k);
@@ -125,7 +126,9 @@ void xgetcl() {
     xcospi[split] = by_right ? cost_right : cost_left;
     xwork[best] = by_right ? -split : split;
     xfrac[k] = by_right ? sum_right : sum_left;
+    ++entries;
   }
+  if (xoutlv >= 3) xlogfm("(A,T30,2I8)", {" - xgetcl: rc entries", xrtcod, entries});
 }
 
 void xbrclq() {
@@ -184,10 +187,12 @@ void xbrclq() {
     }
   }
   // 4. The choice.
-  if (code == 0) return;
-  xjbrvar = code;
-  xerre1 = best_tie;
-  xbrval = pick > 0 ? branch_value(pick) : clique;
+  if (code != 0) {
+    xjbrvar = code;
+    xerre1 = best_tie;
+    xbrval = pick > 0 ? branch_value(pick) : clique;
+  }
+  if (xoutlv >= 3) xlogfm("(A,T30,2I8)", {" - xbrclq: j value", xjbrvar, xbrval});
 }
 
 }  // namespace orbe

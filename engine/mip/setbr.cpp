@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/blocks.h"
+#include "engine/core/logwr.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
@@ -204,7 +205,9 @@ void xbrsvf() {
   }
 }
 
-void xbrsos(int& rule) {
+namespace {
+
+void set_pass(int rule) {
   xjbrvar = 0;
   xrtcod = 0;
   switch (rule) {
@@ -267,6 +270,13 @@ void xbrsos(int& rule) {
     default:
       return;
   }
+}
+
+}  // namespace
+
+void xbrsos(int& rule) {
+  set_pass(rule);
+  if (xoutlv >= 3) xlogfm("(A,T30,3I8)", {" - xbrsos: rule j value", rule, xjbrvar, xbrval});
 }
 
 }  // namespace orbe
