@@ -25,6 +25,9 @@ void xpcset() {
     xpcl[j] = c;
     xpcu[j] = c;
   }
+  // The special ordered sets' own costs behind the columns (read by rule
+  // 5's set pass) start from 0.
+  for (int s = 1; s <= xnsose; ++s) xpcl[xn + s] = xpcu[xn + s] = 0.0f;
 }
 
 void xpcavg(int& mode, float& out) {

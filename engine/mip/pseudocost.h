@@ -14,7 +14,7 @@ namespace orbe {
 
 // Starts the pseudo costs of an integer phase: both counts of every column
 // 0; with xpcini 1 both costs |xcost(j)| as the LP holds it, rounded to
-// single precision, otherwise 0.
+// single precision, otherwise 0; the costs of set s at xn + s 0.
 void xpcset();
 
 // Mean pseudo cost over the integer columns (xkey bit 19) with an

@@ -144,6 +144,7 @@ TEST_F(SetBranching, SetPassesOfTheRules) {
     float pcl_a, pcl_f;
     int code, value;
     double word;
+    float set2_down = 0, set2_up = 0;  // set 2's own pseudo costs (index xn + 2)
   } cases[] = {
       {"rule 0: largest key, continuous split member", 0, 5, 0, 0, 0, set_code(1), 2, 0.2},
       {"rule 0: largest key, its binary split member", 0, 5, 2, 0, 0, -2, 0, 0.5},
@@ -155,6 +156,9 @@ TEST_F(SetBranching, SetPassesOfTheRules) {
       {"rule 7: as rule 3", 7, 5, 0, 0, 0, set_code(1), 2, 0.2},
       {"rule 5: larger down estimate", 5, 5, 0, 10, 0, set_code(1), 2, 0.2},
       {"rule 5: larger up estimate", 5, 5, 0, 10, 20, -set_code(2), 6, 0.6},
+      // Own costs of set 2 replace its sums: D = 0.6 * 30 (its up cost on
+      // the left sum), U = 0.4 * 1, score 36.4 over set 1's 4.
+      {"rule 5: a set's own pseudo costs", 5, 5, 0, 10, 0, set_code(2), 6, 0.6, 1, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -166,6 +170,8 @@ TEST_F(SetBranching, SetPassesOfTheRules) {
     if (c.integer == 6) xjstat[6] = -2;
     xpcl[1] = c.pcl_a;
     xpcl[6] = c.pcl_f;
+    xpcl[xn + 2] = c.set2_down;
+    xpcu[xn + 2] = c.set2_up;
     violated({1, 2});
     xbrheu = c.rule;
     xbrsel(xmbase);
