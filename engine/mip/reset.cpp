@@ -3,6 +3,8 @@
 #include "engine/mip/reset.h"
 
 #include "engine/core/startval.h"
+#include "engine/mip/heur_deps_pending.h"
+#include "engine/mip/heuri.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodesel.h"
@@ -28,6 +30,9 @@ const StartValues kNodes(xnnode, xnodlo, xnodup, nodac, xnodpt, xsnbas, xsnend, 
 
 // The node file's state, set again by every open.
 const StartValues kNodeFile(xndfbd, xndfmb, xndfnx, xndffr, xndfla, xndfrs, xndfcu, xndfwr);
+
+// The words of the heuristic driver.
+const StartValues kHeuri(xhrnds, xhnnod, xhjlim, xhnfxd, xhnnbf, xhadst, xhlkfr);
 }  // namespace
 
 void xrsmip() {
@@ -35,6 +40,7 @@ void xrsmip() {
   kBounds.restore();
   kNodes.restore();
   kNodeFile.restore();
+  kHeuri.restore();
 }
 
 }  // namespace orbe
