@@ -351,13 +351,8 @@ void xhpost(double* work) {
   xertyp = message;
 }
 
-void xheuri(double* work) {
-  // 1. Entry.
-  const double minutes = (xclock() - xtmbeg) / 60.0;
-  if (xmxj < 1) return;
-  // 2. Settings swap. The sub-searches' time limit never reaches past the
-  //    user's own.
-  const HeurSettings saved = HeurSettings::now();
+void xhset(double minutes) {
+  const double limit = xmxmin;
   xbbphs = 2;
   xmxnod = xmnheu;
   xparnd = 0;
@@ -367,7 +362,7 @@ void xheuri(double* work) {
   xbrheu = xbbheu;
   xnodbf = 0;
   xpcfrw = 0;
-  xmxmin = std::min((xhtlim < 0.0 ? 10.0 : xhtlim) + minutes, saved.mxmin);
+  xmxmin = std::min((xhtlim < 0.0 ? 10.0 : xhtlim) + minutes, limit);
   if (xmxj > xhjlim) xlotst = 0;
   if (xheutp == 6) {
     xlocs = 4;
@@ -381,6 +376,15 @@ void xheuri(double* work) {
   xertyp = xrtcod = 0;
   xhrnds = 0;
   xhadst = 0;
+}
+
+void xheuri(double* work) {
+  // 1. Entry.
+  const double minutes = (xclock() - xtmbeg) / 60.0;
+  if (xmxj < 1) return;
+  // 2. Settings swap.
+  const HeurSettings saved = HeurSettings::now();
+  xhset(minutes);
   // 3. Root re-solve and its snapshot.
   if (xoutlv >= 2) xlogln(" - MIP-heuristic");
   const int start = xnints;

@@ -40,6 +40,13 @@ struct HeurSettings {
 // A failure leaves the trace " - xheuri: rc ipsta lpsta ert" at xoutlv >= 3.
 void xheuri(double* work);
 
+// Step 2 after the settings were taken: the sub-searches' settings (heuristic
+// mode xbbphs 2, node limit xmnheu, gaps xhgap, node selection xhnods,
+// branching rule xbbheu, no partitioning, pseudo-cost start or fraction
+// word, node bound reduction off, the rounding sub-search for type 6), their
+// time limit xhtlim (10 when unset) beyond `minutes` but never past xmxmin;
+// xrtcod, xertyp, xhrnds, xhadst 0, fresh factors asked.
+void xhset(double minutes);
 // Steps 4 and 5: the lock counts and, unless more than a quarter of the rows
 // are equalities, the preliminary rounding of the reference solution (the
 // integral columns fixed, the repair dive on the rest, the LP over the

@@ -8,6 +8,12 @@
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/memory.h"
+#include "engine/core/state.h"
+#include "engine/lu/lufile.h"
+#include "engine/simplex/dual.h"
+#include "engine/simplex/lpstate.h"
+#include "engine/ipp/ippstate.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/progress.h"
@@ -16,6 +22,7 @@
 #include "engine/mip/heuri.h"
 #include "engine/mip/mipstate.h"
 #include "tests/engine/ipp/ipp_kit.h"
+#include "tests/engine/mip/heuri_kit.h"
 #include "tests/engine/mip/phase_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
 
@@ -185,6 +192,167 @@ TEST(HeuriEvents, ReportSteps) {
   xevfre(xprgev);
   set_progress_sink(before);
   xnints = 0;
+}
+
+// The settings of the heuristic's sub-searches: each takes its heuristic
+// value; the time limit runs xhtlim (10 minutes unset) past the minutes
+// elapsed, but never past the user's own limit.
+TEST(HeuriSettings, SubSearchSettings) {
+  struct Case {
+    const char* what;
+    int type;
+    double htlim, mxmin, minutes;
+    int mxj, hjlim;
+    double want_mxmin;
+    int want_locs, want_lotst;
+  };
+  for (const Case& c : {Case{"type 6, unset time", 6, -1.0, 380.0, 2.0, 10, 0, 12.0, 4, 0},
+                        Case{"type 4", 4, 1.5, 380.0, 0.5, 10, 0, 2.0, 0, 0},
+                        Case{"the user's limit is shorter", 5, 30.0, 5.0, 1.0, 10, 0, 5.0, 0, 0},
+                        Case{"unset time past a short limit", 3, -1.0, 4.0, 0.0, 10, 0, 4.0, 0, 0},
+                        Case{"node bound reduction kept", 2, 1.0, 380.0, 0.0, 10, 10, 1.0, 0, 2}}) {
+    SCOPED_TRACE(c.what);
+    lpkit::fresh_engine();
+    xheutp = c.type;
+    xhtlim = c.htlim;
+    xmxmin = c.mxmin;
+    xmxj = c.mxj;
+    xhjlim = c.hjlim;
+    xlotst = 2;
+    xlocs = 2;
+    xdvpos = 0.75;
+    xnlbab = 1000;
+    xmnheu = 77;
+    xhgap = 0.03;
+    xhnods = 4;
+    xbbheu = 2;
+    xparnd = -2;
+    xpcini = 1;
+    xnodbf = 3;
+    xpcfrw = 1;
+    xprmod = 2;
+    xlufdm = 0;
+    xrtcod = 3;
+    xertyp = 12;
+    xhrnds = 4;
+    xhadst = -1;
+    xhset(c.minutes);
+    EXPECT_DOUBLE_EQ(xmxmin, c.want_mxmin);
+    EXPECT_EQ(xlocs, c.want_locs);
+    EXPECT_EQ(xlotst, c.want_lotst);
+    EXPECT_EQ(xdvpos, c.type == 6 ? 1.0 : 0.75);
+    EXPECT_EQ(xnlbab, c.type == 6 ? 5 : 1000);
+    EXPECT_EQ(xbbphs, 2);
+    EXPECT_EQ(xmxnod, 77);
+    EXPECT_EQ(xparnd, 0);
+    EXPECT_EQ(xglgap, 0.03);
+    EXPECT_EQ(xabgap, 0.03);
+    EXPECT_EQ(xpcini, 0);
+    EXPECT_EQ(xnodse, 4);
+    EXPECT_EQ(xbrheu, 2);
+    EXPECT_EQ(xnodbf, 0);
+    EXPECT_EQ(xpcfrw, 0);
+    EXPECT_EQ(xprmod, 0);
+    EXPECT_EQ(xlufdm, 1);
+    EXPECT_EQ(xrtcod, 0);
+    EXPECT_EQ(xertyp, 0);
+    EXPECT_EQ(xhrnds, 0);
+    EXPECT_EQ(xhadst, 0);
+  }
+}
+
+// Every word the heuristic swaps, with distinctive values.
+struct Words {
+  double glgap, abgap, mxmin, dvpos, zlbnd, lpobj;
+  int bbphs, mxnod, parnd, locs, pcini, nodse, brheu, nodbf, pcfrw, nlbab, lotst, drwws;
+  static Words now() {
+    return {xglgap, xabgap, xmxmin, xdvpos, xzlbnd, xlpobj, xbbphs, xmxnod, xparnd, xlocs, xpcini, xnodse,
+            xbrheu, xnodbf, xpcfrw, xnlbab, xlotst, xdrwws};
+  }
+  void put() const {
+    xglgap = glgap, xabgap = abgap, xmxmin = mxmin, xdvpos = dvpos, xzlbnd = zlbnd, xlpobj = lpobj;
+    xbbphs = bbphs, xmxnod = mxnod, xparnd = parnd, xlocs = locs, xpcini = pcini, xnodse = nodse;
+    xbrheu = brheu, xnodbf = nodbf, xpcfrw = pcfrw, xnlbab = nlbab, xlotst = lotst, xdrwws = drwws;
+  }
+};
+void expect_same(const Words& a, const Words& b) {
+  EXPECT_EQ(a.glgap, b.glgap);
+  EXPECT_EQ(a.abgap, b.abgap);
+  EXPECT_EQ(a.mxmin, b.mxmin);
+  EXPECT_EQ(a.dvpos, b.dvpos);
+  EXPECT_EQ(a.zlbnd, b.zlbnd);
+  EXPECT_EQ(a.lpobj, b.lpobj);
+  EXPECT_EQ(a.bbphs, b.bbphs);
+  EXPECT_EQ(a.mxnod, b.mxnod);
+  EXPECT_EQ(a.parnd, b.parnd);
+  EXPECT_EQ(a.locs, b.locs);
+  EXPECT_EQ(a.pcini, b.pcini);
+  EXPECT_EQ(a.nodse, b.nodse);
+  EXPECT_EQ(a.brheu, b.brheu);
+  EXPECT_EQ(a.nodbf, b.nodbf);
+  EXPECT_EQ(a.pcfrw, b.pcfrw);
+  EXPECT_EQ(a.nlbab, b.nlbab);
+  EXPECT_EQ(a.lotst, b.lotst);
+  EXPECT_EQ(a.drwws, b.drwws);
+}
+
+// A run without integer columns returns at once and changes nothing.
+TEST(HeuriExits, NoIntegerColumns) {
+  lpkit::fresh_engine();
+  const Words before = Words::now();
+  xmxj = 0;
+  xheutp = 4;
+  xnodes = 3;
+  xheuri(xmbase);
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(xnodes, 3);
+  EXPECT_EQ(xhrnds, 0);
+  expect_same(Words::now(), before);
+}
+
+// A failure on the way (the root snapshot finds no room in the save area)
+// keeps its code and message and puts every swapped setting back.
+TEST(HeuriExits, FailurePutsTheSettingsBack) {
+  for (int type : {1, 4, 6}) {
+    SCOPED_TRACE("xheutp " + std::to_string(type));
+    lpkit::fresh_engine();
+    ASSERT_TRUE(heurkit::start(heurkit::knapsacks(), 0, 1));
+    xheutp = type;
+    const Words before{0.002, 0.5, 123.0, 0.6, -40.0, -42.0, 1, 5000, 3, 2, 2, 5, 4, 2, 1, 700, 3, 1};
+    before.put();
+    xhgap = 0.04;
+    xhtlim = 2.0;
+    xmaxni = 1;
+    xheuri(xmbase);
+    EXPECT_EQ(xrtcod, 6);
+    EXPECT_EQ(xertyp, 2012);
+    expect_same(Words::now(), before);
+    heurkit::release();
+  }
+}
+
+// Local branching and rins without a solution compare with the LP solution:
+// its values go into the incumbent's own block, which stays where it is; the
+// LP result stays as it was.
+TEST(HeuriStep, WithoutASolutionTheStepComparesWithTheLp) {
+  for (int type : {2, 3}) {
+    SCOPED_TRACE("xheutp " + std::to_string(type));
+    lpkit::fresh_engine();
+    ASSERT_TRUE(heurkit::start(heurkit::knapsacks(), 0, 1));
+    xheutp = type;
+    xvrins = 1;
+    ASSERT_EQ(xnints, 0);
+    double* const block = xintso;
+    const std::vector<double> lp(xlpsol + 1, xlpsol + xj + 1);
+    int p = 0;
+    bool total = false;
+    xhstep(p, xmbase, total);
+    EXPECT_FALSE(total);
+    EXPECT_EQ(xintso, block);
+    for (int j = 1; j <= xn; ++j) EXPECT_EQ(xintso[j], lp[j - 1]) << j;
+    EXPECT_EQ(std::vector<double>(xlpsol + 1, xlpsol + xj + 1), lp);
+    heurkit::release();
+  }
 }
 
 }  // namespace
