@@ -68,10 +68,9 @@ inline void random_columns(Lp& lp, int per, std::mt19937& g, double cost_sign) {
   }
 }
 
-// Loads the LP as a minimisation into the engine and sets up the LP state
-// (set-up check, solver blocks, the pointers of the main basis); with
-// `slack_start` also the slack basis and its values. False when a step fails.
-inline bool load(Lp& lp, bool slack_start) {
+// Loads the LP into the engine and builds the internal model; false when a
+// step fails.
+inline bool load_model(Lp& lp) {
   using namespace orbe;
   int nz = static_cast<int>(lp.vals.size()) - 1;
   lp.starts[lp.n + 1] = nz + 1;
@@ -84,7 +83,15 @@ inline bool load(Lp& lp, bool slack_start) {
          lp.rl.data(), lp.ru.data(), lp.c.data(), type.data(), nullptr, nsos);
   if (xrtcod != 0) return false;
   xgnimr();
-  if (xrtcod != 0) return false;
+  return xrtcod == 0;
+}
+
+// Loads the LP as a minimisation into the engine and sets up the LP state
+// (set-up check, solver blocks, the pointers of the main basis); with
+// `slack_start` also the slack basis and its values. False when a step fails.
+inline bool load(Lp& lp, bool slack_start) {
+  using namespace orbe;
+  if (!load_model(lp)) return false;
   xsense = 1.0;
   xminmx = "MIN";
   xrstlp();

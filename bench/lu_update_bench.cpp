@@ -12,7 +12,9 @@
 // last step lies anywhere and the steps between the old and the new step of
 // the leaving row are many: the dense elimination walks all of them, the
 // hypersparse one only the rows it reaches. Printed beside the times: the
-// entries the update touched (spike, eta, the rewritten row, moved entries).
+// entries the update touched (spike, eta, the rewritten row, moved entries),
+// the steps the leaving row moved down (which the pivot order's move does not
+// walk) and the crowded order windows spread out again per 1000 updates.
 // The arrays are the program's own, sized for the run; the engine's address
 // variables point at them.
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/luorder.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/luupd.h"
 #include "engine/simplex/lpstate.h"
@@ -76,7 +79,8 @@ struct Timing {
   double update_ns = 0.0;     // per update
   double iteration_ns = 0.0;  // per iteration: both solves and the update
   double touched = 0.0;       // entries the update touched, per update
-  double steps = 0.0;         // pivot steps the leaving row moved down (the order shifted), per update
+  double steps = 0.0;         // pivot steps the leaving row moved down, per update
+  double spreads = 0.0;       // order windows spread out again, per 1000 updates
   int done = 0, requests = 0;
 };
 
@@ -86,7 +90,7 @@ Timing run(int updates, std::mt19937& g) {
   using clock = std::chrono::steady_clock;
   Timing t;
   double upd = 0.0, all = 0.0;
-  long long touched = 0, steps = 0;
+  long long touched = 0, steps = 0, spread = 0;
   const int first = xn - kSpare + 1;
   for (int it = 0; it < updates; ++it) {
     ++xiter;
@@ -118,7 +122,7 @@ Timing run(int updates, std::mt19937& g) {
     xout = xh[r];
     xpivot = xy[r];
     const int spike = xnywrk, nentl = xnentl, moved = xnremv + xncemv;
-    const int shift = std::max(xetfre - xpivco[r], 0);
+    const int shift = std::max(xetfre - lu::step_of(r), 0);
     const auto t1 = clock::now();
     xluupd();
     const auto t2 = clock::now();
@@ -136,6 +140,7 @@ Timing run(int updates, std::mt19937& g) {
     if (xlufdm != 0) {
       ++t.requests;
       xlufdm = 0;
+      spread += xordrb;
       if (!lubench::refactorize()) {
         std::printf("factorization failed: rc %d, message %d\n", xrtcod, xertyp);
         std::exit(1);
@@ -150,6 +155,7 @@ Timing run(int updates, std::mt19937& g) {
   t.iteration_ns = 1e9 * all / updates;
   t.touched = t.done > 0 ? static_cast<double>(touched) / t.done : 0.0;
   t.steps = t.done > 0 ? static_cast<double>(steps) / t.done : 0.0;
+  t.spreads = 1000.0 * static_cast<double>(spread + xordrb) / updates;
   return t;
 }
 
@@ -158,9 +164,9 @@ Timing run(int updates, std::mt19937& g) {
 int main(int argc, char** argv) {
   const long long limit = argc > 1 ? std::atoll(argv[1]) : 1000000;
   std::printf("half logicals, structural column singletons; times per update and per iteration\n");
-  std::printf("%9s | %-56s | %-23s\n", "", "hypersparse (xhypth 0.045)", "dense (xhypth 0)");
-  std::printf("%9s | %11s %11s %10s %10s %10s | %11s %11s\n", "m", "update ns", "iter ns", "touched", "steps",
-              "requests", "update ns", "iter ns");
+  std::printf("%9s | %-65s | %-23s\n", "", "hypersparse (xhypth 0.045)", "dense (xhypth 0)");
+  std::printf("%9s | %11s %11s %10s %10s %10s %8s | %11s %11s\n", "m", "update ns", "iter ns", "touched", "steps",
+              "requests", "spreads", "update ns", "iter ns");
   for (long long m = 1000; m <= limit; m *= 10) {
     Timing t[2];
     for (int dense = 0; dense < 2; ++dense) {
@@ -181,8 +187,9 @@ int main(int argc, char** argv) {
       const int updates = dense ? static_cast<int>(std::max<long long>(20, std::min<long long>(400, 4000000 / m))) : 400;
       t[dense] = run(updates, g);
     }
-    std::printf("%9lld | %11.0f %11.0f %10.1f %10.0f %10d | %11.0f %11.0f\n", m, t[0].update_ns, t[0].iteration_ns,
-                t[0].touched, t[0].steps, t[0].requests, t[1].update_ns, t[1].iteration_ns);
+    std::printf("%9lld | %11.0f %11.0f %10.1f %10.0f %10d %8.1f | %11.0f %11.0f\n", m, t[0].update_ns,
+                t[0].iteration_ns, t[0].touched, t[0].steps, t[0].requests, t[0].spreads, t[1].update_ns,
+                t[1].iteration_ns);
   }
   return 0;
 }

@@ -54,7 +54,14 @@
 //              row passes with its entries scaled by random powers of 10 per
 //              row and column; scaleband the same on the banded LP of the
 //              row passes; scalecr the least squares (method 3, at most
-//              five iterations) on the random one.
+//              five iterations) on the random one;
+//   prepr      the LP preprocessing driver around a presolve without passes
+//              (option mask 4096, xscale 0) on an engine model of m rows and
+//              n = m columns with ten entries each: the bounds-and-costs
+//              file, the logicals' swaps, the copy of the row indices, the
+//              presolve's entry work (the "entry" step), the bound
+//              information file, the move-back and the counts; one row in
+//              twenty free, so its entries move behind the active ones.
 // "removed" counts the rows and columns the step took out (the sparser: the
 // entries it cancelled).
 // Each step touches the entries of what it removes or changes a bounded
@@ -76,7 +83,12 @@
 #include <vector>
 
 #include "bench/lp_bench_kit.h"
+#include "engine/core/memory.h"
+#include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/core/retcode.h"
+#include "engine/presolve/lpprep.h"
+#include "engine/simplex/lpsetup.h"
 #include "engine/presolve/kaldr/passes.h"
 #include "engine/presolve/kaldr/presolve.h"
 
@@ -597,6 +609,31 @@ PresolveServices one_pass(void (*reduction)(PassStep&)) {
 
 }  // namespace
 
+// An engine model of m rows and m columns with ten entries each, set up as
+// the LP driver has it before the preprocessing; false when a step fails.
+bool engine_model(int m, std::mt19937& gen) {
+  xfrmem();
+  xinipa();
+  xoutlv = 0;
+  xlppre = 0;
+  lpbench::Lp lp(m, m);
+  lpbench::random_columns(lp, 10, gen, 1.0);
+  for (int i = 1; i <= m; ++i) {
+    if (i % 20 == 0) continue;  // a free row
+    lp.rl[i] = 1.0;
+  }
+  if (!lpbench::load_model(lp)) return false;
+  xsetpt(xmbase);
+  xmorig = xm;
+  xsense = 1.0;
+  xminmx = "MIN";
+  xrstlp();
+  xchklp();
+  xpreme = 4096;
+  xscale = 0;
+  return xrtcod == 0;
+}
+
 int main(int argc, char** argv) {
   const long largest = argc > 1 ? std::atol(argv[1]) : 1L << 23;
   std::mt19937 gen(4711);
@@ -663,7 +700,12 @@ int main(int argc, char** argv) {
         {"scaling", entries(spread), [&] { spread.run(0, loop, 0, 1); }},
         {"scaleband", entries(spread_band), [&] { spread_band.run(0, loop, 0, 1); }},
         {"scalecr", entries(spread_cr), [&] { spread_cr.run(0, least_squares, 0, 1); }},
+        {"prepr", fixed(10L * m), [&] { xprepr(); }},
     };
+    if (!engine_model(m, gen)) {
+      std::printf("the engine model of %d rows could not be set up (message %d)\n", m, xertyp);
+      return 1;
+    }
     previous.resize(steps.size(), 0.0);
     for (std::size_t k = 0; k < steps.size(); ++k) {
       removed = 0;

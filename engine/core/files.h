@@ -42,10 +42,10 @@ inline int xsavun = 17;        // unit of the restart basis file
 inline int xopnfl[4] = {0, 0, 0, 0};  // open flags 1..3 of the basis files (index 0 unused)
 
 // ---- the presolve scratch files ----
-inline int xtmpun = 56;        // unit of the first presolve scratch file
-inline int xlppfl = 0;         // 1 while the first presolve scratch file is open
-inline int xbndun = 57;        // unit of the second presolve scratch file
-inline int xlppf2 = 0;         // 1 while the second presolve scratch file is open
+inline int xtmpun = 56;        // unit of the presolve's bounds-and-costs file
+inline int xlppf2 = 0;         // 1 while the bounds-and-costs file is open (set by xprepr)
+inline int xbndun = 57;        // unit of the presolve's bound-information file
+inline int xlppfl = 0;         // 1 while the bound-information file is open (set by xprepr)
 
 // ---- the node file ----
 inline int xndfun = 24;        // unit of the node file

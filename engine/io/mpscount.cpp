@@ -144,7 +144,7 @@ void xctrow() {
 void xctcol() {
   xintmk = xsosmk = 0;
   const bool fixed = xnwcon == 0;
-  Name prev;
+  std::string prev;  // the current column's name (the fields are views of the record)
   bool any = false;
   for (;;) {
     // Records, fields and markers as the reading pass takes them.
@@ -153,12 +153,12 @@ void xctcol() {
     if (step == mps::kFailed) return;
     if (step == mps::kEnd) break;
     if (step == mps::kNext) continue;
-    Name col(f[0].text);
-    if (fixed && col.is_blank()) col = prev;
-    if (!any || !(col == prev)) {
+    std::string_view col = mps::name_view(f[0].text);
+    if (fixed && col.empty()) col = prev;
+    if (!any || col != prev) {
       // A new column; inside a set it gets an entry in a reference row.
       any = true;
-      prev = col;
+      prev.assign(col);
       ++xn;
       if (xsosmk != 0) {
         ++xnspc2;
@@ -167,8 +167,8 @@ void xctcol() {
         ++xmxj;
       }
     }
-    if (!Name(f[1].text).is_blank()) ++xnzero;
-    if (!Name(f[3].text).is_blank()) ++xnzero;
+    if (!mps::name_view(f[1].text).empty()) ++xnzero;
+    if (!mps::name_view(f[3].text).empty()) ++xnzero;
   }
   xj = xm + xn;
   xrtcod = 0;

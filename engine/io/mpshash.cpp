@@ -8,12 +8,34 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/namehash.h"
+#include "engine/io/mpsrec.h"
 
 namespace orbe {
 
 namespace {
 
 constexpr int kNameField = 255;
+
+// A name as the tables take it: with fixed fields its 8 characters as they
+// stand (blanks included), with free fields its characters without trailing
+// blanks.
+struct NameRef {
+  const char* c;
+  int len;
+};
+
+NameRef ref_of(const ftext<kNameField>& name) {
+  return NameRef{name.c, xnwcon == 0 ? 8 : static_cast<int>(name.len())};
+}
+
+// The name's characters equal those of entry k of the name store.
+bool same_stored(int k, NameRef name) {
+  if (xrclen == nullptr || xrcptr == nullptr || k < 1 || xrclen[k] != name.len) return false;
+  if (name.len == 0) return true;
+  const int s = xrcptr[k];
+  if (s < 1 || static_cast<long long>(s) + name.len - 1 > xrcmax) return false;
+  return std::memcmp(xrcnam + s, name.c, static_cast<std::size_t>(name.len)) == 0;
+}
 
 // One of the two tables with its counters.
 struct Side {
@@ -41,16 +63,16 @@ int fixed_slot(bool rows, int k) {
   return k >= 1 && k <= xn ? xm + k : 0;
 }
 
-bool matches(bool rows, int k, const ftext<kNameField>& name) {
+bool matches(bool rows, int k, NameRef name) {
   if (xnwcon == 0) {
     const int e = fixed_slot(rows, k);
     return e > 0 && std::memcmp(&xx[e], name.c, 8) == 0;
   }
-  return xcmpnm(k, name) == -1;
+  return same_stored(k, name);
 }
 
 // Stores the name as entry k of the name store (room checked by the caller).
-void store_name(int k, const ftext<kNameField>& name, int len) {
+void store_name(int k, NameRef name, int len) {
   xrcptr[k] = xrcfre + 1;
   xrclen[k] = len;
   if (len > 0) std::memcpy(xrcnam + xrcfre + 1, name.c, static_cast<std::size_t>(len));
@@ -58,14 +80,14 @@ void store_name(int k, const ftext<kNameField>& name, int len) {
 }
 
 // One search, with an insert when xhsmod is 2.
-void search(Side t, const ftext<kNameField>& name) {
+void search(Side t, NameRef name) {
   // 1. Count the search; key and home slot.
   ++t.searches;
   xhsidx = 0;
   xrtcod = 0;
   const bool insert = xhsmod == 2;
   const bool fixed = xnwcon == 0;
-  const int len = fixed ? 8 : static_cast<int>(name.len());
+  const int len = name.len;
   const int l = std::max(xlenlu, 0);
   if (t.slots == nullptr || t.mod < 1 || t.mod > l) {
     // No table laid out: nothing is found and nothing can be entered.
@@ -152,22 +174,27 @@ std::int32_t xhsfky(const char* name8) {
 }
 
 int xcmpnm(int k, const ftext<kNameField>& name) {
-  const int len = static_cast<int>(name.len());
-  if (xrclen == nullptr || xrcptr == nullptr || k < 1 || xrclen[k] != len) return 0;
-  if (len == 0) return -1;
-  const int s = xrcptr[k];
-  if (s < 1 || static_cast<long long>(s) + len - 1 > xrcmax) return 0;
-  return std::memcmp(xrcnam + s, name.c, static_cast<std::size_t>(len)) == 0 ? -1 : 0;
+  return same_stored(k, NameRef{name.c, static_cast<int>(name.len())}) ? -1 : 0;
 }
+
+namespace {
+Side row_side() { return Side{true, xrhtab, xrhmod, xrhnxt, xrsnum, xrssum, xrsmax}; }
+Side col_side() { return Side{false, xchtab, xchmod, xchnxt, xcsnum, xcssum, xcsmax}; }
+// A field of the current record as the tables take it.
+NameRef ref_of_field(std::string_view field) {
+  if (xnwcon == 0) return NameRef{field.data(), 8};
+  const std::string_view n = mps::name_view(field);
+  return NameRef{n.data(), static_cast<int>(n.size())};
+}
+}  // namespace
 
 // Searches or enters a row name.
-void xhsrow(const ftext<kNameField>& name) {
-  search(Side{true, xrhtab, xrhmod, xrhnxt, xrsnum, xrssum, xrsmax}, name);
-}
+void xhsrow(const ftext<kNameField>& name) { search(row_side(), ref_of(name)); }
 
 // Searches or enters a column name.
-void xhscol(const ftext<kNameField>& name) {
-  search(Side{false, xchtab, xchmod, xchnxt, xcsnum, xcssum, xcsmax}, name);
-}
+void xhscol(const ftext<kNameField>& name) { search(col_side(), ref_of(name)); }
+
+void mps::hash_row(std::string_view field) { search(row_side(), ref_of_field(field)); }
+void mps::hash_col(std::string_view field) { search(col_side(), ref_of_field(field)); }
 
 }  // namespace orbe

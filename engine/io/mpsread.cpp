@@ -365,8 +365,10 @@ void xcntok(const char* record, int first) {
   // 1. A new record.
   if (first == 0) {
     xtkbeg = xtkend = 0;
-    const void* nul = std::memchr(record, '\0', mps::kRecLen);
-    len = nul ? static_cast<int>(static_cast<const char*>(nul) - record) : mps::kRecLen;
+    // The reader's own record is blank behind the characters read.
+    const int end = record == mps::rec + 1 ? mps::reclen : mps::kRecLen;
+    const void* nul = std::memchr(record, '\0', static_cast<std::size_t>(end));
+    len = nul ? static_cast<int>(static_cast<const char*>(nul) - record) : end;
     while (len > 0 && record[len - 1] == ' ') --len;
     if (len == 0) {
       xrtcod = 1;

@@ -1,6 +1,7 @@
 // Records and fields of the MPS model reader.
 #include "engine/io/mpsrec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -39,8 +40,19 @@ bool open_model() {
 }
 
 int next_record() {
-  const int st = rt::read_line(xmpsun, rec + 1, kRecLen);
-  if (st == rt::kOk) ++xrecrd;
+  // The line as read, its length kept so that the scans of the record stop
+  // at its end instead of running over the padding.
+  // Only the columns the last record left non-blank are blanked again.
+  static std::string line;
+  static int dirty = kRecLen;  // columns of rec that may hold non-blanks
+  const int st = rt::read_line(xmpsun, line);
+  if (st != rt::kOk) return st;
+  const int n = static_cast<int>(std::min<std::size_t>(line.size(), kRecLen));
+  if (n > 0) std::memcpy(rec + 1, line.data(), static_cast<std::size_t>(n));
+  if (dirty > n) std::memset(rec + 1 + n, ' ', static_cast<std::size_t>(dirty - n));
+  dirty = n;
+  reclen = n;
+  ++xrecrd;
   return st;
 }
 
@@ -51,7 +63,7 @@ Class record_class() {
   // with a tab is a data record there, and one of blanks and tabs is blank.
   const bool free = xnwcon != 0;
   if (c1 != ' ' && !(free && c1 == '\t')) return kCard;
-  for (int c = 2; c <= kRecLen; ++c) {
+  for (int c = 2; c <= reclen; ++c) {
     if (rec[c] != ' ' && !(free && rec[c] == '\t')) return kData;
   }
   return kBlank;

@@ -17,6 +17,7 @@ constexpr int kValueLen = 25;  // longest free-field value token
 constexpr int kMaxTokens = 8;  // tokens a section reader ever needs
 
 inline char rec[kRecLen + 2];  // the record: rec[1..820] (rec[0] unused)
+inline int reclen = 0;         // characters of rec as read (rec[reclen+1..820] are the padding blanks)
 
 // ---- records ----
 // Opens the model file when it is not open (status old; by name when xfnmps
@@ -86,6 +87,18 @@ bool too_large(double v);
 
 // A name field as the reader keeps it: 255 characters, blank-padded.
 ftext<kNameLen> name_of(std::string_view s);
+// A name field as names compare, without building a padded name: cut to
+// kNameLen characters, trailing blanks removed (empty for a blank field).
+inline std::string_view name_view(std::string_view s) {
+  if (s.size() > static_cast<std::size_t>(kNameLen)) s = s.substr(0, kNameLen);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+// xhsrow and xhscol on a field of the current record as it stands: with
+// fixed fields its 8 columns (the field holds at least 8 characters), with
+// free fields the token.
+void hash_row(std::string_view field);
+void hash_col(std::string_view field);
 // A name compared with a 64-character parameter: the name cut to 64.
 bool same64(const ftext<kNameLen>& name, const ftext<64>& param);
 // Text of a name for a message (cut to 64).

@@ -116,11 +116,12 @@ bool set_member(int j) {
 }
 
 // One (row, value) pair of a COLUMNS record for column j; false after a failure.
-bool column_entry(int j, const Name& col, const Name& row, const Field& vf) {
+bool column_entry(int j, std::string_view col, std::string_view row_field, const Field& vf) {
   double v = 0.0;
   if (!mps::value(vf, v)) return false;
+  const std::string_view row = mps::name_view(row_field);
   xhsmod = 1;
-  xhsrow(row);
+  mps::hash_row(row_field);
   if (xrtcod == 1) {
     const int i = xhsidx;
     xrtcod = 0;
@@ -135,11 +136,11 @@ bool column_entry(int j, const Name& col, const Name& row, const Field& vf) {
       if (xsosmk != 0) return true;
       mps::fail(165);
       xerin1 = -1;
-      xernam = std::string(col.trimmed()) + " " + std::string(row.trimmed());
+      xernam = std::string(col) + " " + std::string(row);
       return false;
     }
     if (xrwmrk[i] != 0) {
-      mps::duplicate_entry(col, row);
+      mps::duplicate_entry(Name(col), Name(row));
       return false;
     }
     ++xnzero;
@@ -149,7 +150,7 @@ bool column_entry(int j, const Name& col, const Name& row, const Field& vf) {
     return true;
   }
   xrtcod = 0;
-  if (mps::same64(row, xobj)) {
+  if (ftext<64>::trim_right(row.substr(0, std::min<std::size_t>(row.size(), 64))) == xobj.trimmed()) {
     // The objective row gives the cost; a later entry replaces an earlier one.
     if (std::fabs(v) <= xdropm) return true;
     if (mps::too_large(v)) return false;
@@ -298,8 +299,10 @@ void xcncol() {
   for (int k = 1; k <= xmmax + xsetno; ++k) xrkey[k] = 0;
   xnsos1 = xnsos2 = xnsos3 = xnsos = 0;
   const bool fixed = xnwcon == 0;
-  Name prev;  // name of the current column
-  int j = 0;  // the current column (0 before the first)
+  // The names of a record are taken as views of its fields (no padded name
+  // texts per record); the current column's name is kept as a copy.
+  std::string prev;  // name of the current column, trailing blanks removed
+  int j = 0;         // the current column (0 before the first)
   for (;;) {
     // 2. Next record with its fields; cards go to the keyword table, MARKER
     //    cards to xcnmrk.
@@ -309,28 +312,28 @@ void xcncol() {
     if (step == mps::kEnd) break;
     if (step == mps::kNext) continue;
     // 3. The names of the record.
-    Name col(f[0].text);
-    const Name row1(f[1].text), row2(f[3].text);
+    std::string_view col = mps::name_view(f[0].text);
     // 4. A new column, unless the record continues the current one (a blank
     //    fixed-field column name means the previous column).
-    if (fixed && col.is_blank()) col = prev;
-    if (j == 0 && col.is_blank()) {
+    if (fixed && col.empty()) col = prev;
+    if (j == 0 && col.empty()) {
       mps::fail(152);
       xerin1 = xrecrd;
       return;
     }
-    if (j == 0 || !(col == prev)) {
+    if (j == 0 || col != prev) {
       if (j > 0) {
         for (int p = xjcp[j]; p <= xnzero; ++p) xrwmrk[xia[p]] = 0;
       }
       xhsmod = 2;
-      xhscol(col);
+      mps::hash_col(f[0].text);
       if (xrtcod != 0) {
-        insert_failed(false, col);
+        insert_failed(false, Name(col));
         return;
       }
       j = xhsidx;
-      prev = col;
+      prev.assign(col);
+      col = prev;
       xjcp[j] = xnzero + 1;
       xkey[j] = 0;
       xlb[j] = 0.0;
@@ -349,13 +352,13 @@ void xcncol() {
       mps::give_up();
       return;
     }
-    if (!row1.is_blank() && !column_entry(j, col, row1, f[2])) return;
-    if (!row2.is_blank()) {
+    if (!mps::name_view(f[1].text).empty() && !column_entry(j, col, f[1].text, f[2])) return;
+    if (!mps::name_view(f[3].text).empty()) {
       if (fixed && !(mps::blank_cols(48, 49) && mps::rec[62] == ' ')) {
         mps::give_up();
         return;
       }
-      if (!column_entry(j, col, row2, f[4])) return;
+      if (!column_entry(j, col, f[3].text, f[4])) return;
     }
   }
   // 6. End of the matrix; the logicals get their bounds from the row types.

@@ -5,7 +5,7 @@
 namespace orbe {
 
 // ---- pivot state of the current iteration ----
-inline double xpivot = 0.0;  // pivot element of the last basis exchange
+inline double xpivot = 0.0;  // pivot element of the last basis exchange; seconds of LP preprocessing until the simplex runs
 inline int ir = 0;      // leaving basis position (pivot row) of the current pivot
 inline int xin = 0;     // entering variable of the current pivot
 inline int xout = 0;    // leaving variable of the current pivot

@@ -16,6 +16,7 @@
 #include "engine/core/retcode.h"
 #include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/luorder.h"
 #include "engine/lu/lumem.h"
 #include "engine/lu/lustat.h"
 #include "engine/lu/luwork.h"
@@ -301,6 +302,9 @@ void xlufac() {
       xgnuco();
     }
   }
+  // 7. In lgs mode the pivot order that the solves walk (the renumbering
+  //    builds it otherwise).
+  if (xrtcod == 0 && xlpmip < 0) lu::order_build();
 }
 
 void xfactr() { attempt(false); }

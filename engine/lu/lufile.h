@@ -24,7 +24,9 @@
 // column j of the copy starts with its diagonal followed by the rows pivoted
 // before j, latest first; xoffco/xoffro map positions between the copies.
 // Steps 1..xnlgbs hold the logicals of the basis, whose U columns are unit
-// columns.
+// columns. xpivro/xpivco keep the order the factorization left; the LU
+// update changes the current order, which the solves walk, in the order
+// structure of engine/lu/luorder.h.
 #pragma once
 
 namespace orbe {

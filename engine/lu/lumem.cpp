@@ -14,6 +14,7 @@
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/luorder.h"
 #include "engine/lu/reinv.h"
 #include "platform/runtime/alloc.h"
 #include "platform/runtime/fmt.h"
@@ -208,6 +209,7 @@ void xlufre() {
     rt::large_free(g_toggle);
     g_toggle = nullptr;
   }
+  lu::order_free();
   xnallu = 0;
   xmemlu = 0;
   xlugrw = 0;

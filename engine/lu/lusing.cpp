@@ -14,6 +14,7 @@
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/luorder.h"
 #include "engine/lu/luwork.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
@@ -226,6 +227,8 @@ void xgnuco() {
     }
   }
   for (int k = 1; k <= xm; ++k) xlink[k] = 0;
+  // 7. The pivot order that the solves walk and the update changes.
+  lu::order_build();
 }
 
 // Consistency test of the basis head and of the row and column files of the

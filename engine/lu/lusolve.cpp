@@ -14,6 +14,7 @@
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lukern.h"
+#include "engine/lu/luorder.h"
 #include "engine/lu/lusparse.h"
 
 namespace orbe {
@@ -31,6 +32,13 @@ constexpr double kSkipPi = 1e-20;  // skip tolerance of xbtrpi
 
 inline double absv(double v) { return std::fabs(v); }
 
+// The solves walk the pivot order of engine/lu/luorder.h: its slots in
+// order, free slots skipped. The slot where a walk from step k on starts:
+inline int from_step(int k) { return k <= 1 ? 1 : lu::step_slot(k); }
+
+// Slot of the last step of the logical block (0 without logicals).
+inline int logical_end() { return xnlgbs < 1 ? 0 : lu::step_slot(std::min(xnlgbs, xm)); }
+
 // ---- U by rows (backward) ----
 
 // One step on row i with value v above its tolerance: out(i) := v / diagonal,
@@ -45,18 +53,17 @@ inline double u_row_step(double* in, double* out, int i, double v) {
   return v;
 }
 
-// Dense pass over the steps first..xm; a row at or below tol keeps its value
-// in `in` and gives nothing to `out`. Every divided row is listed when a list
-// is given.
-void u_rows_dense(double* in, double* out, int first, double tol, const SpVec* list) {
-  for (int k = first; k <= xm; ++k) {
-    const int i = xpivro[k];
+// Dense pass over the order from slot `from` on; a row at or below tol keeps
+// its value in `in` and gives nothing to `out`. Every divided row is listed
+// when a list is given.
+void u_rows_dense(double* in, double* out, int from, double tol, const SpVec* list) {
+  lu::walk_up(from, xordln, [&](int i) {
     const double v = in[i];
     if (absv(v) > tol) {
       u_row_step(in, out, i, v);
       if (list != nullptr) list->add(i);
     }
-  }
+  });
 }
 
 // Hypersparse pass over the row file on the listed vector x: the list is
@@ -259,20 +266,20 @@ inline void u_col_step(double* y, int i) {
   for (int q = s + 1; q < e; ++q) y[row[q]] -= val[q] * v;
 }
 
-// Dense pass of the forward kernels over the steps s down to xnlgbs + 1: a
-// row above tol is solved (and listed in `res` when given), any other set to
-// 0. Returns the number listed.
-int u_cols_dense_steps(double* y, int s, double tol, std::int32_t* res) {
+// Dense pass of the forward kernels over the order from slot `from` down to
+// the slot after `stop` (the end of the logical block): a row above tol is
+// solved (and listed in `res` when given), any other set to 0. Returns the
+// number listed.
+int u_cols_dense_steps(double* y, int from, int stop, double tol, std::int32_t* res) {
   int nf = 0;
-  for (int k = s; k > xnlgbs; --k) {
-    const int i = xpivro[k];
+  lu::walk_down(from, stop + 1, [&](int i) {
     if (absv(y[i]) > tol) {
       u_col_step(y, i);
       if (res != nullptr) res[++nf] = i;
     } else {
       y[i] = 0.0;
     }
-  }
+  });
   return nf;
 }
 
@@ -287,20 +294,40 @@ int search_cols(const std::int32_t* roots, int n, const double* y, double tol) {
   return nl;
 }
 
+// The logical steps of the forward kernels from slot `from` down: no
+// arithmetic, a row above tol is listed in `res`, any other set to 0.
+int logical_steps(double* y, int from, double tol, std::int32_t* res, int nf) {
+  lu::walk_down(from, 1, [&](int i) {
+    if (absv(y[i]) > tol) {
+      if (res != nullptr) res[++nf] = i;
+    } else {
+      y[i] = 0.0;
+    }
+  });
+  return nf;
+}
+
 // Spike of the forward kernels: the list of y after the L etas and the
 // update etas, copied into the spike vector (all rows when more than 0.3 xm
-// are listed). Returns the largest pivot step among its rows.
+// are listed). Returns the row among them pivoted last (0 for none).
 int copy_spike(const Ftran& f) {
   const SpVec& y = f.y;
   const int n = *y.cnt;
-  int s = 0;
-  for (int u = 1; u <= n; ++u) s = std::max(s, static_cast<int>(xpivco[y.idx[u]]));
+  const std::int32_t* const sl = xordsl.data();
+  int top = 0, ts = 0;
+  for (int u = 1; u <= n; ++u) {
+    const int i = y.idx[u];
+    if (sl[i] > ts) {
+      ts = sl[i];
+      top = i;
+    }
+  }
   if (n > 0.3 * xm) {
     for (int i = 1; i <= xm; ++i) f.spike[i] = y.v[i];
   } else {
     for (int u = 1; u <= n; ++u) f.spike[y.idx[u]] = y.v[y.idx[u]];
   }
-  return s;
+  return top;
 }
 
 // The engine's vectors of the forward solves of the entering column.
@@ -323,17 +350,21 @@ void load_entering() {
 
 // ---- the kernels ----
 
-void lu::btran_dense(double* in, double* out, int first, double tol_u, double tol_update, double tol_l) {
+namespace {
+
+// B' y = in from slot `from` of the order on (btran_dense).
+void btran_dense_from(double* in, double* out, int from, double tol_u, double tol_update, double tol_l) {
   if (out != in)
     for (int i = 1; i <= xm; ++i) out[i] = 0.0;
-  u_rows_dense(in, out, first, tol_u, nullptr);
+  u_rows_dense(in, out, from, tol_u, nullptr);
   etas_backward(out, tol_update, tol_l, nullptr);
 }
 
-void lu::btran_listed(const SpVec& x, int n, int first, double calls) {
+// B' y = x for a listed x from slot `from` of the order on (btran_listed).
+void btran_listed_from(const SpVec& x, int n, int from, double calls) {
   if (n > 0) {
     if (lu::runs_dense(1, calls, n, xm)) {
-      u_rows_dense(x.v, x.v, first, xtolsv, &x);
+      u_rows_dense(x.v, x.v, from, xtolsv, &x);
     } else {
       u_rows_hyper(x, xtolzr);
     }
@@ -342,14 +373,33 @@ void lu::btran_listed(const SpVec& x, int n, int first, double calls) {
   etas_backward(x.v, xtolzr, xtolzr, &x);
 }
 
-void lu::listed_extent(const SpVec& x, int& n, int& first) {
+// The longest row of a listed x and the slot of its row pivoted first
+// (xordln + 1 for none).
+void listed_slots(const SpVec& x, int& n, int& from) {
+  const std::int32_t* const sl = xordsl.data();
   n = 0;
-  first = xm + 1;
+  from = xordln + 1;
   for (int u = 1; u <= *x.cnt; ++u) {
     const int i = x.idx[u];
     n = std::max(n, static_cast<int>(xnentr[i]));
-    first = std::min(first, static_cast<int>(xpivco[i]));
+    from = std::min(from, static_cast<int>(sl[i]));
   }
+}
+
+}  // namespace
+
+void lu::btran_dense(double* in, double* out, int first, double tol_u, double tol_update, double tol_l) {
+  btran_dense_from(in, out, from_step(first), tol_u, tol_update, tol_l);
+}
+
+void lu::btran_listed(const SpVec& x, int n, int first, double calls) {
+  btran_listed_from(x, n, first > xm ? xordln + 1 : from_step(first), calls);
+}
+
+void lu::listed_extent(const SpVec& x, int& n, int& first) {
+  int from = 0;
+  listed_slots(x, n, from);
+  first = from > xordln ? xm + 1 : lu::step_of(lu::slot_row(from));
 }
 
 void lu::btran_lgs(double* rhs, double* out) {
@@ -406,20 +456,14 @@ int lu::ftran_hyper(const Ftran& f, double calls, bool dense_unlisted) {
   // 3. Update etas.
   update_forward_set(y, xtolzr, true, &x);
   // 4. The spike.
-  const int s = copy_spike(f);
+  const int top = copy_spike(f);
   // 5. U stage by columns.
   const int n = *x.cnt;
   int nf = 0;
   if (lu::runs_dense(2, calls, n, xm)) {
-    nf = u_cols_dense_steps(y, s, xtolzr, f.res);
-    for (int k = std::min(xnlgbs, xm); k >= 1; --k) {
-      const int i = xpivro[k];
-      if (absv(y[i]) > xtolzr) {
-        f.res[++nf] = i;
-      } else {
-        y[i] = 0.0;
-      }
-    }
+    const int lend = logical_end();
+    nf = u_cols_dense_steps(y, lu::slot(top), lend, xtolzr, f.res);
+    nf = logical_steps(y, lend, xtolzr, f.res, nf);
   } else {
     const int nl = search_cols(x.idx, n, y, xtolzr);
     for (int u = nl; u >= 1; --u) {
@@ -436,16 +480,17 @@ int lu::ftran_hyper(const Ftran& f, double calls, bool dense_unlisted) {
   // 6. Growth; a dense result may carry no list.
   lu::add_growth(2, nf, n);
   *f.nres = (dense_unlisted && nf > 0.3 * xm) ? 0 : nf;
-  return s;
+  return top == 0 ? 0 : lu::step_of(top);
 }
 
 int lu::ftran_dense(const Ftran& f) {
   const SpVec& x = f.y;
   if (xnleta > 0) l_forward_dense(x.v, xtolzr, &x);
   update_forward_set(x.v, xtolzr, false, &x);
-  const int s = copy_spike(f);
-  if (s >= xnlgbs + 1) u_cols_dense_steps(x.v, s, xtolzr, nullptr);
-  return s;
+  const int top = copy_spike(f);
+  const int lend = logical_end();
+  if (lu::slot(top) > lend) u_cols_dense_steps(x.v, lu::slot(top), lend, xtolzr, nullptr);
+  return top == 0 ? 0 : lu::step_of(top);
 }
 
 void lu::list_result(const Ftran& f) {
@@ -466,13 +511,12 @@ void lu::ftran_listed(const SpVec& x, double calls) {
   for (int u = 1; u <= n; ++u) x.mark[x.idx[u]] = 0;
   if (lu::runs_dense(3, calls, n, xm)) {
     *x.cnt = 0;
-    for (int k = xm; k >= 1; --k) {
-      const int i = xpivro[k];
+    lu::walk_down(xordln, 1, [&](int i) {
       if (absv(x.v[i]) > xtolzr) {
         u_col_step(x.v, i);
         x.add(i);
       }
-    }
+    });
   } else {
     const int nl = search_cols(x.idx, n, x.v, xtolzr);
     *x.cnt = 0;
@@ -497,23 +541,20 @@ void lu::ftran_rows(double* rhs, double* out) {
   // 2. Clear the result.
   for (int i = 1; i <= xm; ++i) out[i] = 0.0;
   // 3. U by rows.
-  for (int k = xm; k >= 1; --k) {
-    const int i = xpivro[k];
+  lu::walk_down(xordln, 1, [&](int i) {
     const int d = xrstrt[i], e = d + xnentr[i];
     double v = rhs[i];
     for (int q = d + 1; q < e; ++q) v -= xluval[q] * out[xcoli[q]];
     if (absv(v) > xtolzr) out[xcoli[d]] = v / xluval[d];
-  }
+  });
 }
 
 void lu::ftran_inplace(double* y) {
   l_forward_dense(y, xtolzr, nullptr);
   update_forward_set(y, xtolzr, true, nullptr);
-  u_cols_dense_steps(y, xm, xtolzr, nullptr);
-  for (int k = std::min(xnlgbs, xm); k >= 1; --k) {
-    const int i = xpivro[k];
-    if (absv(y[i]) <= xtolzr) y[i] = 0.0;
-  }
+  const int lend = logical_end();
+  u_cols_dense_steps(y, xordln, lend, xtolzr, nullptr);
+  logical_steps(y, lend, xtolzr, nullptr, 0);
 }
 
 // ---- the engine's solves ----
@@ -523,13 +564,13 @@ void xbtrpi() { lu::btran_dense(xpi, xpi, 1, kSkipPi, kSkipPi, kSkipPi); }
 
 // Row ir of the inverse in place on xpi2 (the caller placed the unit vector):
 // U from the step of row ir on.
-void xbtrrw() { lu::btran_dense(xpi2, xpi2, xpivco[ir], xtolsv, xtolsv, xtolzr); }
+void xbtrrw() { btran_dense_from(xpi2, xpi2, lu::slot(ir), xtolsv, xtolsv, xtolzr); }
 
 // B' xpi = xy2: eliminates in xy2, results into the cleared xpi.
 void xbtrp2() { lu::btran_dense(xy2, xpi, 1, xtolzr, xtolzr, xtolzr); }
 
 // Row ir of the inverse in place on the listed unit vector in xpi3.
-void xbtrhs() { lu::btran_listed(lu::pi3_vec(), xnentr[ir], xpivco[ir], lu::iterations_since_factor()); }
+void xbtrhs() { btran_listed_from(lu::pi3_vec(), xnentr[ir], lu::slot(ir), lu::iterations_since_factor()); }
 
 void lu::unit_row() {
   xpi3[ir] = 1.0;
@@ -542,9 +583,9 @@ void lu::unit_row() {
 // B' y = xpi3 in place for a listed sparse xpi3.
 void xlursv() {
   const SpVec x = lu::pi3_vec();
-  int n = 0, first = 0;
-  lu::listed_extent(x, n, first);
-  lu::btran_listed(x, n, first, lu::iterations_since_factor());
+  int n = 0, from = 0;
+  listed_slots(x, n, from);
+  btran_listed_from(x, n, from, lu::iterations_since_factor());
 }
 
 // Copy of xbtrhs that turns the hypersparse forms off for good first.

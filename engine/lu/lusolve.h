@@ -2,7 +2,7 @@
 //
 // B is the basis matrix of the LU file (engine/lu/lufile.h) after the
 // renumbering: column i is the column of xh(i), and row i of U is pivoted at
-// step xpivco(i). Forward solves (B x = a) apply the L etas and the update
+// the step the pivot order of engine/lu/luorder.h gives it. Forward solves (B x = a) apply the L etas and the update
 // etas in increasing order and then U from the last step back; backward
 // solves (B' y = c) apply U from the first step on and then the update etas
 // and the L etas in decreasing order, each transposed. The solves only read

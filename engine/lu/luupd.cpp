@@ -15,6 +15,7 @@
 #include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lukern.h"
+#include "engine/lu/luorder.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/lusparse.h"
 #include "engine/lu/luupdw.h"
@@ -51,34 +52,14 @@ bool room_for_elimination() {
   return true;
 }
 
-// Gives step t to row r.
-void take_step() {
-  xpivro[upd.t] = upd.r;
-  xpivco[upd.r] = upd.t;
-}
-
-// Closes the gap at the old step p: the rows of steps p+1..t move up by one,
-// which frees step t for row r.
-void shift_steps(int p, int t) {
-  for (int k = p; k < t; ++k) {
-    xpivro[k] = xpivro[k + 1];
-    xpivco[xpivro[k]] = k;
-  }
-}
-
 // A row that ends inside the logical block moves to its last step (the
 // caller then shortens the block by one): the rows at its step and at step
 // xnlgbs change places. Logical columns are unit columns, so no entry of
 // either row lies in the steps between.
 void logical_block() {
-  const int r = upd.r;
-  const int s = xpivco[r];
+  const int s = upd.t > upd.p ? upd.t : upd.p;  // the step of row r now
   if (s < 1 || s >= xnlgbs) return;
-  const int other = xpivro[xnlgbs];
-  xpivro[s] = other;
-  xpivco[other] = s;
-  xpivro[xnlgbs] = r;
-  xpivco[r] = xnlgbs;
+  lu::swap_rows(upd.r, lu::row_at(xnlgbs));
 }
 
 // ---- room in the files: the classic files are packed (free slots hold
@@ -377,8 +358,6 @@ void replace_row(bool spare) {
   xnentr[r] = w - ns;
   *spk.cnt = 0;
   if (spare) {
-    xpivro[upd.t] = r;
-    xpivco[r] = upd.t;
     xnewro = w + xfraro;
     xfspar[r] = xfraro;
   } else {
@@ -410,18 +389,20 @@ void scatter_row(int r) {
 
 // Eliminates the entry of row r in column i with row i: the multiplier goes
 // into the eta, row i's other entries into the scatter, and new entries
-// beyond step t into the fill list xwork. The scatter entry of column i is
-// cleared whether or not it was large enough to eliminate.
-void eliminate(int i, int r, int t, Elimination& e) {
+// beyond step t (behind slot `ts` of the order) into the fill list xwork. The
+// scatter entry of column i is cleared whether or not it was large enough to
+// eliminate.
+void eliminate(int i, int r, int ts, Elimination& e) {
   const double v = spk.v[i];
   spk.v[i] = 0.0;
   if (std::fabs(v) <= xdropf) return;
   const int s = xrstrt[i], n = xnentr[i];
   const double m = -v / xluval[s];
+  const std::int32_t* const sl = xordsl.data();
   for (int q = s + 1; q < s + n; ++q) {
     const int j = xcoli[q];
     spk.v[j] += xluval[q] * m;
-    if (spk.mark[j] == 0 && xpivco[j] > t) {
+    if (spk.mark[j] == 0 && sl[j] > ts) {
       spk.mark[j] = 1;
       spk.idx[++e.nfill] = j;
     }
@@ -434,7 +415,8 @@ void eliminate(int i, int r, int t, Elimination& e) {
 }
 
 // Steps 4 to 7 of an elimination: the eta enters the directory, the growth
-// sum learns its size, and step t is freed for row r.
+// sum learns its size, and row r moves to step t (behind the row that held
+// it, the rows between moving up by one).
 void finish_elimination(const Elimination& e) {
   const int r = upd.r;
   // 4. Sizes.
@@ -451,8 +433,8 @@ void finish_elimination(const Elimination& e) {
   }
   // 6. Growth sum of the elimination stage.
   xdnacc[6] += static_cast<double>(e.stored) / xnentr[r];
-  // 7. Step t is free for row r.
-  shift_steps(upd.p, upd.t);
+  // 7. Row r takes step t.
+  lu::move_after(r, lu::upd_last);
 }
 
 // ---- the three paths of the driver ----
@@ -475,7 +457,6 @@ void hypersparse_path() {
       xlurrp();
     }
     if (lu::stopped()) return;
-    take_step();
   }
   logical_block();
 }
@@ -504,7 +485,6 @@ void dense_classic_path() {
     if (lu::stopped()) return;
     xlurrp();
     if (lu::stopped()) return;
-    take_step();
   }
   logical_block();
 }
@@ -513,7 +493,7 @@ void dense_classic_path() {
 void run(const lu::Exchange& x, void (*path)()) {
   xrtcod = 0;
   xlufdm = 0;
-  upd = x;
+  lu::set_exchange(x);
   path();
   if (lu::stopped()) {
     clear_scratch();
@@ -527,7 +507,7 @@ void run(const lu::Exchange& x, void (*path)()) {
 lu::Exchange lu::engine_exchange() {
   Exchange x;
   x.r = ir;
-  x.p = xpivco[ir];
+  x.p = lu::step_of(ir);
   x.t = xetfre;
   x.sign = xdirin == 1 ? 1.0 : -1.0;
   x.pivot = xpivot;
@@ -559,17 +539,17 @@ void xluup2() { lu::update(lu::engine_exchange(), true); }
 
 // The column step alone, on the exchange of the engine's words.
 void xlucrp() {
-  upd = lu::engine_exchange();
+  lu::set_exchange(lu::engine_exchange());
   replace_column(false);
 }
 void xlucrp2() {
-  upd = lu::engine_exchange();
+  lu::set_exchange(lu::engine_exchange());
   replace_column(true);
 }
 
 // Eliminates row r over the steps p+1..t, step by step.
 void xlurel() {
-  const int r = upd.r, p = upd.p, t = upd.t;
+  const int r = upd.r;
   const int L = lu::eta_low();
   // 1. Room for the eta below the files.
   const int d = lu::room_steps();
@@ -581,21 +561,23 @@ void xlurel() {
   scatter_row(r);
   // 3. Every step between the old and the new one.
   Elimination e{L - 1};
-  for (int k = p + 1; k <= t; ++k) eliminate(xpivro[k], r, t, e);
+  const int ts = lu::upd_last_slot;
+  lu::walk_up(lu::slot(r) + 1, ts, [&](int i) { eliminate(i, r, ts, e); });
   // 4.-7.
   finish_elimination(e);
 }
 
 // Eliminates row r with only the rows it reaches within the steps p..t.
 void xlurelh() {
-  const int r = upd.r, t = upd.t;
+  const int r = upd.r, ts = lu::upd_last_slot;
   const int L = lu::eta_low();
   // 1. Row r by column; it is its own search's starting point.
   scatter_row(r);
   xmark[r] = 1;
   // 2. Symbolic pass over the row file from the entries of row r, entering
   //    only rows pivoted at step t or before.
-  const auto up_to_t = [t](int j) { return xpivco[j] <= t; };
+  const std::int32_t* const sl = xordsl.data();
+  const auto up_to_t = [sl, ts](int j) { return sl[j] <= ts; };
   int nlist = 0;
   const int s = xrstrt[r], e = s + xnentr[r];
   for (int q = s + 1; q < e; ++q) {
@@ -608,7 +590,7 @@ void xlurelh() {
   for (int k = nlist; k >= 1; --k) {
     const int i = xlist[k];
     xmark[i] = 0;
-    eliminate(i, r, t, el);
+    eliminate(i, r, ts, el);
   }
   xmark[r] = 0;
   // 4.-7.

@@ -3,11 +3,12 @@
 // After the simplex has exchanged the variable of basis position ir, the
 // column of ir is replaced in U by the spike of the entering column (xy2 with
 // its list xwork(1..xnywrk) and markers xlink, left by xftcol or xftvec), the
-// row of ir is eliminated against the rows pivoted between its old step
-// p = xpivco(ir) and the spike's last step t = xetfre, the multipliers become
-// one row eta (all its entries add into row ir) and row ir moves to step t.
-// The U by rows, its column copy, the cross maps and the pivot order change in
-// place; the update never compresses a file.
+// row of ir is eliminated against the rows pivoted between its old step p
+// and the spike's last step t = xetfre, the multipliers become one row eta
+// (all its entries add into row ir) and row ir moves to step t. The U by
+// rows, its column copy, the cross maps and the pivot order (the order
+// structure of engine/lu/luorder.h, where the move costs in proportion to the
+// slots it changes) change in place; the update never compresses a file.
 //
 // Outcome: xlufdm 0 and xrtcod 0 on success; xlufdm 3 (new diagonal does not
 // agree with the pivot element xpivot: the entering or the leaving variable

@@ -3,7 +3,7 @@
 // rejection of an inaccurate pivot.
 //
 // Names used by every step: r (the leaving position, also the row whose
-// column is replaced), p = xpivco(r) before the update (its old step),
+// column is replaced), p = its step before the update (its old step),
 // t = xetfre (the last step of the spike), d = t - p, and L = xlenlu - xnentl
 // + 1, the lowest position of the eta area, which no file end may reach.
 #pragma once
@@ -18,6 +18,7 @@
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lukern.h"
+#include "engine/lu/luorder.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/luupd.h"
 
@@ -25,6 +26,17 @@ namespace orbe::lu {
 
 // The exchange in progress, set by the driver.
 inline Exchange upd;
+// The row at the spike's last step t when that lies behind step p (else 0),
+// and its slot in the pivot order, as the exchange found them.
+inline int upd_last = 0;
+inline int upd_last_slot = 0;
+
+// Takes exchange x as the one in progress.
+inline void set_exchange(const Exchange& x) {
+  upd = x;
+  upd_last = x.t > x.p ? row_at(x.t) : 0;
+  upd_last_slot = slot(upd_last);
+}
 
 // Steps d = t - p the row moves down; never taken below 0 in the room sums.
 inline int room_steps() { return upd.t > upd.p ? upd.t - upd.p : 0; }

@@ -191,6 +191,12 @@ inline int xbrval = 0;         // branching value of the last choice: the down c
 inline int xbrspl = 0;         // split member of the set or clique-row branching in hand (set by the branching
                                // rules and by the node pick)
 
+// ---- words of the initial heuristic shared by its driver and its fixing steps ----
+inline int xhnfxd = 0;         // integer columns that the last fixing step of the heuristic left fixed
+inline int xhnnbf = 0;         // integer columns fixed by the nonbasic fixing before the heuristic's cycles
+inline int xhadst = 0;         // adaptation state of the fixing fractions (rss: 1 narrowed, -1 widened; rins: retreats)
+inline int xhlkfr = 0;         // 1 when some unfixed integer column has no lock in one direction (xhlock)
+
 // ---- counters and times of an integer phase (reset by the integer set-up) ----
 inline int xbbitn = 0;         // node steps since the last reset by the integer set-up or the heuristic driver
 inline int xnnunc = 0;         // coefficients of the columns in the search whose magnitude differs from 1

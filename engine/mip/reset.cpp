@@ -24,6 +24,9 @@ const StartValues kStart(
 // Node bound reduction and the branching words.
 const StartValues kBounds(xrcact, xbrchg, xnbchg, xjbrvar, xbrval, xbrspl);
 
+// The words of the initial heuristic.
+const StartValues kHeur(xhnfxd, xhnnbf, xhadst, xhlkfr);
+
 // The node table in use.
 const StartValues kNodes(xnnode, xnodlo, xnodup, nodac, xnodpt, xsnbas, xsnend, xlfstp, xlstcm, xkeymn, xkeymx,
                          xkeyth, xupbmn, xndest, xndfrc, xlstbb);
@@ -38,6 +41,7 @@ const StartValues kHeuri(xhrnds, xhnnod, xhjlim, xhnfxd, xhnnbf, xhadst, xhlkfr)
 void xrsmip() {
   kStart.restore();
   kBounds.restore();
+  kHeur.restore();
   kNodes.restore();
   kNodeFile.restore();
   kHeuri.restore();

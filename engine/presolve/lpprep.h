@@ -3,6 +3,8 @@
 // words of the compacted LP.
 #pragma once
 
+#include <cstdint>
+
 namespace orbe {
 
 // ---- compacted LP ----
@@ -28,8 +30,25 @@ inline int xpsfil = 0;  // capacity of the presolve's row file and room for fill
 
 // LP preprocessing (xlppre >= 0): presolve of the model in place, with the
 // record the postsolve needs; lpsta 1 or 2 when it proves the LP infeasible
-// or unbounded.
+// or unbounded, 0 when it removed everything (xlpobj = xobjcn). Failures:
+// 0021 (rc 1) for too little room or a presolve that could not run; 0030,
+// 0033, 0032 (rc 3) for the scratch files.
 void xprepr();
+// The option mask and the bound-check mode of the presolve call: the mask
+// is xpreme when positive, else the model's default (1983 without integer
+// structure, 3583 with fewer integer columns xmxj than columns, else 3903),
+// which is also written into xpreme; the mode 2 for xlptyp <= 1, 1 for
+// xlptyp 2 or integer structure, else 0.
+void xprmsk(std::int32_t& mask, std::int32_t& mode);
+// The progress record of LP preprocessing (at xdispl 3 or 4): removed rows,
+// equality rows apart, removed columns, removed and active nonzeros, and the
+// time in xpivot; the event shown and dropped.
+void xprdsp();
+// The "LP - preprocessing" page of the statistics file from the presolve
+// statuses `stat` and the active column lengths `nenta` (1-based), and at
+// xoutlv >= 2 a summary of the reduced model on the log. A statistics file
+// that does not open ends it silently.
+void xstprp(const std::int32_t* stat, const std::int32_t* nenta);
 // The pass over inactive rows that runs instead of the preprocessing.
 void xinrow();
 // Scales the matrix by the scaling type xscale (state in xscflg).

@@ -80,8 +80,10 @@ void xpstsl(double* base) {
       if (basic_solution) check_basic_count();
     }
   } else {
-    // 3.-20. The presolved LP: replay of the presolve record.
-    xplace("xpstsl presolved LP");
+    // 3.-20. The presolved LP: replay of the presolve record. Until it is
+    //    built the reduced LP's point is no answer for the model.
+    xplace("xpscor");
+    lpsta = 5;
   }
   // 22. Trace.
   if (xoutlv >= 3) xlogln(rt::list_directed({"end xpstsl rc ert", xrtcod, xertyp}));

@@ -184,7 +184,7 @@ TEST(OrbeUser, ABenchmarkRunNamesEachModelsFiles) {
 TEST(OrbeUser, TheFirstFailureAndItsExitStatus) {
   const ProgramRun pre = run_orbe(example_folder("not_built", "xlppre = 0\n"));
   EXPECT_EQ(pre.exit_status, 6);
-  EXPECT_EQ(pre.err.rfind("0500 function execution rejected\n     xprepr is not built in this version\n", 0), 0u)
+  EXPECT_EQ(pre.err.rfind("0500 function execution rejected\n     xpscor is not built in this version\n", 0), 0u)
       << pre.err;
   const ProgramRun sta = run_orbe(example_folder("unwritable", "xfnsta = 'nodir/x.sta'\n"));
   EXPECT_EQ(sta.exit_status, 3);

@@ -16,6 +16,7 @@
 #include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lumem.h"
+#include "engine/lu/luorder.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/reinv.h"
 #include "engine/simplex/lpstate.h"
@@ -227,6 +228,9 @@ std::string check(const Model& model, double tol, bool renumbered) {
       cstep[k] = p;
     }
   }
+  // The pivot order the solves walk: the factorization's.
+  for (int p = 1; p <= m; ++p)
+    if (lu::row_at(p) != xpivro[p]) return where("pivot order differs from xpivro", p, lu::row_at(p));
   // Eta directory.
   if (xneta != xnleta) return where("xneta != xnleta", xneta, xnleta);
   if (xetptr[xnleta + 1] != xlenlu - xnentl) return where("xetptr(xnleta+1) != xlenlu - xnentl", xetptr[xnleta + 1]);

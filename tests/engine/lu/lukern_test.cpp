@@ -16,6 +16,7 @@
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lukern.h"
+#include "engine/lu/luorder.h"
 #include "engine/lu/lusolve.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/lu/lu_kit.h"
@@ -134,7 +135,7 @@ TEST(LuKernels, EveryKernelSolvesWithTheVectorsItIsGiven) {
               int n = 0, first = 0;
               lu::listed_extent(x.view(), n, first);
               EXPECT_EQ(n, xnentr[r]);
-              EXPECT_EQ(first, xpivco[r]);
+              EXPECT_EQ(first, lu::step_of(r));
               lu::btran_listed(x.view(), n, first, 1.0);
               Vec e(m + 1, 0.0);
               e[r] = 1.0;
@@ -169,7 +170,7 @@ TEST(LuKernels, EveryKernelSolvesWithTheVectorsItIsGiven) {
                 for (int q = 1; q <= f.y.cnt; ++q) {
                   const int i = f.y.idx[q];
                   EXPECT_EQ(f.y.mark[i], 1);
-                  top = std::max(top, static_cast<int>(xpivco[i]));
+                  top = std::max(top, static_cast<int>(lu::step_of(i)));
                 }
                 EXPECT_EQ(s, top);
                 // The result list holds every nonzero of the result once.
@@ -259,7 +260,7 @@ TEST(LuKernels, UpdateKernelExchangesAColumnOfTheExchangeItIsGiven) {
           if (r == 0) continue;
           lu::Exchange x;
           x.r = r;
-          x.p = xpivco[r];
+          x.p = lu::step_of(r);
           x.t = t;
           x.sign = 1.0;
           x.pivot = f.y.v[r];

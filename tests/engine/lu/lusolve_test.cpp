@@ -17,6 +17,7 @@
 #include "engine/lu/basis.h"
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/luorder.h"
 #include "engine/lu/lusolve.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/lu/lu_kit.h"
@@ -140,7 +141,7 @@ void forward(const Reference& ref, int j, int dir, bool always_hyper) {
   for (int u = 1; u <= xnywrk; ++u) {
     const int i = xwork[u];
     in[i] = 1;
-    last = std::max(last, static_cast<int>(xpivco[i]));
+    last = std::max(last, static_cast<int>(lu::step_of(i)));
     EXPECT_NEAR(xy2[i], uy[i], 1e-10 * scale) << "spike at row " << i;
   }
   for (int i = 1; i <= xm; ++i)

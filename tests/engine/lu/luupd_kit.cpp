@@ -12,6 +12,7 @@
 #include "engine/lu/basis.h"
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/luorder.h"
 #include "engine/lu/lusolve.h"
 #include "engine/simplex/lpstate.h"
 
@@ -126,14 +127,19 @@ void finish_exchange(const Exchange& ex) {
 
 std::string check_updated(const Model& model, double tol) {
   const int m = xm;
-  // 1. Pivot maps.
+  // 1. The pivot order: every row in a slot of its own, steps and rows
+  //    inverse to each other.
   std::vector<int> seen(m + 1, 0);
   for (int p = 1; p <= m; ++p) {
-    const int i = xpivro[p];
-    if (i < 1 || i > m || seen[i]) return where("xpivro is no permutation", p, i);
+    const int i = lu::row_at(p);
+    if (i < 1 || i > m || seen[i]) return where("pivot order is no permutation", p, i);
     seen[i] = 1;
-    if (xpivco[i] != p) return where("xpivco(xpivro(p)) != p", p, xpivco[i]);
+    if (lu::step_of(i) != p) return where("step of the row at step p != p", p, lu::step_of(i));
+    if (xordrw[static_cast<std::size_t>(lu::slot(i))] != i) return where("row not in its own slot", i, lu::slot(i));
   }
+  int owned = 0;
+  for (int s = 1; s <= xordln; ++s) owned += xordrw[static_cast<std::size_t>(s)] != 0;
+  if (owned != m) return where("slots owned != rows", owned, m);
   // 2. Eta directory and file ends.
   if (xetptr[xneta + 1] != xlenlu - xnentl) return where("xetptr(xneta+1) != xlenlu - xnentl", xetptr[xneta + 1]);
   if (xneta > 0 && xetptr[1] != xlenlu) return where("xetptr(1) != xlenlu", xetptr[1]);
@@ -165,7 +171,7 @@ std::string check_updated(const Model& model, double tol) {
       const int j = xcoli[q];
       if (j < 1 || j > m) return where("column index out of range", i, j);
       if (has[i][j]) return where("column twice in a row", i, j);
-      if (xpivco[j] < xpivco[i]) return where("U not triangular in pivot order", i, j);
+      if (lu::step_of(j) < lu::step_of(i)) return where("U not triangular in pivot order", i, j);
       has[i][j] = 1;
       u[i][j] = xluval[q];
       ++count;
@@ -201,7 +207,7 @@ std::string check_updated(const Model& model, double tol) {
   if (ccount != count) return where("column copy size", ccount, count);
   // 6. The logical block.
   for (int p = 1; p <= xnlgbs; ++p) {
-    const int i = xpivro[p];
+    const int i = lu::row_at(p);
     if (xh[i] != model.n + i) return where("no logical of its row at a logical step", p, xh[i]);
     if (xnentc[i] != 1 || xlucol[xcstrt[i]] != 1.0) return where("logical step without a unit column", p, i);
   }

@@ -17,6 +17,7 @@
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/luorder.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/luupd.h"
 #include "engine/simplex/lpstate.h"
@@ -46,7 +47,7 @@ lukit::Exchange exchange_with_elimination(const lukit::Model& md, std::mt19937& 
   for (int tries = 0; tries < 200; ++tries) {
     lukit::Exchange ex = lukit::pick_exchange(md, g);
     if (ex.in == 0) continue;
-    if (xetfre > xpivco[ex.r]) return ex;
+    if (xetfre > lu::step_of(ex.r)) return ex;
     lukit::discard_spike();
   }
   return {};
@@ -60,7 +61,7 @@ struct Snapshot {
   static Snapshot take() {
     Snapshot s{xnentu, xnentl, xnewro, xnewco, xneta, {}, {}, {}, {}, {}, {}};
     for (int i = 1; i <= xm; ++i) {
-      s.pivro.push_back(xpivro[i]);
+      s.pivro.push_back(lu::row_at(i));
       s.rstrt.push_back(xrstrt[i]);
       s.nentr.push_back(xnentr[i]);
       s.cstrt.push_back(xcstrt[i]);
@@ -176,7 +177,7 @@ TEST(LuUpdateRequests, NoRoomInTheFiles) {
     ASSERT_EQ(xnywrk, 3);
     int r = 2;
     for (int i : {5, 9})
-      if (xpivco[i] < xpivco[r]) r = i;
+      if (lu::step_of(i) < lu::step_of(r)) r = i;
     lukit::Exchange ex{j, r, xy[r], 1};
     lukit::set_pivot_words(ex);
     const Snapshot before = Snapshot::take();
@@ -208,7 +209,7 @@ TEST(LuUpdateRequests, TightFilesRefactorizeAndContinue) {
       lukit::Exchange ex = lukit::pick_exchange(b.model, g);
       ASSERT_NE(ex.in, 0);
       lukit::set_pivot_words(ex);
-      const int p = xpivco[ex.r];
+      const int p = lu::step_of(ex.r);
       const bool far = xetfre > p;
       const Snapshot before = Snapshot::take();
       ++xiter;
@@ -271,7 +272,7 @@ TEST(LuUpdateRequests, SpikeEndingAtTheOldStepReplacesTheColumnOnly) {
     for (int k = 0; k < 30; ++k) b.add_column({{1 + k, 1.5}, {1 + (k * 7) % 30, 0.25}});
     start(b, nwluu != 0 ? 2 : 0, nwluu);
     ASSERT_EQ(xnlgbs, 0);
-    const int r = xpivro[xm];  // the last step: every spike ends there or before
+    const int r = lu::row_at(xm);  // the last step: every spike ends there or before
     int done = 0;
     for (int j = 1; j <= xj && done < 3; ++j) {
       if (xkey[j] & kKeyBasic) continue;
@@ -288,7 +289,7 @@ TEST(LuUpdateRequests, SpikeEndingAtTheOldStepReplacesTheColumnOnly) {
       ASSERT_EQ(xlufdm, 0);
       EXPECT_EQ(xneta, neta);
       EXPECT_EQ(xnentl, nentl);
-      EXPECT_EQ(xpivco[r], xm);
+      EXPECT_EQ(lu::step_of(r), xm);
       lukit::finish_exchange(ex);
       EXPECT_EQ(lukit::check_updated(b.model), "");
       EXPECT_LE(lukit::solve_errors(b.model, j, r).worst(), 1e-12);
@@ -320,7 +321,7 @@ TEST(LuUpdateRequests, LogicalLeavingTheLogicalBlock) {
       lukit::set_pivot_words(ex);
       xluupd();
       ASSERT_EQ(xlufdm, 0);
-      EXPECT_EQ(xpivco[rows[u]], nlgbs);
+      EXPECT_EQ(lu::step_of(rows[u]), nlgbs);
       lukit::finish_exchange(ex);
       EXPECT_EQ(xnlgbs, nlgbs - 1);
       EXPECT_EQ(lukit::check_updated(b.model), "");
@@ -342,7 +343,7 @@ TEST(LuUpdateRequests, EliminationWithoutMultipliersStoresNoEta) {
     const int j = b.model.add_column({{1, 0.5}, {2, 1.0}, {3, 0.25}, {4, 2.0}});
     start(b, nwluu != 0 ? 2 : 0, nwluu);
     ASSERT_EQ(xnlgbs, 0);
-    const int r = xpivro[1];
+    const int r = lu::row_at(1);
     lukit::forward_column(j, 1);
     ASSERT_EQ(xetfre, 4);
     lukit::Exchange ex{j, r, xy[r], 1};
@@ -351,7 +352,7 @@ TEST(LuUpdateRequests, EliminationWithoutMultipliersStoresNoEta) {
     ASSERT_EQ(xlufdm, 0);
     EXPECT_EQ(xneta, xnleta);
     EXPECT_EQ(xnentl, 0);
-    EXPECT_EQ(xpivco[r], 4);
+    EXPECT_EQ(lu::step_of(r), 4);
     lukit::finish_exchange(ex);
     EXPECT_EQ(lukit::check_updated(b.model), "");
   }

@@ -18,6 +18,7 @@
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/luorder.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/luupd.h"
 #include "engine/lu/reinv.h"
@@ -86,7 +87,7 @@ void exchange_run(const RunCase& c, int updates) {
     lukit::Exchange ex = lukit::pick_exchange(md, g);
     ASSERT_NE(ex.in, 0) << "no exchange found at update " << it;
     lukit::set_pivot_words(ex);
-    const int r = ex.r, p = xpivco[r], t = xetfre, nlgbs = xnlgbs, neta = xneta;
+    const int r = ex.r, p = lu::step_of(r), t = xetfre, nlgbs = xnlgbs, neta = xneta;
     const bool logical_out = xh[r] > md.n;
     ++xiter;
     if (c.up2) {
@@ -111,9 +112,9 @@ void exchange_run(const RunCase& c, int updates) {
     ASSERT_LE(xneta - neta, 1) << "update " << it;
     const int end = std::max(t, p);
     if (end <= nlgbs) {
-      ASSERT_EQ(xpivco[r], nlgbs) << "update " << it;
+      ASSERT_EQ(lu::step_of(r), nlgbs) << "update " << it;
     } else {
-      ASSERT_EQ(xpivco[r], end) << "update " << it;
+      ASSERT_EQ(lu::step_of(r), end) << "update " << it;
     }
     if (t <= p) {
       ASSERT_EQ(xneta, neta) << "update " << it;

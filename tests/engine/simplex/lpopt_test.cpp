@@ -186,11 +186,13 @@ TEST_F(LpOpt, EngineTypeThreeSolvesAsTheDualAndLeavesTwo) {
   EXPECT_EQ(xlptyp, 2);
 }
 
-TEST_F(LpOpt, LpPreprocessingNotBuiltStopsLoudly) {
-  // The default xlppre 0 asks for LP preprocessing, which this version does
-  // not have: the solve must fail with a message, never report success.
-  ASSERT_EQ(lpkit::load(small_lp()), 0);
+TEST_F(LpOpt, TheDefaultPreprocessingStopsLoudlyAtThePostsolve) {
+  // The default xlppre 0 preprocesses the LP and solves the reduced one, but
+  // this version cannot map its answer back to the model yet: the solve must
+  // fail with a message and leave the LP unsolved, never report the reduced
+  // LP's point as the answer.
   xlppre = 0;
+  ASSERT_EQ(lpkit::load(small_lp()), 0);
   const Settings s;
   s.apply();
   int direction = 1, status = -7, phase = -7;

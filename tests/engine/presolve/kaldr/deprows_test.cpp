@@ -334,9 +334,7 @@ TEST(DependentRowsRandom, ExactlyTheDependentRowsGoAndTheKeptRowsHaveFullRank) {
       EXPECT_TRUE(stopped.empty());
       // The reduced LP drops rows, so its optimum is at most the original's;
       // its optimal point meets every row of the original, so it is the
-      // original's optimum. (The reference's dense simplex can stop short
-      // on an LP with redundant equality rows: its value only bounds this
-      // one from above.) A changed right-hand side may leave the box
+      // original's optimum. A changed right-hand side may leave the box
       // without a point.
       if (!broken) {
         const kaldrkit::Reduced r = kaldrkit::read_reduced(a);
@@ -349,7 +347,7 @@ TEST(DependentRowsRandom, ExactlyTheDependentRowsGoAndTheKeptRowsHaveFullRank) {
           EXPECT_GE(act, s.lp.rl[i] - tol) << "row " << i;
           EXPECT_LE(act, s.lp.ru[i] + tol) << "row " << i;
         }
-        EXPECT_LE(reduced.value, original.value + 1e-6 * (1.0 + std::fabs(original.value)));
+        EXPECT_NEAR(reduced.value, original.value, 1e-6 * (1.0 + std::fabs(original.value)));
       }
     } else {
       // Every reported row is dependent on the kept ones, its right-hand

@@ -353,14 +353,22 @@ Optimum reference(const lpkit::DenseLp& lp) {
   }
   if (infeasibility > 1e-9L * scale) return out;
   // Artificials still basic (at zero) leave where a structural or slack can
-  // take their place; rows where none can are redundant and keep them at 0.
+  // take their place, on the row's largest entry. A row where none can is a
+  // combination of the others: it leaves the tableau, so that no entry left
+  // in it by rounding can serve as a pivot or move its artificial off 0 in
+  // phase 2.
   for (int r = 0; r < tb.rows; ++r) {
     if (tb.basis[r] < ny + tb.slacks) continue;
+    int best = -1;
     for (int k = 0; k < ny + tb.slacks; ++k)
-      if (std::fabs(tb.t[r][k]) > 1e-9L) {
-        tb.pivot(r, k);
-        break;
-      }
+      if (std::fabs(tb.t[r][k]) > 1e-9L && (best < 0 || std::fabs(tb.t[r][k]) > std::fabs(tb.t[r][best]))) best = k;
+    if (best >= 0) tb.pivot(r, best);
+  }
+  for (int r = tb.rows - 1; r >= 0; --r) {
+    if (tb.basis[r] < ny + tb.slacks) continue;
+    tb.t.erase(tb.t.begin() + r);
+    tb.basis.erase(tb.basis.begin() + r);
+    --tb.rows;
   }
   // Phase 2 on the costs of the minimisation.
   std::fill(cost.begin(), cost.end(), 0);

@@ -1,0 +1,76 @@
+// The scratch files of LP preprocessing: opening, and the records xprepr
+// writes.
+#include "engine/presolve/psfiles.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/blocks.h"
+#include "engine/core/files.h"
+#include "engine/core/model.h"
+#include "engine/core/params.h"
+#include "engine/core/retcode.h"
+#include "platform/runtime/units.h"
+
+namespace orbe {
+
+namespace {
+
+bool failed(int message) {
+  xrtcod = 3;
+  xertyp = message;
+  return false;
+}
+
+// Opens the file for writing: its unit and name into the message arguments
+// first, a scratch file when the name is blank, else the named file with
+// status "unknown"; the open flag set; rewound.
+bool open_for_writing(int unit, const ftext<256>& name, int& flag) {
+  xerunt = unit;
+  xerfil = name;
+  rt::OpenSpec spec;
+  spec.form = rt::Form::kUnformatted;
+  if (name.is_blank()) {
+    spec.status = rt::Status::kScratch;
+  } else {
+    spec.file = name.trimmed();
+    spec.status = rt::Status::kUnknown;
+  }
+  if (rt::open(unit, spec) != rt::kOk) return failed(30);
+  flag = 1;
+  if (rt::rewind(unit) != rt::kOk) return failed(33);
+  return true;
+}
+
+bool put(int unit, const void* data, std::size_t bytes) {
+  return rt::write_record(unit, data, bytes) == rt::kOk || failed(32);
+}
+
+// What was written reaches the file now, so that a full disk shows as a
+// write failure here and not as a short record when the postsolve reads.
+bool settle(int unit) { return rt::flush(unit) == rt::kOk || failed(32); }
+
+}  // namespace
+
+bool xwrbcf() {
+  const int unit = xtmpun;
+  if (!open_for_writing(unit, xfntmp, xlppf2)) return false;
+  const std::size_t j = static_cast<std::size_t>(xn) + static_cast<std::size_t>(xm);
+  return put(unit, xub + 1, j * sizeof(double)) && put(unit, xlb + 1, j * sizeof(double)) &&
+         put(unit, xcost + 1, static_cast<std::size_t>(xn) * sizeof(double)) && settle(unit);
+}
+
+bool xwrbif() {
+  const int unit = xbndun;
+  if (!open_for_writing(unit, xfnbnd, xlppfl)) return false;
+  if (!put(unit, pretyp + 1, static_cast<std::size_t>(xn) * sizeof(std::int32_t))) return false;
+  for (int j = 1; j <= xn; ++j) {
+    if (xstat[j] > -20) continue;
+    const int k = -19 - xstat[j];
+    const double upper = xub[k] / xdscal[k], lower = xlb[k] / xdscal[k];
+    if (!put(unit, &upper, sizeof upper) || !put(unit, &lower, sizeof lower)) return false;
+  }
+  return settle(unit);
+}
+
+}  // namespace orbe

@@ -1,0 +1,25 @@
+// engine/presolve/psfiles.h — the two scratch files of LP preprocessing: the
+// bounds and costs before the presolve (unit xtmpun, name xfntmp) and the
+// type codes with the bounds of merged columns after it (unit xbndun, name
+// xfnbnd). Both are sequential unformatted record files, written once by
+// xprepr and rewound and read back by every postsolve.
+//
+// Bounds-and-costs file: xub(1..J), xlb(1..J), xcost(1..n), J = n + m, as
+// the model stood before the presolve (the logicals' bounds in the engine's
+// negated form, unscaled). Bound-information file: pretyp(1..n), then for
+// each column j in increasing order whose xstat(j) is -20 or below two
+// one-real records, the upper and the lower bound of column k = -19 - xstat(j)
+// divided by xdscal(k).
+#pragma once
+
+namespace orbe {
+
+// Writes the bounds-and-costs file from xub, xlb, xcost. A failed open,
+// rewind or write sets xrtcod 3 and message 0030, 0033 or 0032 with
+// xerunt/xerfil naming the file; false then.
+bool xwrbcf();
+// Writes the bound-information file from pretyp, xstat, xub, xlb, xdscal;
+// failures as above.
+bool xwrbif();
+
+}  // namespace orbe
