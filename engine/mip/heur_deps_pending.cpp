@@ -6,33 +6,6 @@
 
 namespace orbe {
 
-void xhtrnd(double* work) {
-  (void)work;
-  xplace("xhtrnd");
-}
-void xhrins(int& p, double* work) {
-  (void)p;
-  (void)work;
-  xplace("xhrins");
-}
-void xhrss(double* work) {
-  (void)work;
-  xplace("xhrss");
-}
-void xhfxnb(int& n7, int& nroot) {
-  (void)n7;
-  (void)nroot;
-  xplace("xhfxnb");
-}
-void xhrcfx() { xplace("xhrcfx"); }
-void xhfrac() { xplace("xhfrac"); }
-void xhunfx() { xplace("xhunfx"); }
-void xhlock() { xplace("xhlock"); }
-void xhrepr(int& nfrac, int& row) {
-  (void)nfrac;
-  (void)row;
-  xplace("xhrepr");
-}
 void locBra(int& flag) {
   (void)flag;
   xplace("locBra");

@@ -20,7 +20,9 @@
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/mip/gaps.h"
+#include "engine/mip/fixrepair.h"
 #include "engine/mip/heur_deps_pending.h"
+#include "engine/mip/heurfix.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/noderec.h"
@@ -323,12 +325,7 @@ void xhpost(double* work) {
     return;
   }
   // The dives run on the second undo list.
-  std::int32_t* const stack = xjstck;
-  std::int16_t* const marks = xmarkj;
-  const int depth = xnjstk;
-  xjstck = xhstck;
-  xmarkj = xpmark;
-  xnjstk = 0;
+  const UndoList kept = xswlst();
   int failure = 0, message = 0;
   const int last = xnints > 0 ? 4 : 3;
   for (int rule = 1; rule <= last; ++rule) {
@@ -342,9 +339,7 @@ void xhpost(double* work) {
     xrtcod = 0;
     if (xrelgp() <= xhgap) break;
   }
-  xjstck = stack;
-  xmarkj = marks;
-  xnjstk = depth;
+  xrslst(kept);
   undo_to_root();
   xhevnt(-2, start);
   xrtcod = failure;

@@ -3,7 +3,6 @@
 #include "engine/mip/reset.h"
 
 #include "engine/core/startval.h"
-#include "engine/mip/heur_deps_pending.h"
 #include "engine/mip/heuri.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
@@ -35,7 +34,7 @@ const StartValues kNodes(xnnode, xnodlo, xnodup, nodac, xnodpt, xsnbas, xsnend, 
 const StartValues kNodeFile(xndfbd, xndfmb, xndfnx, xndffr, xndfla, xndfrs, xndfcu, xndfwr);
 
 // The words of the heuristic driver.
-const StartValues kHeuri(xhrnds, xhnnod, xhjlim, xhnfxd, xhnnbf, xhadst, xhlkfr);
+const StartValues kHeuri(xhrnds, xhnnod, xhjlim);
 }  // namespace
 
 void xrsmip() {

@@ -15,7 +15,8 @@
 #include "engine/lu/basis.h"
 #include "engine/mip/branchrules.h"
 #include "engine/mip/gaps.h"
-#include "engine/mip/heur_deps_pending.h"
+#include "engine/mip/fixrepair.h"
+#include "engine/mip/heurfix.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodelp.h"
@@ -432,6 +433,20 @@ void xround(int& rule, double* a) {
 }
 
 void xrounde(int& rule, double* a) { xround(rule, a); }
+
+UndoList xswlst() {
+  const UndoList kept{xjstck, xmarkj, xnjstk};
+  xjstck = xhstck;
+  xmarkj = xpmark;
+  xnjstk = 0;
+  return kept;
+}
+
+void xrslst(const UndoList& kept) {
+  xjstck = kept.stack;
+  xmarkj = kept.marks;
+  xnjstk = kept.depth;
+}
 
 void xhfxbd() {
   xrtcod = 0;

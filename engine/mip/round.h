@@ -22,7 +22,22 @@
 // completely before it returns.
 #pragma once
 
+#include <cstdint>
+
 namespace orbe {
+
+// The main undo list as a dive's caller keeps it while the dive works on the
+// second one.
+struct UndoList {
+  std::int32_t* stack;
+  std::int16_t* marks;
+  int depth;
+};
+// Makes the second undo list (xhstck, xpmark) the main one with depth 0 and
+// returns the main list's pointers and depth.
+UndoList xswlst();
+// Makes `kept` the main undo list again.
+void xrslst(const UndoList& kept);
 
 // Rule numbers of the dispatcher; any other number is the trend rule.
 enum RoundRule { kRoundLocks = 1, kRoundNearest = 2, kRoundObjective = 3, kRoundIncumbent = 4, kRoundPseudo = 5 };

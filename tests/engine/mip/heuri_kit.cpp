@@ -16,12 +16,13 @@
 #include "engine/lu/basis.h"
 #include "engine/lu/lumem.h"
 #include "engine/mip/gaps.h"
-#include "engine/mip/heur_deps_pending.h"
+#include "engine/mip/fixrepair.h"
 #include "engine/mip/ipinit.h"
 #include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/round.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/mip/phase_kit.h"
@@ -74,16 +75,16 @@ lpkit::DenseLp generals() {
 }
 
 lpkit::DenseLp equalities() {
-  lpkit::DenseLp lp(4, 6);
-  lp.c = {0, 1, 2, 3, 1, 2, 0};
-  for (int j = 1; j <= 6; ++j) {
+  lpkit::DenseLp lp(4, 7);
+  lp.c = {0, -1, -1, -1, 0.1, 0.1, 0.1, 0.3};
+  for (int j = 1; j <= 7; ++j) {
     lp.type[j] = 1;
-    lp.ub[j] = j <= 5 ? 1 : 3;
+    lp.ub[j] = j <= 6 ? 1 : 3;
   }
-  lp.row(1, 1, 1, {1, 1, 1, 0, 0, 0});
-  lp.row(2, 1, 1, {0, 0, 1, 1, 1, 0});
-  lp.row(3, 2, 2, {1, 0, 0, 0, 1, 1});
-  lp.row(4, -kInf, 1, {0, 1, 0, 1, 0, 0});
+  lp.row(1, 1, 1, {1, 1, 0, 1, 0, 0, 0});
+  lp.row(2, 1, 1, {0, 1, 1, 0, 1, 0, 0});
+  lp.row(3, 1, 1, {1, 0, 1, 0, 0, 1, 0});
+  lp.row(4, 1, kInf, {0, 0, 0, 1, 1, 1, 1});
   return lp;
 }
 
@@ -194,8 +195,13 @@ testing::AssertionResult incumbent_sound(const lpkit::DenseLp& lp, double best) 
   return testing::AssertionSuccess();
 }
 
-testing::AssertionResult start(const lpkit::DenseLp& lp, int scale, int phase) {
-  if (phasekit::prepare(lp, [scale] { xscale = scale; }) != 0)
+testing::AssertionResult start(const lpkit::DenseLp& lp, int scale, int phase,
+                               const std::function<void()>& configure) {
+  const auto settings = [&] {
+    xscale = scale;
+    if (configure) configure();
+  };
+  if (phasekit::prepare(lp, settings) != 0)
     return testing::AssertionFailure() << "prepare: " << xrtcod;
   xipini(xmbase);
   if (xrtcod != 0 || lpsta != 0) return testing::AssertionFailure() << "xipini: " << xrtcod << " lpsta " << lpsta;
@@ -265,6 +271,16 @@ State State::now() {
 bool State::operator==(const State& o) const {
   return lb == o.lb && ub == o.ub && lbsav == o.lbsav && ubsav == o.ubsav && jstat == o.jstat && bits == o.bits &&
          markj == o.markj && stack == o.stack;
+}
+
+int dive(int rule, bool& clean) {
+  const UndoList kept = xswlst();
+  int r = rule;
+  xround(r, xmbase);
+  clean = xnjstk == 0;
+  for (int j = 1; j <= xn; ++j) clean = clean && xpmark[j] == 1;
+  xrslst(kept);
+  return xrtcod;
 }
 
 std::vector<std::pair<int, double>> save_list() {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "tests/engine/simplex/lp_kit.h"
@@ -37,9 +38,10 @@ lpkit::DenseLp binaries();
 // General integer columns in 0 .. 9: min -3x1 - 2x2 - 4x3 with 2x1 + 3x2 +
 // 4x3 <= 17.5, 3x1 + x2 + 2x3 <= 13.5, x1 - x3 >= -2.5.
 lpkit::DenseLp generals();
-// Three of four rows equalities over 0-1 columns and one general column:
-// min x1 + 2x2 + 3x3 + x4 + 2x5 with x1 + x2 + x3 = 1, x3 + x4 + x5 = 1,
-// x1 + x5 + y = 2 (y integer in 0 .. 3), x2 + x4 <= 1.
+// Three of four rows equalities, an odd cycle whose relaxation sits at one
+// half: min -x1 - x2 - x3 + 0.1 (y1 + y2 + y3) + 0.3 z over 0-1 columns x, y
+// and z integer in 0 .. 3 with x1 + x2 + y1 = 1, x2 + x3 + y2 = 1, x1 + x3 +
+// y3 = 1, y1 + y2 + y3 + z >= 1.
 lpkit::DenseLp equalities();
 // A model whose relaxation is integral: min x1 + x2 + x3 with x1 + x2 >= 1,
 // x2 + x3 >= 1 (0-1 columns; the relaxation's vertex x2 = 1 is integral).
@@ -56,12 +58,14 @@ double value(const lpkit::DenseLp& lp, const std::vector<double>& x);
 // lp and not better than `best`.
 testing::AssertionResult incumbent_sound(const lpkit::DenseLp& lp, double best);
 
-// A fresh engine, `lp` prepared with scaling `scale` and `configure` applied,
+// `lp` prepared with scaling `scale` and `configure` applied (before the
+// strategy defaults run),
 // the integer set-up, the 0-1 recognition, an empty node table, then with
 // the phase flag `phase` the root LP solved again, the reduced costs, its
 // snapshot (xstlpn) and the lock counts worked out here. The undo list holds
 // the permanent fixings only (xnfix).
-testing::AssertionResult start(const lpkit::DenseLp& lp, int scale, int phase);
+testing::AssertionResult start(const lpkit::DenseLp& lp, int scale, int phase,
+                               const std::function<void()>& configure = {});
 // Lock counts of every column with xjstat below 1 and not -1 worked out
 // from the dense model: up-locks from the rows a raise can violate (finite
 // upper limit with a positive coefficient, finite lower limit with a
@@ -77,6 +81,10 @@ struct State {
   static State now();
   bool operator==(const State& o) const;
 };
+// One rounding dive by `rule` on the second undo list (depth 0), switched to
+// and back as the callers of a dive do; returns its code and tells in
+// `clean` whether the second list was empty afterwards.
+int dive(int rule, bool& clean);
 // Copies the fractional list into xaminf / xam as a caller in the search
 // saves it before a dive (count in xaminf(1)); the list as pairs.
 std::vector<std::pair<int, double>> save_list();

@@ -18,7 +18,7 @@
 #include "engine/core/params.h"
 #include "engine/core/progress.h"
 #include "engine/core/retcode.h"
-#include "engine/mip/heur_deps_pending.h"
+#include "engine/mip/fixrepair.h"
 #include "engine/mip/heuri.h"
 #include "engine/mip/mipstate.h"
 #include "tests/engine/ipp/ipp_kit.h"
@@ -353,6 +353,200 @@ TEST(HeuriStep, WithoutASolutionTheStepComparesWithTheLp) {
     EXPECT_EQ(std::vector<double>(xlpsol + 1, xlpsol + xj + 1), lp);
     heurkit::release();
   }
+}
+
+// Runs of the heuristic as the integer driver calls it, with the heuristics
+// events the host would see: every incumbent is feasible and no better than
+// the optimum, the events add up to the solutions found, and afterwards the
+// swapped settings, the bounds (at the permanent depth, the nonbasic fixing
+// undone), the root bounds and the undo list are as before, xnodes is 0 and
+// the node records start after the root basis.
+struct Run {
+  const char* what;
+  lpkit::DenseLp lp;
+  int type, vrins, scale;
+  int rounds;  // most cycles the run may make (0 when the gap target is met before), -1: any number
+  bool prelim;  // the preliminary rounding may run (at most a quarter of the rows equalities)
+};
+
+void run_heuristic(const Run& r) {
+  SCOPED_TRACE(std::string(r.what) + " xheutp " + std::to_string(r.type) + " xscale " + std::to_string(r.scale));
+  const double best = heurkit::optimum(r.lp);
+  ASSERT_TRUE(heurkit::start(r.lp, r.scale, 1, [&] {
+    xheutp = r.type;
+    xvrins = r.vrins;
+  }));
+  static const ProgressSink sink{&capture, nullptr};
+  const ProgressSink* host = progress_sink();
+  set_progress_sink(&sink);
+  xevnew(xprgev);
+  xdispl = 2;
+  g_flushed = Flushed{};
+  const Words before = Words::now();
+  const heurkit::State bounds = heurkit::State::now();
+  xheuri(xmbase);
+  EXPECT_TRUE(xrtcod == 0 || xrtcod == 9) << xrtcod << " " << xertyp;
+  EXPECT_EQ(xertyp, 0);
+  EXPECT_TRUE(heurkit::incumbent_sound(r.lp, best));
+  int reported = 0;
+  for (const HeuristicsPayload& h : g_flushed.heur) {
+    EXPECT_TRUE(h.heur == r.type || (h.heur == -1 && r.prelim)) << h.heur;
+    EXPECT_GT(h.nsol, 0);
+    reported += h.nsol;
+  }
+  EXPECT_EQ(reported, xnints);
+  if (r.rounds >= 0) {
+    EXPECT_LE(xhrnds, r.rounds);
+  }
+  expect_same(Words::now(), before);
+  EXPECT_TRUE(heurkit::State::now() == bounds);
+  EXPECT_EQ(xnodes, 0);
+  EXPECT_EQ(xnsabs, xsnbas);
+  xevfre(xprgev);
+  set_progress_sink(host);
+  heurkit::release();
+}
+
+// Total rounding (type 1, and rins without a solution) runs one cycle, on
+// every model and in both scalings; with many equality rows the preliminary
+// rounding is left out.
+TEST(HeuriRuns, TotalRounding) {
+  for (int scale : {0, 2}) {
+    run_heuristic({"knapsacks", heurkit::knapsacks(), 1, 1, scale, 1, true});
+    run_heuristic({"binaries", heurkit::binaries(), 1, 1, scale, 1, true});
+    run_heuristic({"generals", heurkit::generals(), 1, 1, scale, 1, true});
+    run_heuristic({"equalities", heurkit::equalities(), 1, 1, scale, 1, false});
+    run_heuristic({"equalities", heurkit::equalities(), 3, 0, scale, 1, false});
+  }
+}
+
+// The preliminary rounding: with at most a quarter of the rows equalities it
+// fixes the reference solution's integral columns, repairs the rest and
+// solves the LP over them, which records the solution; then the bounds and
+// the root LP are back. With more equalities it is left out (no LP solved),
+// but the lock counts are computed either way.
+TEST(HeuriPre, PreliminaryRounding) {
+  struct Case {
+    const char* what;
+    lpkit::DenseLp lp;
+    bool runs;
+  };
+  for (const Case& c : {Case{"knapsacks", heurkit::knapsacks(), true}, Case{"equalities", heurkit::equalities(), false}}) {
+    SCOPED_TRACE(c.what);
+    const double best = heurkit::optimum(c.lp);
+    ASSERT_TRUE(heurkit::start(c.lp, 0, 2));
+    // The locks as worked out from the model, then garbage in their place.
+    std::vector<int> up(xn + 1), down(xn + 1);
+    for (int j = 1; j <= xn; ++j) {
+      up[j] = xuplck()[j];
+      down[j] = xdnlck()[j];
+      xuplck()[j] = xdnlck()[j] = -5;
+    }
+    const heurkit::State bounds = heurkit::State::now();
+    const std::vector<std::int32_t> basis(xh + 1, xh + xm + 1);
+    const int iterations = xiter;
+    xhpre(xmbase);
+    EXPECT_EQ(xrtcod, 0);
+    for (int j = 1; j <= xn; ++j) {
+      if (xjstat[j] >= 1 || xjstat[j] == -1) continue;
+      EXPECT_EQ(xuplck()[j], up[j]) << j;
+      EXPECT_EQ(xdnlck()[j], down[j]) << j;
+    }
+    EXPECT_EQ(xiter > iterations, c.runs);
+    EXPECT_EQ(xnints > 0, c.runs);  // this model's rounding is repaired into a solution
+    EXPECT_TRUE(heurkit::incumbent_sound(c.lp, best));
+    EXPECT_TRUE(heurkit::State::now() == bounds);
+    EXPECT_EQ(std::vector<std::int32_t>(xh + 1, xh + xm + 1), basis);
+    heurkit::release();
+  }
+}
+
+// The closing rounding phase: with the column limit xhjlim at its start
+// value 0 it never runs; with room for the model's integer columns it fixes
+// the nonbasic ones, dives by the rules 1 to 3 (4 once a solution exists),
+// reports what it found as kind -2 and leaves the bounds and the root LP as
+// it found them.
+TEST(HeuriPost, ClosingRounding) {
+  const lpkit::DenseLp lp = heurkit::binaries();
+  const double best = heurkit::optimum(lp);
+  for (int limit : {0, 100}) {
+    SCOPED_TRACE("xhjlim " + std::to_string(limit));
+    ASSERT_TRUE(heurkit::start(lp, 0, 2, [] { xheutp = 4; }));
+    static const ProgressSink sink{&capture, nullptr};
+    const ProgressSink* host = progress_sink();
+    set_progress_sink(&sink);
+    xevnew(xprgev);
+    xdispl = 2;
+    g_flushed = Flushed{};
+    xhjlim = limit;
+    xhgap = 0.0;
+    const heurkit::State bounds = heurkit::State::now();
+    const std::vector<std::int32_t> basis(xh + 1, xh + xm + 1);
+    const int iterations = xiter;
+    xhpost(xmbase);
+    EXPECT_EQ(xrtcod, 0);
+    EXPECT_EQ(xiter > iterations, limit > 0);
+    if (limit > 0) {
+      EXPECT_GT(xnints, 0);
+    }
+    int reported = 0;
+    for (const HeuristicsPayload& h : g_flushed.heur) {
+      EXPECT_EQ(h.heur, -2);
+      reported += h.nsol;
+    }
+    EXPECT_EQ(reported, xnints);
+    EXPECT_TRUE(heurkit::incumbent_sound(lp, best));
+    EXPECT_TRUE(heurkit::State::now() == bounds);
+    EXPECT_EQ(std::vector<std::int32_t>(xh + 1, xh + xm + 1), basis);
+    xevfre(xprgev);
+    set_progress_sink(host);
+    heurkit::release();
+  }
+}
+
+// The early ends after the preliminary rounding: the solution limit gives 1
+// and 14, a gap target already met 0 and 0; no cycle runs either way, and the
+// settings and bounds are put back.
+TEST(HeuriRuns, EarlyEnds) {
+  struct Case {
+    const char* what;
+    int mxint;
+    double hgap;
+    int rc, ert;
+  };
+  for (const Case& c : {Case{"solution limit", 1, 0.0, 1, 14}, Case{"gap target met", 2147483647, 1e30, 0, 0}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(heurkit::start(heurkit::knapsacks(), 0, 1, [] { xheutp = 4; }));
+    xmxint = c.mxint;
+    xhgap = c.hgap;
+    xglgap = xabgap = -1.0;  // so that the gap test of the search proper finds nothing to end
+    const Words before = Words::now();
+    const heurkit::State bounds = heurkit::State::now();
+    xheuri(xmbase);
+    ASSERT_GT(xnints, 0);  // the preliminary rounding finds a solution of this model
+    EXPECT_EQ(xrtcod, c.rc);
+    EXPECT_EQ(xertyp, c.ert);
+    EXPECT_EQ(xhrnds, 0);
+    expect_same(Words::now(), before);
+    EXPECT_TRUE(heurkit::State::now() == bounds);
+    EXPECT_EQ(xnodes, 0);
+    heurkit::release();
+  }
+}
+
+// With 100000 integer columns or more total rounding is not run: the step
+// ends the cycles as an infeasible one.
+TEST(HeuriStep, TotalRoundingNeedsFewerColumns) {
+  lpkit::fresh_engine();
+  xheutp = 1;
+  xmxj = 100000;
+  xstart = 1;
+  int p = 0;
+  bool total = false;
+  xhstep(p, xmbase, total);
+  EXPECT_TRUE(total);
+  EXPECT_EQ(xrtcod, 7);
+  EXPECT_EQ(xstart, 0);
 }
 
 }  // namespace

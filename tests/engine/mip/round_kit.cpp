@@ -6,7 +6,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/lu/basis.h"
-#include "engine/mip/heur_deps_pending.h"
+#include "engine/mip/fixrepair.h"
 #include "engine/mip/mipstate.h"
 #include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/simplex/lp_kit.h"

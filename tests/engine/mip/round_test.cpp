@@ -5,6 +5,7 @@
 // found them and, in the search, the fractional list its caller saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@
 #include "engine/core/state.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/basis.h"
-#include "engine/mip/heur_deps_pending.h"
+#include "engine/mip/fixrepair.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/round.h"
 #include "tests/engine/ipp/ipp_kit.h"
@@ -209,24 +210,13 @@ TEST(RoundDives, SearchDivesGiveEverythingBack) {
             for (int j = 1; j <= xn; ++j) xintso[j] = std::round(xlpsnp[j]);
           }
           const auto saved = heurkit::save_list();
-          std::int32_t* const stack = xjstck;
-          std::int16_t* const marks = xmarkj;
-          const int depth = xnjstk;
           const heurkit::State before = heurkit::State::now();
-          xjstck = xhstck;
-          xmarkj = xpmark;
-          xnjstk = 0;
-          int r = rule;
-          xround(r, xmbase);
-          const int code = xrtcod;
-          EXPECT_EQ(xnjstk, 0);
-          xjstck = stack;
-          xmarkj = marks;
-          xnjstk = depth;
+          bool clean = false;
+          const int code = heurkit::dive(rule, clean);
+          EXPECT_TRUE(clean);
           EXPECT_TRUE(code == 0 || code == 7 || code == 8 || code == 9) << code;
           if (code >= 8) ++found;
           EXPECT_TRUE(heurkit::State::now() == before);
-          for (int j = 1; j <= xn; ++j) EXPECT_EQ(xpmark[j], 1) << j;
           EXPECT_EQ(heurkit::list_now(), saved);
           EXPECT_TRUE(heurkit::incumbent_sound(m.lp, best));
           heurkit::release();
@@ -235,6 +225,47 @@ TEST(RoundDives, SearchDivesGiveEverythingBack) {
     }
   }
   EXPECT_GT(found, 0);  // some dives end on an integral solution
+}
+
+// Dives in heuristic mode: the bounds as before, the root basis back, the
+// fractional list rebuilt from the reference solution (the columns whose
+// root value is fractional, at those values), and the success counter of
+// rules 1 to 4 counting the dives that ended on a solution.
+TEST(RoundDives, HeuristicDivesRestoreTheRoot) {
+  const lpkit::DenseLp lp = heurkit::knapsacks();
+  const double best = heurkit::optimum(lp);
+  for (int scale : {0, 2}) {
+    for (int rule = 1; rule <= 6; ++rule) {
+      SCOPED_TRACE("xscale " + std::to_string(scale) + " rule " + std::to_string(rule));
+      lpkit::fresh_engine();
+      ASSERT_TRUE(heurkit::start(lp, scale, 2));
+      xhgap = 0.0;
+      std::vector<std::pair<int, double>> root;
+      for (int j = 1; j <= xn; ++j) {
+        if (xjstat[j] >= 1 || xjstat[j] == -1) continue;
+        if (std::fabs(xlpsnp[j] - std::round(xlpsnp[j])) > xtolin) root.emplace_back(j, xlpsnp[j]);
+      }
+      const std::vector<std::int32_t> basis(xh + 1, xh + xm + 1);
+      const heurkit::State before = heurkit::State::now();
+      const int counted = xrndcn[1] + xrndcn[2] + xrndcn[3] + xrndcn[4];
+      bool clean = false;
+      const int code = heurkit::dive(rule, clean);
+      EXPECT_TRUE(clean);
+      EXPECT_TRUE(code == 0 || code == 7 || code == 8 || code == 9) << code;
+      EXPECT_EQ(xrndcn[1] + xrndcn[2] + xrndcn[3] + xrndcn[4] - counted, code >= 8 && rule <= 4 ? 1 : 0);
+      EXPECT_TRUE(heurkit::State::now() == before);
+      EXPECT_EQ(std::vector<std::int32_t>(xh + 1, xh + xm + 1), basis);
+      auto now = heurkit::list_now();
+      std::sort(now.begin(), now.end());
+      ASSERT_EQ(now.size(), root.size());
+      for (std::size_t k = 0; k < now.size(); ++k) {
+        EXPECT_EQ(now[k].first, root[k].first);
+        EXPECT_NEAR(now[k].second, root[k].second, 1e-12);
+      }
+      EXPECT_TRUE(heurkit::incumbent_sound(lp, best));
+      heurkit::release();
+    }
+  }
 }
 
 // A dive with nothing to round changes nothing and solves no LP.
