@@ -17,6 +17,7 @@
 #include "engine/core/retcode.h"
 #include "engine/core/runfiles.h"
 #include "engine/lu/lumem.h"
+#include "engine/mip/ipopt.h"
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
 
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   // 3. Memory released and every engine unit flushed and closed.
   orbe::xfrmem();
   orbe::xlufre();
+  orbe::xntrel();
   orbe::xclose();
   std::fflush(stdout);
   return status;

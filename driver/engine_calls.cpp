@@ -23,6 +23,7 @@
 #include "engine/core/state.h"
 #include "engine/lu/lesolve.h"
 #include "engine/lu/lumem.h"
+#include "engine/mip/ipopt.h"
 #include "engine/simplex/lpopt.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
@@ -188,12 +189,13 @@ int xsnsop(std::string_view value) {
   return 0;
 }
 
-// Ends the engine: memory freed (the work block, the LU's and the equation
-// solver's allocations), every engine file closed.
+// Ends the engine: memory freed (the work block, the LU's, the equation
+// solver's and the node table's allocations), every engine file closed.
 int xfinis() {
   xfrmem();
   xlufre();
   xlgfre();
+  xntrel();
   xclose();
   return xrtcod;
 }

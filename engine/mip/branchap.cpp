@@ -33,7 +33,8 @@ bool fix_free_low(int c) {
   return true;
 }
 
-// A column's change: 0, or -1 when the column is already fixed.
+// A column's change: 0, -1 when the column is already fixed, -2 when the
+// child's bounds cross.
 int branch_column(int a, int v, bool negative) {
   if (xjstat[a] >= 1) return -1;
   const std::int32_t key = xkey[a];
@@ -48,12 +49,17 @@ int branch_column(int a, int v, bool negative) {
   // or x >= its threshold.
   const double f = noderec::unit(a);
   const double upper = xub[a];
-  undo_push(a);
   const bool split = (key & kKeySemiCont) || ((key & kKeySemiInt) && v < xsowsc[a]);
+  const double bound = negative ? (split ? 0.0 : v * f) : (split ? xsowsc[a] : v + 1.0) * f;
+  // A bound beyond the other one leaves the child without a point: an empty
+  // child, changing nothing. Without this test a column the LP does not see
+  // (no entries) would be branched past its bound again and again.
+  if (negative ? bound < xlb[a] - xtolfx : bound > xub[a] + xtolfx) return -2;
+  undo_push(a);
   if (negative) {
-    xub[a] = split ? 0.0 : v * f;
+    xub[a] = bound;
   } else {
-    xlb[a] = (split ? xsowsc[a] : v + 1.0) * f;
+    xlb[a] = bound;
   }
   // Bounds that met fix the column on the side that did not move.
   if (std::fabs(xub[a] - xlb[a]) <= xtolfx) {

@@ -1,5 +1,6 @@
-// Stand-ins for the routines of the initial heuristic whose owners are not
-// built yet: each fails loudly, so no run passes a missing step off as done.
+// Stand-ins for the local-branching routines the initial heuristic calls
+// until they are built: each fails loudly, so no run passes a missing step
+// off as done.
 #include "engine/mip/heur_deps_pending.h"
 
 #include "engine/core/placeholder.h"
@@ -15,10 +16,5 @@ void locBra2(int& flag) {
   xplace("locBra2");
 }
 void xlbrlx() { xplace("xlbrlx"); }
-void xlbrem() { xplace("xlbrem"); }
-void xbcloop(double* work) {
-  (void)work;
-  xplace("xbcloop");
-}
 
 }  // namespace orbe

@@ -20,6 +20,7 @@
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/mip/gaps.h"
+#include "engine/mip/bcloop.h"
 #include "engine/mip/fixrepair.h"
 #include "engine/mip/heur_deps_pending.h"
 #include "engine/mip/heurfix.h"

@@ -137,7 +137,7 @@ void xgtnod(int& cursor, int& restore, int& j, int& status, int& value);
 // split at xbrspl (s -2 on a row: xbrspl alone at its upper bound). Every
 // change is pushed on the undo list. xrtcod 0, -1 the branching column (the
 // row's split member) is already fixed (xjstat >= 1), -2 a set or row fixed
-// nothing. Except after -1: depth-first with flag 0 leaves xbdinc 1 and a
+// nothing or a column's new bound crosses its other bound (an empty child). Except after -1: depth-first with flag 0 leaves xbdinc 1 and a
 // (the set or row number) in xmipwo(1), otherwise xbdinc 0; a change list
 // found at entry is dropped with its marks.
 void xapbrn(int& j, int& v, int& s, int& flag);

@@ -3,7 +3,11 @@
 #include "engine/mip/reset.h"
 
 #include "engine/core/startval.h"
+#include "engine/mip/bcloop.h"
+#include "engine/mip/bcloop_pending.h"
+#include "engine/mip/dive.h"
 #include "engine/mip/heuri.h"
+#include "engine/mip/ipopt.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodesel.h"
@@ -30,11 +34,14 @@ const StartValues kHeur(xhnfxd, xhnnbf, xhadst, xhlkfr);
 const StartValues kNodes(xnnode, xnodlo, xnodup, nodac, xnodpt, xsnbas, xsnend, xlfstp, xlstcm, xkeymn, xkeymx,
                          xkeyth, xupbmn, xndest, xndfrc, xlstbb);
 
+// The phase's structures, the dive scheduler, the loop's callees.
+const StartValues kPhase(xipmgr, xcutpl, xcpcut, xlsnxt, xdvlst, xdvcnt, xlsdvn, xdvwin, xhrnds, xbccal);
+
 // The node file's state, set again by every open.
 const StartValues kNodeFile(xndfbd, xndfmb, xndfnx, xndffr, xndfla, xndfrs, xndfcu, xndfwr);
 
-// The words of the heuristic driver.
-const StartValues kHeuri(xhrnds, xhnnod, xhjlim);
+// The words of the heuristic driver (its cycle count xhrnds is reset with the loop's words).
+const StartValues kHeuri(xhnnod, xhjlim);
 }  // namespace
 
 void xrsmip() {
@@ -42,6 +49,7 @@ void xrsmip() {
   kBounds.restore();
   kHeur.restore();
   kNodes.restore();
+  kPhase.restore();
   kNodeFile.restore();
   kHeuri.restore();
 }

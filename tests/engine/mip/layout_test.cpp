@@ -339,17 +339,17 @@ TEST_F(Layout, NodeTableInWorkMemoryBlocks) {
   EXPECT_EQ(xrtcod, 6);
 }
 
-TEST_F(Layout, SolveStopsAtTheIntegerPhase) {
+TEST_F(Layout, SolveRunsTheIntegerPhase) {
   // Loaded and sized as a MIP, the LP relaxation solves and the integer
-  // phase, not built yet, fails loudly.
+  // phase runs on the integer blocks (its relaxation is integral).
   ASSERT_EQ(mipkit::load_mip(mipkit::small_mip()), 0);
   int direction = -1, status = -7, phase = -7;
   double objective = 0.0;
   xsolmp(direction, status, phase, objective);
   EXPECT_EQ(lpsta, 0);
   EXPECT_EQ(phase, 1);
-  EXPECT_EQ(xrtcod, 6);
-  EXPECT_EQ(xertyp, 500);
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

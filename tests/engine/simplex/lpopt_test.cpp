@@ -16,6 +16,7 @@
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/primal.h"
+#include "tests/engine/mip/mip_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
 
 namespace {
@@ -260,10 +261,15 @@ TEST_F(LpOpt, IntegerPhaseAlone) {
   xrtcod = 0;
   xsolip();
   EXPECT_EQ(xrtcod, -2);
-  // With integer structure the integer phase runs: neither refusal, and
-  // whatever it reports stays (the integer driver's own tests say what that is).
-  xmxj = 1;
-  xlpmip = 1;
+  // With integer structure, on the state of an earlier solve, the integer
+  // phase runs again: neither refusal (the integer driver's own tests say
+  // what it reports).
+  lpkit::fresh_engine();
+  ASSERT_EQ(mipkit::load_mip(mipkit::small_mip()), 0);
+  int direction = -1, status = -7, phase = -7;
+  double objective = 0.0;
+  xsolmp(direction, status, phase, objective);
+  ASSERT_EQ(phase, 1);
   xrtcod = 0;
   xsolip();
   EXPECT_NE(xrtcod, -1);
