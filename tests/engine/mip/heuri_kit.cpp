@@ -25,6 +25,7 @@
 #include "engine/mip/round.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"
+#include "tests/engine/mip/ipopt_kit.h"
 #include "tests/engine/mip/phase_kit.h"
 
 namespace heurkit {
@@ -119,66 +120,10 @@ double value(const lpkit::DenseLp& lp, const std::vector<double>& x) {
   return z;
 }
 
-namespace {
-
-// The best value of the one continuous column c (0: none) of lp with the
-// integer columns at x: the rows bound it to an interval; false when empty.
-bool best_continuous(const lpkit::DenseLp& lp, std::vector<double>& x, int c) {
-  if (c == 0) return feasible(lp, x, 1e-9);
-  double lo = lp.lb[c], hi = lp.ub[c];
-  for (int i = 1; i <= lp.m; ++i) {
-    double rest = 0.0;
-    for (int j = 1; j <= lp.n; ++j)
-      if (j != c) rest += lp.at(i, j) * x[j];
-    const double a = lp.at(i, c);
-    if (a == 0.0) {
-      if (rest < lp.rl[i] - 1e-9 || rest > lp.ru[i] + 1e-9) return false;
-      continue;
-    }
-    // rl <= rest + a x <= ru.
-    if (lp.rl[i] > -kInf) {
-      const double t = (lp.rl[i] - rest) / a;
-      if (a > 0) lo = std::max(lo, t); else hi = std::min(hi, t);
-    }
-    if (lp.ru[i] < kInf) {
-      const double t = (lp.ru[i] - rest) / a;
-      if (a > 0) hi = std::min(hi, t); else lo = std::max(lo, t);
-    }
-  }
-  if (lo > hi + 1e-9) return false;
-  const bool up = lp.maximise ? lp.c[c] > 0 : lp.c[c] < 0;
-  x[c] = up ? hi : lo;
-  return true;
-}
-
-}  // namespace
-
 double optimum(const lpkit::DenseLp& lp) {
-  int cont = 0;
-  for (int j = 1; j <= lp.n; ++j) {
-    if (lp.type[j] != 1) {
-      EXPECT_EQ(cont, 0) << "the enumeration takes one continuous column";
-      cont = j;
-    }
-  }
-  std::vector<double> x(lp.n + 1, 0.0);
-  for (int j = 1; j <= lp.n; ++j) x[j] = lp.type[j] == 1 ? lp.lb[j] : 0.0;
-  double best = lp.maximise ? -kInf : kInf;
-  for (;;) {
-    std::vector<double> y = x;
-    if (best_continuous(lp, y, cont)) {
-      const double z = value(lp, y);
-      if (lp.maximise ? z > best : z < best) best = z;
-    }
-    int j = 1;
-    while (j <= lp.n && (j == cont || x[j] >= lp.ub[j])) {
-      if (j != cont) x[j] = lp.lb[j];
-      ++j;
-    }
-    if (j > lp.n) break;
-    x[j] += 1.0;
-  }
-  return best;
+  const ipkit::Enumerated e = ipkit::enumerate(lp);
+  EXPECT_TRUE(e.found);
+  return e.value;
 }
 
 testing::AssertionResult incumbent_sound(const lpkit::DenseLp& lp, double best) {

@@ -47,9 +47,8 @@ lpkit::DenseLp equalities();
 // x2 + x3 >= 1 (0-1 columns; the relaxation's vertex x2 = 1 is integral).
 lpkit::DenseLp integral_root();
 
-// The best objective (the model's own sense) by enumeration of the integer
-// columns (finite bounds) with the continuous ones solved as an LP for each
-// point; call before the engine is started for the run under test.
+// The best objective (the model's own sense) by enumeration (the phase
+// kit's, engine/mip ipopt_kit); the model must have integer points.
 double optimum(const lpkit::DenseLp& lp);
 // x satisfies bounds, integrality and rows of lp within tol.
 bool feasible(const lpkit::DenseLp& lp, const std::vector<double>& x, double tol);

@@ -367,6 +367,7 @@ struct Run {
   int type, vrins, scale;
   int rounds;  // most cycles the run may make (0 when the gap target is met before), -1: any number
   bool prelim;  // the preliminary rounding may run (at most a quarter of the rows equalities)
+  int mnheu = 50;  // node limit of the sub-searches
 };
 
 void run_heuristic(const Run& r) {
@@ -375,6 +376,7 @@ void run_heuristic(const Run& r) {
   ASSERT_TRUE(heurkit::start(r.lp, r.scale, 1, [&] {
     xheutp = r.type;
     xvrins = r.vrins;
+    xmnheu = r.mnheu;
   }));
   static const ProgressSink sink{&capture, nullptr};
   const ProgressSink* host = progress_sink();
@@ -401,6 +403,7 @@ void run_heuristic(const Run& r) {
   expect_same(Words::now(), before);
   EXPECT_TRUE(heurkit::State::now() == bounds);
   EXPECT_EQ(xnodes, 0);
+  EXPECT_LE(xhnnod, xmnheu);
   EXPECT_EQ(xnsabs, xsnbas);
   xevfre(xprgev);
   set_progress_sink(host);
@@ -418,6 +421,28 @@ TEST(HeuriRuns, TotalRounding) {
     run_heuristic({"equalities", heurkit::equalities(), 1, 1, scale, 1, false});
     run_heuristic({"equalities", heurkit::equalities(), 3, 0, scale, 1, false});
   }
+}
+
+// The cycles with their sub-searches (the loop in heuristic mode): rins with
+// and without the LP as reference, rss, and rss with the rounding sub-search,
+// on every model and in both scalings, also with a node limit that the
+// sub-searches reach together.
+TEST(HeuriRuns, CyclesWithSubSearches) {
+  const std::vector<std::pair<const char*, lpkit::DenseLp>> models = {{"knapsacks", heurkit::knapsacks()},
+                                                                      {"binaries", heurkit::binaries()},
+                                                                      {"generals", heurkit::generals()},
+                                                                      {"equalities", heurkit::equalities()}};
+  for (const auto& m : models) {
+    const bool prelim = std::string(m.first) != "equalities";
+    for (int scale : {0, 2}) {
+      run_heuristic({m.first, m.second, 3, 0, scale, -1, prelim});
+      run_heuristic({m.first, m.second, 3, 1, scale, -1, prelim});
+      run_heuristic({m.first, m.second, 4, 1, scale, -1, prelim});
+      run_heuristic({m.first, m.second, 5, 1, scale, -1, prelim});
+      // Type 6 waits for the dive scheduler, which its sub-searches call.
+    }
+  }
+  for (int limit : {1, 3, 5, 9}) run_heuristic({"knapsacks, few nodes", heurkit::knapsacks(), 3, 1, 0, -1, true, limit});
 }
 
 // The preliminary rounding: with at most a quarter of the rows equalities it

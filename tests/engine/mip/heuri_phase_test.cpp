@@ -1,0 +1,63 @@
+// The initial heuristic inside whole integer phases: small MIPs with optima
+// known by enumeration, solved by the integer driver with each heuristic
+// type before the search proper; the answer is the optimum, the incumbent
+// feasible, and the heuristic's sub-searches stayed within their node limit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/memory.h"
+#include "engine/core/params.h"
+#include "engine/core/retcode.h"
+#include "engine/ipp/ippstate.h"
+#include "engine/mip/heuri.h"
+#include "engine/mip/ipopt.h"
+#include "engine/mip/mipstate.h"
+#include "tests/engine/mip/heuri_kit.h"
+#include "tests/engine/mip/phase_kit.h"
+
+namespace {
+
+using namespace orbe;
+
+struct Type {
+  int heutp, vrins;
+};
+
+TEST(HeuriPhase, EveryTypeBeforeTheSearch) {
+  const std::vector<std::pair<const char*, lpkit::DenseLp>> models = {{"knapsacks", heurkit::knapsacks()},
+                                                                      {"binaries", heurkit::binaries()},
+                                                                      {"generals", heurkit::generals()},
+                                                                      {"equalities", heurkit::equalities()},
+                                                                      {"integral root", heurkit::integral_root()}};
+  for (const auto& m : models) {
+    const double best = heurkit::optimum(m.second);
+    for (const Type t : {Type{1, 1}, Type{3, 0}, Type{3, 1}, Type{4, 1}, Type{5, 1}}) {
+      for (int scale : {0, 1}) {
+        SCOPED_TRACE(std::string(m.first) + " xheutp " + std::to_string(t.heutp) + " xvrins " +
+                     std::to_string(t.vrins) + " xscale " + std::to_string(scale));
+        ASSERT_EQ(phasekit::prepare(m.second, [&] {
+          xippre = -1;
+          xipsw1 = 0;
+          xscale = scale;
+          xheutp = t.heutp;
+          xvrins = t.vrins;
+          xmnheu = 20;
+        }), 0);
+        xipopt(xmbase);
+        EXPECT_EQ(xrtcod, 0) << xertyp;
+        EXPECT_EQ(ipsta, 0);
+        ASSERT_GT(xnints, 0);
+        EXPECT_TRUE(heurkit::incumbent_sound(m.second, best));
+        std::vector<double> x(m.second.n + 1, 0.0);
+        for (int j = 1; j <= m.second.n; ++j) x[j] = xintso[j];
+        EXPECT_NEAR(heurkit::value(m.second, x), best, 1e-6);
+        EXPECT_LE(xhnnod, 20);
+      }
+    }
+  }
+}
+
+}  // namespace
