@@ -85,7 +85,7 @@ lpkit::DenseLp equalities() {
   lp.row(1, 1, 1, {1, 1, 0, 1, 0, 0, 0});
   lp.row(2, 1, 1, {0, 1, 1, 0, 1, 0, 0});
   lp.row(3, 1, 1, {1, 0, 1, 0, 0, 1, 0});
-  lp.row(4, 1, kInf, {0, 0, 0, 1, 1, 1, 1});
+  lp.row(4, 1, kInf, {0, 0, 0, 1, 1, 1, 2});
   return lp;
 }
 
@@ -96,7 +96,7 @@ lpkit::DenseLp integral_root() {
     lp.type[j] = 1;
     lp.ub[j] = 1;
   }
-  lp.row(1, 1, kInf, {1, 1, 0});
+  lp.row(1, 1, kInf, {2, 1, 0});
   lp.row(2, 1, kInf, {0, 1, 1});
   return lp;
 }

@@ -41,9 +41,10 @@ lpkit::DenseLp generals();
 // Three of four rows equalities, an odd cycle whose relaxation sits at one
 // half: min -x1 - x2 - x3 + 0.1 (y1 + y2 + y3) + 0.3 z over 0-1 columns x, y
 // and z integer in 0 .. 3 with x1 + x2 + y1 = 1, x2 + x3 + y2 = 1, x1 + x3 +
-// y3 = 1, y1 + y2 + y3 + z >= 1.
+// y3 = 1, y1 + y2 + y3 + 2z >= 1 (not all coefficients +-1, so the
+// integer set-up keeps the heuristic).
 lpkit::DenseLp equalities();
-// A model whose relaxation is integral: min x1 + x2 + x3 with x1 + x2 >= 1,
+// A model whose relaxation is integral: min x1 + x2 + x3 with 2x1 + x2 >= 1,
 // x2 + x3 >= 1 (0-1 columns; the relaxation's vertex x2 = 1 is integral).
 lpkit::DenseLp integral_root();
 

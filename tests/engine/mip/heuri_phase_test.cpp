@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/blocks.h"
 #include "engine/core/memory.h"
+#include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/ipp/ippstate.h"
@@ -16,6 +18,7 @@
 #include "engine/mip/ipopt.h"
 #include "engine/mip/mipstate.h"
 #include "tests/engine/mip/heuri_kit.h"
+#include "tests/engine/mip/mip_kit.h"
 #include "tests/engine/mip/phase_kit.h"
 
 namespace {
@@ -58,6 +61,28 @@ TEST(HeuriPhase, EveryTypeBeforeTheSearch) {
       }
     }
   }
+}
+
+// A run of several cycles writes its line once, the loop's heuristic header
+// once (at its first sub-search), and leaves the LP phase's solution as it
+// was while rins compared with it.
+TEST(HeuriPhase, LinesAndTheLpSolution) {
+  const lpkit::DenseLp lp = heurkit::binaries();
+  ASSERT_EQ(phasekit::prepare(lp, [] {
+    xippre = -1;
+    xipsw1 = 0;
+    xscale = 0;
+    xheutp = 3;
+    xvrins = 1;
+  }), 0);
+  xoutlv = 2;
+  const std::vector<double> relaxation(xlpsol + 1, xlpsol + xj + 1);
+  xipopt(xmbase);
+  ASSERT_EQ(xrtcod, 0);
+  EXPECT_GT(xhnnod, 0);  // sub-searches ran
+  EXPECT_EQ(mipkit::lines_with("MIP-heuristic"), std::vector<std::string>{" - MIP-heuristic"});
+  EXPECT_EQ(mipkit::lines_with("B&B in heuristic").size(), 1u);
+  EXPECT_EQ(std::vector<double>(xlpsol + 1, xlpsol + xj + 1), relaxation);
 }
 
 }  // namespace

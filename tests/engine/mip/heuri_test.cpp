@@ -23,6 +23,7 @@
 #include "engine/mip/mipstate.h"
 #include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/mip/heuri_kit.h"
+#include "tests/engine/mip/mip_kit.h"
 #include "tests/engine/mip/phase_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
 
@@ -323,10 +324,18 @@ TEST(HeuriExits, FailurePutsTheSettingsBack) {
     xhgap = 0.04;
     xhtlim = 2.0;
     xmaxni = 1;
+    xoutlv = 3;
     xheuri(xmbase);
     EXPECT_EQ(xrtcod, 6);
     EXPECT_EQ(xertyp, 2012);
     expect_same(Words::now(), before);
+    std::string label = " - xheuri: rc ipsta lpsta ert";
+    label.resize(29, ' ');
+    const std::string trace = label + mipkit::rjust("6", 8) +
+                              mipkit::rjust(std::to_string(ipsta), 8) + mipkit::rjust(std::to_string(lpsta), 8) +
+                              mipkit::rjust("2012", 8);
+    EXPECT_EQ(mipkit::lines_with(" - xheuri:"), std::vector<std::string>{trace});
+    EXPECT_EQ(mipkit::lines_with("MIP-heuristic"), std::vector<std::string>{" - MIP-heuristic"});
     heurkit::release();
   }
 }
