@@ -143,7 +143,11 @@ void xhclrw() {
   for (int i = 1; i <= xm; ++i) xwork[i] = 0;
 }
 
-void xhdrow() { xdrwcp(); }
+void xhdrow() {
+  // Without the dual's blocks there is no copy to keep.
+  if (xdirp == nullptr || xdentr == nullptr || xdja == nullptr || xdar == nullptr) return;
+  xdrwcp();
+}
 
 void xhevnt(int kind, int start) {
   const int n = xnints - start;

@@ -75,7 +75,8 @@ void xhpost(double* work);
 // p the previous-look count. xrtcod 1 ends the cycles, else 0.
 void xhadpt(int& p);
 // Rebuilds the dual simplex's row copy (xdirp, xdentr, xdja, xdar) from the
-// active entries of the columns in the LP.
+// active entries of the columns in the LP; nothing when the dual's blocks are
+// not laid out.
 void xhdrow();
 
 }  // namespace orbe
