@@ -362,6 +362,25 @@ void restore_saved_list() {
 
 }  // namespace
 
+int xrndrd(int rule, bool& none) {
+  const int k = xnfrac / 2 + 1;
+  none = false;
+  xrtcod = 0;
+  for (int t = 0; t < k; ++t) {
+    int j = 0, dir = 0;
+    double value = 0.0;
+    xrndsw(rule, j, dir, value);
+    if (xrtcod == -1) {
+      xrtcod = 0;
+      none = true;
+      return t;
+    }
+    xrndap(j, dir, value);
+    if (xrtcod != 0) return t + 1;
+  }
+  return k;
+}
+
 void xrndlf(double* a) {
   xrtcod = 0;
   if (xnfrac < 1) return;
@@ -389,20 +408,8 @@ void xround(int& rule, double* a) {
   xrtcod = 0;
   // 1.-4. Rounds of choices, each followed by an LP solve.
   while (xrtcod == 0) {
-    const int k = xnfrac / 2 + 1;
     bool none = false;
-    for (int t = 0; t < k; ++t) {
-      int j = 0, dir = 0;
-      double value = 0.0;
-      xrndsw(r, j, dir, value);
-      if (xrtcod == -1) {
-        xrtcod = 0;
-        none = true;
-        break;
-      }
-      xrndap(j, dir, value);
-      if (xrtcod != 0) break;
-    }
+    xrndrd(r, none);
     if (none || xrtcod != 0) break;
     xslvlp(a);
     if (xrtcod != 0) break;

@@ -77,6 +77,12 @@ void xrndtr(int& j, int& dir, double& value);  // other: trend against the refer
 // is then empty).
 void xrndap(int j, int dir, double value);
 
+// One round of choices before an LP solve: floor(xnfrac / 2) + 1 choices of
+// `rule`, each applied (xrndap); `none` tells that the rule ran out of
+// candidates (xrtcod 0 then). Returns the choices applied; xrtcod 0 or the
+// code of node bound reduction.
+int xrndrd(int rule, bool& none);
+
 // Lock-free completion: when every column of the fractional list lacks locks
 // in one direction, each is rounded completely (up, xjstat 3, when it has
 // down-locks, else down, 4) and the LP solved. Nothing happens (xrtcod 0)

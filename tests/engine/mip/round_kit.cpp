@@ -39,7 +39,9 @@ void put(const std::vector<Cand>& list, double scale) {
     }
     xuplck()[j] = 0;
     xdnlck()[j] = 0;
+    xmarkj[j] = 1;
   }
+  xnjstk = 0;
   xnfrac = 0;
   for (const Cand& c : list) {
     xjstat[c.j] = c.j <= 4 ? 0 : -2;

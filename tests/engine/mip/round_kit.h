@@ -26,7 +26,7 @@ struct Cand {
 int load();
 // Puts `list` into the engine as the fractional list: the listed columns
 // free (xjstat 0 for 1-4, -2 for 5-7), every other column fixed (xjstat 1)
-// with no locks; `scale` not 1 makes the model scaled (xscflg 2) with that
+// with no locks, the undo list empty; `scale` not 1 makes the model scaled (xscflg 2) with that
 // factor for every variable.
 void put(const std::vector<Cand>& list, double scale = 1.0);
 

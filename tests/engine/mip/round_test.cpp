@@ -108,6 +108,31 @@ TEST(RoundRules, ChoiceTable) {
   }
 }
 
+// A round applies floor(xnfrac / 2) + 1 choices, fewer when the rule runs
+// out of candidates; each is on the undo list.
+TEST(RoundRules, ChoicesPerRound) {
+  struct Case {
+    int listed, fixed;  // candidates, of which `fixed` have xjstat 3
+    int applied;
+    bool none;
+  };
+  for (const Case& c : {Case{5, 0, 3, false}, Case{4, 0, 3, false}, Case{1, 0, 1, false}, Case{0, 0, 0, true},
+                        Case{5, 3, 2, true}}) {
+    SCOPED_TRACE(std::to_string(c.listed) + " listed, " + std::to_string(c.fixed) + " fixed");
+    ASSERT_EQ(roundkit::load(), 0);
+    std::vector<Cand> list;
+    for (int j = 1; j <= c.listed; ++j) list.push_back({j, 0.5, 1, 1});
+    roundkit::put(list);
+    for (int j = 1; j <= c.fixed; ++j) xjstat[j] = 3;
+    bool none = false;
+    EXPECT_EQ(xrndrd(2, none), c.applied);
+    EXPECT_EQ(none, c.none);
+    EXPECT_EQ(xrtcod, 0);
+    EXPECT_EQ(xnjstk, c.applied);
+    EXPECT_EQ(xnfrac, c.listed - c.applied);
+  }
+}
+
 // No candidate: an empty list, fixed columns only, or the trend rule with
 // every value at its reference. xrtcod -1 and the list unchanged.
 TEST(RoundRules, NoCandidate) {
