@@ -218,6 +218,12 @@ bool State::operator==(const State& o) const {
          markj == o.markj && stack == o.stack;
 }
 
+std::vector<std::int32_t> basic_set() {
+  std::vector<std::int32_t> b(xh + 1, xh + xm + 1);
+  std::sort(b.begin(), b.end());
+  return b;
+}
+
 int dive(int rule, bool& clean) {
   const UndoList kept = xswlst();
   int r = rule;

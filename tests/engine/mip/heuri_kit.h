@@ -81,6 +81,9 @@ struct State {
   static State now();
   bool operator==(const State& o) const;
 };
+// The basic variables, sorted (a restored basis may hold them in another
+// order of positions).
+std::vector<std::int32_t> basic_set();
 // One rounding dive by `rule` on the second undo list (depth 0), switched to
 // and back as the callers of a dive do; returns its code and tells in
 // `clean` whether the second list was empty afterwards.

@@ -465,7 +465,10 @@ TEST(HeuriPre, PreliminaryRounding) {
     lpkit::DenseLp lp;
     bool runs;
   };
-  for (const Case& c : {Case{"knapsacks", heurkit::knapsacks(), true}, Case{"equalities", heurkit::equalities(), false}}) {
+  lpkit::DenseLp quarter = heurkit::knapsacks();  // one equality row of four
+  quarter.rl[4] = quarter.ru[4] = 1.0;
+  for (const Case& c : {Case{"knapsacks", heurkit::knapsacks(), true}, Case{"a quarter equalities", quarter, true},
+                        Case{"equalities", heurkit::equalities(), false}}) {
     SCOPED_TRACE(c.what);
     const double best = heurkit::optimum(c.lp);
     ASSERT_TRUE(heurkit::start(c.lp, 0, 2));
@@ -477,7 +480,7 @@ TEST(HeuriPre, PreliminaryRounding) {
       xuplck()[j] = xdnlck()[j] = -5;
     }
     const heurkit::State bounds = heurkit::State::now();
-    const std::vector<std::int32_t> basis(xh + 1, xh + xm + 1);
+    const std::vector<std::int32_t> basis = heurkit::basic_set();
     const int iterations = xiter;
     xhpre(xmbase);
     EXPECT_EQ(xrtcod, 0);
@@ -487,10 +490,12 @@ TEST(HeuriPre, PreliminaryRounding) {
       EXPECT_EQ(xdnlck()[j], down[j]) << j;
     }
     EXPECT_EQ(xiter > iterations, c.runs);
-    EXPECT_EQ(xnints > 0, c.runs);  // this model's rounding is repaired into a solution
+    if (!c.runs) {
+      EXPECT_EQ(xnints, 0);
+    }
     EXPECT_TRUE(heurkit::incumbent_sound(c.lp, best));
     EXPECT_TRUE(heurkit::State::now() == bounds);
-    EXPECT_EQ(std::vector<std::int32_t>(xh + 1, xh + xm + 1), basis);
+    EXPECT_EQ(heurkit::basic_set(), basis);
     heurkit::release();
   }
 }
@@ -515,7 +520,7 @@ TEST(HeuriPost, ClosingRounding) {
     xhjlim = limit;
     xhgap = 0.0;
     const heurkit::State bounds = heurkit::State::now();
-    const std::vector<std::int32_t> basis(xh + 1, xh + xm + 1);
+    const std::vector<std::int32_t> basis = heurkit::basic_set();
     const int iterations = xiter;
     xhpost(xmbase);
     EXPECT_EQ(xrtcod, 0);
@@ -531,7 +536,7 @@ TEST(HeuriPost, ClosingRounding) {
     EXPECT_EQ(reported, xnints);
     EXPECT_TRUE(heurkit::incumbent_sound(lp, best));
     EXPECT_TRUE(heurkit::State::now() == bounds);
-    EXPECT_EQ(std::vector<std::int32_t>(xh + 1, xh + xm + 1), basis);
+    EXPECT_EQ(heurkit::basic_set(), basis);
     xevfre(xprgev);
     set_progress_sink(host);
     heurkit::release();

@@ -270,7 +270,7 @@ TEST(RoundDives, HeuristicDivesRestoreTheRoot) {
         if (xjstat[j] >= 1 || xjstat[j] == -1) continue;
         if (std::fabs(xlpsnp[j] - std::round(xlpsnp[j])) > xtolin) root.emplace_back(j, xlpsnp[j]);
       }
-      const std::vector<std::int32_t> basis(xh + 1, xh + xm + 1);
+      const std::vector<std::int32_t> basis = heurkit::basic_set();
       const heurkit::State before = heurkit::State::now();
       const int counted = xrndcn[1] + xrndcn[2] + xrndcn[3] + xrndcn[4];
       bool clean = false;
@@ -279,7 +279,7 @@ TEST(RoundDives, HeuristicDivesRestoreTheRoot) {
       EXPECT_TRUE(code == 0 || code == 7 || code == 8 || code == 9) << code;
       EXPECT_EQ(xrndcn[1] + xrndcn[2] + xrndcn[3] + xrndcn[4] - counted, code >= 8 && rule <= 4 ? 1 : 0);
       EXPECT_TRUE(heurkit::State::now() == before);
-      EXPECT_EQ(std::vector<std::int32_t>(xh + 1, xh + xm + 1), basis);
+      EXPECT_EQ(heurkit::basic_set(), basis);
       auto now = heurkit::list_now();
       std::sort(now.begin(), now.end());
       ASSERT_EQ(now.size(), root.size());
