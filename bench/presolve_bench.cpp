@@ -61,7 +61,14 @@
 //              file, the logicals' swaps, the copy of the row indices, the
 //              presolve's entry work (the "entry" step), the bound
 //              information file, the move-back and the counts; one row in
-//              twenty free, so its entries move behind the active ones.
+//              twenty free, so its entries move behind the active ones;
+//   postsolve  the postsolve of that LP's kind with every row a <= row, one
+//              column in ten without cost, unbounded above and with entries
+//              -1 (the cheap dual test removes it with the rows it makes
+//              redundant, whose coefficients the replay finds through a
+//              scatter of the column), the others fixed at their lower
+//              bounds: the scratch files read back, the history replayed
+//              over every entry, the report; counted per entry.
 // "removed" counts the rows and columns the step took out (the sparser: the
 // entries it cancelled).
 // Each step touches the entries of what it removes or changes a bounded
@@ -80,6 +87,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/lp_bench_kit.h"
@@ -88,6 +96,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/presolve/lpprep.h"
+#include "engine/core/blocks.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/presolve/kaldr/passes.h"
 #include "engine/presolve/kaldr/presolve.h"
@@ -611,7 +620,7 @@ PresolveServices one_pass(void (*reduction)(PassStep&)) {
 
 // An engine model of m rows and m columns with ten entries each, set up as
 // the LP driver has it before the preprocessing; false when a step fails.
-bool engine_model(int m, std::mt19937& gen) {
+bool engine_model(int m, std::mt19937& gen, bool for_postsolve = false) {
   xfrmem();
   xinipa();
   xoutlv = 0;
@@ -619,8 +628,17 @@ bool engine_model(int m, std::mt19937& gen) {
   lpbench::Lp lp(m, m);
   lpbench::random_columns(lp, 10, gen, 1.0);
   for (int i = 1; i <= m; ++i) {
-    if (i % 20 == 0) continue;  // a free row
-    lp.rl[i] = 1.0;
+    if (for_postsolve) {
+      lp.ru[i] = 10.0;
+    } else if (i % 20 != 0) {  // else a free row
+      lp.rl[i] = 1.0;
+    }
+  }
+  if (for_postsolve) {
+    for (int j = 10; j <= lp.n; j += 10) {
+      lp.c[j] = 0.0;
+      for (int k = lp.starts[j]; k < lp.starts[j + 1]; ++k) lp.vals[k] = -1.0;
+    }
   }
   if (!lpbench::load_model(lp)) return false;
   xsetpt(xmbase);
@@ -629,8 +647,26 @@ bool engine_model(int m, std::mt19937& gen) {
   xminmx = "MIN";
   xrstlp();
   xchklp();
-  xpreme = 4096;
+  xpreme = for_postsolve ? 8 : 4096;
   xscale = 0;
+  return xrtcod == 0;
+}
+
+// The postsolve model preprocessed, its solver blocks laid out and a slack
+// basis in place (the postsolve maps whatever reduced solution it finds);
+// false when a step fails.
+bool preprocessed_model(int m, std::mt19937& gen) {
+  if (!engine_model(m, gen, true)) return false;
+  xprepr();
+  if (xrtcod != 0) return false;
+  xsetpt(xmbase);
+  xcmplp();
+  xoutsl = 0;
+  xacsol();
+  if (xrtcod != 0) return false;
+  xsetpt(xmbase);
+  xslbas();
+  xsetxx();
   return xrtcod == 0;
 }
 
@@ -701,14 +737,21 @@ int main(int argc, char** argv) {
         {"scaleband", entries(spread_band), [&] { spread_band.run(0, loop, 0, 1); }},
         {"scalecr", entries(spread_cr), [&] { spread_cr.run(0, least_squares, 0, 1); }},
         {"prepr", fixed(10L * m), [&] { xprepr(); }},
+        {"postsolve", fixed(10L * m),
+         [&] {
+           xpstsl(xmbase);
+           removed = xnhist;
+         }},
     };
-    if (!engine_model(m, gen)) {
-      std::printf("the engine model of %d rows could not be set up (message %d)\n", m, xertyp);
-      return 1;
-    }
     previous.resize(steps.size(), 0.0);
     for (std::size_t k = 0; k < steps.size(); ++k) {
       removed = 0;
+      // The engine steps need their model set up first (not timed).
+      const std::string name = steps[k].name;
+      if ((name == "prepr" && !engine_model(m, gen)) || (name == "postsolve" && !preprocessed_model(m, gen))) {
+        std::printf("the engine model of %d rows could not be set up (message %d)\n", m, xertyp);
+        return 1;
+      }
       const double t = seconds(steps[k].run);
       const long counted = steps[k].entries();
       std::printf("%12ld %10d %10s %12.6f %14.2f %8.2f %9d\n", nz, m, steps[k].name, t,

@@ -7,6 +7,7 @@
 #include "engine/mip/bcloop_pending.h"
 #include "engine/mip/branch.h"
 #include "engine/mip/dive.h"
+#include "engine/mip/locbra.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/pseudocost.h"

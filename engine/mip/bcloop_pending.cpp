@@ -3,21 +3,12 @@
 #include "engine/mip/bcloop_pending.h"
 
 #include "engine/core/placeholder.h"
-#include "engine/mip/dive.h"
 
 namespace orbe {
 
 void xsupro(double* work) {
   (void)work;
   xplace("xsupro");
-}
-
-void xlbrem() { xplace("xlbrem"); }
-
-void xdvsch(DiveSave& save, double* work) {
-  (void)save;
-  (void)work;
-  xplace("xdvsch");
 }
 
 void xcplim(std::int32_t& maxcuts, std::int32_t& maxnz) {

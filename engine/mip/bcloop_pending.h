@@ -15,9 +15,6 @@ namespace orbe {
 // search is decided there.
 void xsupro(double* work);
 
-// ---- local branching ----
-// Removes the local-branching row xlbrow from the matrix.
-void xlbrem();
 
 // ---- the cut pool ----
 // Limits of the cut pool: number of cuts and of nonzeros.

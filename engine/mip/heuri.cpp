@@ -22,7 +22,7 @@
 #include "engine/mip/gaps.h"
 #include "engine/mip/bcloop.h"
 #include "engine/mip/fixrepair.h"
-#include "engine/mip/heur_deps_pending.h"
+#include "engine/mip/locbra.h"
 #include "engine/mip/heurfix.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodelp.h"

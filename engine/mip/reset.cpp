@@ -8,6 +8,7 @@
 #include "engine/mip/dive.h"
 #include "engine/mip/heuri.h"
 #include "engine/mip/ipopt.h"
+#include "engine/mip/locbra.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodesel.h"
@@ -23,6 +24,9 @@ const StartValues kStart(
     xpcfrw, xkeywb, xkeywe, xfxchg, xrecmx, xntsav, xnislg, xiptm0, xndits, xmxnit, xnbrpr, xnifpr, xnfix,
     xnfrb, xnfra, xndfnn, xndfsz, xndfio, xntcmp, xnjstk, xbdinc, xdvact, xdvnsb, xfrsum, xnfrbn, xnfrgn, xnsvio,
     xnpcun, xbbitn, xnnunc, xifwgt, xsbits, xsblps, xrndcn, xnsabs);
+
+// The local-branching row's last size and constant.
+const StartValues kLocBra(xlbk, xlbcon);
 
 // Node bound reduction and the branching words.
 const StartValues kBounds(xrcact, xbrchg, xnbchg, xjbrvar, xbrval, xbrspl);
@@ -47,6 +51,7 @@ const StartValues kHeuri(xhnnod, xhjlim);
 void xrsmip() {
   kStart.restore();
   kBounds.restore();
+  kLocBra.restore();
   kHeur.restore();
   kNodes.restore();
   kPhase.restore();

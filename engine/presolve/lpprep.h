@@ -60,6 +60,25 @@ void xcmplp();
 // Maps the solution of the reduced LP back to the model and reports it;
 // `base` is element 1 of the work-memory block.
 void xpstsl(double* base);
+// The postsolve core: replays the presolve history backwards on the model
+// in the presolve's convention (logicals' bounds as row-activity bounds,
+// logical values negated), with xstat 1/0 for the kept variables, and leaves
+// xx for all xpsn + xpsm variables, xdjsc for the columns, xpi for the rows
+// and the decisions 1 basic / 0 nonbasic in xmdact. Scratch from the driver:
+// `act` (xpsm reals, the row activities), `coef` (xpsn + xpsm reals, zero
+// on entry and exit) and `step` (xpsn + xpsm integers, the removal steps);
+// `bit` the status bit of integer columns (19) or 0.
+void xpscor(double* act, double* coef, std::int32_t* step, int bit);
+inline double xpstny = 0.0;  // the core's zero tolerance 1e-36, stored at its entry (no other reader)
+
+// The status words of the postsolve's report for variables 1..jn from the
+// core's decisions in xmdact (1 basic), whose place takes each saved status
+// word: basic; else free, fixed (at its lower bound when xsense * xdjsc > 0,
+// else at its upper), or at the nearer bound of xx (unscaled by xdscal when
+// xscflg > 0), superbasic when more than xtolfx inside both; with xlpmip >= 1
+// a structural more than xtolfx inside both bounds is basic.
+void xpssta(int jn);
+
 // Accuracy of the solution in hand: xmxper := Euclidean norm of the row
 // residuals xmrhs(i) - xx(xn + i) - a_i.x over the LP's active entries,
 // xmxder := largest |xdjsc(j) * xdscal(j)| over the basic structurals that are

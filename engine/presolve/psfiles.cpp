@@ -2,6 +2,7 @@
 // writes.
 #include "engine/presolve/psfiles.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -10,6 +11,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/presolve/lpprep.h"
 #include "platform/runtime/units.h"
 
 namespace orbe {
@@ -50,6 +52,19 @@ bool put(int unit, const void* data, std::size_t bytes) {
 // write failure here and not as a short record when the postsolve reads.
 bool settle(int unit) { return rt::flush(unit) == rt::kOk || failed(32); }
 
+// A failed rewind or read: the file that failed is named.
+bool unreadable(int unit, const ftext<256>& name) {
+  xrtcod = 2;
+  xertyp = 30;
+  xerunt = unit;
+  xerfil = name;
+  return false;
+}
+
+bool get(int unit, const ftext<256>& name, void* data, std::size_t bytes) {
+  return rt::read_record(unit, data, bytes) == rt::kOk || unreadable(unit, name);
+}
+
 }  // namespace
 
 bool xwrbcf() {
@@ -71,6 +86,31 @@ bool xwrbif() {
     if (!put(unit, &upper, sizeof upper) || !put(unit, &lower, sizeof lower)) return false;
   }
   return settle(unit);
+}
+
+bool xrdbif() {
+  const int unit = xbndun;
+  if (rt::rewind(unit) != rt::kOk) return unreadable(unit, xfnbnd);
+  if (!get(unit, xfnbnd, pretyp + 1, static_cast<std::size_t>(xn) * sizeof(std::int32_t))) return false;
+  for (int j = 1; j <= xn; ++j) {
+    if (xstat[j] > -20) continue;
+    const int k = -19 - xstat[j];
+    if (!get(unit, xfnbnd, &xub[k], sizeof(double)) || !get(unit, xfnbnd, &xlb[k], sizeof(double))) return false;
+    // An infinite bound stays the engine's infinity.
+    if (xscflg > 1) {
+      if (std::fabs(xub[k]) < xinf) xub[k] *= xdscal[k];
+      if (std::fabs(xlb[k]) < xinf) xlb[k] *= xdscal[k];
+    }
+  }
+  return true;
+}
+
+bool xrdbcf() {
+  const int unit = xtmpun;
+  if (rt::rewind(unit) != rt::kOk) return unreadable(unit, xfntmp);
+  const std::size_t j = static_cast<std::size_t>(xpsnm);
+  return get(unit, xfntmp, xub + 1, j * sizeof(double)) && get(unit, xfntmp, xlb + 1, j * sizeof(double)) &&
+         get(unit, xfntmp, xcost + 1, static_cast<std::size_t>(xn) * sizeof(double));
 }
 
 }  // namespace orbe

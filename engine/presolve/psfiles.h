@@ -2,7 +2,7 @@
 // bounds and costs before the presolve (unit xtmpun, name xfntmp) and the
 // type codes with the bounds of merged columns after it (unit xbndun, name
 // xfnbnd). Both are sequential unformatted record files, written once by
-// xprepr and rewound and read back by every postsolve.
+// xprepr and rewound and read back by every postsolve (xpstsl).
 //
 // Bounds-and-costs file: xub(1..J), xlb(1..J), xcost(1..n), J = n + m, as
 // the model stood before the presolve (the logicals' bounds in the engine's
@@ -21,5 +21,15 @@ bool xwrbcf();
 // Writes the bound-information file from pretyp, xstat, xub, xlb, xdscal;
 // failures as above.
 bool xwrbif();
+
+// Reads the bound-information file back from its start: pretyp(1..n), then
+// the saved bounds into xub(k), xlb(k) of each merged column (the same test
+// on xstat), multiplied by xdscal(k) when the model is scaled (xscflg > 1).
+// A failed rewind or read sets xrtcod 2 and message 0030 with xerunt/xerfil
+// naming this file; false then.
+bool xrdbif();
+// Reads the bounds-and-costs file back from its start into xub, xlb and
+// xcost; failures as above, naming this file.
+bool xrdbcf();
 
 }  // namespace orbe

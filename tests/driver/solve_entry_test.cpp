@@ -338,7 +338,7 @@ TEST(SolveEntry, EachCallStartsFromTheDefaults) {
 // engine's solve entry is built.
 TEST(SolveEntry, SmallLpReachesItsOptimum) {
   fresh_host();
-  // LP preprocessing is not part of this version: the solve runs without it.
+  // Without LP preprocessing, so that the duals and statuses are the LP's own.
   EntryArgs a = host_arrays(SmallLp{}, structure({{"xlpmip", column({0})}, {"xlppre", column({-1})}}),
                             cell({text("xiter")}));
   EntryRun r = run_entry(a);

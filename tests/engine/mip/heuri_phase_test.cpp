@@ -37,7 +37,7 @@ TEST(HeuriPhase, EveryTypeBeforeTheSearch) {
                                                                       {"integral root", heurkit::integral_root()}};
   for (const auto& m : models) {
     const double best = heurkit::optimum(m.second);
-    for (const Type t : {Type{1, 1}, Type{3, 0}, Type{3, 1}, Type{4, 1}, Type{5, 1}}) {
+    for (const Type t : {Type{1, 1}, Type{2, 1}, Type{3, 0}, Type{3, 1}, Type{4, 1}, Type{5, 1}, Type{6, 1}}) {
       for (int scale : {0, 1}) {
         SCOPED_TRACE(std::string(m.first) + " xheutp " + std::to_string(t.heutp) + " xvrins " +
                      std::to_string(t.vrins) + " xscale " + std::to_string(scale));
@@ -61,6 +61,26 @@ TEST(HeuriPhase, EveryTypeBeforeTheSearch) {
       }
     }
   }
+}
+
+// At default settings the strategy defaults choose type 6 and the integer
+// driver runs the heuristic once before the search.
+TEST(HeuriPhase, DefaultsRunTypeSixOnce) {
+  const lpkit::DenseLp lp = heurkit::knapsacks();
+  const double best = heurkit::optimum(lp);
+  ASSERT_EQ(phasekit::prepare(lp, [] {
+    xippre = -1;
+    xipsw1 = 0;
+  }), 0);
+  ASSERT_EQ(xheutp, 6);  // the strategy defaults have run
+  xoutlv = 2;
+  xipopt(xmbase);
+  ASSERT_EQ(xrtcod, 0);
+  EXPECT_EQ(mipkit::lines_with("MIP-heuristic").size(), 1u);
+  EXPECT_TRUE(heurkit::incumbent_sound(lp, best));
+  std::vector<double> x(lp.n + 1, 0.0);
+  for (int j = 1; j <= lp.n; ++j) x[j] = xintso[j];
+  EXPECT_NEAR(heurkit::value(lp, x), best, 1e-6);
 }
 
 // A run of several cycles writes its line once, the loop's heuristic header

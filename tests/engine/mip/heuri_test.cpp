@@ -433,7 +433,8 @@ TEST(HeuriRuns, TotalRounding) {
 }
 
 // The cycles with their sub-searches (the loop in heuristic mode): rins with
-// and without the LP as reference, rss, and rss with the rounding sub-search,
+// and without the LP as reference, rss, rss with the rounding sub-search and
+// local branching,
 // on every model and in both scalings, also with a node limit that the
 // sub-searches reach together.
 TEST(HeuriRuns, CyclesWithSubSearches) {
@@ -448,7 +449,10 @@ TEST(HeuriRuns, CyclesWithSubSearches) {
       run_heuristic({m.first, m.second, 3, 1, scale, -1, prelim});
       run_heuristic({m.first, m.second, 4, 1, scale, -1, prelim});
       run_heuristic({m.first, m.second, 5, 1, scale, -1, prelim});
-      // Type 6 waits for the dive scheduler, which its sub-searches call.
+      run_heuristic({m.first, m.second, 6, 1, scale, -1, prelim});
+      // Local branching without its row (no root processing appended one):
+      // the step changes nothing and the adaptation ends after one cycle.
+      run_heuristic({m.first, m.second, 2, 1, scale, 1, prelim});
     }
   }
   for (int limit : {1, 3, 5, 9}) run_heuristic({"knapsacks, few nodes", heurkit::knapsacks(), 3, 1, 0, -1, true, limit});

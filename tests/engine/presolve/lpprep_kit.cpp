@@ -9,6 +9,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/presolve/lpprep.h"
+#include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/presolve/kaldr/kaldr_kit.h"
@@ -78,6 +79,20 @@ Reduced reduced() {
   if (std::fabs(value - expected) > tol * (1.0 + std::fabs(expected)))
     return ::testing::AssertionFailure() << "reduced optimum + xobjcn " << value << ", model " << expected;
   return ::testing::AssertionSuccess();
+}
+
+Solve solve(const lpkit::DenseLp& lp, int lppre, const std::function<void()>& settings) {
+  lpkit::fresh_engine();
+  xlppre = lppre;
+  if (settings) settings();
+  Solve r;
+  r.rc = lpkit::load(lp);
+  if (r.rc != 0) return r;
+  int direction = lp.maximise ? -1 : 1, phase = 0;
+  xsolmp(direction, r.status, phase, r.objective);
+  r.rc = xrtcod;
+  r.answer = lpkit::reported_solution(lp.maximise);
+  return r;
 }
 
 }  // namespace prepkit

@@ -35,4 +35,14 @@ Reduced reduced();
 // reference simplex of the presolve kit on both.
 ::testing::AssertionResult keeps_optimum(const lpkit::DenseLp& model, double tol = 1e-7);
 
+// A solve through the solve entry of the model loaded into a fresh engine
+// with xlppre = lppre after `settings`: return code, status, objective and
+// the reported solution.
+struct Solve {
+  int rc = 0, status = 0;
+  double objective = 0.0;
+  lpkit::Solution answer;
+};
+Solve solve(const lpkit::DenseLp& lp, int lppre, const std::function<void()>& settings = {});
+
 }  // namespace prepkit

@@ -21,6 +21,7 @@
 #include "engine/core/params.h"
 #include "engine/core/placeholder.h"
 #include "engine/core/progress.h"
+#include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
 #include "engine/presolve/lpprep.h"
@@ -124,6 +125,36 @@ TEST_F(LpPrep, IntegerKindsAreFlaggedOnlyInAModelWithIntegerStructure) {
   }
 }
 
+TEST_F(LpPrep, FixedSemicontinuousColumnsAtAPositiveBoundAddTheirValue) {
+  // Columns 2 and 3 are fixed at the entry; 2 at 2 and 3 at 0. The model
+  // input's type codes (3 semicontinuous, 4 semi-integer) and values are set
+  // by hand: only a fixed column of type 3 or 4 at a lower bound of at
+  // least xtolin adds its value, and only with integer structure.
+  lpkit::DenseLp lp = duplicate_columns_lp();
+  lp.lb = {0, 0, 2, 0, 0};
+  lp.ub = {0, 5, 2, 0, 4};
+  lp.type[1] = 1;
+  const struct Case {
+    bool integer;
+    double type2, type3;
+    double added;
+  } cases[] = {{true, 3.0, 4.0, 7.0}, {true, 4.0, 3.0, 7.0}, {true, 1.0, 3.0, 0.0}, {false, 3.0, 3.0, 0.0}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(prepkit::ready(lp, c.integer), 0);
+    xlpdj[2] = c.type2;
+    xlpdj[3] = c.type3;
+    xcospi[2] = 7.0;
+    xcospi[3] = 11.0;
+    xpreme = 4096;
+    xprepr();
+    ASSERT_EQ(xrtcod, 0);
+    ASSERT_EQ(xstat[2], -3);
+    ASSERT_EQ(xstat[3], -3);
+    // The entry fixing's own share: cost 1 times 2.
+    EXPECT_DOUBLE_EQ(xobjcn, 2.0 + c.added);
+  }
+}
+
 TEST_F(LpPrep, AnLpRemovedEntirelyIsSolvedWithItsConstantInTheUsersSense) {
   // max 3 x1 - x2 with x1 + x2 <= 4, x1 <= 1, x2 >= 2 on [0, 10]: both
   // singleton rows become bounds, the columns are fixed by their costs.
@@ -144,14 +175,34 @@ TEST_F(LpPrep, AnLpRemovedEntirelyIsSolvedWithItsConstantInTheUsersSense) {
   EXPECT_DOUBLE_EQ(xlpfun, 1.0);
   for (int k = 1; k <= xn + xm; ++k) EXPECT_LE(xstat[k], -2) << k;
   EXPECT_EQ(xopsta, 1);  // the page is written
-  // The LP driver goes on with an LP of no rows, as far as the postsolve.
-  ASSERT_EQ(prepkit::ready(lp), 0);
+  // The LP driver goes on with an LP of no rows; the postsolve rebuilds the
+  // point x = (1, 2), the row activities (3, 1, 2) and the duals of the
+  // singleton rows (3 and -1 in the user's sense) from the history.
+  lpkit::fresh_engine();
+  xlppre = 0;
+  ASSERT_EQ(lpkit::load(lp), 0);
   int direction = -1, status = -1, phase = -1;
   double objective = 0.0;
   xsolmp(direction, status, phase, objective);
-  EXPECT_EQ(xrtcod, 6);
-  EXPECT_EQ(xplnam, std::string("xpscor"));
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_DOUBLE_EQ(objective, 1.0);
   EXPECT_EQ(xm, 0);
+  std::vector<double> x(6), d(6);
+  std::vector<int> code(6);
+  int lp_status = -1;
+  double fval = 0.0;
+  xgetlp(lp_status, fval, x.data(), d.data(), code.data());
+  EXPECT_EQ(lp_status, 0);
+  // Statuses: the columns strictly inside their bounds basic (xlpmip 1),
+  // row 1 basic, row 2 at its upper limit, row 3 at its lower one.
+  const double want_x[] = {1, 2, 3, 1, 2}, want_d[] = {0, 0, 0, 3, -1};
+  const int want_code[] = {1, 1, 1, 3, 2};
+  for (int v = 1; v <= 5; ++v) {
+    EXPECT_NEAR(x[v], want_x[v - 1], 1e-12) << v;
+    EXPECT_NEAR(d[v], want_d[v - 1], 1e-12) << v;
+    EXPECT_EQ(code[v], want_code[v - 1]) << v;
+  }
 }
 
 TEST_F(LpPrep, ProvenInfeasibleOrUnboundedEndsWithoutPageOrEvent) {

@@ -1,5 +1,6 @@
-// The reduced LP of LP preprocessing at default settings over the whole
-// netlib set (prep_netlib_data_test.cpp runs a fixed subset).
+// LP preprocessing, the reduced LP and the postsolve against the run without
+// preprocessing and the known optimum over the whole netlib set
+// (prep_netlib_data_test.cpp runs a fixed subset).
 #include <gtest/gtest.h>
 
 #include "tests/engine/presolve/prep_netlib_kit.h"
@@ -7,9 +8,9 @@
 
 namespace {
 
-TEST(PrepNetlibFull, ReducedLpOptimumOnTheWholeSet) {
+TEST(PrepNetlibFull, PostsolvedOptimumOnTheWholeSet) {
   ORBE_REQUIRE_SHARED_DATA("netlib");
-  EXPECT_TRUE(prepnetlib::run(netlib::instances()).empty());
+  EXPECT_TRUE(prepnetlib::run(netlib::instances()).failed.empty());
 }
 
 }  // namespace

@@ -6,28 +6,43 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/placeholder.h"
-#include "engine/simplex/lpstate.h"
-
 namespace prepnetlib {
 
-std::vector<std::string> run(const std::vector<netlib::Instance>& instances) {
-  using namespace orbe;
-  std::vector<std::string> failed;
+namespace {
+
+// The feasibility tolerances of the 1e-6 checks and a minute of LP time.
+std::vector<std::string> settings(int lppre) {
+  return {"xlppre = " + std::to_string(lppre), "xmxtlp = 60", "xtolx = 1e-6", "xtolx1 = 1e-6", "xtolx2 = 1e-6"};
+}
+
+}  // namespace
+
+Outcome run(const std::vector<netlib::Instance>& instances) {
+  Outcome out;
   for (const netlib::Instance& in : instances) {
     SCOPED_TRACE(in.name);
-    EXPECT_EQ(netlib::read(in, {"xlppre = 0", "xmxtlp = 60", "xtolx = 1e-6", "xtolx1 = 1e-6", "xtolx2 = 1e-6"}), 0);
-    const netlib::Run r = netlib::solve();
-    // The preprocessing and the simplex ran through; the run stops at the
-    // postsolve, which maps the answer back to the model.
-    const double err = std::fabs(xlpobj - in.optimum) / std::max(1.0, std::fabs(in.optimum));
-    const bool ok = r.rc == 6 && r.ertyp == 500 && xplnam == "xpscor" && err <= 1e-6;
-    EXPECT_TRUE(ok) << "rc " << r.rc << " message " << r.ertyp << " at " << xplnam.str() << ", objective "
-                    << xlpobj << " against " << in.optimum;
-    if (!ok) failed.push_back(in.name);
+    // Without preprocessing, then with it.
+    EXPECT_EQ(netlib::read(in, settings(-1)), 0);
+    const netlib::Run plain = netlib::solve();
+    EXPECT_EQ(netlib::read(in, settings(0)), 0);
+    const netlib::Model md = netlib::reference(in);
+    const netlib::Run pre = netlib::solve();
+    const netlib::Check c = netlib::check(md, lpkit::reported_solution(), in.optimum, 1e-6);
+    const double scale = std::max(1.0, std::fabs(in.optimum));
+    const bool same = std::fabs(pre.objective - plain.objective) <= 1e-6 * scale &&
+                      std::fabs(pre.objective - in.optimum) <= 1e-6 * scale;
+    const bool ok = pre.rc == 0 && pre.status == 0 && plain.rc == 0 && plain.status == 0 && same &&
+                    c.primal_faults == 0 && c.relerr <= 1e-6;
+    EXPECT_TRUE(ok) << "rc " << pre.rc << " (" << pre.ertyp << ") status " << pre.status << " objective "
+                    << pre.objective << ", without preprocessing " << plain.objective << " (rc " << plain.rc << ", status " << plain.status << "), optimum " << in.optimum
+                    << "\n"
+                    << c.text();
+    if (!ok) out.failed.push_back(in.name);
+    if (c.dual_faults > 0) out.dual_faults.push_back(in.name);
   }
-  netlib::print_names("reduced LP not optimal:", failed);
-  return failed;
+  netlib::print_names("preprocessed run off the optimum:", out.failed);
+  netlib::print_names("reported duals off for the model as given:", out.dual_faults);
+  return out;
 }
 
 }  // namespace prepnetlib

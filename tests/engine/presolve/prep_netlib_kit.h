@@ -1,8 +1,8 @@
 // tests/engine/presolve/prep_netlib_kit.h — the netlib road of LP
-// preprocessing: each instance read with preprocessing on, solved through
-// the solve entry at default settings, and the reduced LP's optimum (the
-// simplex's objective in the minimisation sense, the presolve's constant
-// included) compared with the instance's known optimum.
+// preprocessing: each instance solved through the solve entry twice, with
+// preprocessing (presolve, compaction, scaling, the reduced LP, postsolve)
+// and without, both to the known optimum; the preprocessed run's reported
+// solution of the whole model checked by the netlib kit's independent check.
 #pragma once
 
 #include <string>
@@ -12,8 +12,11 @@
 
 namespace prepnetlib {
 
-// The names of the instances whose reduced LP did not reach the optimum
-// (each with a test failure that says why).
-std::vector<std::string> run(const std::vector<netlib::Instance>& instances);
+struct Outcome {
+  std::vector<std::string> failed;       // a run without the optimum or a reported point off the model
+  std::vector<std::string> dual_faults;  // reported duals of the model as given not yet right
+};
+// Runs the instances; each failure is also a test failure that says why.
+Outcome run(const std::vector<netlib::Instance>& instances);
 
 }  // namespace prepnetlib

@@ -13,6 +13,7 @@
 #include "engine/core/model.h"
 #include "engine/core/names.h"
 #include "engine/core/params.h"
+#include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/lu/lufile.h"
@@ -212,6 +213,33 @@ std::string events_shown() {
   const std::string shown = zendra::take_console();
   xevfre(xprgev);
   return shown;
+}
+
+Solution reported_solution(bool maximise) {
+  using namespace orbe;
+  const int n = xn, count = xn + xmorig;
+  std::vector<double> x(count + 1, 0.0), d(count + 1, 0.0);
+  std::vector<int> code(count + 1, 0);
+  int status = 0;
+  double fval = 0.0;
+  xgetlp(status, fval, x.data(), d.data(), code.data());
+  Solution s;
+  s.x.assign(count + 1, 0.0);
+  s.key.assign(count + 1, 0);
+  s.pi.assign(xmorig + 1, 0.0);
+  s.shift.assign(xmorig + 1, 0.0);
+  for (int v = 1; v <= count; ++v) {
+    const bool logical = v > n;
+    s.x[v] = logical ? -x[v] : x[v];
+    if (logical) s.pi[v - n] = maximise ? -d[v] : d[v];
+    const int digit = code[v];
+    if (digit == 1 || digit == 5) {
+      s.key[v] = kKeyBasic;
+    } else if (logical ? digit == 2 : digit == 3) {
+      s.key[v] = kKeyAtUpper;
+    }
+  }
+  return s;
 }
 
 Solution engine_solution() {

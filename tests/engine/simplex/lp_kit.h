@@ -81,6 +81,12 @@ struct Solution {
 // must have been scattered into xx (xscatb; the postsolve of the LP driver
 // does it).
 Solution engine_solution();
+// The reported solution of the model (xgetlp: all xn + xmorig variables in
+// model row order) in the same terms: column values; each logical minus its
+// row's activity (no shift); the row duals in the internal minimisation
+// sense (the report's negated for a maximisation); basic and superbasic
+// variables basic, a row at its lower limit its logical at the upper bound.
+Solution reported_solution(bool maximise = false);
 
 // What the check found.
 struct Fault {

@@ -3,6 +3,7 @@
 // lines; the entries for the LP alone and for the integer phase alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -12,10 +13,12 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/core/state.h"
 #include "engine/lu/lumem.h"
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/primal.h"
+#include "platform/runtime/units.h"
 #include "tests/engine/mip/mip_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
 
@@ -187,23 +190,28 @@ TEST_F(LpOpt, EngineTypeThreeSolvesAsTheDualAndLeavesTwo) {
   EXPECT_EQ(xlptyp, 2);
 }
 
-TEST_F(LpOpt, TheDefaultPreprocessingStopsLoudlyAtThePostsolve) {
-  // The default xlppre 0 preprocesses the LP and solves the reduced one, but
-  // this version cannot map its answer back to the model yet: the solve must
-  // fail with a message and leave the LP unsolved, never report the reduced
-  // LP's point as the answer.
-  xlppre = 0;
+TEST_F(LpOpt, TheDefaultPreprocessingSolvesToTheOptimum) {
+  // The default xlppre 0 preprocesses the LP, solves the reduced one and
+  // maps its answer back to the model: x = (2.5, 1.5, 0), duals (2, 0.5).
+  ASSERT_EQ(xlppre, -1);  // the kit's engine; the parameter default is 0
+  xinipa();
+  ASSERT_EQ(xlppre, 0);
+  xoutun = rt::kStdoutUnit;
+  xoutlv = 0;
   ASSERT_EQ(lpkit::load(small_lp()), 0);
   const Settings s;
   s.apply();
   int direction = 1, status = -7, phase = -7;
   double objective = 0.0;
   xsolmp(direction, status, phase, objective);
-  EXPECT_EQ(xrtcod, 6);
-  EXPECT_EQ(xertyp, 500);
-  EXPECT_EQ(status, 5);
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(phase, 0);
-  EXPECT_EQ(lpsta, 5);
+  EXPECT_EQ(lpsta, 0);
+  EXPECT_NEAR(objective, -10.5, 1e-9);
+  const double x[] = {2.5, 1.5, 0.0}, row_duals[] = {2.0, 0.5};
+  for (int j = 1; j <= 3; ++j) EXPECT_NEAR(xlpsol[j], x[j - 1], 1e-9) << "column " << j;
+  for (int i = 1; i <= 2; ++i) EXPECT_NEAR(std::fabs(xlpdj[3 + i]), row_duals[i - 1], 1e-9) << "row " << i;
   s.expect_back();
   EXPECT_EQ(xprgev, nullptr);
 }

@@ -224,10 +224,16 @@ std::string Check::text() const {
   return s;
 }
 
-Check check(const Model& md, double optimum, double tol) {
+Check check(const Model& md, double optimum, double tol) { return check(md, lpkit::engine_solution(), optimum, tol); }
+
+Check check(const Model& md, const Answer& answer, double optimum, double tol) {
   using namespace orbe;
   Check c;
   const int m = md.m, n = md.n;
+  const std::vector<double>& xx = answer.x;
+  const std::vector<double>& xpi = answer.pi;
+  const std::vector<double>& xmrhs = answer.shift;
+  const std::vector<std::int32_t>& xkey = answer.key;
   // 1. Row activities, logicals and bounds.
   std::vector<double> act(m + 1, 0.0);
   double z = md.objcn;
@@ -289,6 +295,7 @@ Check check(const Model& md, double optimum, double tol) {
                          (at_lb ? " (at lower)" : at_ub ? " (at upper)" : " (between its bounds)"));
     }
   };
+  c.primal_faults = c.faults.size();
   for (int j = 1; j <= n; ++j) {
     double d = md.cost[j], big = std::max(1.0, std::fabs(md.cost[j]));
     for (int p = md.start[j]; p < md.start[j + 1]; ++p) {
@@ -299,6 +306,7 @@ Check check(const Model& md, double optimum, double tol) {
     dual_fault(j, d, big);
   }
   for (int i = 1; i <= m; ++i) dual_fault(n + i, -xpi[i], std::max(1.0, std::fabs(xpi[i])));
+  c.dual_faults = c.faults.size() - c.primal_faults;
   // 3. Nonbasic variables on the bound their status names.
   for (int j = 1; j <= n + m; ++j) {
     const std::int32_t key = xkey[j];

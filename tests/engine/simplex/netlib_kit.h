@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/simplex/lp_kit.h"
+
 namespace netlib {
 
 // One instance of optima.tsv.
@@ -91,6 +93,8 @@ Run solve();
 // What the independent check found.
 struct Check {
   std::vector<std::string> faults;
+  std::size_t primal_faults = 0;  // the first faults: rows, bounds and logicals
+  std::size_t dual_faults = 0;    // those behind them: reduced-cost signs
   double objective = 0.0;    // c.x + constant
   double relerr = 0.0;       // |objective - optimum| / max(1, |optimum|)
   double max_primal = 0.0;   // largest relative bound or row violation
@@ -107,6 +111,14 @@ struct Check {
 // variables on the bound their status bit names; the objective within tol relative to max(1, |optimum|), unless
 // optimum is NaN (then the feasibility checks alone certify the basis).
 Check check(const Model& md, double optimum, double tol = 1e-6);
+// A solution handed to the check, in the LP kit's terms (1-based): x and
+// key for the n + m variables, pi and shift for the m rows; the engine's
+// arrays as they stand (what check() above reads) are
+// lpkit::engine_solution(), the reported solution of the whole model
+// lpkit::reported_solution().
+using Answer = lpkit::Solution;
+// The same check on a handed solution.
+Check check(const Model& md, const Answer& answer, double optimum, double tol = 1e-6);
 // Expects the run to have ended with rc 0 and status 0 and the answer to pass
 // the check at 1e-6 (each a test failure otherwise); returns the check.
 Check expect_optimal(const Run& r, const Model& md, double optimum);
