@@ -96,11 +96,19 @@ void undo_to_root() {
 }
 
 // The failure exit: its trace, the settings put back (they would otherwise
-// keep the heuristic's node limit, gaps, time limit and node selection), the
-// codes as they stand.
+// keep the heuristic's node limit, gaps, time limit and node selection) and
+// the nonbasic fixing undone (it made its fixings root bounds, which the
+// integer driver's end would keep), the codes as they stand.
 void failure_exit(const HeurSettings& saved) {
-  if (xoutlv >= 3) xlogfm("(A,T30,4I8)", {" - xheuri: rc ipsta lpsta ert ", xrtcod, ipsta, lpsta, xertyp});
+  const int rc = xrtcod, ert = xertyp;
+  if (xoutlv >= 3) xlogfm("(A,T30,4I8)", {" - xheuri: rc ipsta lpsta ert ", rc, ipsta, lpsta, ert});
   saved.restore(true);
+  if (xhfinb == 1 && xsnend < xnsabs) {
+    undo_to_root();
+    xhunfx();
+  }
+  xrtcod = rc;
+  xertyp = ert;
 }
 
 // The normal exit with the exit codes rc, ert.

@@ -34,8 +34,8 @@ struct HeurSettings {
 // happens without integer columns (xmxj < 1). xrtcod, xertyp on return: 0, 0;
 // 9 when the gap targets of the search are met afterwards (xtglgp); 1, 14 on
 // the solution limit xmxint; a failing callee's code and message otherwise.
-// On every exit the search settings are those it found; after a normal exit
-// the bounds are at xnfix with the nonbasic fixing undone, the root LP
+// On every exit the search settings are those it found and the nonbasic
+// fixing is undone; after a normal exit the bounds are at xnfix, the root LP
 // restored, xhnnod the sub-searches' nodes, xnodes 0 and xnsabs = xsnbas.
 // A failure leaves the trace " - xheuri: rc ipsta lpsta ert" at xoutlv >= 3.
 void xheuri(double* work);

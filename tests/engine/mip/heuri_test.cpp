@@ -22,6 +22,7 @@
 #include "engine/mip/heuri.h"
 #include "engine/mip/mipstate.h"
 #include "tests/engine/ipp/ipp_kit.h"
+#include "tests/engine/mip/bcloop_kit.h"
 #include "tests/engine/mip/heuri_kit.h"
 #include "tests/engine/mip/mip_kit.h"
 #include "tests/engine/mip/phase_kit.h"
@@ -338,6 +339,32 @@ TEST(HeuriExits, FailurePutsTheSettingsBack) {
     EXPECT_EQ(mipkit::lines_with("MIP-heuristic"), std::vector<std::string>{" - MIP-heuristic"});
     heurkit::release();
   }
+}
+
+// A sub-search that fails (its node LP here) ends the heuristic with that
+// failure after the nonbasic fixing was made permanent: the settings and the
+// root bounds come back, and every column off the undo list is at them.
+TEST(HeuriExits, FailedSubSearchUndoesTheNonbasicFixing) {
+  ASSERT_TRUE(heurkit::start(heurkit::knapsacks(), 0, 1, [] { xheutp = 5; }));
+  xhnbpt = 1.0;  // the nonbasic fixing takes every candidate
+  const Words before = Words::now();
+  const heurkit::State bounds = heurkit::State::now();
+  bckit::install();  // the loop's node LP fails (6, 999): its script is empty
+  xheuri(xmbase);
+  ASSERT_EQ(xrtcod, 6);
+  ASSERT_EQ(xertyp, 999);
+  EXPECT_GT(xhnnbf, 0);
+  expect_same(Words::now(), before);
+  const heurkit::State after = heurkit::State::now();
+  EXPECT_EQ(after.lbsav, bounds.lbsav);
+  EXPECT_EQ(after.ubsav, bounds.ubsav);
+  for (int j = 1; j <= xn; ++j) {
+    if (xmarkj[j] != 1) continue;
+    EXPECT_EQ(xlb[j], xlbsav[j]) << j;
+    EXPECT_EQ(xub[j], xubsav[j]) << j;
+    EXPECT_EQ(xjstat[j], bounds.jstat[j]) << j;
+  }
+  heurkit::release();
 }
 
 // Local branching and rins without a solution compare with the LP solution:
