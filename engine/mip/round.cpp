@@ -67,9 +67,13 @@ Scan scan(const Rule& rule, Score score) {
     const int j = xlink[p];
     if (xjstat[j] >= 1) continue;
     if (up[j] == 0 || dn[j] == 0) {
-      ++s.free;
-      xapinf[s.free] = j;
-      xap[s.free] = p;
+      // The per-row blocks hold xm entries; the list of a node LP never
+      // holds more basic columns than that.
+      if (s.free < xm) {
+        ++s.free;
+        xapinf[s.free] = j;
+        xap[s.free] = p;
+      }
       continue;
     }
     double value = 0.0;
