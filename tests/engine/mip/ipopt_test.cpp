@@ -23,6 +23,7 @@
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/alloc.h"
 #include "tests/engine/mip/bcloop_kit.h"
+#include "tests/engine/mip/heuri_kit.h"
 #include "tests/engine/mip/mip_kit.h"
 #include "tests/engine/mip/phase_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
@@ -210,6 +211,27 @@ TEST_F(IpOpt, InitialHeuristicAtTheSolutionLimitSkipsTheSearchButEnds) {
   EXPECT_EQ(xipmgr, nullptr);
   EXPECT_EQ(xntcnt, 0);
   EXPECT_EQ(bckit::script().calls, "");
+}
+
+TEST_F(IpOpt, FailedInitialHeuristicSkipsTheSearchButEnds) {
+  // A sub-search of the heuristic fails (the loop's node LP, scripted with
+  // nothing): the phase ends on that failure without a search.
+  ASSERT_EQ(phasekit::prepare(heurkit::knapsacks(), [] {
+    quiet();
+    xheutp = 5;
+    xhnbpt = 1.0;
+  }), 0);
+  const Five before = Five::now();
+  bckit::install();
+  xipopt(xmbase);
+  EXPECT_EQ(xrtcod, 6);
+  EXPECT_EQ(xertyp, 999);
+  EXPECT_EQ(ipsta, 1);
+  EXPECT_EQ(std::string(xline1.view().substr(0, 38)), "- fatal error - look into message file");
+  EXPECT_TRUE(Five::now() == before);
+  EXPECT_EQ(xipmgr, nullptr);
+  EXPECT_EQ(xntcnt, 0);
+  EXPECT_EQ(bckit::script().calls, "L!");  // the sub-search's first node LP (script empty), no search proper
 }
 
 TEST_F(IpOpt, ToleranceAdjustmentToTheRootBound) {
