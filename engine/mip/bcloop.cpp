@@ -17,6 +17,7 @@
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/mip/gaps.h"
+#include "engine/mip/heuri.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"

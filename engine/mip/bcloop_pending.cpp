@@ -11,11 +11,6 @@ void xsupro(double* work) {
   xplace("xsupro");
 }
 
-void xheuri(double* work) {
-  (void)work;
-  xplace("xheuri");
-}
-
 void xcplim(std::int32_t& maxcuts, std::int32_t& maxnz) {
   maxcuts = 0;
   maxnz = 0;

@@ -15,10 +15,6 @@ namespace orbe {
 // search is decided there.
 void xsupro(double* work);
 
-// ---- the initial heuristic and local branching ----
-inline int xhrnds = 0;  // cycles run by the heuristic driver in its current call (the loop's header shows at 1)
-// The initial MIP heuristic of type xheutp.
-void xheuri(double* work);
 
 // ---- the cut pool ----
 // Limits of the cut pool: number of cuts and of nonzeros.

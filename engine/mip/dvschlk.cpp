@@ -22,6 +22,7 @@
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/round.h"
 #include "engine/simplex/lpstate.h"
 
 namespace orbe {

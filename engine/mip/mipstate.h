@@ -54,13 +54,6 @@ void xselnd();
 // sections and, with xparnd 2 or 3, xkeymn and xkeymx; erases the nodes
 // whose bound reached the cut-off.
 void xestup();
-// One rounding dive of the rounding heuristics by rule `rule` (`a` element 1
-// of the work memory): xrtcod 0, 7, 8, 9 or a failure code; every bound
-// change undone.
-void xrounde(int& rule, double* a);
-// Fixes every free nonbasic integer column at the bound the LP holds it at
-// (recorded on the undo list) and, with xlotst not 0, propagates the changes.
-void xhfxbd();
 // Moves the k waiting nodes that the strategy ranks worst to the node file
 // (engine/mip/nodefile.h). xrtcod 0, 1 with 9 when the disk budget ran out
 // or with 8 when the disk is full, 2 with 764, 3, 6 with 2023.

@@ -6,6 +6,7 @@
 #include "engine/mip/bcloop.h"
 #include "engine/mip/bcloop_pending.h"
 #include "engine/mip/dive.h"
+#include "engine/mip/heuri.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/locbra.h"
 #include "engine/mip/mipstate.h"
@@ -42,6 +43,9 @@ const StartValues kPhase(xipmgr, xcutpl, xcpcut, xlsnxt, xdvlst, xdvcnt, xlsdvn,
 
 // The node file's state, set again by every open.
 const StartValues kNodeFile(xndfbd, xndfmb, xndfnx, xndffr, xndfla, xndfrs, xndfcu, xndfwr);
+
+// The words of the heuristic driver (its cycle count xhrnds is reset with the loop's words).
+const StartValues kHeuri(xhnnod, xhjlim);
 }  // namespace
 
 void xrsmip() {
@@ -52,6 +56,7 @@ void xrsmip() {
   kNodes.restore();
   kPhase.restore();
   kNodeFile.restore();
+  kHeuri.restore();
 }
 
 }  // namespace orbe

@@ -19,6 +19,7 @@
 #include "engine/lu/lumem.h"
 #include "engine/mip/bcloop.h"
 #include "engine/mip/bcloop_pending.h"
+#include "engine/mip/heuri.h"
 #include "engine/mip/ipinit.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/miplayout.h"

@@ -23,6 +23,7 @@
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/alloc.h"
 #include "tests/engine/mip/bcloop_kit.h"
+#include "tests/engine/mip/heuri_kit.h"
 #include "tests/engine/mip/mip_kit.h"
 #include "tests/engine/mip/phase_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
@@ -189,24 +190,48 @@ TEST_F(IpOpt, RefusedNodeTableKeepsItsMessageAndStillCleansUp) {
   EXPECT_EQ(bckit::script().calls, "");
 }
 
-TEST_F(IpOpt, FailedInitialHeuristicSkipsTheSearchButEnds) {
-  // The heuristic driver is not built: its stand-in fails, the end runs.
+TEST_F(IpOpt, InitialHeuristicAtTheSolutionLimitSkipsTheSearchButEnds) {
+  // The heuristic's preliminary rounding finds a solution and meets the
+  // solution limit: the phase stops there, the end runs.
   ASSERT_EQ(phasekit::prepare(fractional(), [] {
     quiet();
     xheutp = 1;
+    xmxint = 1;
+  }), 0);
+  const Five before = Five::now();
+  bckit::install();
+  xipopt(xmbase);
+  EXPECT_EQ(xrtcod, 1);
+  EXPECT_EQ(xertyp, 14);
+  EXPECT_EQ(xnints, 1);
+  EXPECT_EQ(ipsta, 1);
+  EXPECT_EQ(std::string(xline1.view().substr(0, 50)), "- optimization stopped due to resource limitations");
+  EXPECT_EQ(std::string(xline2.view().substr(0, 23)), "- Best integer solution");
+  EXPECT_TRUE(Five::now() == before);
+  EXPECT_EQ(xipmgr, nullptr);
+  EXPECT_EQ(xntcnt, 0);
+  EXPECT_EQ(bckit::script().calls, "");
+}
+
+TEST_F(IpOpt, FailedInitialHeuristicSkipsTheSearchButEnds) {
+  // A sub-search of the heuristic fails (the loop's node LP, scripted with
+  // nothing): the phase ends on that failure without a search.
+  ASSERT_EQ(phasekit::prepare(heurkit::knapsacks(), [] {
+    quiet();
+    xheutp = 5;
+    xhnbpt = 1.0;
   }), 0);
   const Five before = Five::now();
   bckit::install();
   xipopt(xmbase);
   EXPECT_EQ(xrtcod, 6);
-  EXPECT_EQ(xertyp, 500);
+  EXPECT_EQ(xertyp, 999);
   EXPECT_EQ(ipsta, 1);
   EXPECT_EQ(std::string(xline1.view().substr(0, 38)), "- fatal error - look into message file");
-  EXPECT_EQ(std::string(xline2.view().substr(0, 19)), "- No solution found");
   EXPECT_TRUE(Five::now() == before);
   EXPECT_EQ(xipmgr, nullptr);
   EXPECT_EQ(xntcnt, 0);
-  EXPECT_EQ(bckit::script().calls, "");
+  EXPECT_EQ(bckit::script().calls, "L!");  // the sub-search's first node LP (script empty), no search proper
 }
 
 TEST_F(IpOpt, ToleranceAdjustmentToTheRootBound) {
