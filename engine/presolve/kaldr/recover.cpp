@@ -35,7 +35,8 @@ bool fits(const PresolveContext& ctx, const std::int32_t* colstart, const std::i
 std::int32_t presolve_recover(PresolveContext& ctx, const std::int32_t* colstart, const std::int32_t* rowind,
                               const double* colval, const std::int32_t* colstat, const std::int32_t* rowstat,
                               double* lb, double* ub, double* cost, double* mrhs, const std::int32_t* pretyp,
-                              const std::int32_t* prehis, std::int32_t nhist, const RecoverSolution& solution) {
+                              const std::int32_t* prehis, std::int32_t nhist, const RecoverSolution& solution,
+                              const double* dscal) {
   const void* needed[] = {colstart, rowind,      colval,        colstat,      rowstat,
                           lb,       ub,          cost,          mrhs,         pretyp,
                           prehis,   solution.x,  solution.djsc, solution.pi,  solution.basis};
@@ -43,9 +44,10 @@ std::int32_t presolve_recover(PresolveContext& ctx, const std::int32_t* colstart
     if (p == nullptr) return -1;
   if (!fits(ctx, colstart, rowind, prehis, nhist)) return -1;
   const int n = ctx.n, m = ctx.m, jn = n + m;
-  // Scratch: act [m] and coef [n+m] as reals, step [n+m] as integers, each
-  // with its unused entry 0.
-  const std::size_t reals = static_cast<std::size_t>(m) + 1 + static_cast<std::size_t>(jn) + 1;
+  // Scratch: act [m], coef [n+m] and with dscal the factors [n+m] as reals,
+  // step [n+m] as integers, each with its unused entry 0.
+  const std::size_t per_item = static_cast<std::size_t>(jn) + 1;
+  const std::size_t reals = static_cast<std::size_t>(m) + 1 + per_item * (dscal != nullptr ? 2 : 1);
   const std::size_t bytes = reals * sizeof(double) + (static_cast<std::size_t>(jn) + 1) * sizeof(std::int32_t);
   const Allocator memory = system_allocator();
   void* block = memory.alloc(memory.self, bytes);
@@ -78,6 +80,13 @@ std::int32_t presolve_recover(PresolveContext& ctx, const std::int32_t* colstart
   v.act = real;
   v.coef = real + m + 1;
   v.step = reinterpret_cast<std::int32_t*>(real + reals);
+  if (dscal != nullptr) {
+    // The replay takes the rows' factors inverted, as the engine keeps them.
+    double* factors = v.coef + per_item;
+    for (int j = 1; j <= n; ++j) factors[j] = dscal[j];
+    for (int i = 1; i <= m; ++i) factors[n + i] = 1.0 / dscal[n + i];
+    v.dscal = factors;
+  }
   replay_history(v);
   memory.release(memory.self, block);
   return 0;

@@ -25,18 +25,21 @@ struct RecoverSolution {
 // inf); colstart [n+1], rowind and colval are the column file; colstat [n]
 // and rowstat [m] the statuses (above -2 active); lb, ub [n+m] the bounds with
 // the rows' as row-activity bounds, cost [n], mrhs [m] the row constants and
-// pretyp [n] the records, all as the presolve left them, in the units the
-// presolve left (the records of a scaled presolve are not unscaled here).
-// Every column is taken as continuous. lb, ub, cost and mrhs are changed by
+// pretyp [n] the records, all as the presolve left them. After a presolve
+// that scaled, dscal [n+m] gives its scale factors (as the presolve left them,
+// the rows' not inverted) and the solution is in the scaled units throughout;
+// without them (null) the arrays count as unscaled. Every column is taken as
+// continuous. lb, ub, cost and mrhs are changed by
 // the replay (the records of removed items are used up; cost and bounds of
 // merged duplicate columns come back split).
 // Returns 0 when done, -1 for arguments that do not fit together (sizes,
 // history entries, column starts or row indices out of range; nothing
-// changed), -2 when the scratch memory (m + 2 (n + m) numbers) is refused
-// (nothing changed).
+// changed), -2 when the scratch memory (m + 2 (n + m) numbers, n + m more with
+// dscal) is refused (nothing changed).
 std::int32_t presolve_recover(PresolveContext& ctx, const std::int32_t* colstart, const std::int32_t* rowind,
                               const double* colval, const std::int32_t* colstat, const std::int32_t* rowstat,
                               double* lb, double* ub, double* cost, double* mrhs, const std::int32_t* pretyp,
-                              const std::int32_t* prehis, std::int32_t nhist, const RecoverSolution& solution);
+                              const std::int32_t* prehis, std::int32_t nhist, const RecoverSolution& solution,
+                              const double* dscal = nullptr);
 
 }  // namespace orbe

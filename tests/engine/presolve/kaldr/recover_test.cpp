@@ -107,16 +107,19 @@ std::vector<Reduction> reductions() {
 }
 
 // What the presolve left and a solution: the arrays both routines start
-// from, 1-based over n + m (pi over m).
+// from, 1-based over n + m (pi over m); the presolve's scale factors when it
+// scaled (else empty), the solution then in its scaled units.
 struct State {
   int n = 0, m = 0, nhist = 0;
   std::vector<std::int32_t> colstart, rowind, stat, prehis, pretyp, basis;
-  std::vector<double> colval, lb, ub, cost, mrhs, x, djsc, pi;
+  std::vector<double> colval, lb, ub, cost, mrhs, x, djsc, pi, dscal;
 };
 
 // The presolve's arrays of `a` with the reduced LP's optimum, solved by the
-// engine without preprocessing, put back at the items the reduced LP keeps.
-State reduced_solution(const Args& a) {
+// engine without preprocessing, put back at the items the reduced LP keeps
+// (scaled: column values times their factor, reduced costs over it, duals
+// times the row's factor).
+State reduced_solution(const Args& a, bool scaled) {
   State s;
   s.n = a.n;
   s.m = a.m;
@@ -131,6 +134,9 @@ State reduced_solution(const Args& a) {
   s.ub = a.ub;
   s.cost = a.cost;
   s.mrhs = a.mrhs;
+  if (scaled) s.dscal = a.dscal;
+  auto column_factor = [&](int j) { return scaled ? a.dscal[j] : 1.0; };
+  auto row_factor = [&](int i) { return scaled ? a.dscal[a.n + i] : 1.0; };
   const int jn = a.n + a.m;
   s.x.assign(jn + 1, 0.0);
   s.djsc.assign(jn + 1, 0.0);
@@ -143,22 +149,23 @@ State reduced_solution(const Args& a) {
   EXPECT_EQ(solved.status, 0);
   const lpkit::Solution& z = solved.answer;
   for (int k = 1; k <= r.lp.m; ++k) {
-    s.pi[r.row[k - 1]] = z.pi[k];
+    s.pi[r.row[k - 1]] = z.pi[k] * row_factor(r.row[k - 1]);
     s.basis[a.n + r.row[k - 1]] = (z.key[r.lp.n + k] & kKeyBasic) ? 1 : 0;
   }
   for (int k = 1; k <= r.lp.n; ++k) {
     const int j = r.col[k - 1];
-    s.x[j] = z.x[k];
+    s.x[j] = z.x[k] * column_factor(j);
     s.basis[j] = (z.key[k] & kKeyBasic) ? 1 : 0;
     double d = r.lp.c[k];
     for (int i = 1; i <= r.lp.m; ++i) d -= r.lp.at(i, k) * z.pi[i];
-    s.djsc[j] = d;
+    s.djsc[j] = d / column_factor(j);
   }
   return s;
 }
 
 // The engine's postsolve core on the state, through its address variables
 // (the kept items' decisions in their status, as the postsolve driver puts
+// them; a scaled model's row factors inverted, as the preprocessing leaves
 // them), the engine's words as it finds them put back after.
 State engine_core(State s) {
   struct Saved {
@@ -200,6 +207,10 @@ State engine_core(State s) {
   xmact = s.m;
   xlpcpd = 0;
   xscflg = 0;
+  if (!s.dscal.empty()) {
+    xscflg = 2;
+    for (int v = 1; v <= jn; ++v) dscal[v] = v <= s.n ? s.dscal[v] : 1.0 / s.dscal[v];
+  }
   xinf = kInf;
   xpscor(act.data(), coef.data(), step.data(), 0);
   return s;
@@ -219,7 +230,8 @@ std::int32_t recover(State& s) {
   return presolve_recover(ctx, s.colstart.data(), s.rowind.data(), s.colval.data(), s.stat.data(),
                           s.stat.data() + s.n, s.lb.data(), s.ub.data(), s.cost.data(), s.mrhs.data(),
                           s.pretyp.data(), s.prehis.data(), s.nhist,
-                          RecoverSolution{s.x.data(), s.djsc.data(), s.pi.data(), s.basis.data()});
+                          RecoverSolution{s.x.data(), s.djsc.data(), s.pi.data(), s.basis.data()},
+                          s.dscal.empty() ? nullptr : s.dscal.data());
 }
 
 // Entry by entry, to the bit (the two routines run the same operations).
@@ -241,10 +253,13 @@ void expect_same(const State& want, const State& got) {
   }
 }
 
-// The recovered columns are a feasible point of the model at its optimum.
-void expect_optimal(const DenseLp& lp, const State& s, double tol = 1e-7) {
+// The recovered columns (unscaled) are a feasible point of the model at its
+// optimum.
+void expect_optimal(const DenseLp& lp, State s, double tol = 1e-7) {
   const kaldrkit::Optimum best = kaldrkit::reference(lp);
   ASSERT_EQ(best.status, kaldrkit::Optimum::kOptimal);
+  if (!s.dscal.empty())
+    for (int j = 1; j <= lp.n; ++j) s.x[j] /= s.dscal[j];
   double objective = 0.0;
   for (int j = 1; j <= lp.n; ++j) {
     objective += lp.c[j] * s.x[j];
@@ -273,12 +288,14 @@ TEST_F(PresolveRecover, GivesWhatTheEngineCoreGivesFromTheSameHistoryAndSolution
   const struct Variant {
     const char* name;
     bool isolated;  // the case's own mask, else the engine's default LP mask
-  } variants[] = {{"one reduction", true}, {"default mask", false}};
+    int scale;      // presolve scaling (xscale) when positive
+  } variants[] = {{"one reduction", true, 0}, {"default mask", false, 0}, {"one reduction, scaled", true, 2}};
   for (const Variant& variant : variants) {
     for (const Reduction& r : reductions()) {
       SCOPED_TRACE(std::string(variant.name) + ": " + r.name);
       // The bound-check mode of the engine's LP preprocessing (dual engine).
-      Args a = kaldrkit::lay_out(r.lp, {.room = 400, .mask = variant.isolated ? r.mask : 1983, .bndmode = 1});
+      Args a = kaldrkit::lay_out(
+          r.lp, {.mask = variant.isolated ? r.mask : 1983, .bndmode = 1, .scale = variant.scale});
       a.run();
       ASSERT_TRUE(a.result == 0 || a.result == 2) << a.result;
       // The reduction the case is built for, on its item or (a dependent
@@ -286,7 +303,7 @@ TEST_F(PresolveRecover, GivesWhatTheEngineCoreGivesFromTheSameHistoryAndSolution
       if (variant.isolated) {
         ASSERT_NE(std::find(a.stat.begin() + 1, a.stat.end(), r.code), a.stat.end());
       }
-      const State start = reduced_solution(a);
+      const State start = reduced_solution(a, variant.scale > 0);
       const State core = engine_core(start);
       State own = start;
       ASSERT_EQ(recover(own), 0);
@@ -301,7 +318,7 @@ TEST_F(PresolveRecover, RefusesArgumentsThatDoNotFitAndChangesNothing) {
   Args a = kaldrkit::lay_out(r.lp, {.mask = r.mask, .bndmode = 1});
   a.run();
   ASSERT_EQ(a.result, 0);
-  const State start = reduced_solution(a);
+  const State start = reduced_solution(a, false);
   ASSERT_GT(start.nhist, 1);
   const struct Case {
     const char* name;
