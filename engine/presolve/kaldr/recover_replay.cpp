@@ -118,7 +118,7 @@ void replay_row(const Replay& p, Chain& chain, int h, int v) {
   p.mdact[v] = d;
   if (c <= -14 && c >= -13 - n) {
     // Singleton row of column j: its bound records hold the coefficient when
-    // the row set j's upper (xub) or lower (xlb) bound.
+    // the row set j's upper (ub) or lower (lb) bound.
     const int j = -13 - c;
     p.mdact[v] = 1;
     const double au = p.ub[v], al = p.lb[v];
@@ -248,7 +248,7 @@ double replay_cheap_dual(const Replay& p, int h, int v) {
   return x;
 }
 
-// Duplicate v of column k (a_v = f a_k, f = xcost(v)): the merged value is
+// Duplicate v of column k (a_v = f a_k, f = cost(v)): the merged value is
 // split between the two by the ranges the records keep.
 double replay_duplicate(const Replay& p, int v, int k) {
   const double inf = p.inf, big = p.big;

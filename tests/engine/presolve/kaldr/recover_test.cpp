@@ -314,7 +314,10 @@ TEST_F(PresolveRecover, GivesWhatTheEngineCoreGivesFromTheSameHistoryAndSolution
 }
 
 TEST_F(PresolveRecover, RefusesArgumentsThatDoNotFitAndChangesNothing) {
-  const Reduction r = reductions()[6];  // cheap dual with its rows: rows and columns in the history
+  // The cheap dual with its rows: rows and columns in the history.
+  const std::vector<Reduction> table = reductions();
+  const auto r = *std::find_if(table.begin(), table.end(),
+                               [](const Reduction& c) { return c.name == "cheap dual with its rows"; });
   Args a = kaldrkit::lay_out(r.lp, {.mask = r.mask, .bndmode = 1});
   a.run();
   ASSERT_EQ(a.result, 0);
