@@ -32,11 +32,11 @@ bool fits(const PresolveContext& ctx, const std::int32_t* colstart, const std::i
 
 }  // namespace
 
-std::int32_t presolve_recover(PresolveContext& ctx, const std::int32_t* colstart, const std::int32_t* rowind,
-                              const double* colval, const std::int32_t* colstat, const std::int32_t* rowstat,
-                              double* lb, double* ub, double* cost, double* mrhs, const std::int32_t* pretyp,
-                              const std::int32_t* prehis, std::int32_t nhist, const RecoverSolution& solution,
-                              const double* dscal) {
+std::int32_t presolve_recover(const PresolveContext& ctx, const std::int32_t* colstart, const std::int32_t* rowind,
+                                    const double* colval, const std::int32_t* colstat, const std::int32_t* rowstat,
+                                    double* lb, double* ub, double* cost, double* mrhs, const std::int32_t* pretyp,
+                                    const std::int32_t* prehis, std::int32_t nhist, const RecoverSolution& solution,
+                                    const double* dscal) {
   const void* needed[] = {colstart, rowind,      colval,        colstat,      rowstat,
                           lb,       ub,          cost,          mrhs,         pretyp,
                           prehis,   solution.x,  solution.djsc, solution.pi,  solution.basis};

@@ -13,7 +13,7 @@ namespace orbe {
 // n + i of the combined arrays.
 struct RecoverSolution {
   double* x = nullptr;         // [n+m] in: the active columns' values; out: every column's value and every
-                               //   row's activity less its row constant
+                                     //   row's activity less its row constant
   double* djsc = nullptr;      // [n] in: the active columns' reduced costs; out: every column's
   double* pi = nullptr;        // [m] in: the active rows' duals; out: every row's
   std::int32_t* basis = nullptr;  // [n+m] in: 1 basic, 0 nonbasic for the active items; out: the same for all
@@ -36,10 +36,10 @@ struct RecoverSolution {
 // history entries, column starts or row indices out of range; nothing
 // changed), -2 when the scratch memory (m + 2 (n + m) numbers, n + m more with
 // dscal) is refused (nothing changed).
-std::int32_t presolve_recover(PresolveContext& ctx, const std::int32_t* colstart, const std::int32_t* rowind,
-                              const double* colval, const std::int32_t* colstat, const std::int32_t* rowstat,
-                              double* lb, double* ub, double* cost, double* mrhs, const std::int32_t* pretyp,
-                              const std::int32_t* prehis, std::int32_t nhist, const RecoverSolution& solution,
-                              const double* dscal = nullptr);
+std::int32_t presolve_recover(const PresolveContext& ctx, const std::int32_t* colstart, const std::int32_t* rowind,
+                                    const double* colval, const std::int32_t* colstat, const std::int32_t* rowstat,
+                                    double* lb, double* ub, double* cost, double* mrhs, const std::int32_t* pretyp,
+                                    const std::int32_t* prehis, std::int32_t nhist, const RecoverSolution& solution,
+                                    const double* dscal = nullptr);
 
 }  // namespace orbe
