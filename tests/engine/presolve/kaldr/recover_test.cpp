@@ -147,7 +147,18 @@ State reduced_solution(const Args& a, bool scaled) {
   const prepkit::Solve solved = prepkit::solve(r.lp, -1);
   EXPECT_EQ(solved.rc, 0);
   EXPECT_EQ(solved.status, 0);
-  const lpkit::Solution& z = solved.answer;
+  // The engine's own solution of the reduced LP (its values, duals and basis
+  // for all its rows; the report covers the columns only without
+  // preprocessing), a solution of the reduced LP checked independently.
+  const lpkit::Solution z = lpkit::engine_solution();
+  const std::size_t rows = static_cast<std::size_t>(r.lp.m), items = rows + static_cast<std::size_t>(r.lp.n);
+  if (z.pi.size() != rows + 1 || z.key.size() != items + 1) {
+    ADD_FAILURE() << "the engine's solution does not cover the reduced LP";
+    return s;
+  }
+  const lpkit::CheckResult c = lpkit::check(r.lp, z, 1e-9);
+  EXPECT_TRUE(c.ok()) << c.text();
+  EXPECT_NEAR(c.objective, solved.objective, 1e-9 * (1 + std::fabs(solved.objective)));
   for (int k = 1; k <= r.lp.m; ++k) {
     s.pi[r.row[k - 1]] = z.pi[k] * row_factor(r.row[k - 1]);
     s.basis[a.n + r.row[k - 1]] = (z.key[r.lp.n + k] & kKeyBasic) ? 1 : 0;
