@@ -15,6 +15,8 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
+#include "engine/ipp/ippstate.h"
+#include "engine/ipp/rowcopy.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/mip/gaps.h"
@@ -39,10 +41,13 @@ inline double distance(double v) { return std::fabs(std::round(v) - v); }
 inline double unscaled(int j, double x) { return xscflg > 1 ? x / xdscal[j] : x; }
 
 // The matrix values changed: the next LP starts from fresh factors and the
-// dual from a new row copy.
+// dual from a new row copy; the integer side's row-wise copy, which row
+// tests and node bound reduction read against the bounds in the LP's units,
+// is built again from the columns as they now stand.
 inline void matrix_changed() {
   xlufdm = 1;
   xdrwm = 0;
+  if (xirp != nullptr && xrentr != nullptr && xja != nullptr && xar != nullptr) xrwise();
 }
 
 // How the solve ends: through exit Z (the shared scratch cleared) or

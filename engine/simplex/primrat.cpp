@@ -10,7 +10,6 @@
 
 #include "engine/core/blocks.h"
 #include "engine/core/logwr.h"
-#include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
@@ -401,21 +400,19 @@ void xpchz1() {
 // Long-step test of phase 1: follows the piecewise-linear sum of
 // infeasibilities along the ray while it falls.
 void xpchzl() {
+  // Every breakpoint of every listed position is stored (at most two per
+  // position; the store keeps its capacity from call to call). A step chosen
+  // from part of them could carry a basic variable past a bound the scan
+  // never recorded: an infeasible fixed variable then swings from one side
+  // of its value to the other, the sum of infeasibilities never falls, and
+  // phase 1 repeats the same pivots until the iteration limit.
   std::vector<PrimalBreak>& bp = xprun.breaks;
   bp.clear();
-  const std::size_t cap = xmmax > 2 ? static_cast<std::size_t>(xmmax - 2) : 0;
   double s = 0.0;
-  bool full = false;
-  const auto add = [&](int pos, double r) {
-    if (bp.size() >= cap) {
-      full = true;
-      return;
-    }
-    bp.push_back(PrimalBreak{pos, r, static_cast<int>(bp.size())});
-  };
+  const auto add = [&](int pos, double r) { bp.push_back(PrimalBreak{pos, r, static_cast<int>(bp.size())}); };
   // 1.-2. Breakpoints and the initial slope.
   const int count = listed_count();
-  for (int u = 1; u <= count && !full; ++u) {
+  for (int u = 1; u <= count; ++u) {
     const int i = listed_at(u);
     const double y = xy[i];
     if (std::fabs(y) <= xtolpv) continue;

@@ -12,7 +12,6 @@
 #include "engine/core/retcode.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/core/state.h"
-#include "engine/ipp/rowcopy.h"
 #include "engine/mip/dvsch.h"
 #include "engine/mip/ipinit.h"
 #include "engine/mip/lsearch.h"
@@ -108,7 +107,6 @@ int fractional_search() {
   if (rc != 0) return rc;
   xipini(xmbase);
   if (xrtcod != 0) return xrtcod;
-  xrwise();
   xbbphs = 1;
   return 0;
 }

@@ -44,10 +44,9 @@ struct Kept {
 Kept keep();
 
 // The branch-and-cut state on a real relaxation: the fractional MIP of the
-// bound kit prepared with the gap tests off, the integer set-up run, the
-// row-wise copy rebuilt from the matrix the root LP scaled (as the integer
-// driver's rescale leaves it), branch-and-cut phase. Returns xrtcod (-1 when
-// the relaxation is not optimal).
+// bound kit prepared with the gap tests off, the integer set-up run (its
+// root LP scales the matrix, and the row-wise copy with it), branch-and-cut
+// phase. Returns xrtcod (-1 when the relaxation is not optimal).
 int fractional_search();
 
 // The save area the branch-and-cut loop keeps for the scheduler across node

@@ -13,10 +13,12 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/ipp/rowcopy.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/ipinit.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodelp.h"
+#include "engine/presolve/lpprep.h"
 #include "tests/engine/mip/phase_kit.h"
 
 namespace {
@@ -117,6 +119,11 @@ TEST_F(Sets, FractionalTestRunsTheSetTestFirst) {
 }
 
 TEST_F(Sets, PreparationTakesReferenceRowsAndOrdersByRealWeights) {
+  // The set-up prepares the sets before its root LP scales the model: the
+  // reference row's weights are the model's own coefficients.
+  ASSERT_EQ(xscflg, 2);
+  xdscl1();
+  xrwise();
   const int s1 = xsoptr[1], s2 = xsoptr[2];
   ASSERT_EQ(xsoptr[3] - s2, 4);
   // The sets as read: in order already, so the initialisation kept them.
