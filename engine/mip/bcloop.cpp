@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/blocks.h"
 #include "engine/core/clock.h"
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
@@ -148,6 +149,17 @@ enum class Go { step, lp, fetch, end_test, limit_test, finish, end, no_room };
 
 bool diving() { return xdvact > 0; }
 
+// True when the node LP's point lies outside the bounds now in force by
+// more than the feasibility tolerance: bounds changed after the LP was
+// solved. A re-solve puts the point back inside, so this cannot repeat
+// without new changes.
+bool point_outside_bounds() {
+  for (int j = 1; j <= xn; ++j) {
+    if (xx[j] < xlb[j] - xtolx || xx[j] > xub[j] + xtolx) return true;
+  }
+  return false;
+}
+
 // Node step 1 and 2: the node LP, the branching and the children.
 Go solve_and_branch(double* work, DiveSave& save) {
   // 1. The node LP.
@@ -173,9 +185,18 @@ Go solve_and_branch(double* work, DiveSave& save) {
     if (xrtcod != 0) return Go::finish;
   }
   // 2c. The branching. Without a candidate the same LP would be solved again
-  //     without end: the node is closed as a node done instead.
+  //     without end: the node is closed as a node done instead, unless
+  //     steps 2a and 2b changed bounds since the LP was solved (fixings
+  //     forced by strong branching can leave no column free) so that its
+  //     point lies outside them: then the LP no longer answers for the node,
+  //     and it is solved again over its new bounds, which may hold an integer
+  //     solution.
   xbccal.brsel(work);
   if (xrtcod == -1) {
+    if (point_outside_bounds()) {
+      xrtcod = 0;
+      return Go::lp;
+    }
     xrtcod = 7;
     return Go::fetch;
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/blocks.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/placeholder.h"
@@ -27,6 +28,7 @@
 #include "engine/mip/nodes.h"
 #include "engine/pools/manager.h"
 #include "tests/engine/mip/bcloop_kit.h"
+#include "tests/engine/mip/bound_kit.h"
 #include "tests/engine/mip/mip_kit.h"
 #include "tests/engine/mip/phase_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
@@ -116,6 +118,21 @@ TEST_F(BcLoop, RoutesEveryOutcomeOfANodeStep) {
          s.br = {S(-1)};
          s.gn = {S(0), S(10)};
        }, 0, 0, 1, "L0 B-1 G(7)0 L7 G(7)10"},
+      {"fixings forced since the LP and no candidate: the node is solved again", [] { xpcini = 2; },
+       [](bckit::Script& s) {
+         s.lp = {S(0, 0, [] { xnpcun = 1; }), integral()};
+         // Column 1 forced to the side away from its LP value.
+         s.sb = {S(0, 0, [] { boundkit::fix(1, xx[1] > 0.5 ? 0.0 : 1.0); })};
+         s.br = {S(-1)};
+         s.gn = {S(10)};
+       }, 0, 0, 0, "L0 S0 B-1 L8 G(8)10"},
+      {"fixings that keep the LP's point and no candidate: the node is closed", [] { xpcini = 2; },
+       [](bckit::Script& s) {
+         s.lp = {S(0, 0, [] { xnpcun = 1; })};
+         s.sb = {S(0, 0, [] { boundkit::fix(1, xx[1]); })};
+         s.br = {S(-1)};
+         s.gn = {S(10)};
+       }, 0, 0, 0, "L0 S0 B-1 G(7)10"},
       {"a branching that proves the node infeasible fetches", {}, [](bckit::Script& s) {
          s.lp = {S(0)};
          s.br = {S(7)};
