@@ -38,7 +38,20 @@ std::size_t system_limit() {
 // touched, so a block costs what is used of it, however often blocks are
 // taken and given back. (From the heap, a request the allocator serves
 // with memory an earlier block used would be cleared in full.)
+// Under the address checker every block comes from the heap, which it
+// watches for accesses beyond a block's ends.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORBE_ADDRESS_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORBE_ADDRESS_CHECK 1
+#endif
+#endif
+#if defined(ORBE_ADDRESS_CHECK)
+constexpr std::size_t kMapFrom = ~std::size_t{0};
+#else
 constexpr std::size_t kMapFrom = std::size_t{1} << 20;
+#endif
 
 // In front of every large block: how it was taken, and the mapping's length.
 struct alignas(16) LargeHeader {

@@ -149,6 +149,21 @@ int resident_pages(const char* p, std::size_t bytes) {
   return c;
 }
 
+// Under the address checker large blocks come from the heap, whose reused
+// pages are in memory.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORBE_ADDRESS_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORBE_ADDRESS_CHECK 1
+#endif
+#endif
+#if defined(ORBE_ADDRESS_CHECK)
+constexpr bool kBlocksMapped = false;
+#else
+constexpr bool kBlocksMapped = true;
+#endif
+
 TEST_F(RuntimeServices, LargeBlocksCommitOnlyTheirTouchedPagesAndClearAsTheyAreUsed) {
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const std::size_t bytes = 256 * page;
@@ -157,7 +172,9 @@ TEST_F(RuntimeServices, LargeBlocksCommitOnlyTheirTouchedPagesAndClearAsTheyAreU
   for (int round = 0; round < 3; ++round) {
     auto* b = static_cast<char*>(rt::large_alloc(bytes));
     ASSERT_NE(b, nullptr);
-    EXPECT_LE(resident_pages(b, bytes), 2) << "round " << round;
+    if (kBlocksMapped) {
+      EXPECT_LE(resident_pages(b, bytes), 2) << "round " << round;
+    }
     for (std::size_t k = 0; k < bytes; k += page / 2) ASSERT_EQ(b[k], 0);
     std::memset(b, 0x5a, bytes);
     rt::large_free(b);
