@@ -4,8 +4,8 @@
 # optima.tsv), side by side with Debian's clp (package coinor-clp) when it is
 # on the PATH, run without presolve with the same simplex.
 #
-#   bench/netlib_bench.sh [-b BUILD_DIR] [-d DATA_DIR] [-s SETS] [-e dual|primal]
-#                         [-t SECONDS] [-p] [instance ...]
+#   bench/netlib_bench.sh [-b BUILD_DIR] [-r REF_BUILD_DIR] [-d DATA_DIR] [-s SETS]
+#                         [-e dual|primal] [-t SECONDS] [-p] [instance ...]
 #
 # BUILD_DIR defaults to ./build, DATA_DIR to ../shared/data beside the source
 # tree, SETS to "netlib miplib3", the simplex to dual (orbe's engine type 2,
@@ -25,28 +25,37 @@
 # variable and its weights) and the pivot row with the ratio tests ("row%")
 # are printed as well.
 #
+# With -r a second orbe (REF_BUILD_DIR/bin/orbe, the program before a
+# change) runs each instance as well, right after the first, and its wall
+# and LP times ("ref[s]", "reflp[s]") and the ratio of the two programs'
+# wall times ("vs ref") are printed, so that before and after are measured
+# in one run against the same clp runs.
+#
 # Each set closes with the geometric mean of the time ratios with a shift of
 # 0.1 s, (orbe + 0.1) / (clp + 0.1), the ratio of the total times, and the
-# share of factorizations for accuracy. Runs in a temporary folder; exits 0
+# share of factorizations for accuracy (with -r the same for the reference
+# program and orbe against it). Runs in a temporary folder; exits 0
 # unless the program or a table is missing.
 set -euo pipefail
 
 src="$(cd "$(dirname "$0")/.." && pwd)"
 build="$src/build"
+ref=""
 data="$src/../shared/data"
 sets="netlib miplib3"
 engine=dual
 limit=60
 profile=0
-while getopts "b:d:s:e:t:p" opt; do
+while getopts "b:r:d:s:e:t:p" opt; do
   case "$opt" in
     b) build="$OPTARG" ;;
+    r) ref="$OPTARG" ;;
     d) data="$OPTARG" ;;
     s) sets="$OPTARG" ;;
     e) engine="$OPTARG" ;;
     t) limit="$OPTARG" ;;
     p) profile=1 ;;
-    *) echo "usage: $0 [-b BUILD_DIR] [-d DATA_DIR] [-s SETS] [-e dual|primal] [-t SECONDS] [-p] [instance ...]" >&2
+    *) echo "usage: $0 [-b BUILD_DIR] [-r REF_BUILD_DIR] [-d DATA_DIR] [-s SETS] [-e dual|primal] [-t SECONDS] [-p] [instance ...]" >&2
        exit 2 ;;
   esac
 done
@@ -55,6 +64,11 @@ shift $((OPTIND - 1))
 build="$(cd "$build" 2>/dev/null && pwd || echo "$build")"
 orbe="$build/bin/orbe"
 [ -x "$orbe" ] || { echo "no program $orbe: build first" >&2; exit 1; }
+reforbe=""
+if [ -n "$ref" ]; then
+  reforbe="$(cd "$ref" 2>/dev/null && pwd || echo "$ref")/bin/orbe"
+  [ -x "$reforbe" ] || { echo "no program $reforbe" >&2; exit 1; }
+fi
 data="$(cd "$data" && pwd)"
 case "$engine" in
   dual) lptyp=2; clpalg=-dualsimplex ;;
@@ -134,6 +148,7 @@ shares() {
 
 header() {
   printf "%-10s %8s %7s %4s %4s %4s" instance "orbe[s]" iters fac acc spc
+  [ -n "$reforbe" ] && printf " %8s %8s %6s" "ref[s]" "reflp[s]" "vs ref"
   [ "$have_clp" -eq 1 ] && printf " %8s %7s %6s %7s %7s %6s %9s" "clp[s]" iters ratio "lp[s]" "clplp[s]" "lp rt" "vs clp"
   printf " %9s" "vs table"
   [ "$profile" -eq 1 ] && printf " %5s %5s %5s %5s %5s" fac% upd% sol% prc% row%
@@ -159,17 +174,21 @@ for set in $sets; do
     [ -f "$model" ] || { printf "%-10s %8s\n" "$name" "no file"; continue; }
     dir="$work/$set-$name"
     mkdir -p "$dir"
-    cat >"$dir/xorbe.pro" <<EOF
+    # The profile of a run whose files lie in folder $1.
+    profile_in() {
+      cat >"$1/xorbe.pro" <<EOF
 xfnmps = '$model'
 xlppre = -1
 xlpmip = 0
 xlptyp = $lptyp
 xmxtlp = $minutes
-xfnsta = '$dir/run.sta'
-xfnmsg = '$dir/run.msg'
-xfnlps = '$dir/run.lps'
-xfnlog = '$dir/run.log'
+xfnsta = '$1/run.sta'
+xfnmsg = '$1/run.msg'
+xfnlps = '$1/run.lps'
+xfnlog = '$1/run.log'
 EOF
+    }
+    profile_in "$dir"
     t0="$(now)"
     set +e
     (cd "$dir" && "$orbe" >"$dir/out" 2>"$dir/err")
@@ -185,6 +204,17 @@ EOF
     value="$(awk '/- LP solved - optimal value/ { v = $NF } END { if (v != "") print v }' "$dir/out")"
     [ "$rc" -eq 0 ] && [ -n "$value" ] || value=""
     printf "%-10s %8s %7s %4s %4s %4s" "$name" "$secs" "${iters:--}" "${nfac:--}" "${nacc:--}" "${nspc:--}"
+    rsecs=0 rlpsecs=0
+    if [ -n "$reforbe" ]; then
+      mkdir -p "$dir/ref"
+      profile_in "$dir/ref"
+      r0="$(now)"
+      (cd "$dir/ref" && "$reforbe" >"$dir/ref/out" 2>"$dir/ref/err") || true
+      r1="$(now)"
+      rsecs="$(elapsed "$r0" "$r1")"
+      rlpsecs="$(stat_value "$dir/ref/run.sta" "total cp-time \\(sec\\)")"
+      printf " %8s %8s %6s" "$rsecs" "${rlpsecs:--}" "$(awk -v a="$secs" -v b="$rsecs" 'BEGIN { printf "%.2f", (a + 0.1) / (b + 0.1) }')"
+    fi
     csecs=0 clpsecs=0
     if [ "$have_clp" -eq 1 ]; then
       c0="$(now)"
@@ -213,12 +243,14 @@ EOF
       rm -f "$dir/perf.data"
     fi
     printf "\n"
-    echo "$secs $csecs ${nfac:-0} ${nacc:-0} ${nspc:-0} ${lpsecs:-0} ${clpsecs:-0}" >>"$rows"
+    echo "$secs $csecs ${nfac:-0} ${nacc:-0} ${nspc:-0} ${lpsecs:-0} ${clpsecs:-0} $rsecs ${rlpsecs:-0}" >>"$rows"
   done < <(tail -n +2 "$table")
   if [ -s "$rows" ]; then
-    awk -v clp="$have_clp" '
+    awk -v clp="$have_clp" -v ref="${reforbe:+1}" '
       { n++; fac += $3; acc += $4; spc += $5; to += $1; tc += $2; s += log(($1 + 0.1) / ($2 + 0.1))
-        lo += $6; lc += $7; sl += log(($6 + 0.1) / ($7 + 0.1)) }
+        lo += $6; lc += $7; sl += log(($6 + 0.1) / ($7 + 0.1))
+        tr += $8; lr += $9; sr += log(($8 + 0.1) / ($2 + 0.1)); srl += log(($9 + 0.1) / ($7 + 0.1))
+        so += log(($1 + 0.1) / ($8 + 0.1)) }
       END {
         printf "-- %d instances: orbe %.2f s in all, %d factorizations, %d for accuracy (%.1f %%), %d for space\n",
                n, to, fac, acc, (fac > 0 ? 100 * acc / fac : 0), spc
@@ -228,6 +260,15 @@ EOF
         if (clp == 1)
           printf "-- solve times alone (orbe LP cp-time, clp solve time): geometric mean %.2f, total %.2f (%.2f s against %.2f s)\n",
                  exp(sl / n), (lc > 0 ? lo / lc : 0), lo, lc
+        if (ref == 1) {
+          printf "-- orbe/ref: geometric mean (0.1 s shift) %.2f, total %.2f (ref %.2f s in all)\n",
+                 exp(so / n), (tr > 0 ? to / tr : 0), tr
+          if (clp == 1) {
+            printf "-- ref/clp: geometric mean (0.1 s shift) %.2f, total %.2f\n", exp(sr / n), (tc > 0 ? tr / tc : 0)
+            printf "-- ref solve times alone against clp: geometric mean %.2f, total %.2f (%.2f s)\n",
+                   exp(srl / n), (lc > 0 ? lr / lc : 0), lr
+          }
+        }
       }' "$rows"
   fi
 done

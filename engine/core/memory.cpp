@@ -383,17 +383,20 @@ void xrsmod() {
   } else {
     xmdflg = 0;
   }
-  std::fill(xia + 1, xia + 1 + std::max(xnzmax, 0), 0);
-  std::fill(xmrhs + 1, xmrhs + 1 + std::max(xmmax, 0), 0.0);
-  for (int j = 1; j <= xjmax; ++j) {
-    xcost[j] = 0.0;
-    xlb[j] = 0.0;
-    xx[j] = 0.0;
-    xlpsol[j] = 0.0;
-    xub[j] = xinf;
-    xstat[j] = 0;
-    xkey[j] = 0;
-  }
+  // The arrays are sized for the largest model the block takes: the parts
+  // no earlier model touched read as zero already and stay untouched.
+  const auto zero = [](auto* a, int n) {
+    if (n > 0) rt::large_zero(a + 1, static_cast<std::size_t>(n) * sizeof(*a));
+  };
+  zero(xia, xnzmax);
+  zero(xmrhs, xmmax);
+  zero(xcost, xjmax);
+  zero(xlb, xjmax);
+  zero(xx, xjmax);
+  zero(xlpsol, xjmax);
+  zero(xstat, xjmax);
+  zero(xkey, xjmax);
+  for (int j = 1; j <= xjmax; ++j) xub[j] = xinf;
   xpbndh = 0;
   if (xstorn > 0) {
     xrcptr[1] = 1;

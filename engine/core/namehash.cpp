@@ -5,6 +5,7 @@
 
 #include "engine/core/blocks.h"
 #include "engine/core/memview.h"
+#include "platform/runtime/alloc.h"
 
 namespace orbe {
 
@@ -15,11 +16,15 @@ void xhstab() {
 
 // Clears both name-hash tables.
 void xclhsh() {
-  // 1. Empty slots hold 0 in both words.
+  // 1. Empty slots hold 0 in both words. The tables are sized by the LU
+  //    file's room, far beyond the names of most models: the pages of a
+  //    table that were never touched are left as they are (they read as
+  //    zero), so a clear costs what earlier names and factors used of it.
   const int l = std::max(xlenlu, 0);
   xhstab();
-  if (xrhtab) std::fill(xrhtab + 1, xrhtab + 1 + 2 * static_cast<long long>(l), 0);
-  if (xchtab) std::fill(xchtab + 1, xchtab + 1 + 2 * static_cast<long long>(l), 0);
+  const std::size_t bytes = 2 * static_cast<std::size_t>(l) * sizeof(std::int32_t);
+  if (xrhtab) rt::large_zero(xrhtab + 1, bytes);
+  if (xchtab) rt::large_zero(xchtab + 1, bytes);
   // 2. Home slots 1..modulus; overflow slots are handed out downwards from l.
   xrhmod = 4 * (l / 4) - 1;
   xchmod = xrhmod;

@@ -12,6 +12,7 @@
 #include "engine/core/namehash.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "platform/runtime/alloc.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 
@@ -266,7 +267,7 @@ void xrsnam() {
   // A fresh block holds whatever the allocator left: no variable has a name yet.
   auto clear = [](std::int32_t* a, int block) {
     const WorkBlock& b = xblktb[block];
-    if (a != nullptr && b.len > 0) std::memset(a + 1, 0, static_cast<std::size_t>(b.len) * sizeof(double));
+    if (a != nullptr && b.len > 0) rt::large_zero(a + 1, static_cast<std::size_t>(b.len) * sizeof(double));
   };
   clear(xrcptr, 8);
   clear(xrclen, 9);

@@ -22,6 +22,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
+#include "engine/io/numfield.h"
 #include "engine/io/stats.h"
 #include "engine/mip/mipstate.h"
 #include "engine/presolve/lpprep.h"
@@ -98,8 +99,14 @@ bool narrow_fits(double v) {
   return (v > 1e-5 && v <= 999999.99999) || (v >= -99999.99999 && v < -1e-5) || std::fabs(v) < 1e-13;
 }
 
-// A 15-column value: F15.5 when it fits, else E15.5.
-std::string num15(double v) { return narrow_fits(v) ? rt::edit_f(v, 15, 5) : rt::edit_e(v, 15, 5); }
+// A 15-column value into out[0..14]: F15.5 when it fits, else E15.5.
+void num15(char* out, double v) {
+  if (narrow_fits(v)) {
+    numfld::put_f(out, v, 15, 5);
+  } else {
+    numfld::put_e(out, v, 15, 5);
+  }
+}
 
 // Name of variable j (a logical: that of its row), empty when the model
 // carries no names.
@@ -117,11 +124,6 @@ std::string_view name_of(int j) {
   return std::string_view(xrcnam + start[k], static_cast<std::size_t>(length[k]));
 }
 
-std::string name8(int j) {
-  std::string s(name_of(j).substr(0, 8));
-  s.resize(8, ' ');
-  return s;
-}
 
 // Objective of the current point in the user's sense: the constant and the
 // costs times the values as the LP holds them (both scaled alike).
@@ -173,25 +175,50 @@ bool section_header(const char* title, const char* what, const char* third, cons
   return put(h);
 }
 
-// One line of the full report (columns 1-103).
-std::string report_line(int j, std::string_view name8text, const char* st, double activity, double third,
-                        double lower, double upper, double last) {
-  std::string s = " ";
-  s += rt::edit_i(j, 8);
-  s += "  ";
-  s += name8text;
-  s += "  ";
-  s += st;
-  s += ' ';
-  s += num15(activity);
-  s += ' ';
-  s += num15(third);
-  s += (lower <= -xinf) ? "            none" : " " + num15(lower);
-  s += (upper >= xinf) ? "            none" : " " + num15(upper);
-  s += ' ';
-  s += num15(last);
-  return s;
-}
+// One line of the full report (columns 1-103) of variable j, built in the
+// caller's buffer: number, the first 8 characters of the name, the status
+// text (2 characters) and five 15-column values, an infinite limit as
+// "none".
+class ReportLine {
+ public:
+  std::string_view build(int j, const char* st, double activity, double third, double lower, double upper,
+                         double last) {
+    char* p = c_;
+    *p++ = ' ';
+    numfld::put_i(p, j, 8);
+    p += 8;
+    p = blanks(p, 2);
+    const std::string_view name = name_of(j).substr(0, 8);
+    std::memcpy(p, name.data(), name.size());
+    p = blanks(p + name.size(), 10 - name.size());
+    const std::size_t n = std::min<std::size_t>(std::strlen(st), kStatusRoom);
+    std::memcpy(p, st, n);
+    p = blanks(p + n, 1);
+    p = value(p, activity);
+    p = value(blanks(p, 1), third);
+    p = limit(p, lower, lower <= -xinf);
+    p = limit(p, upper, upper >= xinf);
+    p = value(blanks(p, 1), last);
+    return std::string_view(c_, static_cast<std::size_t>(p - c_));
+  }
+
+ private:
+  static constexpr std::size_t kStatusRoom = 8;
+  static char* blanks(char* p, std::size_t n) {
+    std::memset(p, ' ', n);
+    return p + n;
+  }
+  static char* value(char* p, double v) {
+    num15(p, v);
+    return p + 15;
+  }
+  static char* limit(char* p, double v, bool infinite) {
+    if (!infinite) return value(blanks(p, 1), v);
+    std::memcpy(p, "            none", 16);
+    return p + 16;
+  }
+  char c_[128];
+};
 
 // Text of a full-report line when the activity lies outside its limits.
 const char* violation_text(double activity, double lower, double upper, const char* st) {
@@ -222,6 +249,7 @@ void xwsrow() {
     if (!section_header("section 1 - rows", "...row..", "slack activity", ".dual activity")) return;
     const double* v = values();
     const double* dv = duals();
+    ReportLine line;
     for (int i = 1; i <= xmorig; ++i) {
       const int j = xn + i;
       const double act = v[j];
@@ -254,7 +282,7 @@ void xwsrow() {
         if (d == 5 && std::strcmp(st, "EQ") == 0) st = "SB";
       }
       st = violation_text(act, lower, upper, st);
-      if (!put(report_line(j, name8(j), st, act, slack, lower, upper, dv[j]))) return;
+      if (!put(line.build(j, st, act, slack, lower, upper, dv[j]))) return;
     }
   }
   xrtcod = 0;
@@ -266,6 +294,7 @@ void xwscol() {
   const double* v = values();
   const double* dv = duals();
   const bool ip = integer_phase();
+  ReportLine line;
   for (int j = 1; j <= xn; ++j) {
     const double act = v[j];
     double red = dv[j];
@@ -308,7 +337,7 @@ void xwscol() {
     }
     st = violation_text(act, lower, upper, st);
     if (ip && (std::strcmp(st, "SC") == 0 || std::strcmp(st, "SI") == 0)) lower = xsowsc[j];
-    if (!put(report_line(j, name8(j), st, act, cost, lower, upper, red))) return;
+    if (!put(line.build(j, st, act, cost, lower, upper, red))) return;
   }
   xrtcod = 0;
 }
@@ -337,10 +366,15 @@ void xwrips() {
   if (!select_and_open() || !write_header()) return;
   const double* v = values();
   // Name from column 1, value in columns 48-67 (after a longer name).
-  auto line = [](int j, double val) {
-    std::string s(name_of(j));
-    s.resize(std::max<std::size_t>(s.size() + 1, 47), ' ');
-    return s.append(rt::edit_f(val, 20, 6));
+  std::string text;
+  auto line = [&text](int j, double val) {
+    const std::string_view name = name_of(j);
+    text.assign(name);
+    text.resize(std::max<std::size_t>(name.size() + 1, 47), ' ');
+    const std::size_t at = text.size();
+    text.resize(at + 20);
+    numfld::put_f(&text[at], val, 20, 6);
+    return std::string_view(text);
   };
   // 2. Rows, at xoutsl 5 (nonzero values) and 6 (all).
   if (xoutsl >= 5) {

@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/core/blocks.h"
@@ -22,6 +24,24 @@ constexpr int kScan = 16;
 
 // Rows of a window being spread, in order (scratch of move_after).
 std::vector<std::int32_t> g_window;
+
+// Changes of the order not yet made in xorddn, in the order they were made
+// (xordds of them): row r went from step p to just behind the row at step q
+// (q = 0: to the front), or (r = 0) the rows at steps p and q changed
+// places. The steps are those of the order before the change.
+struct Change {
+  int r, p, q;
+};
+constexpr int kChanges = 4;
+Change g_changes[kChanges];
+
+// Records a change, or gives up recording when the list is full: the
+// array is then refilled from the slots at its next use.
+inline bool recording() {
+  if (xordds >= 0 && xordds < kChanges) return true;
+  xordds = -1;
+  return false;
+}
 
 inline int words() { return xordln >> 6; }
 
@@ -114,6 +134,29 @@ void spread(int r, int a, int base) {
 
 }  // namespace
 
+void lu::dense_refresh() {
+  std::int32_t* const d = xorddn.data();
+  if (xordds < 0) {
+    int k = 0;
+    walk_up(1, xordln, [&](int i) { d[++k] = i; });
+    ++xordrf;
+  } else {
+    for (int u = 0; u < xordds; ++u) {
+      const Change& c = g_changes[u];
+      if (c.r == 0) {
+        std::swap(d[c.p], d[c.q]);
+      } else if (c.q > c.p) {
+        std::memmove(d + c.p, d + c.p + 1, static_cast<std::size_t>(c.q - c.p) * sizeof *d);
+        d[c.q] = c.r;
+      } else {
+        std::memmove(d + c.q + 2, d + c.q + 1, static_cast<std::size_t>(c.p - c.q - 1) * sizeof *d);
+        d[c.q + 1] = c.r;
+      }
+    }
+  }
+  xordds = 0;
+}
+
 void lu::order_build() {
   const int m = xm > 0 ? xm : 0;
   int n = 64;
@@ -133,6 +176,10 @@ void lu::order_build() {
     xordbt[static_cast<std::size_t>((s - 1) >> 6)] |= std::uint64_t{1} << ((s - 1) & 63);
     ++ft[((s - 1) >> 6) + 1];
   }
+  xorddn.assign(static_cast<std::size_t>(m) + 1, 0);
+  if (m > 0) std::memcpy(xorddn.data() + 1, xpivro + 1, static_cast<std::size_t>(m) * sizeof(std::int32_t));
+  xordds = 0;
+  xordrf = 0;
   // The Fenwick tree from the counts per word in one pass.
   const int w = n >> 6;
   for (int i = 1; i <= w; ++i) {
@@ -148,7 +195,9 @@ void lu::order_free() {
   std::vector<std::uint64_t>().swap(xordbt);
   std::vector<std::int32_t>().swap(xordft);
   std::vector<std::int32_t>().swap(g_window);
+  std::vector<std::int32_t>().swap(xorddn);
   xordln = 0;
+  xordds = 0;
 }
 
 int lu::step_of(int i) { return rows_upto(slot(i)); }
@@ -159,6 +208,7 @@ int lu::row_at(int k) {
 }
 
 void lu::move_after(int r, int a) {
+  if (recording()) g_changes[xordds++] = Change{r, step_of(r), a == 0 ? 0 : step_of(a)};
   // 1. Row r leaves its slot.
   vacate(slot(r));
   // 2. A free slot behind a: the middle of the free run there (looked at up
@@ -177,6 +227,7 @@ void lu::move_after(int r, int a) {
 
 void lu::swap_rows(int a, int b) {
   const int sa = slot(a), sb = slot(b);
+  if (recording()) g_changes[xordds++] = Change{0, rows_upto(sa), rows_upto(sb)};
   xordrw[static_cast<std::size_t>(sa)] = b;
   xordrw[static_cast<std::size_t>(sb)] = a;
   xordsl[static_cast<std::size_t>(a)] = sb;

@@ -24,8 +24,16 @@
 //
 // After every successful factorization the order is rebuilt from xpivro
 // (lu::order_build); from then on the update changes the order structure
-// alone, and xpivro/xpivco keep the order of the last factorization. The
-// solves walk the order structure.
+// alone, and xpivro/xpivco keep the order of the last factorization.
+//
+// The dense solves walk every step; for them the order is also kept as a
+// plain array of rows by step (xorddn), brought up to date only when a dense
+// walk asks for it (lu::dense_order): a move records its row and the steps
+// it leaves and goes to (two counts of the tree), and the next dense walk
+// replays the few recorded moves by shifting the array, or refills it from
+// the slots when more were made. Its cost is that of one pass over the rows
+// at most, taken by a walk over all of them, so the update keeps its cost
+// and the hypersparse solves never pay for it.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +48,9 @@ inline std::vector<std::uint64_t> xordbt; // slots in use, a bit each: slot s is
 inline std::vector<std::int32_t> xordft;  // Fenwick tree over the words of xordbt (1..xordln / 64): rows in the words it covers
 inline int xordln = 0;                    // slots of the order (a power of two >= 64 and >= 2 (xm + 1); 0: no order built)
 inline int xordrb = 0;                    // windows spread out again since the last build (a count)
+inline std::vector<std::int32_t> xorddn;  // row of each step 1..xm of the order, without free slots (current when xordds is 0)
+inline int xordds = 0;                    // state of xorddn: 0 current, 1..4 moves recorded to replay, -1 to be refilled from the slots
+inline int xordrf = 0;                    // refills of xorddn from the slots since the last build (a count)
 
 namespace lu {
 
@@ -120,6 +131,15 @@ inline void walk_down(int from, int to, F&& f) {
 void move_after(int r, int a);
 // Row a and row b change places in the order.
 void swap_rows(int a, int b);
+
+// Brings xorddn up to the current order.
+void dense_refresh();
+// The rows of the current order by step: element k (1..xm) is the row at
+// step k.
+inline const std::int32_t* dense_order() {
+  if (xordds != 0) dense_refresh();
+  return xorddn.data();
+}
 
 }  // namespace lu
 }  // namespace orbe

@@ -32,12 +32,15 @@ constexpr double kSkipPi = 1e-20;  // skip tolerance of xbtrpi
 
 inline double absv(double v) { return std::fabs(v); }
 
-// The solves walk the pivot order of engine/lu/luorder.h: its slots in
-// order, free slots skipped. The slot where a walk from step k on starts:
-inline int from_step(int k) { return k <= 1 ? 1 : lu::step_slot(k); }
+// The dense passes walk the pivot order of engine/lu/luorder.h by step,
+// through its array of rows by step; the hypersparse ones compare rows by
+// their slots.
 
-// Slot of the last step of the logical block (0 without logicals).
-inline int logical_end() { return xnlgbs < 1 ? 0 : lu::step_slot(std::min(xnlgbs, xm)); }
+// Last step of the logical block (0 without logicals).
+inline int logical_end() { return xnlgbs < 1 ? 0 : std::min(xnlgbs, xm); }
+
+// Step of row i, 0 for i = 0.
+inline int step_or_0(int i) { return i == 0 ? 0 : lu::step_of(i); }
 
 // ---- U by rows (backward) ----
 
@@ -53,17 +56,20 @@ inline double u_row_step(double* in, double* out, int i, double v) {
   return v;
 }
 
-// Dense pass over the order from slot `from` on; a row at or below tol keeps
+// Dense pass over the order from step `from` on; a row at or below tol keeps
 // its value in `in` and gives nothing to `out`. Every divided row is listed
 // when a list is given.
 void u_rows_dense(double* in, double* out, int from, double tol, const SpVec* list) {
-  lu::walk_up(from, xordln, [&](int i) {
+  const std::int32_t* const ord = lu::dense_order();
+  const int m = xm;
+  for (int k = std::max(from, 1); k <= m; ++k) {
+    const int i = ord[k];
     const double v = in[i];
     if (absv(v) > tol) {
       u_row_step(in, out, i, v);
       if (list != nullptr) list->add(i);
     }
-  });
+  }
 }
 
 // Hypersparse pass over the row file on the listed vector x: the list is
@@ -266,20 +272,23 @@ inline void u_col_step(double* y, int i) {
   for (int q = s + 1; q < e; ++q) y[row[q]] -= val[q] * v;
 }
 
-// Dense pass of the forward kernels over the order from slot `from` down to
-// the slot after `stop` (the end of the logical block): a row above tol is
+// Dense pass of the forward kernels over the order from step `from` down to
+// the step after `stop` (the end of the logical block): a row above tol is
 // solved (and listed in `res` when given), any other set to 0. Returns the
 // number listed.
 int u_cols_dense_steps(double* y, int from, int stop, double tol, std::int32_t* res) {
   int nf = 0;
-  lu::walk_down(from, stop + 1, [&](int i) {
+  if (from <= stop) return nf;
+  const std::int32_t* const ord = lu::dense_order();
+  for (int k = std::min(from, xm); k > stop; --k) {
+    const int i = ord[k];
     if (absv(y[i]) > tol) {
       u_col_step(y, i);
       if (res != nullptr) res[++nf] = i;
     } else {
       y[i] = 0.0;
     }
-  });
+  }
   return nf;
 }
 
@@ -294,16 +303,19 @@ int search_cols(const std::int32_t* roots, int n, const double* y, double tol) {
   return nl;
 }
 
-// The logical steps of the forward kernels from slot `from` down: no
+// The logical steps of the forward kernels from step `from` down: no
 // arithmetic, a row above tol is listed in `res`, any other set to 0.
 int logical_steps(double* y, int from, double tol, std::int32_t* res, int nf) {
-  lu::walk_down(from, 1, [&](int i) {
+  if (from < 1) return nf;
+  const std::int32_t* const ord = lu::dense_order();
+  for (int k = from; k >= 1; --k) {
+    const int i = ord[k];
     if (absv(y[i]) > tol) {
       if (res != nullptr) res[++nf] = i;
     } else {
       y[i] = 0.0;
     }
-  });
+  }
   return nf;
 }
 
@@ -352,7 +364,7 @@ void load_entering() {
 
 namespace {
 
-// B' y = in from slot `from` of the order on (btran_dense).
+// B' y = in from step `from` of the order on (btran_dense).
 void btran_dense_from(double* in, double* out, int from, double tol_u, double tol_update, double tol_l) {
   if (out != in)
     for (int i = 1; i <= xm; ++i) out[i] = 0.0;
@@ -360,11 +372,13 @@ void btran_dense_from(double* in, double* out, int from, double tol_u, double to
   etas_backward(out, tol_update, tol_l, nullptr);
 }
 
-// B' y = x for a listed x from slot `from` of the order on (btran_listed).
-void btran_listed_from(const SpVec& x, int n, int from, double calls) {
+// B' y = x for a listed x from step `from` of the order on (btran_listed);
+// `from` is asked for only by a dense pass.
+template <class From>
+void btran_listed_from(const SpVec& x, int n, From from, double calls) {
   if (n > 0) {
     if (lu::runs_dense(1, calls, n, xm)) {
-      u_rows_dense(x.v, x.v, from, xtolsv, &x);
+      u_rows_dense(x.v, x.v, from(), xtolsv, &x);
     } else {
       u_rows_hyper(x, xtolzr);
     }
@@ -389,11 +403,11 @@ void listed_slots(const SpVec& x, int& n, int& from) {
 }  // namespace
 
 void lu::btran_dense(double* in, double* out, int first, double tol_u, double tol_update, double tol_l) {
-  btran_dense_from(in, out, from_step(first), tol_u, tol_update, tol_l);
+  btran_dense_from(in, out, first, tol_u, tol_update, tol_l);
 }
 
 void lu::btran_listed(const SpVec& x, int n, int first, double calls) {
-  btran_listed_from(x, n, first > xm ? xordln + 1 : from_step(first), calls);
+  btran_listed_from(x, n, [first] { return first; }, calls);
 }
 
 void lu::listed_extent(const SpVec& x, int& n, int& first) {
@@ -460,9 +474,11 @@ int lu::ftran_hyper(const Ftran& f, double calls, bool dense_unlisted) {
   // 5. U stage by columns.
   const int n = *x.cnt;
   int nf = 0;
+  int ktop = -1;
   if (lu::runs_dense(2, calls, n, xm)) {
     const int lend = logical_end();
-    nf = u_cols_dense_steps(y, lu::slot(top), lend, xtolzr, f.res);
+    ktop = step_or_0(top);
+    nf = u_cols_dense_steps(y, ktop, lend, xtolzr, f.res);
     nf = logical_steps(y, lend, xtolzr, f.res, nf);
   } else {
     const int nl = search_cols(x.idx, n, y, xtolzr);
@@ -480,17 +496,16 @@ int lu::ftran_hyper(const Ftran& f, double calls, bool dense_unlisted) {
   // 6. Growth; a dense result may carry no list.
   lu::add_growth(2, nf, n);
   *f.nres = (dense_unlisted && nf > 0.3 * xm) ? 0 : nf;
-  return top == 0 ? 0 : lu::step_of(top);
+  return ktop >= 0 ? ktop : step_or_0(top);
 }
 
 int lu::ftran_dense(const Ftran& f) {
   const SpVec& x = f.y;
   if (xnleta > 0) l_forward_dense(x.v, xtolzr, &x);
   update_forward_set(x.v, xtolzr, false, &x);
-  const int top = copy_spike(f);
-  const int lend = logical_end();
-  if (lu::slot(top) > lend) u_cols_dense_steps(x.v, lu::slot(top), lend, xtolzr, nullptr);
-  return top == 0 ? 0 : lu::step_of(top);
+  const int ktop = step_or_0(copy_spike(f));
+  u_cols_dense_steps(x.v, ktop, logical_end(), xtolzr, nullptr);
+  return ktop;
 }
 
 void lu::list_result(const Ftran& f) {
@@ -511,12 +526,14 @@ void lu::ftran_listed(const SpVec& x, double calls) {
   for (int u = 1; u <= n; ++u) x.mark[x.idx[u]] = 0;
   if (lu::runs_dense(3, calls, n, xm)) {
     *x.cnt = 0;
-    lu::walk_down(xordln, 1, [&](int i) {
+    const std::int32_t* const ord = lu::dense_order();
+    for (int k = xm; k >= 1; --k) {
+      const int i = ord[k];
       if (absv(x.v[i]) > xtolzr) {
         u_col_step(x.v, i);
         x.add(i);
       }
-    });
+    }
   } else {
     const int nl = search_cols(x.idx, n, x.v, xtolzr);
     *x.cnt = 0;
@@ -541,19 +558,21 @@ void lu::ftran_rows(double* rhs, double* out) {
   // 2. Clear the result.
   for (int i = 1; i <= xm; ++i) out[i] = 0.0;
   // 3. U by rows.
-  lu::walk_down(xordln, 1, [&](int i) {
+  const std::int32_t* const ord = lu::dense_order();
+  for (int k = xm; k >= 1; --k) {
+    const int i = ord[k];
     const int d = xrstrt[i], e = d + xnentr[i];
     double v = rhs[i];
     for (int q = d + 1; q < e; ++q) v -= xluval[q] * out[xcoli[q]];
     if (absv(v) > xtolzr) out[xcoli[d]] = v / xluval[d];
-  });
+  }
 }
 
 void lu::ftran_inplace(double* y) {
   l_forward_dense(y, xtolzr, nullptr);
   update_forward_set(y, xtolzr, true, nullptr);
   const int lend = logical_end();
-  u_cols_dense_steps(y, xordln, lend, xtolzr, nullptr);
+  u_cols_dense_steps(y, xm, lend, xtolzr, nullptr);
   logical_steps(y, lend, xtolzr, nullptr, 0);
 }
 
@@ -564,13 +583,15 @@ void xbtrpi() { lu::btran_dense(xpi, xpi, 1, kSkipPi, kSkipPi, kSkipPi); }
 
 // Row ir of the inverse in place on xpi2 (the caller placed the unit vector):
 // U from the step of row ir on.
-void xbtrrw() { btran_dense_from(xpi2, xpi2, lu::slot(ir), xtolsv, xtolsv, xtolzr); }
+void xbtrrw() { btran_dense_from(xpi2, xpi2, lu::step_of(ir), xtolsv, xtolsv, xtolzr); }
 
 // B' xpi = xy2: eliminates in xy2, results into the cleared xpi.
 void xbtrp2() { lu::btran_dense(xy2, xpi, 1, xtolzr, xtolzr, xtolzr); }
 
 // Row ir of the inverse in place on the listed unit vector in xpi3.
-void xbtrhs() { btran_listed_from(lu::pi3_vec(), xnentr[ir], lu::slot(ir), lu::iterations_since_factor()); }
+void xbtrhs() {
+  btran_listed_from(lu::pi3_vec(), xnentr[ir], [] { return lu::step_of(ir); }, lu::iterations_since_factor());
+}
 
 void lu::unit_row() {
   xpi3[ir] = 1.0;
@@ -585,7 +606,8 @@ void xlursv() {
   const SpVec x = lu::pi3_vec();
   int n = 0, from = 0;
   listed_slots(x, n, from);
-  btran_listed_from(x, n, from, lu::iterations_since_factor());
+  btran_listed_from(x, n, [from] { return from > xordln ? xm + 1 : lu::step_of(lu::slot_row(from)); },
+                    lu::iterations_since_factor());
 }
 
 // Copy of xbtrhs that turns the hypersparse forms off for good first.

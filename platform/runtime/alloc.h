@@ -8,9 +8,15 @@ namespace rt {
 
 // Returns nullptr when the system refuses, the request passes the ceiling or
 // it exceeds the physical memory and swap of the machine.
-// The memory is zero-filled; release with large_free.
+// The memory is zero-filled, and a page of a large block is committed only
+// when it is first touched; release with large_free.
 void* large_alloc(std::size_t bytes);
 void large_free(void* p);
+// Sets bytes at p to zero, p..p + bytes lying in a block of large_alloc (or
+// other private memory of the process that no file backs). Pages of the
+// range that were never touched stay untouched: the cost follows the pages
+// in use, not the length.
+void large_zero(void* p, std::size_t bytes);
 
 // Requests above `bytes` are refused (0: no ceiling). The ceiling holds for
 // large_alloc and block_alloc alike.

@@ -1,9 +1,13 @@
 // The clock with its test sources, the two uniform generators and large
 // allocations with a ceiling.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -127,6 +131,82 @@ TEST_F(RuntimeServices, LargeAllocationsReportRefusal) {
   rt::large_free(nullptr);
   rt::reset_for_tests();
   EXPECT_EQ(rt::alloc_ceiling(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Pages of [p, p + bytes) in memory, by mincore over the whole pages.
+int resident_pages(const char* p, std::size_t bytes) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const auto a = reinterpret_cast<std::uintptr_t>(p) / page * page;
+  const std::size_t n = (reinterpret_cast<std::uintptr_t>(p) + bytes - a + page - 1) / page;
+  std::vector<unsigned char> v(n);
+  if (mincore(reinterpret_cast<void*>(a), n * page, v.data()) != 0) return -1;
+  int c = 0;
+  for (unsigned char b : v) c += b & 1;
+  return c;
+}
+
+// Under the address checker large blocks come from the heap, whose reused
+// pages are in memory.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORBE_ADDRESS_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORBE_ADDRESS_CHECK 1
+#endif
+#endif
+#if defined(ORBE_ADDRESS_CHECK)
+constexpr bool kBlocksMapped = false;
+#else
+constexpr bool kBlocksMapped = true;
+#endif
+
+TEST_F(RuntimeServices, LargeBlocksCommitOnlyTheirTouchedPagesAndClearAsTheyAreUsed) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t bytes = 256 * page;
+  // A block given back and taken again is zero without being cleared in
+  // full: its pages stay out of memory until touched.
+  for (int round = 0; round < 3; ++round) {
+    auto* b = static_cast<char*>(rt::large_alloc(bytes));
+    ASSERT_NE(b, nullptr);
+    if (kBlocksMapped) {
+      EXPECT_LE(resident_pages(b, bytes), 2) << "round " << round;
+    }
+    for (std::size_t k = 0; k < bytes; k += page / 2) ASSERT_EQ(b[k], 0);
+    std::memset(b, 0x5a, bytes);
+    rt::large_free(b);
+  }
+  // Ranges cleared inside a block with data on some pages: ragged ends, a
+  // page boundary on either side, a short range; the bytes around them keep
+  // their data and untouched pages stay out of memory.
+  struct Case {
+    std::size_t from, len;
+  } cases[] = {{13, 200 * page - 29}, {page, 100 * page}, {3 * page - 1, 2}, {0, bytes}};
+  for (const Case& c : cases) {
+    auto* b = static_cast<char*>(rt::large_alloc(bytes));
+    ASSERT_NE(b, nullptr);
+    const std::size_t touched[] = {0, 1, 2, 7, 8, 9, 100, 199, 200, 255};
+    for (std::size_t t : touched) std::memset(b + t * page, 0x5a, page);
+    const int before = resident_pages(b, bytes);
+    rt::large_zero(b + c.from, c.len);
+    EXPECT_LE(resident_pages(b, bytes), before) << "range " << c.from << "+" << c.len;
+    for (std::size_t k = 0; k < bytes; ++k) {
+      const bool inside = k >= c.from && k < c.from + c.len;
+      const bool had_data = std::find(std::begin(touched), std::end(touched), k / page) != std::end(touched);
+      const char want = inside || !had_data ? 0 : 0x5a;
+      ASSERT_EQ(b[k], want) << "range " << c.from << "+" << c.len << " byte " << k;
+    }
+    rt::large_free(b);
+  }
+  // Memory of the heap clears alike.
+  std::vector<char> heap(64 * page, 0x11);
+  rt::large_zero(heap.data() + 5, heap.size() - 10);
+  EXPECT_EQ(heap[4], 0x11);
+  EXPECT_EQ(heap[heap.size() - 5], 0x11);
+  for (std::size_t k = 5; k < heap.size() - 5; ++k) ASSERT_EQ(heap[k], 0) << k;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // tests/engine/lu/luorder_test.cpp — the pivot order of the LU update against
 // a plain list: moves behind a row (random, always behind the same row, to
 // the end, to the front) and swaps, each followed by the steps, the rows of
-// the steps and the walks in both directions over whole and partial ranges.
+// the steps and the walks in both directions over whole and partial ranges;
+// the array of rows by step after a few changes (replayed) and after many
+// (refilled from the slots).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,6 +80,15 @@ std::string differs(const Reference& ref, std::mt19937& g) {
   return "";
 }
 
+// The first step where the array of rows by step differs from the reference.
+std::string dense_differs(const Reference& ref) {
+  const std::int32_t* const d = lu::dense_order();
+  const auto& rows = ref.rows();
+  for (std::size_t k = 1; k <= rows.size(); ++k)
+    if (d[k] != rows[k - 1]) return "row by step " + std::to_string(k);
+  return "";
+}
+
 class PivotOrder : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PivotOrder, FollowsAPlainListThroughMovesAndSwaps) {
@@ -96,6 +107,11 @@ TEST_P(PivotOrder, FollowsAPlainListThroughMovesAndSwaps) {
   lu::order_build();
   Reference ref(perm);
   ASSERT_EQ(differs(ref, g), "") << "after the build";
+  ASSERT_EQ(dense_differs(ref), "") << "after the build";
+  // The rows by step are asked for after 1 to 4 changes (replayed) or after
+  // more (refilled).
+  const int kAfter[] = {1, 2, 3, 4, 5, 9};
+  int since = 0, after = 1;
   const int anchor = perm[static_cast<std::size_t>(c.m / 2)];
   for (int u = 0; u < c.moves; ++u) {
     const int r = 1 + static_cast<int>(g() % static_cast<unsigned>(c.m));
@@ -124,6 +140,14 @@ TEST_P(PivotOrder, FollowsAPlainListThroughMovesAndSwaps) {
       ref.move_after(r, a);
     }
     ASSERT_EQ(differs(ref, g), "") << c.name << ", operation " << u;
+    if (++since == after) {
+      ASSERT_EQ(dense_differs(ref), "") << c.name << ", operation " << u << " after " << after << " changes";
+      since = 0;
+      after = kAfter[g() % 6];
+    }
+  }
+  if (c.moves >= 100) {
+    EXPECT_GT(xordrf, 0) << "the rows by step were never refilled";
   }
   if (c.pattern == Pattern::same_row) {
     EXPECT_GT(xordrb, 0) << "the crowded place was never spread out";
