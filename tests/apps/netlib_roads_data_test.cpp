@@ -1,5 +1,6 @@
-// Every LP of the netlib set end to end, without LP preprocessing and with
-// the LP time limit at one minute, on the two roads a user takes:
+// Every LP of the netlib set end to end, with the LP time limit at one
+// minute, once without LP preprocessing and once at the default settings
+// (preprocessing on), on the two roads a user takes:
 // - the host entry: the model read from its file, handed over as host arrays
 //   and solved by IntLPSolverDriver; the answer checked from those arrays;
 // - the program: orbe in a folder of its own, set up by its profile.
@@ -16,9 +17,12 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "driver/engine_calls.h"
 #include "driver/host_array.h"
 #include "engine/core/files.h"
 #include "tests/apps/run_kit.h"
@@ -33,10 +37,18 @@ namespace {
 constexpr int kWallSeconds = 150;  // per case: the engine's minute plus reading and set-up
 constexpr double kTol = 1e-6;
 
-// Feasibility tolerances of the engine to match the checks below, the
-// minute of the LP time limit and no preprocessing.
-const char* const kOptionsLines[] = {"xlppre = -1", "xmxtlp = 1", "xtolx = 1e-6", "xtolx1 = 1e-6",
-                                     "xtolx2 = 1e-6"};
+// Feasibility tolerances of the engine to match the checks below and the
+// minute of the LP time limit; the runs without preprocessing add its line,
+// the default runs leave the setting alone.
+const char* const kOptionsLines[] = {"xmxtlp = 1", "xtolx = 1e-6", "xtolx1 = 1e-6", "xtolx2 = 1e-6"};
+const char* const kNoPreprocessing = "xlppre = -1";
+
+// One case: an instance on a road, with preprocessing (the default) or not.
+struct RoadCase {
+  netlib::Instance in;
+  bool preprocess = false;
+};
+void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.in.name << (c.preprocess ? " (default)" : " (xlppre -1)"); }
 
 // The instances of the table; one placeholder that skips when the set is
 // absent, so that the suites always have a case.
@@ -49,14 +61,23 @@ std::vector<netlib::Instance> table() {
   }
   return v;
 }
+std::vector<RoadCase> road_table(bool preprocess) {
+  std::vector<RoadCase> v;
+  for (const netlib::Instance& in : table()) v.push_back({in, preprocess});
+  return v;
+}
 
-std::string case_name(const testing::TestParamInfo<netlib::Instance>& info) {
-  std::string s = info.param.name;
+// The instance name alone, last in the case name (the sanitizer step's
+// filter selects cases by it).
+std::string name_of(const std::string& name) {
+  std::string s = name;
   for (char& ch : s) {
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   }
   return s;
 }
+std::string case_name(const testing::TestParamInfo<netlib::Instance>& info) { return name_of(info.param.name); }
+std::string road_case_name(const testing::TestParamInfo<RoadCase>& info) { return name_of(info.param.in.name); }
 
 // Ends the process when a case runs past its wall time: the engine's limit
 // does not cover reading and set-up, and a hang must fail, not stall CI.
@@ -115,12 +136,20 @@ HostModel host_model(const netlib::Model& md) {
   }
   return h;
 }
-EntryArgs host_args(const HostModel& h) {
+// The option lines of a case: the common ones, then `extra`.
+std::vector<std::string> option_lines(bool preprocess, const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> v(std::begin(kOptionsLines), std::end(kOptionsLines));
+  if (!preprocess) v.emplace_back(kNoPreprocessing);
+  v.insert(v.end(), extra.begin(), extra.end());
+  return v;
+}
+
+EntryArgs host_args(const HostModel& h, const std::vector<std::string>& lines) {
   std::vector<std::pair<std::string, zvArray*>> options;
-  for (const char* line : kOptionsLines) {
-    const std::string l(line);
+  for (const std::string& l : lines) {
     const std::size_t eq = l.find(" = ");
-    options.emplace_back(l.substr(0, eq), column({std::stod(l.substr(eq + 3))}));
+    const std::string value = l.substr(eq + 3);
+    options.emplace_back(l.substr(0, eq), value[0] == '\'' ? text(value) : column({std::stod(value)}));
   }
   EntryArgs a;
   a.c = column(h.c);
@@ -135,33 +164,227 @@ EntryArgs host_args(const HostModel& h) {
   return a;
 }
 
+// ---- the preprocessing page, its log lines and the console sentence ------
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> v;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t to = std::min(text.find('\n', from), text.size());
+    v.push_back(text.substr(from, to - from));
+    from = to + 1;
+  }
+  return v;
+}
+std::string trimmed(const std::string& s) {
+  const std::size_t a = s.find_first_not_of(' ');
+  return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+// The number in columns [first, first + width) of a line (1-based); NaN
+// when there is none.
+double field_at(const std::string& line, std::size_t first, std::size_t width) {
+  if (line.size() < first) return std::nan("");
+  const std::string t = trimmed(line.substr(first - 1, width));
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  return t.empty() || *end != '\0' ? std::nan("") : v;
+}
+
+// The page "LP - preprocessing" of a statistics file: how often it is there
+// and the labelled numbers of its last copy.
+struct PrepPage {
+  int copies = 0;
+  std::map<std::string, double> value;
+  double at(const std::string& label) const {
+    const auto it = value.find(label);
+    return it == value.end() ? std::nan("") : it->second;
+  }
+};
+PrepPage prep_page(const std::string& sta) {
+  PrepPage p;
+  const std::vector<std::string> lines = lines_of(sta);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (trimmed(lines[k]) != "LP - preprocessing") continue;
+    ++p.copies;
+    p.value.clear();
+    // Five lines of two labelled numbers after the title's blank line.
+    for (std::size_t r = k + 2; r < lines.size() && r < k + 7; ++r) {
+      const std::string& l = lines[r];
+      p.value[trimmed(l.substr(1, std::min<std::size_t>(22, l.size() - 1)))] = field_at(l, 24, 10);
+      if (l.size() > 41) p.value[trimmed(l.substr(41, 23))] = field_at(l, 65, 10);
+    }
+  }
+  return p;
+}
+
+// The counts of a preprocessed solve as the page shows them.
+struct PrepCounts {
+  long rows_removed = 0, vars_removed = 0, nz_removed = 0;  // nz_removed < 0: nonzeros added
+  long active_rows = 0, active_vars = 0, active_nz = 0, int_vars = 0;
+  double seconds = 0.0;
+};
+
+// Checks the page against the model as loaded (m, n, nz) and gives its
+// counts; with `log` (the log file at output level 2) also its five lines.
+PrepCounts check_prep_page(const std::string& sta, const std::string* log, int m, int n, int nz) {
+  PrepCounts c;
+  const PrepPage p = prep_page(sta);
+  EXPECT_EQ(p.copies, 1) << "the page \"LP - preprocessing\" once per solve";
+  if (p.copies == 0) return c;
+  EXPECT_EQ(p.at("presolve level"), 3);
+  EXPECT_EQ(p.at("presolve type"), 1983);
+  c.rows_removed = std::lround(p.at("rows removed"));
+  c.active_rows = std::lround(p.at("active rows"));
+  c.vars_removed = std::lround(p.at("variables removed"));
+  c.active_vars = std::lround(p.at("active variables"));
+  c.active_nz = std::lround(p.at("active nonzeros"));
+  c.int_vars = std::lround(p.at("active integer vars."));
+  c.seconds = p.at("cp-time (secs)");
+  const bool added = p.value.count("nonzeros added") > 0;
+  c.nz_removed = added ? -std::lround(p.at("nonzeros added")) : std::lround(p.at("nonzeros inactivated"));
+  if (added) {
+    EXPECT_GT(-c.nz_removed, 0) << "\"nonzeros added\" only when the presolve added some";
+  }
+  EXPECT_EQ(c.rows_removed + c.active_rows, m);
+  EXPECT_EQ(c.vars_removed + c.active_vars, n);
+  EXPECT_EQ(c.nz_removed + c.active_nz, nz);
+  EXPECT_EQ(c.int_vars, 0);
+  EXPECT_GE(c.seconds, 0.0);
+  if (log == nullptr) return c;
+  // The summary of the log: three blanks, the 21-character label, the value.
+  const std::pair<const char*, double> summary[] = {
+      {"active rows", static_cast<double>(c.active_rows)},
+      {"active variables", static_cast<double>(c.active_vars)},
+      {"active nonzeros", static_cast<double>(c.active_nz)},
+      {"integer variables", static_cast<double>(c.int_vars)},
+      {"cp-time (sec)", c.seconds}};
+  for (const auto& [label, want] : summary) {
+    char head[32];
+    std::snprintf(head, sizeof head, "   %-21s", label);
+    int found = 0;
+    for (const std::string& l : lines_of(*log)) {
+      if (l.rfind(head, 0) != 0) continue;
+      ++found;
+      EXPECT_NEAR(field_at(l, 25, l.size() - 24), want, 0.005) << l;
+    }
+    EXPECT_EQ(found, 1) << "log line \"" << label << "\"";
+  }
+  return c;
+}
+
+// The display's sentence "LP preprocessing removed ..." against the page.
+void check_console_sentence(const std::string& console, const PrepCounts& c) {
+  std::string flat;
+  for (char ch : console) {
+    const char s = ch == '\n' ? ' ' : ch;
+    if (s != ' ' || (!flat.empty() && flat.back() != ' ')) flat += s;
+  }
+  const std::regex sentence(
+      "LP preprocessing removed (\\d+) inequalities, (\\d+) equalities, (\\d+) variables, and (added )?(\\d+) "
+      "non-zero elements in +[0-9.]+ secs\\.");
+  std::smatch mt;
+  ASSERT_TRUE(std::regex_search(flat, mt, sentence)) << "no preprocessing sentence on the console";
+  EXPECT_EQ(std::stol(mt[1]) + std::stol(mt[2]), c.rows_removed);
+  EXPECT_EQ(std::stol(mt[3]), c.vars_removed);
+  EXPECT_EQ((mt[4].matched ? -1 : 1) * std::stol(mt[5]), c.nz_removed);
+}
+
+// ---- the duals -------------------------------------------------------------
+
+// The reported duals checked from the arrays the test passed: row
+// multipliers y from the logicals' entries of "lambda", reduced costs
+// recomputed as c - A'y and compared with "lambda", their signs against each
+// status code (2 at the lower bound or row limit, 3 at the upper, 4 fixed,
+// 1 basic, 5 superbasic), and the dual value, bounds and limits times their
+// multipliers, against "fval". Returns the faults found.
+std::vector<std::string> dual_faults(const HostModel& h, const std::vector<double>& lambda,
+                                     const std::vector<double>& status, double fval, double optimum) {
+  const int m = h.m, n = h.n;
+  std::vector<std::string> out;
+  double cmax = 0.0;
+  for (double v : h.c) cmax = std::max(cmax, std::fabs(v));
+  const double tol = kTol * scale(cmax);
+  std::vector<double> y(m);
+  for (int i = 0; i < m; ++i) y[i] = lambda[n + i];
+  double dual = 0.0;
+  auto at_bound = [&](double mult, double bound, const std::string& what) {
+    if (mult == 0.0) return;
+    if (std::isinf(bound)) {
+      if (std::fabs(mult) > tol) out.push_back(what + " has multiplier " + std::to_string(mult) + " on an open side");
+      return;
+    }
+    dual += mult * bound;
+  };
+  auto sign = [&](int code, double d, const std::string& what) {
+    const bool bad = (code == 1 || code == 5) ? std::fabs(d) > tol : code == 2 ? d < -tol : code == 3 ? d > tol : false;
+    if (bad) out.push_back(what + " status " + std::to_string(code) + " with multiplier " + std::to_string(d));
+  };
+  for (int j = 0; j < n; ++j) {
+    double d = h.c[j];
+    for (const auto& [row, v] : h.cols[j]) d -= v * y[row];
+    const std::string what = "column " + std::to_string(j + 1);
+    const int code = static_cast<int>(status[j]);
+    if (code != 1 && std::fabs(d - lambda[j]) > tol) {
+      out.push_back(what + " reduced cost " + std::to_string(lambda[j]) + ", c - A'y " + std::to_string(d));
+    }
+    sign(code, d, what);
+    if (code == 2 || code == 4) at_bound(d, h.lb[j], what);
+    if (code == 3) at_bound(d, h.ub[j], what);
+  }
+  for (int i = 0; i < m; ++i) {
+    const std::string what = "row " + std::to_string(i + 1);
+    const int code = static_cast<int>(status[n + i]);
+    sign(code, y[i], what);
+    if (code == 2 || code == 4) at_bound(y[i], h.rl[i], what);
+    if (code == 3) at_bound(y[i], h.ru[i], what);
+  }
+  if (std::fabs(dual - fval) > kTol * scale(optimum)) {
+    out.push_back("dual value " + std::to_string(dual) + " against fval " + std::to_string(fval));
+  }
+  return out;
+}
+
 // ---- host entry ----------------------------------------------------------
 
-class NetlibHostEntry : public testing::TestWithParam<netlib::Instance> {};
+class NetlibHostEntry : public testing::TestWithParam<RoadCase> {};
 
 TEST_P(NetlibHostEntry, SolvedFromHostArrays) {
   ORBE_REQUIRE_SHARED_DATA("netlib");
-  const netlib::Instance& in = GetParam();
+  const netlib::Instance& in = GetParam().in;
+  const bool prep = GetParam().preprocess;
   WallCap cap(in.name);
   const auto t0 = std::chrono::steady_clock::now();
 
-  // 1. The model as read from its file, before set-up or scaling touch it.
+  // 1. The model as read from its file, before set-up or scaling touch it,
+  //    and its size as the engine loaded it.
   ASSERT_EQ(netlib::read(in), 0);
+  int m_loaded = 0, n_loaded = 0, nz_loaded = 0;
+  orbe::xgtdim(m_loaded, n_loaded, nz_loaded);
   const netlib::Model md = netlib::reference(in);
   const int m = md.m, n = md.n;
 
   // 2. The host's arrays (the options set the engine's feasibility
-  //    tolerances to the checks' 1e-6).
+  //    tolerances to the checks' 1e-6); a preprocessed run writes its
+  //    statistics file and log into a folder of its own and shows the
+  //    iterative display.
   HostModel hm = host_model(md);
   const std::vector<double>&lb = hm.lb, &ub = hm.ub, &rl = hm.rl, &ru = hm.ru;
   const auto& cols = hm.cols;
   const double optimum = in.optimum - md.objcn;
+  std::vector<std::string> extra;
+  std::filesystem::path dir;
+  if (prep) {
+    dir = std::filesystem::absolute(fresh_folder("host_" + in.name));
+    extra = {"xfnsta = '" + (dir / "run.sta").string() + "'", "xfnlog = '" + (dir / "run.log").string() + "'",
+             "xdispl = 3"};
+  }
 
   // 3. One host call.
   fresh_host();
-  EntryArgs a = host_args(hm);
+  EntryArgs a = host_args(hm, option_lines(prep, extra));
   EntryRun r = run_entry(a);
   destroy(a);
+  const std::string console = zendra::take_console();
   ASSERT_TRUE(r.outcome.ok) << r.outcome.text;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
@@ -179,11 +402,13 @@ TEST_P(NetlibHostEntry, SolvedFromHostArrays) {
     if (++faults <= 10) ADD_FAILURE() << what;
   };
   std::vector<double> act(m, 0.0);
+  double cx = 0.0;
   for (int j = 0; j < n; ++j) {
     if (x[j] < lb[j] - kTol * scale(lb[j]) || x[j] > ub[j] + kTol * scale(ub[j])) {
       fault("column " + std::to_string(j + 1) + " at " + std::to_string(x[j]) + " outside its bounds");
     }
     for (const auto& [row, v] : cols[j]) act[row] += v * x[j];
+    cx += hm.c[j] * x[j];
   }
   for (int i = 0; i < m; ++i) {
     if (act[i] < rl[i] - kTol * scale(rl[i]) || act[i] > ru[i] + kTol * scale(ru[i])) {
@@ -195,15 +420,33 @@ TEST_P(NetlibHostEntry, SolvedFromHostArrays) {
     }
   }
   EXPECT_EQ(faults, 0);
-  EXPECT_EQ(std::count(status.begin(), status.end(), 1.0), m) << "basic variables";
+  EXPECT_NEAR(cx, fval, kTol * scale(optimum)) << "c.x of the reported point";
+  // The postsolve may report a structural strictly inside its bounds as
+  // basic, so only the run without preprocessing has exactly m basics.
+  if (!prep) {
+    EXPECT_EQ(std::count(status.begin(), status.end(), 1.0), m) << "basic variables";
+  }
   EXPECT_EQ(std::count(status.begin(), status.end(), 6.0), 0);
   EXPECT_EQ(std::count(status.begin(), status.end(), 7.0), 0);
-  std::printf("%-10s host entry %8.2f s  %s iterations  rel. error %.1e\n", in.name.c_str(), seconds,
-              text_field(r.result, "xiter").c_str(), std::fabs(fval - optimum) / scale(optimum));
+  // The duals of the preprocessed run are not checked yet.
+  if (!prep) {
+    const std::vector<std::string> df = dual_faults(hm, vector_field(r.result, "lambda"), status, fval, optimum);
+    for (std::size_t k = 0; k < df.size() && k < 10; ++k) ADD_FAILURE() << df[k];
+    EXPECT_TRUE(df.empty()) << df.size() << " dual faults";
+  }
+  if (prep) {
+    const std::string log = read_file(dir / "run.log");
+    const PrepCounts c = check_prep_page(read_file(dir / "run.sta"), &log, m_loaded, n_loaded, nz_loaded);
+    check_console_sentence(console, c);
+  }
+  std::printf("%-10s host entry %-7s %8.2f s  %s iterations  rel. error %.1e\n", in.name.c_str(),
+              prep ? "default" : "no prep", seconds, text_field(r.result, "xiter").c_str(),
+              std::fabs(fval - optimum) / scale(optimum));
   zvDestroyArray(r.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Netlib, NetlibHostEntry, testing::ValuesIn(table()), case_name);
+INSTANTIATE_TEST_SUITE_P(Netlib, NetlibHostEntry, testing::ValuesIn(road_table(false)), road_case_name);
+INSTANTIATE_TEST_SUITE_P(Default, NetlibHostEntry, testing::ValuesIn(road_table(true)), road_case_name);
 
 // ---- the shared library, loaded as a host loads it -----------------------
 
@@ -235,7 +478,7 @@ TEST_P(NetlibSharedLibrary, AnswersAsTheStaticRoad) {
   const HostModel hm = host_model(md);
   const double optimum = in.optimum - md.objcn;
   fresh_host();
-  EntryArgs a = host_args(hm);
+  EntryArgs a = host_args(hm, option_lines(false));
   EntryRun shared = run_shared_entry(a);
   EntryRun stat = run_entry(a);
   destroy(a);
@@ -256,15 +499,16 @@ INSTANTIATE_TEST_SUITE_P(Netlib, NetlibSharedLibrary, testing::ValuesIn(shared_t
 
 // ---- the program ---------------------------------------------------------
 
-class NetlibProgram : public testing::TestWithParam<netlib::Instance> {};
+class NetlibProgram : public testing::TestWithParam<RoadCase> {};
 
 TEST_P(NetlibProgram, SolvedByTheProgram) {
   ORBE_REQUIRE_SHARED_DATA("netlib");
-  const netlib::Instance& in = GetParam();
+  const netlib::Instance& in = GetParam().in;
+  const bool prep = GetParam().preprocess;
   // Every output file of the run is named into the run's folder.
   const std::filesystem::path dir = fresh_folder(in.name);
   std::string profile = "* netlib " + in.name + "\nxfnmps = '" + in.file.string() + "'\n";
-  for (const char* line : kOptionsLines) profile += std::string(line) + "\n";
+  for (const std::string& line : option_lines(prep)) profile += line + "\n";
   for (const char* key : {"xfnsta", "xfnmsg", "xfnlps", "xfnbao", "xfnsav", "xfnips", "xfndeb", "xfnlog"}) {
     profile += std::string(key) + " = '" + in.name + "." + std::string(key + 3) + "'\n";
   }
@@ -277,12 +521,23 @@ TEST_P(NetlibProgram, SolvedByTheProgram) {
   EXPECT_EQ(r.exit_status, 0) << tail << r.err;
   const double value = printed_optimum(r.out);
   EXPECT_NEAR(value, in.optimum, kTol * scale(in.optimum)) << tail;
-  EXPECT_TRUE(r.has(in.name + ".sta"));
-  std::printf("%-10s program    %8.2f s  rel. error %.1e\n", in.name.c_str(), seconds,
-              std::fabs(value - in.optimum) / scale(in.optimum));
+  ASSERT_TRUE(r.has(in.name + ".sta"));
+  const std::string sta = r.file(in.name + ".sta");
+  if (prep) {
+    // The program's log is its standard output.
+    ASSERT_EQ(netlib::read(in), 0);
+    int m = 0, n = 0, nz = 0;
+    orbe::xgtdim(m, n, nz);
+    check_prep_page(sta, &r.out, m, n, nz);
+  } else {
+    EXPECT_EQ(prep_page(sta).copies, 0) << "no preprocessing page without preprocessing";
+  }
+  std::printf("%-10s program %-7s %8.2f s  rel. error %.1e\n", in.name.c_str(), prep ? "default" : "no prep",
+              seconds, std::fabs(value - in.optimum) / scale(in.optimum));
 }
 
-INSTANTIATE_TEST_SUITE_P(Netlib, NetlibProgram, testing::ValuesIn(table()), case_name);
+INSTANTIATE_TEST_SUITE_P(Netlib, NetlibProgram, testing::ValuesIn(road_table(false)), road_case_name);
+INSTANTIATE_TEST_SUITE_P(Default, NetlibProgram, testing::ValuesIn(road_table(true)), road_case_name);
 
 }  // namespace
 }  // namespace orbe_test
