@@ -25,10 +25,14 @@
 #include "driver/engine_calls.h"
 #include "driver/host_array.h"
 #include "engine/core/files.h"
+#include "engine/core/model.h"
+#include "engine/core/readback.h"
 #include "tests/apps/run_kit.h"
 #include "tests/apps/shared_lib_kit.h"
 #include "tests/driver/solve_kit.h"
+#include "tests/engine/io/basis_kit.h"
 #include "tests/engine/simplex/netlib_kit.h"
+#include "tests/support/mpsref_kit.h"
 #include "tests/support/test_support.h"
 
 namespace orbe_test {
@@ -111,6 +115,11 @@ struct HostModel {
   int m = 0, n = 0;
   std::vector<double> c, lb, ub, rl, ru, types;
   std::vector<std::vector<std::pair<int, double>>> cols;
+  int nonzeros() const {
+    int nz = 0;
+    for (const auto& c : cols) nz += static_cast<int>(c.size());
+    return nz;
+  }
 };
 HostModel host_model(const netlib::Model& md) {
   HostModel h;
@@ -344,57 +353,20 @@ std::vector<std::string> dual_faults(const HostModel& h, const std::vector<doubl
   return out;
 }
 
-// ---- host entry ----------------------------------------------------------
-
-class NetlibHostEntry : public testing::TestWithParam<RoadCase> {};
-
-TEST_P(NetlibHostEntry, SolvedFromHostArrays) {
-  ORBE_REQUIRE_SHARED_DATA("netlib");
-  const netlib::Instance& in = GetParam().in;
-  const bool prep = GetParam().preprocess;
-  WallCap cap(in.name);
-  const auto t0 = std::chrono::steady_clock::now();
-
-  // 1. The model as read from its file, before set-up or scaling touch it,
-  //    and its size as the engine loaded it.
-  ASSERT_EQ(netlib::read(in), 0);
-  int m_loaded = 0, n_loaded = 0, nz_loaded = 0;
-  orbe::xgtdim(m_loaded, n_loaded, nz_loaded);
-  const netlib::Model md = netlib::reference(in);
-  const int m = md.m, n = md.n;
-
-  // 2. The host's arrays (the options set the engine's feasibility
-  //    tolerances to the checks' 1e-6); a preprocessed run writes its
-  //    statistics file and log into a folder of its own and shows the
-  //    iterative display.
-  HostModel hm = host_model(md);
+// The host's answer checked from the arrays the test passed: no failure,
+// "fval" at the optimum and at c.x of "x", "x" within its bounds with A.x
+// within the row limits, no status 6 or 7; without preprocessing also
+// exactly m basic variables and the duals.
+void expect_host_answer(const HostModel& hm, const zvArray* result, double optimum, bool prep) {
+  const int m = hm.m, n = hm.n;
   const std::vector<double>&lb = hm.lb, &ub = hm.ub, &rl = hm.rl, &ru = hm.ru;
   const auto& cols = hm.cols;
-  const double optimum = in.optimum - md.objcn;
-  std::vector<std::string> extra;
-  std::filesystem::path dir;
-  if (prep) {
-    dir = std::filesystem::absolute(fresh_folder("host_" + in.name));
-    extra = {"xfnsta = '" + (dir / "run.sta").string() + "'", "xfnlog = '" + (dir / "run.log").string() + "'",
-             "xdispl = 3"};
-  }
-
-  // 3. One host call.
-  fresh_host();
-  EntryArgs a = host_args(hm, option_lines(prep, extra));
-  EntryRun r = run_entry(a);
-  destroy(a);
-  const std::string console = zendra::take_console();
-  ASSERT_TRUE(r.outcome.ok) << r.outcome.text;
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-
-  // 4. The answer, checked from the arrays the test passed.
-  EXPECT_EQ(scalar_field(r.result, "rastostatus"), 0)
-      << "errorcode_ext " << scalar_field(r.result, "errorcode_ext") << ": " << text_field(r.result, "errmessage");
-  const double fval = scalar_field(r.result, "fval");
+  EXPECT_EQ(scalar_field(result, "rastostatus"), 0)
+      << "errorcode_ext " << scalar_field(result, "errorcode_ext") << ": " << text_field(result, "errmessage");
+  const double fval = scalar_field(result, "fval");
   EXPECT_NEAR(fval, optimum, kTol * scale(optimum));
-  const std::vector<double> x = vector_field(r.result, "x");
-  const std::vector<double> status = vector_field(r.result, "status");
+  const std::vector<double> x = vector_field(result, "x");
+  const std::vector<double> status = vector_field(result, "status");
   ASSERT_EQ(x.size(), static_cast<std::size_t>(n + m));
   ASSERT_EQ(status.size(), static_cast<std::size_t>(n + m));
   int faults = 0;
@@ -430,10 +402,56 @@ TEST_P(NetlibHostEntry, SolvedFromHostArrays) {
   EXPECT_EQ(std::count(status.begin(), status.end(), 7.0), 0);
   // The duals of the preprocessed run are not checked yet.
   if (!prep) {
-    const std::vector<std::string> df = dual_faults(hm, vector_field(r.result, "lambda"), status, fval, optimum);
+    const std::vector<std::string> df = dual_faults(hm, vector_field(result, "lambda"), status, fval, optimum);
     for (std::size_t k = 0; k < df.size() && k < 10; ++k) ADD_FAILURE() << df[k];
     EXPECT_TRUE(df.empty()) << df.size() << " dual faults";
   }
+}
+
+// ---- host entry ----------------------------------------------------------
+
+class NetlibHostEntry : public testing::TestWithParam<RoadCase> {};
+
+TEST_P(NetlibHostEntry, SolvedFromHostArrays) {
+  ORBE_REQUIRE_SHARED_DATA("netlib");
+  const netlib::Instance& in = GetParam().in;
+  const bool prep = GetParam().preprocess;
+  WallCap cap(in.name);
+  const auto t0 = std::chrono::steady_clock::now();
+
+  // 1. The model as read from its file, before set-up or scaling touch it,
+  //    and its size as the engine loaded it.
+  ASSERT_EQ(netlib::read(in), 0);
+  int m_loaded = 0, n_loaded = 0, nz_loaded = 0;
+  orbe::xgtdim(m_loaded, n_loaded, nz_loaded);
+  const netlib::Model md = netlib::reference(in);
+
+  // 2. The host's arrays (the options set the engine's feasibility
+  //    tolerances to the checks' 1e-6); a preprocessed run writes its
+  //    statistics file and log into a folder of its own and shows the
+  //    iterative display.
+  HostModel hm = host_model(md);
+  const double optimum = in.optimum - md.objcn;
+  std::vector<std::string> extra;
+  std::filesystem::path dir;
+  if (prep) {
+    dir = std::filesystem::absolute(fresh_folder("host_" + in.name));
+    extra = {"xfnsta = '" + (dir / "run.sta").string() + "'", "xfnlog = '" + (dir / "run.log").string() + "'",
+             "xdispl = 3"};
+  }
+
+  // 3. One host call.
+  fresh_host();
+  EntryArgs a = host_args(hm, option_lines(prep, extra));
+  EntryRun r = run_entry(a);
+  destroy(a);
+  const std::string console = zendra::take_console();
+  ASSERT_TRUE(r.outcome.ok) << r.outcome.text;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+  // 4. The answer, checked from the arrays the test passed.
+  expect_host_answer(hm, r.result, optimum, prep);
+  const double fval = scalar_field(r.result, "fval");
   if (prep) {
     const std::string log = read_file(dir / "run.log");
     const PrepCounts c = check_prep_page(read_file(dir / "run.sta"), &log, m_loaded, n_loaded, nz_loaded);
@@ -447,6 +465,124 @@ TEST_P(NetlibHostEntry, SolvedFromHostArrays) {
 
 INSTANTIATE_TEST_SUITE_P(Netlib, NetlibHostEntry, testing::ValuesIn(road_table(false)), road_case_name);
 INSTANTIATE_TEST_SUITE_P(Default, NetlibHostEntry, testing::ValuesIn(road_table(true)), road_case_name);
+
+// ---- crossover from a basis file ------------------------------------------
+
+// A value in the basis file's 12 columns, with as many digits as fit.
+std::string fit12(double v) {
+  char buf[40];
+  for (int digits = 11; digits > 1; --digits) {
+    std::snprintf(buf, sizeof buf, "%.*G", digits, v);
+    if (std::strlen(buf) <= 12) break;
+  }
+  return buf;
+}
+
+// An instance read from its file and solved once without preprocessing,
+// its reported optimal point written as a basis file ("LL" or "UL" for every
+// structural column with its value, the first `moved` nonbasic ones moved
+// inside their bounds), then read again and solved from that file (xstart 2,
+// xfnbai): the crossover must run and the LP end at the optimum with a point
+// that passes the independent check (its duals too without preprocessing).
+// A host call carries no names, so a basis file cannot name its columns: this
+// road reads the model from its file.
+struct CrossoverCase {
+  const char* name;
+  bool preprocess;  // the second solve at the default settings
+  int moved;
+};
+void PrintTo(const CrossoverCase& c, std::ostream* os) {
+  *os << c.name << (c.preprocess ? " default" : " xlppre -1") << ", " << c.moved << " moved";
+}
+
+class NetlibCrossover : public testing::TestWithParam<CrossoverCase> {};
+
+TEST_P(NetlibCrossover, FromABasisFileOfTheOptimum) {
+  ORBE_REQUIRE_SHARED_DATA("netlib");
+  const CrossoverCase& cc = GetParam();
+  const std::vector<netlib::Instance> found = netlib::instances({cc.name});
+  ASSERT_EQ(found.size(), 1u);
+  const netlib::Instance& in = found[0];
+  WallCap cap(in.name);
+  const netlib::Model md = netlib::reference(in);
+  mpsref::Model named;
+  ASSERT_EQ(mpsref::read(in.file, named), "");
+  ASSERT_EQ(named.n, md.n);
+  const double tol = kTol * scale(in.optimum);
+
+  // 1. The first solve, without preprocessing.
+  ASSERT_EQ(netlib::read(in, option_lines(false)), 0);
+  const netlib::Run first = netlib::solve();
+  ASSERT_EQ(first.rc, 0);
+  ASSERT_EQ(first.status, 0);
+  const lpkit::Solution opt = lpkit::reported_solution();
+
+  // 2. Its point as a basis file.
+  std::vector<std::string> cards;
+  int moved = 0;
+  for (int j = 1; j <= md.n; ++j) {
+    const bool basic = (opt.key[j] & orbe::kKeyBasic) != 0, upper = (opt.key[j] & orbe::kKeyAtUpper) != 0;
+    const double lb = md.lb[j], ub = md.ub[j];
+    double v = opt.x[j];
+    if (!basic && moved < cc.moved && ub > lb && (upper ? ub < 1e20 : lb > -1e20)) {
+      const double delta = std::min(1e-3, (ub - lb) / 10.0);
+      v = upper ? ub - delta : lb + delta;
+      ++moved;
+    }
+    cards.push_back(bkit::card(upper ? "UL" : "LL", named.col_name[j], "", fit12(v)));
+  }
+  EXPECT_EQ(moved, cc.moved) << "nonbasic values moved";
+  const std::filesystem::path dir = std::filesystem::absolute(fresh_folder(
+      std::string("xover_") + (cc.preprocess ? "default_" : "") + std::to_string(cc.moved) + "_" + in.name));
+  write_file(dir / "start.bas", bkit::basis_file(cards));
+
+  // 3. The second solve from the file, its log and statistics file kept.
+  // (The kit's fresh engine turns preprocessing off: the default is said.)
+  ASSERT_EQ(netlib::read(in, option_lines(cc.preprocess, {cc.preprocess ? "xlppre = 0" : "xlppre = -1", "xstart = 2", "xfnbai = '" + (dir / "start.bas").string() + "'",
+                                                          "xoutlv = 2", "xfnsta = '" + (dir / "run.sta").string() + "'"})),
+            0);
+  lpkit::captured().clear();
+  const netlib::Run r = netlib::solve();
+  EXPECT_EQ(r.rc, 0) << r.ertyp;
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NEAR(r.objective, in.optimum, tol);
+  const netlib::Check c = netlib::check(md, lpkit::reported_solution(), in.optimum, kTol);
+  EXPECT_EQ(c.primal_faults, 0u) << c.text();
+  EXPECT_LE(c.relerr, kTol);
+  if (!cc.preprocess) {
+    EXPECT_TRUE(c.ok()) << c.text();
+  }
+  std::string log;
+  for (const std::string& l : lpkit::captured()) log += l + "\n";
+  orbe::xclose();  // the statistics file complete on disk
+  const std::string sta = read_file(dir / "run.sta");
+  EXPECT_NE(log.find("- basis purification"), std::string::npos) << "the crossover did not run";
+  const std::size_t end = log.find("- primal x-over finished. primal iter. ");
+  EXPECT_NE(end, std::string::npos) << "the crossover did not end";
+  const long xover_iterations = end == std::string::npos ? -1 : std::atol(log.c_str() + end + 39);
+  EXPECT_NE(sta.find("basis identification statistics"), std::string::npos);
+  if (cc.preprocess) {
+    // The compacted road: the presolve took rows and columns away.
+    const PrepCounts pc = check_prep_page(sta, nullptr, md.m, md.n, md.start[md.n + 1] - 1);
+    EXPECT_GT(pc.rows_removed, 0);
+    EXPECT_GT(pc.vars_removed, 0);
+  }
+  std::printf("%-10s crossover %-7s %d moved: %ld x-over iterations, %d simplex iterations in all (%d from the slack start)\n",
+              in.name.c_str(), cc.preprocess ? "default" : "no prep", cc.moved, xover_iterations, r.iterations,
+              first.iterations);
+}
+
+// Small and medium models, one with ranges and bounds (boeing1); at the
+// default settings one whose presolve removes rows and columns.
+const CrossoverCase kCrossoverCases[] = {
+    {"afiro", false, 0},   {"afiro", false, 3},    {"adlittle", false, 4}, {"boeing1", false, 0},
+    {"boeing1", false, 5}, {"ship04s", false, 5}, {"boeing1", true, 5},
+};
+std::string crossover_case_name(const testing::TestParamInfo<CrossoverCase>& info) {
+  return std::string(info.param.preprocess ? "Default" : "NoPrep") + "_moved" + std::to_string(info.param.moved) +
+         "_" + name_of(info.param.name);
+}
+INSTANTIATE_TEST_SUITE_P(Netlib, NetlibCrossover, testing::ValuesIn(kCrossoverCases), crossover_case_name);
 
 // ---- the shared library, loaded as a host loads it -----------------------
 
