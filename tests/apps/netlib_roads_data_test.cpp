@@ -587,7 +587,7 @@ INSTANTIATE_TEST_SUITE_P(Netlib, NetlibCrossover, testing::ValuesIn(kCrossoverCa
 // ---- the shared library, loaded as a host loads it -----------------------
 
 // A subset: small and medium models, ranges (boeing1), an objective constant
-// (e226), free rows (sc205).
+// (e226); the set has no free rows besides the objective.
 std::vector<netlib::Instance> shared_table() {
   std::vector<netlib::Instance> v;
   for (const netlib::Instance& in : netlib::instances()) {
