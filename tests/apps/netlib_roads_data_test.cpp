@@ -18,7 +18,6 @@
 #include <cstring>
 #include <limits>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -288,14 +287,24 @@ void check_console_sentence(const std::string& console, const PrepCounts& c) {
     const char s = ch == '\n' ? ' ' : ch;
     if (s != ' ' || (!flat.empty() && flat.back() != ' ')) flat += s;
   }
-  const std::regex sentence(
-      "LP preprocessing removed (\\d+) inequalities, (\\d+) equalities, (\\d+) variables, and (added )?(\\d+) "
-      "non-zero elements in +[0-9.]+ secs\\.");
-  std::smatch mt;
-  ASSERT_TRUE(std::regex_search(flat, mt, sentence)) << "no preprocessing sentence on the console";
-  EXPECT_EQ(std::stol(mt[1]) + std::stol(mt[2]), c.rows_removed);
-  EXPECT_EQ(std::stol(mt[3]), c.vars_removed);
-  EXPECT_EQ((mt[4].matched ? -1 : 1) * std::stol(mt[5]), c.nz_removed);
+  const std::size_t at = flat.find("LP preprocessing removed ");
+  ASSERT_NE(at, std::string::npos) << "no preprocessing sentence on the console";
+  long ineq = -1, eq = -1, vars = -1, nz = -1;
+  int used = 0;
+  const char* text = flat.c_str() + at;
+  ASSERT_EQ(std::sscanf(text, "LP preprocessing removed %ld inequalities, %ld equalities, %ld variables, and %n", &ineq,
+                        &eq, &vars, &used),
+            3)
+      << text;
+  text += used;
+  const bool added = std::strncmp(text, "added ", 6) == 0;
+  if (added) text += 6;
+  char in_word[8] = {};
+  ASSERT_EQ(std::sscanf(text, "%ld non-zero elements %2s", &nz, in_word), 2) << text;
+  EXPECT_STREQ(in_word, "in");
+  EXPECT_EQ(ineq + eq, c.rows_removed);
+  EXPECT_EQ(vars, c.vars_removed);
+  EXPECT_EQ((added ? -1 : 1) * nz, c.nz_removed);
 }
 
 // ---- the duals -------------------------------------------------------------
