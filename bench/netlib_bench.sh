@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Times the stand-alone program orbe without LP preprocessing on the netlib
-# LPs and on the LP relaxations of the MIP set (the lists of their
-# optima.tsv), side by side with Debian's clp (package coinor-clp) when it is
-# on the PATH, run without presolve with the same simplex.
+# Times the stand-alone program orbe on the netlib LPs and on the LP
+# relaxations of the MIP set (the lists of their optima.tsv) at two settings,
+# the default one (LP preprocessing on) and without LP preprocessing, side by
+# side with Debian's clp (package coinor-clp) when it is on the PATH, run
+# with the same simplex and its presolve on or off to match.
 #
-#   bench/netlib_bench.sh [-b BUILD_DIR] [-r REF_BUILD_DIR] [-d DATA_DIR] [-s SETS]
+#   bench/netlib_bench.sh [-b BUILD_DIR] [-r REF_BUILD_DIR] [-d DATA_DIR] [-s SETS] [-S SETTINGS]
 #                         [-e dual|primal] [-t SECONDS] [-p] [instance ...]
 #
 # BUILD_DIR defaults to ./build, DATA_DIR to ../shared/data beside the source
-# tree, SETS to "netlib miplib3", the simplex to dual (orbe's engine type 2,
+# tree, SETS to "netlib miplib3", SETTINGS to "default noprep" (each runs
+# every set: "default" gives no preprocessing line and clp -presolve on,
+# "noprep" gives xlppre = -1 and clp -presolve off), the simplex to dual (orbe's engine type 2,
 # clp's -dualsimplex; primal is engine type 1 and -primalsimplex), SECONDS
 # (the LP time limit of each run) to 60. Without names it runs every instance
 # of the tables.
@@ -31,7 +34,7 @@
 # wall times ("vs ref") are printed, so that before and after are measured
 # in one run against the same clp runs.
 #
-# Each set closes with the geometric mean of the time ratios with a shift of
+# Each set and setting closes with the geometric mean of the time ratios with a shift of
 # 0.1 s, (orbe + 0.1) / (clp + 0.1), the ratio of the total times, and the
 # share of factorizations for accuracy (with -r the same for the reference
 # program and orbe against it). Runs in a temporary folder; exits 0
@@ -43,19 +46,21 @@ build="$src/build"
 ref=""
 data="$src/../shared/data"
 sets="netlib miplib3"
+settings="default noprep"
 engine=dual
 limit=60
 profile=0
-while getopts "b:r:d:s:e:t:p" opt; do
+while getopts "b:r:d:s:S:e:t:p" opt; do
   case "$opt" in
     b) build="$OPTARG" ;;
     r) ref="$OPTARG" ;;
     d) data="$OPTARG" ;;
     s) sets="$OPTARG" ;;
+    S) settings="$OPTARG" ;;
     e) engine="$OPTARG" ;;
     t) limit="$OPTARG" ;;
     p) profile=1 ;;
-    *) echo "usage: $0 [-b BUILD_DIR] [-r REF_BUILD_DIR] [-d DATA_DIR] [-s SETS] [-e dual|primal] [-t SECONDS] [-p] [instance ...]" >&2
+    *) echo "usage: $0 [-b BUILD_DIR] [-r REF_BUILD_DIR] [-d DATA_DIR] [-s SETS] [-S SETTINGS] [-e dual|primal] [-t SECONDS] [-p] [instance ...]" >&2
        exit 2 ;;
   esac
 done
@@ -158,13 +163,19 @@ header() {
 stat_value() { awk -v key="$2" '$0 ~ key { sub(".*" key "[^-0-9]*", ""); print $1; exit }' "$1" 2>/dev/null || true; }
 relerr() { awk -v v="$1" -v f="$2" 'BEGIN { d = v - f; if (d < 0) d = -d; a = f < 0 ? -f : f; if (a < 1) a = 1; printf "%.1e", d / a }'; }
 
+for setting in $settings; do
+case "$setting" in
+  default) prepline=""; clppre=on; what="default settings: LP preprocessing on" ;;
+  noprep) prepline="xlppre = -1"; clppre=off; what="no LP preprocessing" ;;
+  *) echo "a setting is default or noprep" >&2; exit 2 ;;
+esac
 for set in $sets; do
   dir_set="$data/$set"
   table="$dir_set/optima.tsv"
   [ -f "$table" ] || { echo "no table $table" >&2; exit 1; }
-  echo "== $set ($engine simplex, no LP preprocessing)"
+  echo "== $set ($engine simplex, $what)"
   header
-  rows="$work/$set.rows"
+  rows="$work/$set-$setting.rows"
   : >"$rows"
   while IFS=$'\t' read -r name nrows ncols nz ints optimum source; do
     if [ $# -gt 0 ]; then
@@ -172,13 +183,13 @@ for set in $sets; do
     fi
     model="$dir_set/$name.mps"
     [ -f "$model" ] || { printf "%-10s %8s\n" "$name" "no file"; continue; }
-    dir="$work/$set-$name"
+    dir="$work/$setting-$set-$name"
     mkdir -p "$dir"
     # The profile of a run whose files lie in folder $1.
     profile_in() {
       cat >"$1/xorbe.pro" <<EOF
 xfnmps = '$model'
-xlppre = -1
+$prepline
 xlpmip = 0
 xlptyp = $lptyp
 xmxtlp = $minutes
@@ -218,12 +229,13 @@ EOF
     csecs=0 clpsecs=0
     if [ "$have_clp" -eq 1 ]; then
       c0="$(now)"
-      (cd "$dir" && clp "$model" -presolve off "$clpalg" >"$dir/clp.out" 2>&1) || true
+      (cd "$dir" && clp "$model" -presolve "$clppre" "$clpalg" >"$dir/clp.out" 2>&1) || true
       c1="$(now)"
       csecs="$(elapsed "$c0" "$c1")"
       citers="$(awk '/^Optimal objective/ { for (i = 1; i <= NF; i++) if ($i == "iterations") print $(i - 1) }' "$dir/clp.out")"
       cvalue="$(awk '/^Optimal objective/ { print $3 }' "$dir/clp.out")"
-      clpsecs="$(awk '/^Optimal objective/ { print $NF }' "$dir/clp.out")"
+      # "... iterations time T" (", Presolve P" follows with its presolve on).
+      clpsecs="$(awk '/^Optimal objective/ { for (i = 1; i < NF; i++) if ($i == "time") { v = $(i + 1); sub(/,$/, "", v); print v } }' "$dir/clp.out")"
       lpratio="$(awk -v a="${lpsecs:-0}" -v b="${clpsecs:-0}" 'BEGIN { printf "%.2f", (a + 0.1) / (b + 0.1) }')"
       ratio="$(awk -v a="$secs" -v b="$csecs" 'BEGIN { printf "%.2f", (a + 0.1) / (b + 0.1) }')"
       if [ -n "$value" ] && [ -n "$cvalue" ]; then vc="$(relerr "$value" "$cvalue")"; else vc="-"; fi
@@ -271,5 +283,6 @@ EOF
         }
       }' "$rows"
   fi
+done
 done
 exit 0

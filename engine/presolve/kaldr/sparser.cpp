@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/params.h"
 #include "engine/presolve/kaldr/aggregator.h"
 
 namespace orbe {
@@ -62,6 +63,23 @@ struct Sparser {
     return found;
   }
 
+  // Whether row i + lambda * row r leaves an entry that does not cancel
+  // (it keeps at least TPLUS of its old magnitude) but is no larger than the
+  // matrix drop tolerance: the reduced matrix is moved back without such
+  // entries, so the combination would change the model (two nearly equal
+  // coefficients of data given to eight digits leave a genuine 1e-8, and
+  // losing it moves the row's activity by that much times the column's
+  // value).
+  bool leaves_droppable(std::int32_t i, double lambda) const {
+    for (std::int32_t s = rowbeg[i]; s <= rowend[i]; ++s) {
+      const std::int32_t slot = colmark[colind[s]];
+      if (slot == 0) continue;
+      const double after = std::fabs(rowval[s] + lambda * rowval[slot]);
+      if (after >= std::fabs(rowval[s]) * tplus && after <= xdropm) return true;
+    }
+    return false;
+  }
+
   // Row i += lambda * row r (with its b); entries that cancel to below
   // TPLUS of their old magnitude become 0, and every entry below TZER
   // leaves the row (the last entry takes its slot). Returns the entries
@@ -110,7 +128,7 @@ struct Sparser {
         const std::int32_t i = rowind[s];
         if (i == r || rowlen(i) < rowlen(r) || rowstate[i] + rowstate[r] >= 2 || !contains(i, r)) continue;
         double lambda = 0.0;
-        if (multiplier(i, lambda)) removed += combine(i, r, lambda);
+        if (multiplier(i, lambda) && !leaves_droppable(i, lambda)) removed += combine(i, r, lambda);
       }
       // 2.5.
       for (std::int32_t s = rowbeg[r]; s <= rowend[r]; ++s) colmark[colind[s]] = 0;

@@ -386,6 +386,26 @@ TEST_F(LpPrep, EntriesAtTheDropToleranceLeaveTheMatrixAndTheActiveCounts) {
   EXPECT_TRUE(prepkit::keeps_optimum(lp));
 }
 
+TEST_F(LpPrep, ASparserCombinationNeverLeavesAnEntryTheMatrixWouldDrop) {
+  // Row 2 minus row 1 cancels x2 and leaves x3 with -4e-8, at most xdropm:
+  // dropping it would move row 2 by 4e-3 at x3 = 1e5. The preprocessed
+  // solve must end at the optimum of the model as given, with row 2 kept.
+  lpkit::DenseLp lp(2, 4);
+  lp.c = {0, 0, -1e-3, -1e-3, -1};
+  lp.row(1, 1e5, 1e5, {1, 1, 1, 0});
+  lp.row(2, -kInf, 1e5 + 10, {2, 1 + 4e-8, 1, 1});
+  lp.ub = {0, 1e5, 1e5, 1e5, 1e5};
+  const prepkit::Solve plain = prepkit::solve(lp, -1);
+  const prepkit::Solve pre = prepkit::solve(lp, 0);
+  ASSERT_EQ(plain.rc, 0);
+  ASSERT_EQ(pre.rc, 0);
+  ASSERT_EQ(pre.status, 0);
+  EXPECT_NEAR(pre.objective, plain.objective, 1e-9 * std::fabs(plain.objective));
+  const std::vector<double>& x = pre.answer.x;
+  EXPECT_LE(2 * x[1] + (1 + 4e-8) * x[2] + x[3] + x[4], 1e5 + 10 + 1e-9);
+  EXPECT_NEAR(x[1] + x[2] + x[3], 1e5, 1e-9);
+}
+
 // A line with each text starting in its (1-based) column.
 std::string at_columns(const std::vector<std::pair<int, std::string>>& parts) {
   std::string s;
