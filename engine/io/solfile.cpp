@@ -189,7 +189,9 @@ class ReportLine {
     p += 8;
     p = blanks(p, 2);
     const std::string_view name = name_of(j).substr(0, 8);
-    std::memcpy(p, name.data(), name.size());
+    // An unnamed variable (a host model carries no names) has an empty view
+    // whose data may be null: copy nothing then.
+    if (!name.empty()) std::memcpy(p, name.data(), name.size());
     p = blanks(p + name.size(), 10 - name.size());
     const std::size_t n = std::min<std::size_t>(std::strlen(st), kStatusRoom);
     std::memcpy(p, st, n);
