@@ -127,7 +127,12 @@ void replay_row(const Replay& p, Chain& chain, int h, int v) {
         p.mdact[j] = 1;
         p.mdact[v] = 0;
       }
-      p.pi[r] = p.djsc[j] / a;
+      // The row's entry as the replay holds it, in the units of djsc and pi
+      // (the record keeps the unscaled coefficient, the set-aside entries of
+      // removed rows carry the column's factor only).
+      const double held = p.coefficient(j, r);
+      const double entry = std::fabs(held) > kTiny ? held : (p.dscal != nullptr ? a / p.dscal[j] : a);
+      p.pi[r] = p.djsc[j] / entry;
       p.djsc[j] = 0.0;
     };
     if (std::fabs(au) > kTiny && p.djsc[j] < 0.0) take(au);

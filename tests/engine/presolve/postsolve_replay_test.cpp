@@ -63,6 +63,12 @@ std::vector<Reduction> reductions() {
       make_lp({-2, 1}, {{-kInf, 5, {1, 1}}, {-kInf, 4, {2, 0}}, {1, kInf, {0, 1}}}, {0, 0}, {10, 10});
   t.push_back({"singleton row, upper side", singletons, 1, 2 + 2, -14, true});
   t.push_back({"singleton row, lower side", singletons, 1, 2 + 3, -15, true});
+  // The same with entries far from 1, so that the scaling gives column 1 a
+  // factor: the row's dual is priced in the scaled entry.
+  t.push_back({"singleton row of a scaled column",
+               make_lp({-2, 1}, {{-kInf, 500, {100, 1}}, {-kInf, 400, {200, 0}}, {1, kInf, {0, 0.01}}}, {0, 0},
+                       {10, 1000}),
+               1, 2 + 2, -14, true});
   // The free column 3 appears in row 1 alone.
   t.push_back({"column singleton", make_lp({-1, -1, 1}, {{-kInf, 6, {1, 1, -1}}, {-kInf, 4, {1, 2, 0}}},
                                            {0, 0, -kInf}, {10, 10, kInf}),
