@@ -393,7 +393,7 @@ const char* const kDualsOffAfterPreprocessing[] = {
     "25fv47", "adlittle", "afiro", "agg", "agg2", "agg3", "bandm", "beaconfd", "blend", "boeing1", "boeing2",
     "bore3d", "brandy", "capri", "czprob", "d2q06c", "degen2", "degen3", "e226", "etamacro", "fffff800", "finnis",
     "ganges", "kb2", "lotfi", "maros", "perold", "pilot4", "recipe", "scagr25", "scagr7", "scfxm1", "scorpion",
-    "sctap1", "share1b", "share2b", "ship04s", "standata", "standmps", "stocfor1", "tuff", "vtpbase",
+    "sctap1", "share1b", "share2b", "ship04s", "standata", "standmps", "stocfor1", "vtpbase",
 };
 bool duals_known_off(const std::string& name) {
   for (const char* s : kDualsOffAfterPreprocessing)

@@ -73,10 +73,11 @@ std::vector<Reduction> reductions() {
   t.push_back({"column singleton", make_lp({-1, -1, 1}, {{-kInf, 6, {1, 1, -1}}, {-kInf, 4, {1, 2, 0}}},
                                            {0, 0, -kInf}, {10, 10, kInf}),
                2, 3, -4, true});
-  // Column 3 through the two-entry equality row 1: record 2 + 4 * 2.
+  // Column 3 through the two-entry equality row 1: record 2 + 4 * 2, column
+  // 2's upper bound 2 implied by the row, where the optimum puts it.
   t.push_back({"column singleton with a doubleton record",
-               make_lp({-1, -1, 1}, {{2, 2, {0, 1, 1}}, {-kInf, 4, {1, 2, 0}}}, {0, 0, 0}, {10, 10, 10}), 2, 3, -4,
-               false});
+               make_lp({-1, -2, 1}, {{2, 2, {0, 1, 1}}, {-kInf, 4, {1, 2, 0}}}, {0, 0, 0}, {10, 10, 10}), 2, 3, -4,
+               true});
   // Row 1 forces columns 1 to 3 to 0: a chain of three columns.
   t.push_back({"forcing row", make_lp({1, -1, 2, -1}, {{-kInf, 0, {1, 1, 1, 0}}, {-kInf, 5, {1, 1, 1, 1}}},
                                       {0, 0, 0, 0}, {10, 10, 10, 10}),
@@ -169,9 +170,14 @@ TEST_F(PostsolveReplay, EachReductionGivesTheOptimumAndACheckedSolutionOfTheMode
       ASSERT_EQ(pre.status, 0);
       EXPECT_NEAR(pre.objective, plain.objective, 1e-9 * (1.0 + std::fabs(plain.objective)));
       // The reported solution of the whole model.
+      // A fixed variable (an equality row's logical) takes a multiplier of
+      // either sign, whichever bound the report names.
       const lpkit::CheckResult c = lpkit::check(lp, pre.answer, 1e-7);
-      for (const lpkit::Fault& f : c.faults)
-        if (r.duals || f.kind != lpkit::Fault::kDualSign) ADD_FAILURE() << f.text;
+      auto fixed = [&](int v) { return v <= lp.n ? lp.lb[v] == lp.ub[v] : lp.rl[v - lp.n] == lp.ru[v - lp.n]; };
+      for (const lpkit::Fault& f : c.faults) {
+        if (f.kind == lpkit::Fault::kDualSign && (fixed(f.index) || !r.duals)) continue;
+        ADD_FAILURE() << f.text;
+      }
       EXPECT_NEAR(c.objective, plain.objective, 1e-9 * (1.0 + std::fabs(plain.objective)));
     }
   }
