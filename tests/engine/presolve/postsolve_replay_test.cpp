@@ -42,7 +42,7 @@ class PostsolveReplay : public ::testing::Test {
 // One reduction: the LP, the option mask that isolates it, the item (a
 // column j, or a row as n + i) and the status code the presolve leaves on
 // it, and whether the reported duals hold for the model as given (not yet
-// after a bound derived from a row and kept, or a doubleton record).
+// after a bound derived from a row and kept, or a sparser combination).
 struct Reduction {
   std::string name;
   DenseLp lp;
@@ -78,6 +78,20 @@ std::vector<Reduction> reductions() {
   t.push_back({"column singleton with a doubleton record",
                make_lp({-1, -2, 1}, {{2, 2, {0, 1, 1}}, {-kInf, 4, {1, 2, 0}}}, {0, 0, 0}, {10, 10, 10}), 2, 3, -4,
                true});
+  // Row 1 with column 2 at its lower bound 1 bounds column 1 by 3, which
+  // the bound check keeps; the optimum lies there (a kept column: no code).
+  t.push_back({"bound kept by the bound check",
+               make_lp({-1, 0}, {{-kInf, 4, {1, 1}}, {-kInf, 20, {1, 2}}}, {0, 1}, {10, 10}), 32, 1, 0, false});
+  // The two-entry equality row 1 moves column 1's bound 3 onto column 2 and
+  // frees column 1; the optimum puts column 2 there.
+  t.push_back({"bound moved by a doubleton row",
+               make_lp({0, -1, 0}, {{0, 0, {1, -1, 0}}, {-kInf, 20, {0, 1, 1}}}, {0, 0, 0}, {3, 10, 10}), 128, 2, 0,
+               false});
+  // Row 2 less the equality row 1 leaves column 3 alone in row 2, whose dual
+  // then enters row 1's.
+  t.push_back({"sparser combination",
+               make_lp({-1, 0, -2}, {{2, 2, {1, 1, 0}}, {-kInf, 5, {1, 1, 1}}}, {0, 0, 0}, {10, 10, 10}), 1024, 3 + 2,
+               0, false});
   // Row 1 forces columns 1 to 3 to 0: a chain of three columns.
   t.push_back({"forcing row", make_lp({1, -1, 2, -1}, {{-kInf, 0, {1, 1, 1, 0}}, {-kInf, 5, {1, 1, 1, 1}}},
                                       {0, 0, 0, 0}, {10, 10, 10, 10}),
