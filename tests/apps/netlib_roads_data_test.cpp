@@ -313,12 +313,26 @@ void check_console_sentence(const std::string& console, const PrepCounts& c) {
 // multipliers y from the logicals' entries of "lambda", reduced costs
 // recomputed as c - A'y and compared with "lambda", their signs against each
 // status code (2 at the lower bound or row limit, 3 at the upper, 4 fixed,
-// 1 basic, 5 superbasic), and the dual value, bounds and limits times their
-// multipliers, against "fval". Returns the faults found.
-std::vector<std::string> dual_faults(const HostModel& h, const std::vector<double>& lambda,
-                                     const std::vector<double>& status, double fval, double optimum) {
+// 1 basic, 5 superbasic), a variable reported at a bound on that bound of
+// the model, and the dual value, bounds and limits times their multipliers,
+// against "fval". The faults by check, a few of each kept as text.
+struct DualFaults {
+  std::map<std::string, int> count;  // by check
+  std::vector<std::string> text;
+  void add(const std::string& check, const std::string& what) {
+    if (++count[check] <= 3) text.push_back(check + ": " + what);
+  }
+  bool empty() const { return count.empty(); }
+  std::string counts() const {
+    std::string s;
+    for (const auto& [check, k] : count) s += (s.empty() ? "" : ", ") + check + " " + std::to_string(k);
+    return s;
+  }
+};
+DualFaults dual_faults(const HostModel& h, const std::vector<double>& x, const std::vector<double>& lambda,
+                       const std::vector<double>& status, double fval, double optimum) {
   const int m = h.m, n = h.n;
-  std::vector<std::string> out;
+  DualFaults out;
   double cmax = 0.0;
   for (double v : h.c) cmax = std::max(cmax, std::fabs(v));
   const double tol = kTol * scale(cmax);
@@ -328,14 +342,22 @@ std::vector<std::string> dual_faults(const HostModel& h, const std::vector<doubl
   auto at_bound = [&](double mult, double bound, const std::string& what) {
     if (mult == 0.0) return;
     if (std::isinf(bound)) {
-      if (std::fabs(mult) > tol) out.push_back(what + " has multiplier " + std::to_string(mult) + " on an open side");
+      if (std::fabs(mult) > tol) out.add("open side", what + " has multiplier " + std::to_string(mult));
       return;
     }
     dual += mult * bound;
   };
   auto sign = [&](int code, double d, const std::string& what) {
     const bool bad = (code == 1 || code == 5) ? std::fabs(d) > tol : code == 2 ? d < -tol : code == 3 ? d > tol : false;
-    if (bad) out.push_back(what + " status " + std::to_string(code) + " with multiplier " + std::to_string(d));
+    if (bad) out.add("sign", what + " status " + std::to_string(code) + " with multiplier " + std::to_string(d));
+  };
+  auto on_bound = [&](int code, double v, double lo, double up, const std::string& what) {
+    const bool bad = ((code == 2 || code == 4) && std::fabs(v - lo) > kTol * scale(lo)) ||
+                     ((code == 3 || code == 4) && std::fabs(v - up) > kTol * scale(up));
+    if (bad) {
+      out.add("bound", what + " status " + std::to_string(code) + " at " + std::to_string(v) + " in [" +
+                           std::to_string(lo) + ", " + std::to_string(up) + "]");
+    }
   };
   for (int j = 0; j < n; ++j) {
     double d = h.c[j];
@@ -343,9 +365,10 @@ std::vector<std::string> dual_faults(const HostModel& h, const std::vector<doubl
     const std::string what = "column " + std::to_string(j + 1);
     const int code = static_cast<int>(status[j]);
     if (code != 1 && std::fabs(d - lambda[j]) > tol) {
-      out.push_back(what + " reduced cost " + std::to_string(lambda[j]) + ", c - A'y " + std::to_string(d));
+      out.add("c - A'y", what + " reduced cost " + std::to_string(lambda[j]) + ", c - A'y " + std::to_string(d));
     }
     sign(code, d, what);
+    on_bound(code, x[j], h.lb[j], h.ub[j], what);
     if (code == 2 || code == 4) at_bound(d, h.lb[j], what);
     if (code == 3) at_bound(d, h.ub[j], what);
   }
@@ -353,20 +376,37 @@ std::vector<std::string> dual_faults(const HostModel& h, const std::vector<doubl
     const std::string what = "row " + std::to_string(i + 1);
     const int code = static_cast<int>(status[n + i]);
     sign(code, y[i], what);
+    on_bound(code, x[n + i], h.rl[i], h.ru[i], what);
     if (code == 2 || code == 4) at_bound(y[i], h.rl[i], what);
     if (code == 3) at_bound(y[i], h.ru[i], what);
   }
   if (std::fabs(dual - fval) > kTol * scale(optimum)) {
-    out.push_back("dual value " + std::to_string(dual) + " against fval " + std::to_string(fval));
+    out.add("gap", "dual value " + std::to_string(dual) + " against fval " + std::to_string(fval));
   }
   return out;
 }
 
+// The instances whose duals after the preprocessing are still known to fail
+// the checks above: their faults are printed, not failed, until the
+// postsolve mends them; one that passes says so.
+const char* const kDualsOffAfterPreprocessing[] = {
+    "25fv47", "adlittle", "afiro", "agg", "agg2", "agg3", "bandm", "beaconfd", "blend", "boeing1", "boeing2",
+    "bore3d", "brandy", "capri", "czprob", "d2q06c", "degen2", "degen3", "e226", "etamacro", "fffff800", "finnis",
+    "ganges", "kb2", "lotfi", "maros", "perold", "pilot4", "recipe", "scagr25", "scagr7", "scfxm1", "scorpion",
+    "sctap1", "share1b", "share2b", "ship04s", "standata", "standmps", "stocfor1", "vtpbase",
+};
+bool duals_known_off(const std::string& name) {
+  for (const char* s : kDualsOffAfterPreprocessing)
+    if (name == s) return true;
+  return false;
+}
+
 // The host's answer checked from the arrays the test passed: no failure,
 // "fval" at the optimum and at c.x of "x", "x" within its bounds with A.x
-// within the row limits, no status 6 or 7; without preprocessing also
-// exactly m basic variables and the duals.
-void expect_host_answer(const HostModel& hm, const zvArray* result, double optimum, bool prep) {
+// within the row limits, no status 6 or 7, the duals; without preprocessing
+// also exactly m basic variables.
+void expect_host_answer(const HostModel& hm, const std::string& name, const zvArray* result, double optimum,
+                        bool prep) {
   const int m = hm.m, n = hm.n;
   const std::vector<double>&lb = hm.lb, &ub = hm.ub, &rl = hm.rl, &ru = hm.ru;
   const auto& cols = hm.cols;
@@ -409,12 +449,17 @@ void expect_host_answer(const HostModel& hm, const zvArray* result, double optim
   }
   EXPECT_EQ(std::count(status.begin(), status.end(), 6.0), 0);
   EXPECT_EQ(std::count(status.begin(), status.end(), 7.0), 0);
-  // The duals of the preprocessed run are not checked yet.
-  if (!prep) {
-    const std::vector<std::string> df = dual_faults(hm, vector_field(result, "lambda"), status, fval, optimum);
-    for (std::size_t k = 0; k < df.size() && k < 10; ++k) ADD_FAILURE() << df[k];
-    EXPECT_TRUE(df.empty()) << df.size() << " dual faults";
+  const DualFaults df = dual_faults(hm, x, vector_field(result, "lambda"), status, fval, optimum);
+  if (prep && duals_known_off(name)) {
+    if (df.empty()) {
+      std::printf("%-10s duals after preprocessing pass now: take it off the list\n", name.c_str());
+    } else {
+      std::printf("%-10s duals after preprocessing known off: %s\n", name.c_str(), df.counts().c_str());
+    }
+    return;
   }
+  for (const std::string& t : df.text) ADD_FAILURE() << t;
+  EXPECT_TRUE(df.empty()) << "dual faults by check: " << df.counts();
 }
 
 // ---- host entry ----------------------------------------------------------
@@ -459,7 +504,7 @@ TEST_P(NetlibHostEntry, SolvedFromHostArrays) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
   // 4. The answer, checked from the arrays the test passed.
-  expect_host_answer(hm, r.result, optimum, prep);
+  expect_host_answer(hm, in.name, r.result, optimum, prep);
   const double fval = scalar_field(r.result, "fval");
   if (prep) {
     const std::string log = read_file(dir / "run.log");

@@ -127,7 +127,12 @@ void replay_row(const Replay& p, Chain& chain, int h, int v) {
         p.mdact[j] = 1;
         p.mdact[v] = 0;
       }
-      p.pi[r] = p.djsc[j] / a;
+      // The row's entry as the replay holds it, in the units of djsc and pi
+      // (the record keeps the unscaled coefficient, the set-aside entries of
+      // removed rows carry the column's factor only).
+      const double held = p.coefficient(j, r);
+      const double entry = std::fabs(held) > kTiny ? held : (p.dscal != nullptr ? a / p.dscal[j] : a);
+      p.pi[r] = p.djsc[j] / entry;
       p.djsc[j] = 0.0;
     };
     if (std::fabs(au) > kTiny && p.djsc[j] < 0.0) take(au);
@@ -174,15 +179,25 @@ double replay_pivot_column(const Replay& p, int h, int v) {
     p.x[n + r] = 0.0;
   }
   p.mrhs[r] -= x * ar;
-  // A doubleton equality that tightened a bound of k2 through v: k2 leaves
-  // the bound it is nearer to no longer.
+  // A doubleton equality that tightened a bound of k2 through v: k2 at that
+  // bound is held there by the row, not by a bound of its own. k2 becomes
+  // basic and v nonbasic at the bound of its own that implied k2's, and the
+  // row's dual moves so that k2's reduced cost is zero; v's reduced cost
+  // takes what k2's had.
   const std::int32_t type = p.pretyp[v];
   if (c == -4 && type >= 5) {
     const int f = type % 4, k2 = type / 4;
     if (f >= 1 && k2 >= 1 && k2 <= n && p.mdact[k2] == 0) {
       const double xk = p.x[k2], lo = p.lb[k2], up = p.ub[k2];
-      if (((f & 1) && xk - lo < up - xk) || ((f & 2) && up - xk < xk - lo)) p.mdact[k2] = 1;
-      p.mdact[v] = p.mdact[k2] == 1 ? 0 : 1;
+      const double ak = p.coefficient(k2, r);
+      if ((((f & 1) && xk - lo < up - xk) || ((f & 2) && up - xk < xk - lo)) && std::fabs(ak) > kTiny) {
+        const double delta = p.djsc[k2] / ak;
+        p.pi[r] += delta;
+        p.djsc[k2] = 0.0;
+        p.djsc[v] = -ar * delta;
+        p.mdact[k2] = 1;
+        p.mdact[v] = 0;
+      }
     }
   }
   return x;

@@ -42,7 +42,7 @@ class PostsolveReplay : public ::testing::Test {
 // One reduction: the LP, the option mask that isolates it, the item (a
 // column j, or a row as n + i) and the status code the presolve leaves on
 // it, and whether the reported duals hold for the model as given (not yet
-// after a bound derived from a row and kept, or a doubleton record).
+// after a bound derived from a row and kept, or a sparser combination).
 struct Reduction {
   std::string name;
   DenseLp lp;
@@ -63,14 +63,35 @@ std::vector<Reduction> reductions() {
       make_lp({-2, 1}, {{-kInf, 5, {1, 1}}, {-kInf, 4, {2, 0}}, {1, kInf, {0, 1}}}, {0, 0}, {10, 10});
   t.push_back({"singleton row, upper side", singletons, 1, 2 + 2, -14, true});
   t.push_back({"singleton row, lower side", singletons, 1, 2 + 3, -15, true});
+  // The same with entries far from 1, so that the scaling gives column 1 a
+  // factor: the row's dual is priced in the scaled entry.
+  t.push_back({"singleton row of a scaled column",
+               make_lp({-2, 1}, {{-kInf, 500, {100, 1}}, {-kInf, 400, {200, 0}}, {1, kInf, {0, 0.01}}}, {0, 0},
+                       {10, 1000}),
+               1, 2 + 2, -14, true});
   // The free column 3 appears in row 1 alone.
   t.push_back({"column singleton", make_lp({-1, -1, 1}, {{-kInf, 6, {1, 1, -1}}, {-kInf, 4, {1, 2, 0}}},
                                            {0, 0, -kInf}, {10, 10, kInf}),
                2, 3, -4, true});
-  // Column 3 through the two-entry equality row 1: record 2 + 4 * 2.
+  // Column 3 through the two-entry equality row 1: record 2 + 4 * 2, column
+  // 2's upper bound 2 implied by the row, where the optimum puts it.
   t.push_back({"column singleton with a doubleton record",
-               make_lp({-1, -1, 1}, {{2, 2, {0, 1, 1}}, {-kInf, 4, {1, 2, 0}}}, {0, 0, 0}, {10, 10, 10}), 2, 3, -4,
+               make_lp({-1, -2, 1}, {{2, 2, {0, 1, 1}}, {-kInf, 4, {1, 2, 0}}}, {0, 0, 0}, {10, 10, 10}), 2, 3, -4,
+               true});
+  // Row 1 with column 2 at its lower bound 1 bounds column 1 by 3, which
+  // the bound check keeps; the optimum lies there (a kept column: no code).
+  t.push_back({"bound kept by the bound check",
+               make_lp({-1, 0}, {{-kInf, 4, {1, 1}}, {-kInf, 20, {1, 2}}}, {0, 1}, {10, 10}), 32, 1, 0, false});
+  // The two-entry equality row 1 moves column 1's bound 3 onto column 2 and
+  // frees column 1; the optimum puts column 2 there.
+  t.push_back({"bound moved by a doubleton row",
+               make_lp({0, -1, 0}, {{0, 0, {1, -1, 0}}, {-kInf, 20, {0, 1, 1}}}, {0, 0, 0}, {3, 10, 10}), 128, 2, 0,
                false});
+  // Row 2 less the equality row 1 leaves column 3 alone in row 2, whose dual
+  // then enters row 1's.
+  t.push_back({"sparser combination",
+               make_lp({-1, 0, -2}, {{2, 2, {1, 1, 0}}, {-kInf, 5, {1, 1, 1}}}, {0, 0, 0}, {10, 10, 10}), 1024, 3 + 2,
+               0, false});
   // Row 1 forces columns 1 to 3 to 0: a chain of three columns.
   t.push_back({"forcing row", make_lp({1, -1, 2, -1}, {{-kInf, 0, {1, 1, 1, 0}}, {-kInf, 5, {1, 1, 1, 1}}},
                                       {0, 0, 0, 0}, {10, 10, 10, 10}),
@@ -163,9 +184,14 @@ TEST_F(PostsolveReplay, EachReductionGivesTheOptimumAndACheckedSolutionOfTheMode
       ASSERT_EQ(pre.status, 0);
       EXPECT_NEAR(pre.objective, plain.objective, 1e-9 * (1.0 + std::fabs(plain.objective)));
       // The reported solution of the whole model.
+      // A fixed variable (an equality row's logical) takes a multiplier of
+      // either sign, whichever bound the report names.
       const lpkit::CheckResult c = lpkit::check(lp, pre.answer, 1e-7);
-      for (const lpkit::Fault& f : c.faults)
-        if (r.duals || f.kind != lpkit::Fault::kDualSign) ADD_FAILURE() << f.text;
+      auto fixed = [&](int v) { return v <= lp.n ? lp.lb[v] == lp.ub[v] : lp.rl[v - lp.n] == lp.ru[v - lp.n]; };
+      for (const lpkit::Fault& f : c.faults) {
+        if (f.kind == lpkit::Fault::kDualSign && (fixed(f.index) || !r.duals)) continue;
+        ADD_FAILURE() << f.text;
+      }
       EXPECT_NEAR(c.objective, plain.objective, 1e-9 * (1.0 + std::fabs(plain.objective)));
     }
   }
