@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,23 @@ TEST_P(MiplibHostEntry, SolvedFromHostArrays) {
 
 INSTANTIATE_TEST_SUITE_P(Miplib, MiplibHostEntry, testing::ValuesIn(ci_cases()), case_name);
 
+// With LP preprocessing: the search runs on the presolved model and the
+// point comes back for the model as given, checked against its arrays.
+class MiplibHostEntryPresolved : public testing::TestWithParam<Case> {};
+
+TEST_P(MiplibHostEntryPresolved, SolvedFromHostArrays) {
+  ORBE_REQUIRE_SHARED_DATA("miplib3");
+  Case c = GetParam();
+  c.extra.push_back("xlppre = 0");
+  miplib::WallCap cap(c.in.name, miplib::kWallSeconds);
+  const mpsref::Model md = miplib::model(c.in);
+  const miplib::HostRun r = miplib::solve_on_host(md, c.extra);
+  miplib::expect_host_answer(c.in, md, r, c.in.name != "vpm2");
+  std::printf("%-10s presolved %7.2f s  status %.0f  nodes %ld\n", c.in.name.c_str(), r.seconds, r.status, r.xnodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Miplib, MiplibHostEntryPresolved, testing::ValuesIn(ci_cases()), case_name);
+
 // ---- program -------------------------------------------------------------
 
 class MiplibProgram : public testing::TestWithParam<Case> {};
@@ -72,6 +90,43 @@ TEST_P(MiplibProgram, SolvedByTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Miplib, MiplibProgram, testing::ValuesIn(ci_cases()), case_name);
+
+// ---- the integer benchmark run ----------------------------------------------
+
+// A list of five closing instances with their optima: one result line each
+// with the return code 0 and the best value (printed with one decimal) at the
+// optimum.
+TEST(MiplibBenchmarkList, EveryModelSolvedWithReturnCodeZero) {
+  ORBE_REQUIRE_SHARED_DATA("miplib3");
+  const std::vector<netlib::Instance> list = miplib::table({"p0033", "flugpl", "lseu", "misc03", "stein27"});
+  ASSERT_EQ(list.size(), 5u);
+  const fs::path dir = orbe_test::fresh_folder("ipbench");
+  std::string lines;
+  for (const netlib::Instance& in : list) lines += in.file.string() + " " + std::to_string(in.optimum) + "\n";
+  orbe_test::write_file(dir / "list.txt", lines);
+  std::string profile = "xfnmps = 'list.txt'\nxinfor = -2\n";
+  for (const std::string& line : miplib::settings()) profile += line + "\n";
+  orbe_test::write_file(dir / "xorbe.pro", profile);
+  const orbe_test::ProgramRun r = miplib::run_with_tmpdir(dir, miplib::kWallSeconds);
+  ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+  const std::string res = r.file("ipbench.res");
+  // file, xfunbf, xfunaf, xzbest, r, s, nodes, iter, mins by blanks.
+  std::size_t k = 0;
+  std::istringstream text(res);
+  std::string line;
+  while (std::getline(text, line)) {
+    std::istringstream fields(line);
+    std::string name;
+    double funbf = 0, funaf = 0, zbest = 0;
+    int rc = -1, status = -1;
+    if (k >= list.size() || !(fields >> name) || name != list[k].name) continue;
+    ASSERT_TRUE(fields >> funbf >> funaf >> zbest >> rc >> status) << line;
+    EXPECT_EQ(rc, 0) << line;
+    EXPECT_NEAR(zbest, list[k].optimum, 0.05 + miplib::kTol * miplib::scale(list[k].optimum)) << line;
+    ++k;
+  }
+  EXPECT_EQ(k, list.size()) << res;
+}
 
 // ---- node file -----------------------------------------------------------
 
