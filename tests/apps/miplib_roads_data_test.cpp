@@ -42,6 +42,10 @@ TEST_P(MiplibHostEntry, SolvedFromHostArrays) {
   ORBE_REQUIRE_SHARED_DATA("miplib3");
   const Case& c = GetParam();
   miplib::WallCap cap(c.in.name, miplib::kWallSeconds);
+  // The arrays handed over are the model as the engine's reader reads it.
+  ASSERT_EQ(netlib::read(c.in), 0);
+  const std::vector<std::string> differ = netlib::differences(netlib::snapshot(), netlib::reference(c.in));
+  EXPECT_TRUE(differ.empty()) << differ.front();
   const mpsref::Model md = miplib::model(c.in);
   ASSERT_EQ(md.n, c.in.columns);
   const miplib::HostRun r = miplib::solve_on_host(md, c.extra);
