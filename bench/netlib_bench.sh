@@ -7,6 +7,7 @@
 #
 #   bench/netlib_bench.sh [-b BUILD_DIR] [-r REF_BUILD_DIR] [-d DATA_DIR] [-s SETS] [-S SETTINGS]
 #                         [-e dual|primal] [-t SECONDS] [-p] [instance ...]
+#   bench/netlib_bench.sh -m [-b BUILD_DIR] [-d DATA_DIR] [-t SECONDS] [instance ...]
 #
 # BUILD_DIR defaults to ./build, DATA_DIR to ../shared/data beside the source
 # tree, SETS to "netlib miplib3", SETTINGS to "default noprep" (each runs
@@ -39,6 +40,19 @@
 # share of factorizations for accuracy (with -r the same for the reference
 # program and orbe against it). Runs in a temporary folder; exits 0
 # unless the program or a table is missing.
+#
+# With -m (MIP mode) it solves the integer programs of miplib3 instead, with
+# the integer phase's settings of the tests (no root processing and cuts, no
+# LP preprocessing, gaps 1e-7, feasibility tolerances 1e-6) and the search's
+# time limit SECONDS (default 60, counted from the LP start), and prints per
+# instance the wall time, the nodes ("nodes (total)" of the run page), whether
+# the search completed (1) or stopped (0), the final gap (%) and the relative
+# error of the best value against the table. With cbc (Debian's coinor-cbc)
+# on the PATH it runs "cbc <file> -cuts off -preprocess off -threads 1 -sec
+# SECONDS -solve" on the same files: its wall time, whether it proved
+# optimality and the ratio of the wall times; it closes with the count each
+# program closed and the geometric mean of the time ratios (0.1 s shift) over
+# those both closed.
 set -euo pipefail
 
 src="$(cd "$(dirname "$0")/.." && pwd)"
@@ -50,7 +64,8 @@ settings="default noprep"
 engine=dual
 limit=60
 profile=0
-while getopts "b:r:d:s:S:e:t:p" opt; do
+mip=0
+while getopts "b:r:d:s:S:e:t:pm" opt; do
   case "$opt" in
     b) build="$OPTARG" ;;
     r) ref="$OPTARG" ;;
@@ -60,7 +75,9 @@ while getopts "b:r:d:s:S:e:t:p" opt; do
     e) engine="$OPTARG" ;;
     t) limit="$OPTARG" ;;
     p) profile=1 ;;
+    m) mip=1 ;;
     *) echo "usage: $0 [-b BUILD_DIR] [-r REF_BUILD_DIR] [-d DATA_DIR] [-s SETS] [-S SETTINGS] [-e dual|primal] [-t SECONDS] [-p] [instance ...]" >&2
+       echo "       $0 -m [-b BUILD_DIR] [-d DATA_DIR] [-t SECONDS] [instance ...]" >&2
        exit 2 ;;
   esac
 done
@@ -83,7 +100,7 @@ esac
 
 have_clp=0
 command -v clp >/dev/null 2>&1 && have_clp=1
-[ "$have_clp" -eq 1 ] || echo "(clp is not on the PATH: no comparison)" >&2
+[ "$have_clp" -eq 1 ] || [ "$mip" -eq 1 ] || echo "(clp is not on the PATH: no comparison)" >&2
 if [ "$profile" -eq 1 ] && ! command -v perf >/dev/null 2>&1; then
   echo "(perf is not on the PATH: no time shares)" >&2
   profile=0
@@ -162,6 +179,100 @@ header() {
 
 stat_value() { awk -v key="$2" '$0 ~ key { sub(".*" key "[^-0-9]*", ""); print $1; exit }' "$1" 2>/dev/null || true; }
 relerr() { awk -v v="$1" -v f="$2" 'BEGIN { d = v - f; if (d < 0) d = -d; a = f < 0 ? -f : f; if (a < 1) a = 1; printf "%.1e", d / a }'; }
+# Whether the instance $1 is to run: every one without names, else those named.
+wanted() {
+  local name="$1"
+  shift
+  [ $# -eq 0 ] && return 0
+  case " $* " in *" $name "*) return 0 ;; esac
+  return 1
+}
+
+# The MIP mode: the integer programs of miplib3 with the tests' settings.
+if [ "$mip" -eq 1 ]; then
+  table="$data/miplib3/optima.tsv"
+  [ -f "$table" ] || { echo "no table $table" >&2; exit 1; }
+  have_cbc=0
+  command -v cbc >/dev/null 2>&1 && have_cbc=1
+  [ "$have_cbc" -eq 1 ] || echo "(cbc is not on the PATH: no comparison)" >&2
+  echo "== miplib3 (no root processing and cuts, time limit $limit s)"
+  printf "%-10s %8s %9s %6s %9s %9s" instance "orbe[s]" nodes closed "gap[%]" "rel.err"
+  [ "$have_cbc" -eq 1 ] && printf " %8s %6s %6s" "cbc[s]" closed ratio
+  printf "\n"
+  rows="$work/mip.rows"
+  : >"$rows"
+  while IFS=$'\t' read -r name nrows ncols nz ints optimum source; do
+    wanted "$name" "$@" || continue
+    model="$data/miplib3/$name.mps"
+    [ -f "$model" ] || { printf "%-10s %8s\n" "$name" "no file"; continue; }
+    dir="$work/mip-$name"
+    mkdir -p "$dir"
+    cat >"$dir/xorbe.pro" <<EOF
+xfnmps = '$model'
+xippre = -1
+xlppre = -1
+xglgap = 1e-7
+xrimpr = 1e-7
+xmxmin = $minutes
+xtolin = 1e-6
+xtolx = 1e-6
+xtolx1 = 1e-6
+xtolx2 = 1e-6
+xfnsta = '$dir/run.sta'
+xfnmsg = '$dir/run.msg'
+xfnlps = '$dir/run.lps'
+xfnips = '$dir/run.ips'
+xfnlog = '$dir/run.log'
+EOF
+    t0="$(now)"
+    set +e
+    (cd "$dir" && TMPDIR="$dir" "$orbe" >"$dir/out" 2>"$dir/err")
+    rc=$?
+    set -e
+    secs="$(elapsed "$t0" "$(now)")"
+    # The run page by its columns: labels from column 2, reals in 43-74,
+    # the node count in 22-33.
+    page="$(awk '
+      /MIP optimization statistics - run/ { on = 1; best = ""; gap = ""; nodes = ""; done = 0 }
+      on && /^ MIP-status/ { done = index($0, "search completed") > 0 }
+      on && /^ best integer solution/ { best = substr($0, 43, 32) + 0 }
+      on && /^ gap to best IP-solution/ { gap = substr($0, 43, 32) + 0 }
+      on && /^ nodes \(total\)/ { nodes = substr($0, 22, 12) + 0 }
+      END { printf "%s;%s;%s;%d", (nodes == "" ? "-" : nodes), (best == "" ? "-" : best), (gap == "" ? "-" : gap), done }
+    ' "$dir/run.sta" 2>/dev/null || echo "-;-;-;0")"
+    IFS=';' read -r nodes best gap closed <<<"$page"
+    [ "$closed" = 1 ] && gap=0
+    if [ "$best" = "-" ]; then err="-"; else err="$(relerr "$best" "$optimum")"; fi
+    [ "$gap" = "-" ] || gap="$(awk -v g="$gap" 'BEGIN { printf "%.4f", g }')"
+    [ "$rc" -le 1 ] || closed="fail$rc"
+    printf "%-10s %8s %9s %6s %9s %9s" "$name" "$secs" "$nodes" "$closed" "$gap" "$err"
+    csecs=0 cclosed=0
+    if [ "$have_cbc" -eq 1 ]; then
+      c0="$(now)"
+      (cd "$dir" && cbc "$model" -cuts off -preprocess off -threads 1 -sec "$limit" -solve >"$dir/cbc.out" 2>&1) || true
+      csecs="$(elapsed "$c0" "$(now)")"
+      grep -q "^Result - Optimal solution found" "$dir/cbc.out" && cclosed=1
+      ratio="$(awk -v a="$secs" -v b="$csecs" 'BEGIN { printf "%.2f", (a + 0.1) / (b + 0.1) }')"
+      printf " %8s %6s %6s" "$csecs" "$cclosed" "$ratio"
+    fi
+    printf "\n"
+    echo "$secs $csecs $closed $cclosed" >>"$rows"
+  done < <(tail -n +2 "$table")
+  if [ -s "$rows" ]; then
+    awk -v cbc="$have_cbc" '
+      { n++; if ($3 == "1") c++; if ($4 == "1") cc++
+        if ($3 == "1" && $4 == "1") { both++; s += log(($1 + 0.1) / ($2 + 0.1)) } }
+      END {
+        printf "-- %d instances: orbe closed %d\n", n, c
+        if (cbc == 1) {
+          printf "-- cbc closed %d; both closed %d", cc, both
+          if (both > 0) printf ", orbe/cbc geometric mean (0.1 s shift) %.2f", exp(s / both)
+          printf "\n"
+        }
+      }' "$rows"
+  fi
+  exit 0
+fi
 
 for setting in $settings; do
 case "$setting" in
@@ -178,9 +289,7 @@ for set in $sets; do
   rows="$work/$set-$setting.rows"
   : >"$rows"
   while IFS=$'\t' read -r name nrows ncols nz ints optimum source; do
-    if [ $# -gt 0 ]; then
-      case " $* " in *" $name "*) ;; *) continue ;; esac
-    fi
+    wanted "$name" "$@" || continue
     model="$dir_set/$name.mps"
     [ -f "$model" ] || { printf "%-10s %8s\n" "$name" "no file"; continue; }
     dir="$work/$setting-$set-$name"

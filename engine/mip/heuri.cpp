@@ -457,7 +457,11 @@ void xheuri(double* work) {
         xstart = 0;
         if (f > 0) {
           xbcloop(work);
-          if (xrtcod == 1 && (xertyp == 3 || xertyp == 6 || xertyp == 14)) {
+          // A node table that filled ends the sub-search like its node
+          // limit: the sub-search moves no nodes to the node file, so a
+          // small table would otherwise end the whole run that the search
+          // proper, which has the file, can finish.
+          if (xrtcod == 1 && (xertyp == 3 || xertyp == 6 || xertyp == 7 || xertyp == 14)) {
             done = true;
           } else if ((xrtcod == 1 && xertyp != 0) || xrtcod == 6) {
             return failure_exit(saved);

@@ -47,6 +47,19 @@ int direction_of(const ftext<8>& minmx) {
   return t.substr(0, 3) == "MAX" ? -1 : 1;
 }
 
+// Closes the node file with its header written, so that a named one stays
+// for a restart and a scratch one goes. Its closing reports its own failure
+// only when the run had none: the run's failure is what the caller must see.
+void close_node_file() {
+  if (xnodse <= 0 || xndfst <= 0) return;
+  const int rc = xrtcod, ert = xertyp;
+  xclnof();
+  if (rc != 0) {
+    xrtcod = rc;
+    xertyp = ert;
+  }
+}
+
 }  // namespace
 
 // Runs the engine once on the model the profile names.
@@ -121,6 +134,9 @@ void xsamai() {
     xlogln(xline2.view());
   }
   xmsgfn();
+  // 10. The node file of a completed run, before the engine's close deletes
+  //     whatever is still open on its unit.
+  close_node_file();
   xfrmem();
 }
 
@@ -149,16 +165,8 @@ void xclsfl() {
   xdbcls();
   rt::close(xoutun);
   xlogop = 0;
-  // 2. The node file. Its closing reports its own failure only when the run
-  //    had none: the run's failure is what the caller must see.
-  if (xnodse > 0 && xndfst > 0) {
-    const int rc = xrtcod, ert = xertyp;
-    xclnof();
-    if (rc != 0) {
-      xrtcod = rc;
-      xertyp = ert;
-    }
-  }
+  // 2. The node file.
+  close_node_file();
 }
 
 }  // namespace orbe

@@ -1,0 +1,112 @@
+// tests/apps/miplib_kit.h — the public MIP set end to end on the two roads a
+// user takes, for the roads' tests and their long variants:
+// - the host entry: the model read from its file, handed over as host arrays
+//   with its integer columns typed integer, solved by one host call; the
+//   returned point checked from the arrays the test passed;
+// - the program: orbe in a folder of its own, its answer read from the run
+//   page of its statistics file and from its integer-solution table, by
+//   columns.
+// Both run the integer phase without root processing and cuts, at the
+// engine's tolerances of 1e-6, with gaps of 1e-7 and a minute from the LP
+// start.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/apps/run_kit.h"
+#include "tests/engine/simplex/netlib_kit.h"
+#include "tests/support/mpsref_kit.h"
+
+namespace miplib {
+
+constexpr double kTol = 1e-6;  // relative to max(1, |value|)
+double scale(double v);
+
+// The settings of every run, one parameter line each (host options take the
+// same names and values).
+const std::vector<std::string>& settings();
+
+// The instances of the set's optima.tsv; only those named when `names` is not
+// empty; one placeholder "absent" that skips when the set is missing, so that
+// a suite always has a case.
+std::vector<netlib::Instance> table(const std::vector<std::string>& names = {});
+// A test-name suffix made of the instance's name.
+std::string case_name(const netlib::Instance& in);
+// The instances that close within the minute without cuts on both roads.
+bool closes(const std::string& name);
+
+// The settings' variants of the search, one text each of parameter lines
+// separated by ';': branching rule, node selection, heuristic, local search,
+// bound reduction, node LPs, pseudo-cost start, partition, the older node
+// store, scaling, and the rounding sub-search with local search (no
+// local-branching row, so a point has exactly n + m values).
+std::vector<std::string> variants();
+std::vector<std::string> lines_of(const std::string& variant);
+std::string variant_name(const std::string& variant);  // a test-name suffix
+
+// Ends the process when a case runs past `seconds` of wall time (the engine's
+// limit counts from the LP start, not reading and set-up): a hang fails the
+// case instead of stalling CI.
+struct WallCap {
+  WallCap(const std::string& name, int seconds);
+  ~WallCap();
+};
+constexpr int kWallSeconds = 150;
+
+// ---- host entry ----------------------------------------------------------
+
+struct HostRun {
+  bool returned = false;  // no host error
+  double status = -1, phase = -1, fval = 0.0, errorcode_ext = -1;
+  std::string errmessage;
+  std::vector<double> x, vstat;  // n + m each when a point came back
+  double xzlbnd = 0.0, xcmgap = 0.0;
+  long xnodes = -1, xnints = -1;
+  double seconds = 0.0;
+};
+// The model as the tests' own reader reads it (a failure is a test failure).
+mpsref::Model model(const netlib::Instance& in);
+// One host call on `md` with the settings and then `extra` lines
+// ("name = value") as options.
+HostRun solve_on_host(const mpsref::Model& md, const std::vector<std::string>& extra = {});
+// Faults of the returned point against `md` (at most `limit`): integer columns
+// within xtolin + 1e-12 of an integer, columns within their bounds, A.x within
+// the row limits, each logical equal to its row's activity, c.x equal to fval,
+// no status 6 or 7.
+std::vector<std::string> point_faults(const mpsref::Model& md, const HostRun& r, int limit = 10);
+// Expects the outcome the set allows: a completed search at the optimum, or
+// (unless `must_close`) a stop by the time limit with its bound below and
+// its incumbent above the optimum; then the point checks.
+void expect_host_answer(const netlib::Instance& in, const mpsref::Model& md, const HostRun& r, bool must_close);
+
+// ---- program -------------------------------------------------------------
+
+// What the run page ("MIP optimization statistics - run") and the table of
+// integer solutions of the statistics file say.
+struct RunPage {
+  bool found = false;
+  std::string mip_status, reason;
+  double best = 0.0, bound = 0.0;  // NaN when the page has no such line
+  long nodes = -1, io = -1;
+  std::vector<double> solutions;  // the "Integer solution(s)" table's values, in order
+};
+RunPage run_page(const std::string& statistics);
+
+struct ProgramAnswer {
+  orbe_test::ProgramRun run;
+  RunPage page;
+  double seconds = 0.0;
+};
+// orbe in a fresh folder `folder` on the instance, with the settings, then
+// `extra` lines, its output files in that folder (the statistics file
+// "run.sta"); TMPDIR is that folder during the run.
+// orbe in `dir` as run_orbe runs it, with TMPDIR naming `dir` during the run.
+orbe_test::ProgramRun run_with_tmpdir(const std::filesystem::path& dir, int wall_seconds);
+ProgramAnswer run_program(const netlib::Instance& in, const std::string& folder,
+                          const std::vector<std::string>& extra = {});
+// As expect_host_answer for the program's exit status, log and run page.
+void expect_program_answer(const netlib::Instance& in, const ProgramAnswer& a, bool must_close);
+
+}  // namespace miplib
