@@ -24,6 +24,7 @@
 #include "engine/lu/lesolve.h"
 #include "engine/lu/lumem.h"
 #include "engine/mip/ipopt.h"
+#include "engine/mip/mipstate.h"
 #include "engine/simplex/lpopt.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
@@ -192,6 +193,17 @@ int xsnsop(std::string_view value) {
 // Ends the engine: memory freed (the work block, the LU's, the equation
 // solver's and the node table's allocations), every engine file closed.
 int xfinis() {
+  // An open node file is closed with its header written first, so that a
+  // named one stays for a restart (the closing sweep below removes only what
+  // the engine made for itself); its own failure does not replace the run's.
+  if (xndfst > 0) {
+    const int rc = xrtcod, ert = xertyp;
+    xclnof();
+    if (rc != 0) {
+      xrtcod = rc;
+      xertyp = ert;
+    }
+  }
   xfrmem();
   xlufre();
   xlgfre();

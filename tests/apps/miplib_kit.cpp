@@ -194,8 +194,16 @@ HostRun solve_on_host(const mpsref::Model& md, const std::vector<std::string>& e
   std::vector<std::string> lines = settings();
   lines.insert(lines.end(), extra.begin(), extra.end());
   for (const std::string& line : lines) {
-    const auto [name, value] = option(line);
-    options.emplace_back(name, column({value}));
+    // A quoted value is a text option (a file name), the others numbers.
+    const std::size_t eq = line.find('=');
+    const std::string value = trim(line.substr(eq + 1));
+    if (!value.empty() && value.front() == '\'') {
+      const std::size_t end = value.find('\'', 1);
+      options.emplace_back(trim(line.substr(0, eq)), orbe_test::text(value.substr(1, end - 1)));
+      continue;
+    }
+    const auto [name, number] = option(line);
+    options.emplace_back(name, column({number}));
   }
   EntryArgs a;
   a.c = column(c);

@@ -179,6 +179,18 @@ INSTANTIATE_TEST_SUITE_P(Miplib, MiplibNodeFile, testing::ValuesIn(node_file_cas
                            return miplib::case_name(info.param.in) + (info.param.named ? "_named" : "_scratch");
                          });
 
+// The host road: a named node file written during the call remains after it.
+TEST(MiplibNodeFileHost, ANamedNodeFileRemainsAfterTheCall) {
+  ORBE_REQUIRE_SHARED_DATA("miplib3");
+  const netlib::Instance in = miplib::table({"p0033"}).front();
+  const fs::path file = orbe_test::fresh_folder("nodefile_host") / "nodes.tre";
+  const mpsref::Model md = miplib::model(in);
+  const miplib::HostRun r = miplib::solve_on_host(md, {"xmaxno = 10", "xfntre = '" + file.string() + "'"});
+  miplib::expect_host_answer(in, md, r, true);
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_GT(fs::file_size(file), 0u);
+}
+
 // ---- variants --------------------------------------------------------------
 
 class MiplibVariant : public testing::TestWithParam<std::string> {};
