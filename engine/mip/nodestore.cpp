@@ -19,8 +19,10 @@
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodecomp.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/pseudocost.h"
 #include "engine/simplex/lpstate.h"
 
 namespace orbe {
@@ -60,22 +62,12 @@ bool put_costs(int& pos, float& sum) {
     const float f = static_cast<float>(xfrac[k]);
     if (!w.put(j) || !w.put(noderec::float_word(f))) return false;
     ++pairs;
-    s += std::min(xpcl[j] * f, xpcu[j] * (1.0f - f));
+    s += xpcmin(j, f);
   }
   if (!w.put(pairs)) return false;
   pos = w.at;
   sum = s;
   return true;
-}
-
-// The threshold between the partitions: phi of the key range, or, for
-// partitioning by bound without an integer solution, 10 % beside xkeymn.
-void set_threshold(double phi) {
-  if (xparnd == 1 && xnints <= 0) {
-    xkeyth = std::fabs(xkeymn) * (1.0 + 0.1 * (xzlbnd < 0.0 ? -1.0 : 1.0));
-  } else {
-    xkeyth = xkeymn + phi * (xkeymx - xkeymn);
-  }
 }
 
 // Waiting nodes in both partitions.
@@ -95,7 +87,7 @@ void keep_room() {
       xestup();
       if (xrtcod != 0) return;
     }
-    set_threshold(xnints > 0 ? xptrsh : 0.1);
+    nodetab::set_threshold(xnints > 0 ? xptrsh : 0.1);
     int mode = 2;
     xcmnod(mode);
     if (xrtcod != 0) return;
