@@ -102,12 +102,8 @@ void xlsdst(double* a) {
     return;
   }
   if (xrtcod != 0) return;
-  // The fractional list kept for every rule.
-  const int nfrac = std::min(xnfrac, xm);
-  for (int k = 1; k <= nfrac; ++k) {
-    xaminf[k] = xlink[k];
-    xam[k] = xxint[xlink[k]];
-  }
+  // The fractional list kept for every rule, where each dive gives it back.
+  xsvfrl();
   // The dives run on the second undo list.
   std::int32_t* const stack = xjstck;
   std::int16_t* const marks = xmarkj;
@@ -117,11 +113,7 @@ void xlsdst(double* a) {
   xnjstk = 0;
   for (int k = 1; k <= 5; ++k) {
     if (!due[k]) continue;
-    xnfrac = nfrac;
-    for (int t = 1; t <= nfrac; ++t) {
-      xlink[t] = xaminf[t];
-      xxint[xaminf[t]] = xam[t];
-    }
+    xrsfrl();
     int rule = k;
     xrounde(rule, a);
     if (xrtcod == 1 || xrtcod == 6) break;

@@ -342,13 +342,16 @@ void xrndap(int j, int dir, double value) {
   }
 }
 
-namespace {
+void xsvfrl() {
+  const int n = std::max(0, std::min(xnfrac, xm - 1));
+  xaminf[1] = n;
+  for (int t = 1; t <= n; ++t) {
+    xaminf[t + 1] = xlink[t];
+    xam[t + 1] = xxint[xlink[t]];
+  }
+}
 
-// The fractional list the caller of a dive in the search saved in xaminf and
-// xam (count first), back into xnfrac, xlink and xxint. The per-row blocks
-// hold at most xm - 1 entries behind the count, and only structural columns
-// are taken.
-void restore_saved_list() {
+void xrsfrl() {
   int n = xaminf[1];
   if (n < 0) n = 0;
   if (n > xm - 1) n = xm - 1;
@@ -363,8 +366,6 @@ void restore_saved_list() {
   }
   xnfrac = k;
 }
-
-}  // namespace
 
 int xrndrd(int rule, bool& none) {
   const int k = xnfrac / 2 + 1;
@@ -431,7 +432,7 @@ void xround(int& rule, double* a) {
   int depth = 0;
   xrstbd(depth);
   if (xbbphs != 2) {
-    restore_saved_list();
+    xrsfrl();
     return;
   }
   if (code >= 8 && r >= 1 && r <= 4) ++xrndcn[r];

@@ -58,6 +58,15 @@ void xround(int& rule, double* a);
 // The same entry under its second name.
 void xrounde(int& rule, double* a);
 
+// The fractional list saved for a dive in the search and given back by it,
+// in the layout xround reads: count n in xaminf(1), columns in xaminf(2 ..
+// n + 1), values in xam(2 .. n + 1); the per-row blocks hold at most xm - 1
+// entries behind the count (a longer list keeps its first xm - 1). The
+// restore takes only structural columns and sets xnfrac, xlink, xxint and
+// xfrac.
+void xsvfrl();
+void xrsfrl();
+
 // The rule switch: rules 1 to 5, the trend rule for every other number.
 void xrndsw(int rule, int& j, int& dir, double& value);
 // The column-choice rules.

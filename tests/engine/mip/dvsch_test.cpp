@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/blocks.h"
@@ -16,6 +17,7 @@
 #include "engine/lu/basis.h"
 #include "engine/mip/dive.h"
 #include "engine/mip/dvsch.h"
+#include "engine/mip/fixrepair.h"
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/simplex.h"
@@ -316,6 +318,28 @@ TEST_F(LockDives, TheLockFreeFixingAndTheLockOrderedDiveFindTheSolution) {
     EXPECT_TRUE(dvschkit::keep() == before);
     EXPECT_EQ(xlsdvn, c.lsdvn == 0 ? 0 : xnodes);
   }
+}
+
+// The rounding rules of type 5 run one after another from the same
+// fractional list: each dive gives back the list it was handed, so the next
+// rule and the node after them see the node LP's own list.
+TEST_F(LockDives, TheRoundingRulesEachStartFromTheNodesFractionalList) {
+  xhlkfr = 0;
+  for (int k = 1; k <= 5; ++k) xlsnxt[k] = 0;
+  xhlock();
+  std::vector<std::pair<int, double>> list;
+  for (int t = 1; t <= xnfrac; ++t) list.emplace_back(xlink[t], xxint[xlink[t]]);
+  ASSERT_FALSE(list.empty());
+  xlsdst(xmbase);
+  ASSERT_LE(xrtcod, 0);
+  std::vector<std::pair<int, double>> after;
+  for (int t = 1; t <= xnfrac; ++t) after.emplace_back(xlink[t], xxint[xlink[t]]);
+  EXPECT_EQ(after, list);
+  // Every due rule ran and was rescheduled (rule 4 waits for a first integer solution).
+  for (int k = 1; k <= 5; ++k)
+    if (k != 4 || xnints > 0) {
+      EXPECT_GT(xlsnxt[k], xnodes) << "rule " << k;
+    }
 }
 
 }  // namespace
