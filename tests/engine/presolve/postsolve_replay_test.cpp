@@ -42,7 +42,7 @@ class PostsolveReplay : public ::testing::Test {
 // One reduction: the LP, the option mask that isolates it, the item (a
 // column j, or a row as n + i) and the status code the presolve leaves on
 // it, and whether the reported duals hold for the model as given (not yet
-// after a bound derived from a row and kept, or a sparser combination).
+// after a bound derived from a row and kept).
 struct Reduction {
   std::string name;
   DenseLp lp;
@@ -91,7 +91,20 @@ std::vector<Reduction> reductions() {
   // then enters row 1's.
   t.push_back({"sparser combination",
                make_lp({-1, 0, -2}, {{2, 2, {1, 1, 0}}, {-kInf, 5, {1, 1, 1}}}, {0, 0, 0}, {10, 10, 10}), 1024, 3 + 2,
-               0, false});
+               0, true});
+  // The same behind the free row 1, which the compaction moves to the end:
+  // the record's rows are renumbered with the LP's.
+  t.push_back({"sparser combination behind a removed row",
+               make_lp({-1, 0, -2}, {{-kInf, kInf, {1, 2, 3}}, {2, 2, {1, 1, 0}}, {-kInf, 5, {1, 1, 1}}}, {0, 0, 0},
+                       {10, 10, 10}),
+               1024, 3 + 1, -3, true});
+  // The equality row 1 holds columns 1 and 2 at 0, so its logical may end
+  // basic in the reduced LP while row 2 plus row 1 (x3 <= 1) has a dual:
+  // the logical leaves the basis before the replay moves that dual onto it
+  // (a basic row reports no multiplier, and 0 would not do for row 1).
+  t.push_back({"sparser combination of a degenerate equality row",
+               make_lp({0.5, 2, -1}, {{0, 0, {1, 1, 0}}, {-kInf, 1, {-1, -1, 1}}}, {0, 0, 0}, {10, 10, 10}), 1024,
+               3 + 2, 0, true});
   // Row 1 forces columns 1 to 3 to 0: a chain of three columns.
   t.push_back({"forcing row", make_lp({1, -1, 2, -1}, {{-kInf, 0, {1, 1, 1, 0}}, {-kInf, 5, {1, 1, 1, 1}}},
                                       {0, 0, 0, 0}, {10, 10, 10, 10}),
@@ -312,6 +325,22 @@ TEST_F(PostsolveReplay, TooLittleFreeMemoryChangesNothing) {
   EXPECT_EQ(xmemmb, 7);
   EXPECT_TRUE(reduced_model() == before);
   EXPECT_TRUE(report() == first);
+}
+
+TEST_F(PostsolveReplay, SideRecordsThatDoNotBelongToTheRunFailAsARead) {
+  // The bound-information file holds the count the presolve left; one that
+  // disagrees (a file of another run) is never read into the scratch sized
+  // by it.
+  solve_integer_lp();
+  ASSERT_EQ(xnside, 0);
+  xnside = 3;
+  xpstsl(xmbase);
+  EXPECT_EQ(xrtcod, 2);
+  EXPECT_EQ(xertyp, 30);
+  EXPECT_EQ(xerunt, 57);
+  EXPECT_EQ(xsdint, nullptr);
+  EXPECT_EQ(xsdval, nullptr);
+  xnside = 0;
 }
 
 TEST_F(PostsolveReplay, ScratchFileFailuresNameTheFileThatFailed) {
