@@ -51,7 +51,10 @@ double dot_column(const std::vector<double>& rho, int v) {
 bool in_lp(int v) { return (v > xn || xstat[v] > -2) && (xkey[v] & kKeyOutOfLp) == 0; }
 
 struct Step {
-  std::vector<double> rho;  // the row of the inverse the step used
+  // The row of the inverse the step used, its nonzeros only (the steps of a
+  // pass are kept, so their size follows the rows, not m per step).
+  std::vector<int> index;
+  std::vector<double> value;
   int entering = 0;
   double pivot = 0.0;       // rho . column of the entering variable
 };
@@ -116,7 +119,7 @@ void xpsdgp() {
     for (const Step& s : steps) {
       const double f = dot_column(rho, s.entering) / s.pivot;
       if (f != 0.0)
-        for (int i = 1; i <= m; ++i) rho[at(i)] -= f * s.rho[at(i)];
+        for (std::size_t k = 0; k < s.index.size(); ++k) rho[at(s.index[k])] -= f * s.value[k];
     }
     // The row must be that of this basis: 1 on its own variable, 0 on every
     // other basic one; a factorization that does not match ends the pass.
@@ -189,7 +192,15 @@ void xpsdgp() {
     xdjsc[n + r] = -theta;
     xstat[entering] = 1;
     xstat[n + r] = 0;
-    steps.push_back(Step{rho, entering, alpha[at(entering)]});
+    Step done;
+    for (int i = 1; i <= m; ++i)
+      if (rho[at(i)] != 0.0) {
+        done.index.push_back(i);
+        done.value.push_back(rho[at(i)]);
+      }
+    done.entering = entering;
+    done.pivot = alpha[at(entering)];
+    steps.push_back(std::move(done));
     head.emplace_back(pos, xh[pos]);
     xh[pos] = entering;
   }
