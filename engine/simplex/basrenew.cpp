@@ -26,6 +26,15 @@ namespace orbe {
 
 namespace {
 
+// An empty column of the LP that the bound check fixed and took out of the
+// LP: it meets no row, so its value (its bound) only enters the objective.
+// Columns the preprocessing removed are out of the LP as well, with value
+// zero: their share is in the objective constant.
+bool empty_fixed_column(int j) {
+  const std::int32_t key = xkey[j];
+  return j <= xn && (key & kKeyOutOfLp) && (key & kKeyFixed) && xnenta[j] == 0 && xstat[j] > -2;
+}
+
 // The big-M logicals of the basis give up their cost: true bounds back by
 // position, cost 0 in xcost and xbcost, xbmact 0. A logical carries a cost
 // only while it is a big-M logical. Returns the part of the basic cost sum
@@ -183,7 +192,11 @@ double xrhsbs() {
   for (int j = 1; j <= xn; ++j) {
     const double v = xx[j];
     const std::int32_t key = xkey[j];
-    if (std::fabs(v) <= xtolzr || (key & kKeyOutOfLp)) continue;
+    if (std::fabs(v) <= xtolzr) continue;
+    if (key & kKeyOutOfLp) {
+      if (empty_fixed_column(j)) sum += xcost[j] * v;
+      continue;
+    }
     if (crossover && (key & kKeyBasic)) continue;
     sum += xcost[j] * v;
     const int s = xjcp[j], e = s + xnenta[j];
@@ -203,7 +216,7 @@ void xrnsta() {
       xx[j] = 0.0;
       ++count;
     } else if (key & kKeyOutOfLp) {
-      xx[j] = 0.0;
+      xx[j] = empty_fixed_column(j) ? xlb[j] : 0.0;
     } else if (std::fabs(xub[j] - xlb[j]) <= xtolfx) {
       key = (key | kKeyFixed | kKeyNoPrice) & ~kKeyFree;
       xub[j] = xlb[j];

@@ -312,9 +312,13 @@ void xchbnd() {
       xerin3 = 0;
       return;
     }
-    // e. An empty column is fixed where its cost allows and then leaves the LP.
+    // e. An empty column is fixed where its cost allows and then leaves the
+    //    LP with its value: no simplex step sets a column outside the LP.
     if (xnenta[j] == 0) {
-      if ((key & kKeyFixed) || fix_empty_column(j)) key |= kKeyFixed | kKeyOutOfLp;
+      if ((key & kKeyFixed) || fix_empty_column(j)) {
+        key |= kKeyFixed | kKeyOutOfLp;
+        xx[j] = lb;
+      }
     }
   }
   // 2. Logicals: active rows typed, inactive rows out of the LP.
