@@ -154,9 +154,16 @@ void replay_row(const Replay& p, Chain& chain, int h, int v) {
   }
 }
 
+// A value sits at a bound when it lies within this relative distance: a
+// nonbasic column of the reduced LP sits exactly there, a column fixed where
+// its bounds met within the presolve's feasibility tolerance.
+constexpr double kAtBound = 1e-7;
+
+bool sits_at(double x, double bound) { return std::fabs(x - bound) <= kAtBound * (1.0 + std::fabs(bound)); }
+
 // Column singleton (-4) or aggregator elimination (-10): its row follows it.
 double replay_pivot_column(const Replay& p, int h, int v) {
-  const int n = p.n, c = p.stat(v);
+  const int n = p.n;
   const int r = p.prehis[h + 1] - n;
   double ar = 0.0, g = p.cost[v];
   p.entries(v, [&](int i, double a) {
@@ -179,19 +186,23 @@ double replay_pivot_column(const Replay& p, int h, int v) {
     p.x[n + r] = 0.0;
   }
   p.mrhs[r] -= x * ar;
-  // A doubleton equality that tightened a bound of k2 through v: k2 at that
-  // bound is held there by the row, not by a bound of its own. k2 becomes
+  // A two-entry equality that tightened a bound of k2 through v (a column
+  // singleton's record, or the aggregator's transfer before it eliminated
+  // v): k2 at that bound is held there by the row, not by a bound of its
+  // own. When its reduced cost presses it there (or is zero), k2 becomes
   // basic and v nonbasic at the bound of its own that implied k2's, and the
   // row's dual moves so that k2's reduced cost is zero; v's reduced cost
-  // takes what k2's had.
+  // takes what k2's had, with the sign v's bound asks for.
   const std::int32_t type = p.pretyp[v];
-  if (c == -4 && type >= 5) {
+  if (type >= 5) {
     const int f = type % 4, k2 = type / 4;
     if (f >= 1 && k2 >= 1 && k2 <= n && p.mdact[k2] == 0) {
-      const double xk = p.x[k2], lo = p.lb[k2], up = p.ub[k2];
+      const double xk = p.x[k2], lo = p.lb[k2], up = p.ub[k2], dk = p.djsc[k2];
       const double ak = p.coefficient(k2, r);
-      if ((((f & 1) && xk - lo < up - xk) || ((f & 2) && up - xk < xk - lo)) && std::fabs(ak) > kTiny) {
-        const double delta = p.djsc[k2] / ak;
+      const bool at_lower = (f & 1) && sits_at(xk, lo) && dk >= 0.0;
+      const bool at_upper = (f & 2) && sits_at(xk, up) && dk <= 0.0;
+      if ((at_lower || at_upper) && std::fabs(ak) > kTiny) {
+        const double delta = dk / ak;
         p.pi[r] += delta;
         p.djsc[k2] = 0.0;
         p.djsc[v] = -ar * delta;

@@ -74,6 +74,9 @@ std::vector<Reduction> reductions() {
                make_lp({1, -1, -2}, {{3, 3, {1, 1, 0}}, {-kInf, 8, {1, 2, 1}}, {-kInf, 5, {-1, 1, 2}}},
                        {-kInf, 0, 0}, {kInf, 10, 10}),
                256, -10});
+  t.push_back({"aggregator elimination with a bound transfer",
+               make_lp({0, -1, 0}, {{10, 10, {1, 1, 0}}, {-kInf, 20, {0, 1, 1}}}, {3, 0, 0}, {10, 100, 10}), 256,
+               -10});
   t.push_back({"dependent row", make_lp({1, -1, -2}, {{4, 4, {1, 1, 1}}, {2, 2, {1, 0, 1}}, {6, 6, {2, 1, 2}}},
                                         {0, 0, 0}, {10, 10, 10}),
                512, -11});
