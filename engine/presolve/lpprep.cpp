@@ -1,6 +1,7 @@
 // LP preprocessing: the model handed to the presolve in its calling form, the
 // record the postsolve needs saved, the reduced matrix moved back into the
 // matrix blocks, and the outcome mapped to the LP status and reported.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -30,9 +31,10 @@ using i64 = std::int64_t;
 // from the first element of xa (block 48): the column file's values 1..Z,
 // eight real arrays of J entries, three of m, then from element R + 1 the
 // integer area (4-byte positions from 2R + 1): Z row indices, E column
-// indices of the row file, seven integer arrays of J entries.
+// indices of the row file, seven integer arrays of J entries; behind it the
+// side records' storage for `cap` records: 3 cap reals, then 4 cap integers.
 struct WorkArea {
-  i64 z = 0, e = 0, j = 0, m = 0, r = 0;
+  i64 z = 0, e = 0, j = 0, m = 0, r = 0, cap = 0;
   double* real(int k) const { return xa + z + k * j; }         // k = 0..7, 1-based
   double* row(int k) const { return xa + z + 8 * j + k * m; }  // k = 0..2, 1-based
   std::int32_t* ints() const { return as_ints(xa); }           // integer position q at ints()[q]
@@ -41,11 +43,25 @@ struct WorkArea {
   std::int32_t* integer(int k) const { return ints() + 2 * r + z + e + k * j; }  // k = 0..6
   // Elements from the first of xa to the end of the integer area.
   i64 extent() const { return r + (z + e + 7 * j + 1) / 2; }
+  double* side_vals() const { return xa + extent(); }                            // 1-based
+  std::int32_t* side_ints() const { return as_ints(xa + extent() + 3 * cap); }  // 1-based
+  // Elements from the first of xa to the end of the side records.
+  i64 total() const { return extent() + 5 * cap; }
 };
 
+// Room for one side record per column, row and entry (more than the
+// reductions write), but never more than a fifth of the row file's room
+// beyond the entries, so that the storage takes at most half of the fill
+// room.
+i64 side_capacity(const WorkArea& w) {
+  const i64 wanted = w.j + xnzero;
+  const i64 spare = (w.e - xnzero) / 5;
+  return std::max<i64>(0, std::min<i64>({wanted, spare, INT32_MAX / 4}));
+}
+
 // E from the free space behind block 49 (truncated toward zero, so it may be
-// negative), then lowered as far as needed to keep the whole area inside the
-// block; Z = xnzero + E.
+// negative), then lowered as far as needed to keep the whole area with the
+// side records inside the block; Z = xnzero + E.
 WorkArea lay_out_area() {
   WorkArea w;
   w.j = static_cast<i64>(xn) + xm;
@@ -55,7 +71,8 @@ WorkArea lay_out_area() {
   for (;;) {
     w.z = static_cast<i64>(xnzero) + w.e;
     w.r = w.z + 8 * w.j + 3 * w.m;
-    const i64 over = w.extent() - room;
+    w.cap = side_capacity(w);
+    const i64 over = w.total() - room;
     if (over <= 0 || w.e < 0) break;
     w.e -= over / 2 + 1;
   }
@@ -96,12 +113,18 @@ std::int32_t run_presolve(const WorkArea& w, std::int32_t mask, std::int32_t mod
   std::int32_t m = xm, n = xn, colcap = xpscap, rowcap = xpsfil, unused39 = 0, result = 0;
   std::int32_t bndmode = mode, scale = xscale, scflg = xscflg, nhist = 0, nirow = 0;
   double unused24 = 0.0, inf = xinf;
+  std::int32_t count = 0;
+  xsdint = w.side_ints();
+  xsdval = w.side_vals();
+  xsdcap = clamp32(w.cap);
+  SideRecords side{xsdint, xsdval, xsdcap, &count};
   presolve(m, n, xnzero, colcap, rowcap, xcost, xmrhs, xlb, xub, xdjsc, xx, w.real(0), w.real(1), w.real(2),
            w.real(3), w.real(4), w.real(5), w.real(6), w.row(0), w.row(1), w.row(2), w.real(7), xdscal, unused24,
            xa, pretyp, pretyp + xn, xjcp, w.integer(0), w.integer(1), xstat, w.integer(2), w.integer(3),
            w.integer(4), w.integer(5), w.integer(6), prehis, xmdact, unused39, xnenta, w.rowind(), w.colind(),
-           nhist, result, xobjcn, inf, scflg, nirow, mask, bndmode, scale);
+           nhist, result, xobjcn, inf, scflg, nirow, mask, bndmode, scale, &side);
   xnhist = nhist;
+  xnside = count;
   xnirow = nirow;
   return result;
 }
@@ -178,6 +201,7 @@ void xprepr() {
   xpsfil = clamp32(w.e);
   xpscap = clamp32(w.z);
   xnzstg = xnzero;
+  xnside = 0;
   if (!xwrbcf()) return;
   // 3. The logicals' bounds become row-activity bounds; no row constants.
   swap_logicals();
@@ -195,8 +219,12 @@ void xprepr() {
     // 6. The presolve.
     result = run_presolve(w, mask, mode);
     xstage = 2;
-    // 7. The bound-information file; the row factors as reciprocals.
-    if (!xwrbif()) {
+    // 7. The bound-information file with the side records, which the
+    //    reduced matrix overwrites next; the row factors as reciprocals.
+    const bool saved = xwrbif();
+    xsdint = nullptr;
+    xsdval = nullptr;
+    if (!saved) {
       swap_logicals();
       return;
     }

@@ -20,6 +20,16 @@ inline int xmact = 0;   // rows kept in the LP by the compaction; xm when the co
 inline int xnhist = 0;  // entries of the presolve history prehis (0 without preprocessing)
 inline int xnzstg = 0;  // matrix entries before the preprocessing (xnzero then)
 
+// ---- side records of the preprocessing (engine/presolve/kaldr/siderec.h) ----
+// Written by the presolve into the end of its work area, saved in the
+// bound-information file behind the merged columns' bounds, and read back by
+// every postsolve into its scratch; the address words point at the records
+// only while one of the two runs (null otherwise).
+inline std::int32_t* xsdint = nullptr;  // 4 integers (h, kind, p, q) per record, 1-based
+inline double* xsdval = nullptr;        // 3 reals (a, v1, v2) per record, 1-based
+inline int xsdcap = 0;                  // records the presolve's storage held (set by xprepr)
+inline int xnside = 0;                  // records the last presolve wrote (set by xprepr, read by xpstsl)
+
 // ---- dimension words of the presolve and the postsolve ----
 inline int xpsn = 0;    // structural columns (xn)
 inline int xpsm = 0;    // rows (xm for the presolve; the row count before compaction, xmorig, for the postsolve)
@@ -67,7 +77,9 @@ void xpstsl(double* base);
 // and the decisions 1 basic / 0 nonbasic in xmdact. Scratch from the driver:
 // `act` (xpsm reals, the row activities), `coef` (xpsn + xpsm reals, zero
 // on entry and exit) and `step` (xpsn + xpsm integers, the removal steps);
-// `bit` the status bit of integer columns (19) or 0.
+// `bit` the status bit of integer columns (19) or 0. The side records are
+// replayed with the history when xpstsl has read them back (xsdint and
+// xsdval set, xnside of them).
 void xpscor(double* act, double* coef, std::int32_t* step, int bit);
 inline double xpstny = 0.0;  // the core's zero tolerance 1e-36, stored at its entry (no other reader)
 

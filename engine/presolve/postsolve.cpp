@@ -48,11 +48,12 @@ void check_basic_count() {
 // The postsolve's scratch at xbsize, in elements from there (J = n + m with
 // the model's row count m): copies of xmrhs (1..m), xcost (m + 1..J), xub
 // (J + 1..2J), xlb (2J + 1..3J), a work vector (3J + 1..4J), the core's row
-// activities (4J + 1..4J + m), its coefficient list (5J + 1..6J) and its
-// removal steps (J integers from 6J + 1).
+// activities (4J + 1..4J + m), its coefficient list (5J + 1..6J), its
+// removal steps (J integers from 6J + 1) and the side records (3 s reals from
+// 7J + 1, then 4 s integers; s = xnside).
 struct Scratch {
   double* at = nullptr;  // at[e]: element e of the area
-  std::int64_t j = 0, m = 0;
+  std::int64_t j = 0, m = 0, s = 0;
   double* rhs() const { return at; }
   double* cost() const { return at + m; }
   double* ub() const { return at + j; }
@@ -61,6 +62,8 @@ struct Scratch {
   double* act() const { return at + 4 * j; }
   double* coef() const { return at + 5 * j; }
   std::int32_t* step() const { return as_ints(at + 6 * j); }
+  double* side_vals() const { return at + 7 * j; }
+  std::int32_t* side_ints() const { return as_ints(at + 7 * j + 3 * s); }
 };
 
 void copy_reals(double* to, const double* from, std::int64_t count) {
@@ -135,7 +138,7 @@ namespace {
 // back as it was found.
 void presolved(bool basic_solution) {
   const int n = xn, m = xmorig, jn = n + m;
-  const std::int64_t need = 7 * static_cast<std::int64_t>(jn);
+  const std::int64_t need = 7 * static_cast<std::int64_t>(jn) + 5 * static_cast<std::int64_t>(xnside);
   // 3. Room for the scratch; with integer structure xlucol holds xx.
   const bool ip = xhasip() == 1;
   const bool room_for_x = !ip || (xlucol != nullptr && xblktb[66].len >= jn);
@@ -151,6 +154,7 @@ void presolved(bool basic_solution) {
   sc.at = base1<double>(xmbase + (xbsize - 1));
   sc.j = jn;
   sc.m = m;
+  sc.s = xnside;
   // 4. Accuracy of the reduced solution.
   if (xbbphs <= 0) xpsfin();
   // 5. What the replay changes, saved.
@@ -170,11 +174,18 @@ void presolved(bool basic_solution) {
   // 8. Kept variables basic (1) or not (0).
   for (int v = 1; v <= jn; ++v)
     if (xstat[v] > -2) xstat[v] = (xkey[v] & kKeyBasic) ? 1 : 0;
-  // 9. Type codes and the bounds of merged columns.
-  if (!xrdbif()) return;
+  // 9. Type codes, the bounds of merged columns and the side records.
+  xsdint = sc.side_ints();
+  xsdval = sc.side_vals();
+  const bool read = xrdbif();
   // 10. The core.
-  xpsnz = xnzmax;
-  xpscor(sc.act(), sc.coef(), sc.step(), xlpmip >= 1 ? 19 : 0);
+  if (read) {
+    xpsnz = xnzmax;
+    xpscor(sc.act(), sc.coef(), sc.step(), xlpmip >= 1 ? 19 : 0);
+  }
+  xsdint = nullptr;
+  xsdval = nullptr;
+  if (!read) return;
   // 11. The engine's convention again; the logicals' reduced costs.
   switch_logicals(n, jn);
   for (int i = 1; i <= m; ++i) xdjsc[n + i] = -xpi[i];

@@ -38,6 +38,12 @@ void xpscor(double* act, double* coef, std::int32_t* step, int bit) {
   v.key = xkey;
   v.bit = bit > 0 ? static_cast<std::int32_t>(1u << bit) : 0;
   v.dscal = xscflg > 0 ? xdscal : nullptr;
+  // The side records xpstsl read back (none without them).
+  if (xsdint != nullptr && xsdval != nullptr) {
+    v.nside = xnside;
+    v.sideint = xsdint;
+    v.sideval = xsdval;
+  }
   v.lb = xlb;
   v.ub = xub;
   v.cost = xcost;

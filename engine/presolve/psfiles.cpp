@@ -11,6 +11,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/presolve/kaldr/siderec.h"
 #include "engine/presolve/lpprep.h"
 #include "platform/runtime/units.h"
 
@@ -85,6 +86,11 @@ bool xwrbif() {
     const double upper = xub[k] / xdscal[k], lower = xlb[k] / xdscal[k];
     if (!put(unit, &upper, sizeof upper) || !put(unit, &lower, sizeof lower)) return false;
   }
+  const std::int32_t count = xnside;
+  if (!put(unit, &count, sizeof count)) return false;
+  if (count > 0 && (!put(unit, xsdint + 1, 4 * static_cast<std::size_t>(count) * sizeof(std::int32_t)) ||
+                    !put(unit, xsdval + 1, 3 * static_cast<std::size_t>(count) * sizeof(double))))
+    return false;
   return settle(unit);
 }
 
@@ -100,6 +106,23 @@ bool xrdbif() {
     if (xscflg > 1) {
       if (std::fabs(xub[k]) < xinf) xub[k] *= xdscal[k];
       if (std::fabs(xlb[k]) < xinf) xlb[k] *= xdscal[k];
+    }
+  }
+  // The side records; a count other than the one the presolve left is a
+  // file that does not belong to this run.
+  std::int32_t count = -1;
+  if (!get(unit, xfnbnd, &count, sizeof count)) return false;
+  if (count != xnside) return unreadable(unit, xfnbnd);
+  if (count == 0) return true;
+  if (!get(unit, xfnbnd, xsdint + 1, 4 * static_cast<std::size_t>(count) * sizeof(std::int32_t)) ||
+      !get(unit, xfnbnd, xsdval + 1, 3 * static_cast<std::size_t>(count) * sizeof(double)))
+    return false;
+  // A compacted LP numbers its rows in the compacted order.
+  if (xlpcpd > 0) {
+    for (int t = 1; t <= count; ++t) {
+      std::int32_t* rec = xsdint + 4 * (t - 1);
+      if (rec[2] == kSideSparser) rec[3] = xrperm[rec[3]];
+      rec[4] = xrperm[rec[4]];
     }
   }
   return true;

@@ -9,7 +9,9 @@
 // negated form, unscaled). Bound-information file: pretyp(1..n), then for
 // each column j in increasing order whose xstat(j) is -20 or below two
 // one-real records, the upper and the lower bound of column k = -19 - xstat(j)
-// divided by xdscal(k).
+// divided by xdscal(k); then the side records: one record with their count
+// xnside, and when it is positive one record of its 4 xnside integers
+// (xsdint) and one of its 3 xnside reals (xsdval), rows in model order.
 #pragma once
 
 namespace orbe {
@@ -18,13 +20,16 @@ namespace orbe {
 // rewind or write sets xrtcod 3 and message 0030, 0033 or 0032 with
 // xerunt/xerfil naming the file; false then.
 bool xwrbcf();
-// Writes the bound-information file from pretyp, xstat, xub, xlb, xdscal;
-// failures as above.
+// Writes the bound-information file from pretyp, xstat, xub, xlb, xdscal
+// and the side records xnside, xsdint, xsdval; failures as above.
 bool xwrbif();
 
 // Reads the bound-information file back from its start: pretyp(1..n), then
 // the saved bounds into xub(k), xlb(k) of each merged column (the same test
-// on xstat), multiplied by xdscal(k) when the model is scaled (xscflg > 1).
+// on xstat), multiplied by xdscal(k) when the model is scaled (xscflg > 1),
+// then the side records into xsdint and xsdval (room for xnside records
+// given by the caller), their rows renumbered by xrperm while the LP is
+// compacted (xlpcpd > 0); a count other than xnside is a read failure.
 // A failed rewind or read sets xrtcod 2 and message 0030 with xerunt/xerfil
 // naming this file; false then.
 bool xrdbif();

@@ -12,7 +12,7 @@ namespace orbe {
 namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
-    xlpcmp, xmxjac, xnbin, xbinar,
+    xlpcmp, xmxjac, xnbin, xbinar, xsdint, xsdval, xsdcap, xnside,
     xbitim, xxovph, xipmtm, xxpass, xxncan, xpxitr, xdxitr, xxnpiv, xxrinv, xxbcmp);
 }  // namespace
 

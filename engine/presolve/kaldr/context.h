@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "engine/presolve/kaldr/siderec.h"
+
 namespace orbe {
 
 struct PresolveContext {
@@ -53,6 +55,8 @@ struct PresolveContext {
   std::int32_t DULOOP = 10;    // sweep limit of the dual-bound propagation
   std::int32_t BNDLOOP = 5;    // sweep limit and per-column tightening limit of the bound check
   std::int32_t ITERLOG = 0;    // log level: extra messages above 3 (recounts, memory) and 7 (compressions)
+  SideRecords side;            // the caller's side-record storage (absent: the reductions that need a record are not made)
+  const std::int32_t* histcount = nullptr;  // the history count of the call (prehis entries so far), a record's h
   char msg[136] = {};          // text of the next log line, NUL-terminated; at most 100 characters reach the log
 
   // Interior-point settings (never read by the presolve).

@@ -111,7 +111,9 @@ void rescale_column(const PresolveContext& c, PresolveArrays& a, std::int32_t j,
 
 // After the first-stage scaling: every integer column takes its column
 // factor back (its row factors stay) and keeps it, negated, until the end.
-void hold_back_integers(const PresolveContext& c, PresolveArrays& a) {
+void hold_back_integers(PresolveContext& c, PresolveArrays& a) {
+  rescale_side_records(c.side, c.n, c.BIG,
+                       [&](std::int32_t k) { return k <= c.n && a.mdact[k] >= 1 ? 1.0 / a.dscal[k] : 1.0; });
   for (std::int32_t j = 1; j <= c.n; ++j) {
     if (a.mdact[j] < 1) continue;
     rescale_column(c, a, j, 1.0 / a.dscal[j]);
@@ -121,7 +123,10 @@ void hold_back_integers(const PresolveContext& c, PresolveArrays& a) {
 
 // Step 8: a removed integer column keeps factor 1; an active one gets its
 // held-back factor applied.
-void apply_held_back(const PresolveContext& c, PresolveArrays& a) {
+void apply_held_back(PresolveContext& c, PresolveArrays& a) {
+  rescale_side_records(c.side, c.n, c.BIG, [&](std::int32_t k) {
+    return k <= c.n && a.mdact[k] >= 1 && a.stat[k] > -2 && a.dscal[k] < 0.0 ? -a.dscal[k] : 1.0;
+  });
   for (std::int32_t j = 1; j <= c.n; ++j) {
     if (a.mdact[j] < 1) continue;
     if (a.stat[j] <= -2) {
@@ -145,6 +150,7 @@ bool scale_stage(PresolveContext& c, PresolveArrays& a, const PresolveServices& 
   }
   s.scale(c, a.colstart, a.rowind, a.colval, a.colval + c.nz + 1, a.cost, a.mrhs, a.ub, a.lb, a.stat, a.dscal,
           a.work10, method, passes, a.work4, a.work5, a.work6, c.SIGNORE, *a.result);
+  rescale_side_records(c.side, c.n, c.BIG, [&](std::int32_t k) { return a.work10[k]; });
   for (std::int32_t j = 1; j <= c.n; ++j) colsplit(c, a, j);
   return true;
 }
@@ -333,6 +339,9 @@ void presolve_run(std::int32_t m, std::int32_t n, std::int32_t& nzero, PresolveA
   // 2. Settings.
   set_up(c, m, n, nzero, inf, mask, bndmode, scale);
   if (services.configure) services.configure(c);
+  c.side = a.side;
+  c.histcount = a.nhist;
+  if (c.side.count != nullptr) *c.side.count = 0;
   // 3. Factors 1, everything active, every column whole until it is split.
   for (std::int32_t k = 1; k <= c.nm; ++k) {
     a.dscal[k] = 1.0;
@@ -383,7 +392,7 @@ void presolve(std::int32_t& m, std::int32_t& n, std::int32_t& nzero, std::int32_
               std::int32_t* listmark, std::int32_t* work11, std::int32_t* prehis, std::int32_t* mdact, std::int32_t&,
               std::int32_t* nenta, std::int32_t* rowind, std::int32_t* colind, std::int32_t& nhist,
               std::int32_t& result, double& objcn, double& inf, std::int32_t&, std::int32_t& nirow,
-              std::int32_t& mask, std::int32_t& bndmode, std::int32_t& scale) {
+              std::int32_t& mask, std::int32_t& bndmode, std::int32_t& scale, SideRecords* side) {
   PresolveArrays a;
   a.colcap = colcap;
   a.rowcap = rowcap;
@@ -425,6 +434,7 @@ void presolve(std::int32_t& m, std::int32_t& n, std::int32_t& nzero, std::int32_
   a.result = &result;
   a.objcn = &objcn;
   a.nirow = &nirow;
+  if (side != nullptr) a.side = *side;
   presolve_run(m, n, nzero, a, inf, mask, bndmode, scale, PresolveServices{});
 }
 

@@ -68,6 +68,8 @@ struct PresolveArrays {
   std::int32_t* result = nullptr;     // result code
   double* objcn = nullptr;            // objective constant
   std::int32_t* nirow = nullptr;      // removed rows
+  SideRecords side;                   // side-record storage; absent (no storage): no records, and the
+                                      //   reductions that need one are not made
 };
 
 // ---- row activity bounds ----
@@ -177,7 +179,11 @@ struct PresolveServices {
 //  marks, 34 work lists, 35 list marks, 36 work 11, 37 prehis, 38 xmdact,
 //  39 not read, 40 xnenta, 41 rowind (a copy of xia), 42 colind, 43 xnhist,
 //  44 result code, 45 xobjcn, 46 xinf, 47 not read, 48 xnirow, 49 option
-//  mask, 50 bound-check mode, 51 xscale (below 1: no scaling).
+//  mask, 50 bound-check mode, 51 xscale (below 1: no scaling); then, optional,
+//  the storage of the side records (engine/presolve/kaldr/siderec.h), whose
+//  count the call sets from 0. Without it (null, or no room) the call writes
+//  no records and does not make the reductions that need one, so that what
+//  it returns can be undone exactly.
 void presolve(std::int32_t& m, std::int32_t& n, std::int32_t& nzero, std::int32_t& colcap, std::int32_t& rowcap,
               double* cost, double* mrhs, double* lb, double* ub, double* djsc, double* x, double* work1,
               double* work2, double* work3, double* work4, double* unused16, double* work5, double* work6,
@@ -188,9 +194,10 @@ void presolve(std::int32_t& m, std::int32_t& n, std::int32_t& nzero, std::int32_
               std::int32_t* mdact, std::int32_t& unused39, std::int32_t* nenta, std::int32_t* rowind,
               std::int32_t* colind, std::int32_t& nhist, std::int32_t& result, double& objcn, double& inf,
               std::int32_t& unused47, std::int32_t& nirow, std::int32_t& mask, std::int32_t& bndmode,
-              std::int32_t& scale);
+              std::int32_t& scale, SideRecords* side = nullptr);
 
-// The same on the arrays gathered by role, with the given services.
+// The same on the arrays gathered by role (the side records in a.side), with
+// the given services.
 void presolve_run(std::int32_t m, std::int32_t n, std::int32_t& nzero, PresolveArrays& a, double inf,
                   std::int32_t mask, std::int32_t bndmode, std::int32_t scale, const PresolveServices& services);
 

@@ -30,19 +30,43 @@ bool fits(const PresolveContext& ctx, const std::int32_t* colstart, const std::i
   return true;
 }
 
+// True when the side records name items of the model, have a kind the replay
+// knows, history counts in 0..nhist that do not fall, and fit their storage.
+bool side_fits(const PresolveContext& ctx, const SideRecords& side, std::int32_t nhist) {
+  const std::int32_t count = side_count(side);
+  if (count == 0) return true;
+  if (count < 0 || count > side.cap || side.ints == nullptr || side.vals == nullptr) return false;
+  std::int32_t last = 0;
+  for (std::int32_t t = 1; t <= count; ++t) {
+    const std::int32_t h = side.ints[4 * t - 3], kind = side.ints[4 * t - 2];
+    const std::int32_t p = side.ints[4 * t - 1], q = side.ints[4 * t];
+    if (h < last || h > nhist || q < 1 || q > ctx.m) return false;
+    if (kind == kSideSparser) {
+      if (p < 1 || p > ctx.m) return false;
+    } else if (kind == kSideLower || kind == kSideUpper) {
+      if (p < 1 || p > ctx.n) return false;
+    } else {
+      return false;
+    }
+    last = h;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::int32_t presolve_recover(const PresolveContext& ctx, const std::int32_t* colstart, const std::int32_t* rowind,
                                     const double* colval, const std::int32_t* colstat, const std::int32_t* rowstat,
                                     double* lb, double* ub, double* cost, double* mrhs, const std::int32_t* pretyp,
                                     const std::int32_t* prehis, std::int32_t nhist, const RecoverSolution& solution,
-                                    const double* dscal) {
+                                    const double* dscal, const SideRecords* side) {
   const void* needed[] = {colstart, rowind,      colval,        colstat,      rowstat,
                           lb,       ub,          cost,          mrhs,         pretyp,
                           prehis,   solution.x,  solution.djsc, solution.pi,  solution.basis};
   for (const void* p : needed)
     if (p == nullptr) return -1;
   if (!fits(ctx, colstart, rowind, prehis, nhist)) return -1;
+  if (side != nullptr && !side_fits(ctx, *side, nhist)) return -1;
   const int n = ctx.n, m = ctx.m, jn = n + m;
   // Scratch: act [m], coef [n+m] and with dscal the factors [n+m] as reals,
   // step [n+m] as integers, each with its unused entry 0.
@@ -77,6 +101,11 @@ std::int32_t presolve_recover(const PresolveContext& ctx, const std::int32_t* co
   v.pi = solution.pi;
   v.basic = solution.basis;
   v.mdact = solution.basis;
+  if (side != nullptr) {
+    v.nside = side_count(*side);
+    v.sideint = side->ints;
+    v.sideval = side->vals;
+  }
   v.act = real;
   v.coef = real + m + 1;
   v.step = reinterpret_cast<std::int32_t*>(real + reals);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/presolve/kaldr/context.h"
+#include "engine/presolve/kaldr/siderec.h"
 
 namespace orbe {
 
@@ -29,17 +30,21 @@ struct RecoverSolution {
 // that scaled, dscal [n+m] gives its scale factors (as the presolve left them,
 // the rows' not inverted) and the solution is in the scaled units throughout;
 // without them (null) the arrays count as unscaled. Every column is taken as
-// continuous. lb, ub, cost and mrhs are changed by
+// continuous. `side` gives the side records the presolve wrote (its storage
+// and count); without them (null) the arrays count as a presolve that wrote
+// none, which is right only for a presolve run without side storage (such a
+// presolve makes none of the reductions that need a record). lb, ub, cost
+// and mrhs are changed by
 // the replay (the records of removed items are used up; cost and bounds of
 // merged duplicate columns come back split).
 // Returns 0 when done, -1 for arguments that do not fit together (sizes,
-// history entries, column starts or row indices out of range; nothing
-// changed), -2 when the scratch memory (m + 2 (n + m) numbers, n + m more with
+// history entries, column starts, row indices or side records out of range;
+// nothing changed), -2 when the scratch memory (m + 2 (n + m) numbers, n + m more with
 // dscal) is refused (nothing changed).
 std::int32_t presolve_recover(const PresolveContext& ctx, const std::int32_t* colstart, const std::int32_t* rowind,
                                     const double* colval, const std::int32_t* colstat, const std::int32_t* rowstat,
                                     double* lb, double* ub, double* cost, double* mrhs, const std::int32_t* pretyp,
                                     const std::int32_t* prehis, std::int32_t nhist, const RecoverSolution& solution,
-                                    const double* dscal = nullptr);
+                                    const double* dscal = nullptr, const SideRecords* side = nullptr);
 
 }  // namespace orbe

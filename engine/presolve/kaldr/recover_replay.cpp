@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/presolve/kaldr/siderec.h"
+
 namespace orbe {
 
 namespace {
@@ -371,6 +373,39 @@ double replay_duplicate(const Replay& p, int v, int k) {
   return xv;
 }
 
+// ---- side records ----
+
+// Sparser record t: row q had a times equality row p added, and its constant
+// moved by v1. The reduced LP's duals price the combined row; the model's row
+// p takes a times q's dual on top of its own (c - A'^T y' = c - A^T y with
+// y_p = y'_p + a y'_q, y_q = y'_q), so no reduced cost changes. Row q's
+// logical (its activity less its constant) is the same in both forms while p
+// holds; its constant gets back the shift.
+void replay_sparser(const Replay& p, int t) {
+  const int row = p.sideint[4 * t - 1], q = p.sideint[4 * t];
+  const double a = p.sideval[3 * t - 2], shift = p.sideval[3 * t - 1];
+  p.pi[row] += a * p.pi[q];
+  p.mrhs[q] -= shift;
+}
+
+// ---- kept implied bounds ----
+
+// Bound record t (kinds 2 and 3): a column bound implied by a row.
+void replay_implied_bound(const Replay& /*p*/, int /*t*/) {
+  // undone by the bound records' replay
+}
+
+// ---- end of the kept implied bounds ----
+
+void replay_side(const Replay& p, int t) {
+  const std::int32_t kind = p.sideint[4 * t - 2];
+  if (kind == kSideSparser) {
+    replay_sparser(p, t);
+  } else if (kind == kSideLower || kind == kSideUpper) {
+    replay_implied_bound(p, t);
+  }
+}
+
 }  // namespace
 
 void replay_history(const ReplayView& view) {
@@ -416,9 +451,12 @@ void replay_history(const ReplayView& view) {
     }
   for (int i = 1; i <= m; ++i)
     if (p.stat(n + i) == -2) p.mdact[n + i] = 1;
-  // 6. The history backwards.
+  // 6. The history backwards, each side record undone before the entry
+  //    that was the last one when it was written.
   Chain chain;
+  int side = p.sideint != nullptr && p.sideval != nullptr ? p.nside : 0;
   for (int h = p.nhist; h >= 1; --h) {
+    for (; side >= 1 && p.sideint[4 * side - 3] >= h; --side) replay_side(p, side);
     const int v = p.prehis[h];
     if (v > n) {
       replay_row(p, chain, h, v);
@@ -443,6 +481,7 @@ void replay_history(const ReplayView& view) {
     }
     p.accumulate(v, x);
   }
+  for (; side >= 1; --side) replay_side(p, side);
   // 7. Variables fixed at entry.
   for (int j = 1; j <= n; ++j)
     if (step[j] == 0) {

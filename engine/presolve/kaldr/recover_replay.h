@@ -52,6 +52,15 @@ struct ReplayView {
   // when unscaled.
   const double* dscal = nullptr;
 
+  // The side records (engine/presolve/kaldr/siderec.h), nside of them in the
+  // order written: record t's (h, kind, p, q) at sideint[4t-3..4t], its
+  // (a, v1, v2) at sideval[3t-2..3t]; rows by their number in this view.
+  // Record t is undone after the history entries h + 1 .. nhist and before
+  // entry h (after the whole history when h is 0).
+  int nside = 0;
+  const std::int32_t* sideint = nullptr;
+  const double* sideval = nullptr;
+
   // The model, changed by the replay: bounds [n+m], costs [n], row
   // constants [m].
   double* lb = nullptr;
@@ -79,7 +88,8 @@ struct ReplayView {
   std::int32_t stat(int v) const { return v <= n ? colstat[v] : rowstat[v - n]; }
 };
 
-// Replays the view's history backwards (the arrays as above).
+// Replays the view's history backwards, its side records interleaved by
+// their history counts (the arrays as above).
 void replay_history(const ReplayView& view);
 
 }  // namespace orbe

@@ -4,6 +4,9 @@
 // found through the column file, which it leaves alone until it rebuilds it
 // from the row file at the end.
 //
+// Each combination is written as a side record (ctx.side); without room for
+// it the combination is not made.
+//
 // Row states: 2 for a removed row (never touched), 0 for a row changed since
 // it was last examined (or never examined), 1 for a row examined and
 // unchanged since; two rows in state 1 are not compared again.
@@ -12,6 +15,7 @@
 
 #include "engine/core/params.h"
 #include "engine/presolve/kaldr/aggregator.h"
+#include "engine/presolve/kaldr/siderec.h"
 
 namespace orbe {
 
@@ -80,15 +84,28 @@ struct Sparser {
     return false;
   }
 
+  // Row i's right-hand side (or constant) after adding lambda times r's: a
+  // result below TPLUS of its old magnitude cancels to 0.
+  double combined_rhs(std::int32_t i, std::int32_t r, double lambda) const {
+    const double old = mrhs[i], sum = old + lambda * mrhs[r];
+    return std::fabs(sum) < std::fabs(old) * tplus ? 0.0 : sum;
+  }
+
+  // The side record of row i += lambda * row r (its multiplier and the
+  // shift of i's constant), which the backward pass needs to give row r its
+  // dual; false when it cannot be written, and the combination is not made.
+  bool record(std::int32_t i, std::int32_t r, double lambda) {
+    const std::int32_t h = ctx.histcount != nullptr ? *ctx.histcount : 0;
+    return add_side_record(ctx.side, h, kSideSparser, r, i, lambda, combined_rhs(i, r, lambda) - mrhs[i], 0.0);
+  }
+
   // Row i += lambda * row r (with its b); entries that cancel to below
   // TPLUS of their old magnitude become 0, and every entry below TZER
   // leaves the row (the last entry takes its slot). Returns the entries
   // removed.
   std::int32_t combine(std::int32_t i, std::int32_t r, double lambda) {
     rowstate[i] = 0;
-    const double old = mrhs[i];
-    mrhs[i] = old + lambda * mrhs[r];
-    if (std::fabs(mrhs[i]) < std::fabs(old) * tplus) mrhs[i] = 0.0;
+    mrhs[i] = combined_rhs(i, r, lambda);
     for (std::int32_t s = rowbeg[i]; s <= rowend[i]; ++s) {
       const std::int32_t slot = colmark[colind[s]];
       if (slot == 0) continue;
@@ -128,7 +145,8 @@ struct Sparser {
         const std::int32_t i = rowind[s];
         if (i == r || rowlen(i) < rowlen(r) || rowstate[i] + rowstate[r] >= 2 || !contains(i, r)) continue;
         double lambda = 0.0;
-        if (multiplier(i, lambda) && !leaves_droppable(i, lambda)) removed += combine(i, r, lambda);
+        if (multiplier(i, lambda) && !leaves_droppable(i, lambda) && record(i, r, lambda))
+          removed += combine(i, r, lambda);
       }
       // 2.5.
       for (std::int32_t s = rowbeg[r]; s <= rowend[r]; ++s) colmark[colind[s]] = 0;

@@ -306,6 +306,10 @@ TEST_F(LpPrep, TheScratchFilesHoldTheModelBeforeAndTheMergedColumnsAfter) {
       EXPECT_EQ(next_record(xbndun), bytes_of(&lower, 1)) << "column " << j;
     }
     EXPECT_EQ(merged, c.merges);
+    // The side records' count (these reductions write none).
+    const std::int32_t none = 0;
+    EXPECT_EQ(xnside, 0);
+    EXPECT_EQ(next_record(xbndun), bytes_of(&none, 1));
     EXPECT_EQ(rt::read_record(xbndun, more), rt::kEof);
   }
 }

@@ -42,7 +42,7 @@ class PostsolveReplay : public ::testing::Test {
 // One reduction: the LP, the option mask that isolates it, the item (a
 // column j, or a row as n + i) and the status code the presolve leaves on
 // it, and whether the reported duals hold for the model as given (not yet
-// after a bound derived from a row and kept, or a sparser combination).
+// after a bound derived from a row and kept).
 struct Reduction {
   std::string name;
   DenseLp lp;
@@ -91,7 +91,13 @@ std::vector<Reduction> reductions() {
   // then enters row 1's.
   t.push_back({"sparser combination",
                make_lp({-1, 0, -2}, {{2, 2, {1, 1, 0}}, {-kInf, 5, {1, 1, 1}}}, {0, 0, 0}, {10, 10, 10}), 1024, 3 + 2,
-               0, false});
+               0, true});
+  // The same behind the free row 1, which the compaction moves to the end:
+  // the record's rows are renumbered with the LP's.
+  t.push_back({"sparser combination behind a removed row",
+               make_lp({-1, 0, -2}, {{-kInf, kInf, {1, 2, 3}}, {2, 2, {1, 1, 0}}, {-kInf, 5, {1, 1, 1}}}, {0, 0, 0},
+                       {10, 10, 10}),
+               1024, 3 + 1, -3, true});
   // Row 1 forces columns 1 to 3 to 0: a chain of three columns.
   t.push_back({"forcing row", make_lp({1, -1, 2, -1}, {{-kInf, 0, {1, 1, 1, 0}}, {-kInf, 5, {1, 1, 1, 1}}},
                                       {0, 0, 0, 0}, {10, 10, 10, 10}),

@@ -88,14 +88,25 @@ Args lay_out(const lpkit::DenseLp& lp, const Options& o) {
                   &a.prehis})
     *v = one_based<std::int32_t>(nm);
   a.nenta = one_based<std::int32_t>(n);
+  a.sidecap = o.side == -1 ? nm + a.nzero : (o.side < 0 ? -1 : o.side);
+  if (a.sidecap >= 0) {
+    a.sideint = one_based<std::int32_t>(4 * a.sidecap);
+    a.sideval = one_based<double>(3 * a.sidecap);
+  }
   a.mask = o.mask;
   a.bndmode = o.bndmode;
   a.scale = o.scale;
   return a;
 }
 
+orbe::SideRecords Args::side() {
+  if (sidecap < 0) return {};
+  return orbe::SideRecords{sideint.data(), sideval.data(), sidecap, &nside};
+}
+
 orbe::PresolveArrays Args::arrays() {
   orbe::PresolveArrays p;
+  p.side = side();
   p.colcap = colcap;
   p.rowcap = rowcap;
   p.cost = cost.data();
@@ -140,13 +151,14 @@ orbe::PresolveArrays Args::arrays() {
 }
 
 void Args::run() {
+  orbe::SideRecords storage = side();
   orbe::presolve(m, n, nzero, colcap, rowcap, cost.data(), mrhs.data(), lb.data(), ub.data(), djsc.data(), x.data(),
                  work1.data(), work2.data(), work3.data(), work4.data(), arg16.data(), work5.data(), work6.data(),
                  work7.data(), work8.data(), work9.data(), work10.data(), dscal.data(), arg24, colval.data(),
                  pretyp.data(), pretyp.data() + n, colstart.data(), beg.data(), end.data(), stat.data(), cand.data(),
                  candmark.data(), lists.data(), listmark.data(), work11.data(), prehis.data(), mdact.data(), arg39,
                  nenta.data(), rowind.data(), colind.data(), nhist, result, objcn, inf, arg47, nirow, mask, bndmode,
-                 scale);
+                 scale, sidecap >= 0 ? &storage : nullptr);
 }
 
 void Args::run(const orbe::PresolveServices& services) {

@@ -42,6 +42,7 @@ struct Options {
   int mask = 0;     // option mask (argument 49)
   int bndmode = 0;  // bound-check mode (argument 50)
   int scale = 0;    // xscale (argument 51)
+  int side = -1;    // side-record capacity (-1: n + m + nz; -2: no storage at all)
 };
 
 // A dense LP from its parts, all lists in column order from the first
@@ -67,10 +68,17 @@ struct Args {
   int arg39 = 0, nhist = 0, result = 0;
   double objcn = 0.0, inf = lpkit::kInf;
   int arg47 = 0, nirow = 0, mask = 0, bndmode = 0, scale = 0;
+  // The side records' storage (sidecap records; none when sidecap < 0) and
+  // their count.
+  std::vector<std::int32_t> sideint;
+  std::vector<double> sideval;
+  int sidecap = -1, nside = 0;
+  // The storage as the presolve takes it (absent when sidecap < 0).
+  orbe::SideRecords side();
 
   // The arrays gathered by role (pointers into the vectors above).
   orbe::PresolveArrays arrays();
-  // orbe::presolve with the 51 arguments.
+  // orbe::presolve with the 51 arguments and the side storage.
   void run();
   // The same through orbe::presolve_run with the given steps and allocator.
   void run(const orbe::PresolveServices& services);

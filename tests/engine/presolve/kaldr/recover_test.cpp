@@ -55,6 +55,10 @@ std::vector<Reduction> reductions() {
                2, -4});
   t.push_back({"column singleton with a doubleton record",
                make_lp({-1, -1, 1}, {{2, 2, {0, 1, 1}}, {-kInf, 4, {1, 2, 0}}}, {0, 0, 0}, {10, 10, 10}), 2, -4});
+  // Row 2 less the equality row 1 leaves column 3 alone in row 2 (nothing
+  // removed: the combination is a side record).
+  t.push_back({"sparser combination",
+               make_lp({-1, 0, -2}, {{2, 2, {1, 1, 0}}, {-kInf, 5, {1, 1, 1}}}, {0, 0, 0}, {10, 10, 10}), 1024, 0});
   t.push_back({"forcing row", make_lp({1, -1, 2, -1}, {{-kInf, 0, {1, 1, 1, 0}}, {-kInf, 5, {1, 1, 1, 1}}},
                                       {0, 0, 0, 0}, {10, 10, 10, 10}),
                4, -5});
@@ -113,9 +117,9 @@ std::vector<Reduction> reductions() {
 // from, 1-based over n + m (pi over m); the presolve's scale factors when it
 // scaled (else empty), the solution then in its scaled units.
 struct State {
-  int n = 0, m = 0, nhist = 0;
-  std::vector<std::int32_t> colstart, rowind, stat, prehis, pretyp, basis;
-  std::vector<double> colval, lb, ub, cost, mrhs, x, djsc, pi, dscal;
+  int n = 0, m = 0, nhist = 0, nside = 0;
+  std::vector<std::int32_t> colstart, rowind, stat, prehis, pretyp, basis, sideint;
+  std::vector<double> colval, lb, ub, cost, mrhs, x, djsc, pi, dscal, sideval;
 };
 
 // The presolve's arrays of `a` with the reduced LP's optimum, solved by the
@@ -127,6 +131,9 @@ State reduced_solution(const Args& a, bool scaled) {
   s.n = a.n;
   s.m = a.m;
   s.nhist = a.nhist;
+  s.nside = a.nside;
+  s.sideint = a.sideint;
+  s.sideval = a.sideval;
   s.colstart = a.colstart;
   s.rowind = a.rowind;
   s.colval = a.colval;
@@ -186,11 +193,14 @@ State engine_core(State s) {
     std::int32_t *jcp = xjcp, *ia = xia, *stat = xstat, *his = prehis, *typ = pretyp, *key = xkey, *mdact = xmdact;
     double *a = xa, *lb = xlb, *ub = xub, *cost = xcost, *rhs = xmrhs, *x = xx, *dj = xdjsc, *pi = xpi,
            *dscal = xdscal;
-    int n = xpsn, m = xpsm, nhist = xnhist, mact = xmact, cpd = xlpcpd, scflg = xscflg;
+    std::int32_t* sdint = xsdint;
+    double* sdval = xsdval;
+    int n = xpsn, m = xpsm, nhist = xnhist, mact = xmact, cpd = xlpcpd, scflg = xscflg, nside = xnside;
     ~Saved() {
       xjcp = jcp, xia = ia, xstat = stat, prehis = his, pretyp = typ, xkey = key, xmdact = mdact;
       xa = a, xlb = lb, xub = ub, xcost = cost, xmrhs = rhs, xx = x, xdjsc = dj, xpi = pi, xdscal = dscal;
-      xpsn = n, xpsm = m, xnhist = nhist, xmact = mact, xlpcpd = cpd, xscflg = scflg;
+      xsdint = sdint, xsdval = sdval;
+      xpsn = n, xpsm = m, xnhist = nhist, xmact = mact, xlpcpd = cpd, xscflg = scflg, xnside = nside;
     }
   } saved;
   const int jn = s.n + s.m;
@@ -218,6 +228,9 @@ State engine_core(State s) {
   xpsn = s.n;
   xpsm = s.m;
   xnhist = s.nhist;
+  xnside = s.nside;
+  xsdint = s.sideint.empty() ? nullptr : s.sideint.data();
+  xsdval = s.sideval.empty() ? nullptr : s.sideval.data();
   xmact = s.m;
   xlpcpd = 0;
   xscflg = 0;
@@ -241,11 +254,13 @@ PresolveContext context_for(const State& s) {
 
 std::int32_t recover(State& s) {
   PresolveContext ctx = context_for(s);
+  const SideRecords side{s.sideint.data(), s.sideval.data(), static_cast<std::int32_t>(s.sideval.size() / 3),
+                         &s.nside};
   return presolve_recover(ctx, s.colstart.data(), s.rowind.data(), s.colval.data(), s.stat.data(),
                           s.stat.data() + s.n, s.lb.data(), s.ub.data(), s.cost.data(), s.mrhs.data(),
                           s.pretyp.data(), s.prehis.data(), s.nhist,
                           RecoverSolution{s.x.data(), s.djsc.data(), s.pi.data(), s.basis.data()},
-                          s.dscal.empty() ? nullptr : s.dscal.data());
+                          s.dscal.empty() ? nullptr : s.dscal.data(), s.sideint.empty() ? nullptr : &side);
 }
 
 // Entry by entry, to the bit (the two routines run the same operations).
@@ -327,6 +342,12 @@ TEST_F(PresolveRecover, GivesWhatTheEngineCoreGivesFromTheSameHistoryAndSolution
   }
 }
 
+// Side records (h, kind, p, q) with zero values in place of the state's.
+void put_side(State& s, const std::vector<std::int32_t>& ints) {
+  s.nside = static_cast<int>(ints.size() / 4);
+  for (std::size_t k = 0; k < ints.size(); ++k) s.sideint[k + 1] = ints[k];
+}
+
 TEST_F(PresolveRecover, RefusesArgumentsThatDoNotFitAndChangesNothing) {
   // The cheap dual with its rows: rows and columns in the history.
   const std::vector<Reduction> table = reductions();
@@ -349,6 +370,14 @@ TEST_F(PresolveRecover, RefusesArgumentsThatDoNotFitAndChangesNothing) {
       {"column starts that fall", -1, [](State& s) { s.colstart[2] = s.colstart[1] - 1; }},
       {"row index beyond the rows", -1, [](State& s) { s.rowind[s.colstart[1]] = s.m + 1; }},
       {"row index 0", -1, [](State& s) { s.rowind[s.colstart[2] - 1] = 0; }},
+      {"side record of an unknown kind", -1, [](State& s) { put_side(s, {0, 4, 1, 1}); }},
+      {"sparser record naming a row beyond the rows", -1, [](State& s) { put_side(s, {0, 1, s.m + 1, 1}); }},
+      {"bound record naming a column beyond the columns", -1, [](State& s) { put_side(s, {0, 2, s.n + 1, 1}); }},
+      {"bound record naming row 0", -1, [](State& s) { put_side(s, {0, 3, 1, 0}); }},
+      {"side record after the history", -1, [](State& s) { put_side(s, {s.nhist + 1, 1, 1, 2}); }},
+      {"side history counts that fall", -1, [](State& s) { put_side(s, {1, 1, 1, 2, 0, 1, 1, 2}); }},
+      {"more side records than their storage holds", -1,
+       [](State& s) { s.nside = static_cast<int>(s.sideval.size() / 3) + 1; }},
       {"no scratch memory", -2, [](State&) { rt::set_alloc_ceiling(1); }},
   };
   for (const Case& c : cases) {
