@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "engine/presolve/kaldr/siderec.h"
 
@@ -14,9 +15,31 @@ namespace {
 
 constexpr double kTiny = kReplayZero;
 
+// The rows that bound records name, row-wise (columns and entries of both
+// column files), built from one pass over the matrix the first time a record
+// moves a multiplier. Without memory for it, the rows are found by scanning
+// the columns at each move.
+struct BoundRows {
+  bool tried = false;
+  std::int32_t* start = nullptr;  // row i's entries start[i] .. start[i + 1] - 1 (rows without record: none)
+  std::int32_t* col = nullptr;
+  double* val = nullptr;
+  BoundRows() = default;
+  BoundRows(const BoundRows&) = delete;
+  BoundRows& operator=(const BoundRows&) = delete;
+  ~BoundRows() {
+    std::free(start);
+    std::free(col);
+    std::free(val);
+  }
+};
+
 // The view with the helpers the records are read through.
 struct Replay : ReplayView {
   explicit Replay(const ReplayView& v) : ReplayView(v) {}
+
+  // The rows of the bound records, row-wise, once a record needs them.
+  mutable BoundRows bound_rows;
 
   bool lower_finite(double v) const { return v > -big; }
   bool upper_finite(double v) const { return v < big; }
@@ -390,9 +413,126 @@ void replay_sparser(const Replay& p, int t) {
 
 // ---- kept implied bounds ----
 
-// Bound record t (kinds 2 and 3): a column bound implied by a row.
-void replay_implied_bound(const Replay& /*p*/, int /*t*/) {
-  // undone by the bound records' replay
+bool is_bound_record(const Replay& p, int t) {
+  const std::int32_t kind = p.sideint[4 * t - 2];
+  return kind == kSideLower || kind == kSideUpper;
+}
+
+void build_bound_rows(const Replay& p, BoundRows& rows) {
+  rows.tried = true;
+  const int n = p.n, m = p.m;
+  const std::size_t slots = static_cast<std::size_t>(m) + 2;
+  auto* start = static_cast<std::int32_t*>(std::calloc(slots, sizeof(std::int32_t)));
+  auto* fill = static_cast<std::int32_t*>(std::calloc(slots, sizeof(std::int32_t)));
+  if (start == nullptr || fill == nullptr) {
+    std::free(start);
+    std::free(fill);
+    return;
+  }
+  // 1. The rows named by a record (fill 1) get their entry counts.
+  for (int t = 1; t <= p.nside; ++t) {
+    const std::int32_t q = p.sideint[4 * t];
+    if (is_bound_record(p, t) && q >= 1 && q <= m) fill[q] = 1;
+  }
+  std::size_t total = 0;
+  for (int j = 1; j <= n; ++j)
+    p.entries(j, [&](int i, double) {
+      if (fill[i] == 0) return;
+      ++start[i];
+      ++total;
+    });
+  // 2. Starts from the counts, then the entries in column order.
+  std::int32_t next = 1;
+  for (int i = 1; i <= m + 1; ++i) {
+    const std::int32_t c = i <= m ? start[i] : 0;
+    start[i] = next;
+    fill[i] = fill[i] != 0 ? next : 0;
+    next += c;
+  }
+  auto* col = static_cast<std::int32_t*>(std::malloc((total + 1) * sizeof(std::int32_t)));
+  auto* val = static_cast<double*>(std::malloc((total + 1) * sizeof(double)));
+  if (col == nullptr || val == nullptr) {
+    std::free(start);
+    std::free(fill);
+    std::free(col);
+    std::free(val);
+    return;
+  }
+  for (int j = 1; j <= n; ++j)
+    p.entries(j, [&](int i, double a) {
+      if (fill[i] == 0) return;
+      col[fill[i]] = j;
+      val[fill[i]] = a;
+      ++fill[i];
+    });
+  std::free(fill);
+  rows.start = start;
+  rows.col = col;
+  rows.val = val;
+}
+
+// Calls f(column, entry) for the entries of row q.
+template <class F>
+void row_entries(const Replay& p, BoundRows& rows, int q, F f) {
+  if (!rows.tried) build_bound_rows(p, rows);
+  if (rows.start != nullptr) {
+    for (std::int32_t k = rows.start[q]; k < rows.start[q + 1]; ++k) f(rows.col[k], rows.val[k]);
+    return;
+  }
+  for (int j = 1; j <= p.n; ++j)
+    p.entries(j, [&](int i, double a) {
+      if (i == q) f(j, a);
+    });
+}
+
+// Bound record t (kinds 2 and 3): column j's lower (upper) bound v1 was
+// tightened to v2, implied by row q with j's coefficient a. When j sits at v2
+// with a reduced cost that presses it there, that multiplier belongs to row
+// q: pi_q += d_j / a makes d_j zero and changes every other column k of q by
+// -a_qk * delta. The others sit at the bounds that gave v2 and the row at the
+// limit that did, so the changes keep their signs valid. Whatever the row's
+// move made non-zero among the basic variables (q's logical, or columns of q)
+// leaves the basis; j enters in exchange for one of them, or stays nonbasic
+// with a zero reduced cost between its own bounds. Then j gets back v1.
+void replay_implied_bound(const Replay& p, int t) {
+  BoundRows& rows = p.bound_rows;
+  const int n = p.n;
+  const bool lower = p.sideint[4 * t - 2] == kSideLower;
+  const int j = p.sideint[4 * t - 1], q = p.sideint[4 * t];
+  const double a = p.sideval[3 * t - 2], v1 = p.sideval[3 * t - 1], v2 = p.sideval[3 * t];
+  if (j < 1 || j > n || q < 1 || q > p.m) return;
+  double& bound = lower ? p.lb[j] : p.ub[j];
+  const double d = p.djsc[j];
+  const bool presses = lower ? d > 0.0 : d < 0.0;
+  if (v2 != v1 && p.mdact[j] == 0 && presses && std::fabs(a) > kTiny && sits_at(p.x[j], v2)) {
+    const double delta = d / a;
+    p.pi[q] += delta;
+    // The basic variables the move priced: q's logical first, then the
+    // columns of q (a free one before those that sit at a bound).
+    int leave = p.mdact[n + q] == 1 ? n + q : 0;
+    int at_bound = 0;
+    row_entries(p, rows, q, [&](int k, double aqk) {
+      if (k == j) return;
+      p.djsc[k] -= aqk * delta;
+      if (p.mdact[k] != 1 || std::fabs(aqk * delta) <= kTiny) return;
+      const bool held = sits_at(p.x[k], p.lb[k]) || sits_at(p.x[k], p.ub[k]);
+      if (!held && leave == 0) {
+        leave = k;
+      } else if (held) {
+        // A basic column of q at a bound of its own leaves the basis; the
+        // first of them can make room for j.
+        p.mdact[k] = 0;
+        if (at_bound == 0) at_bound = k;
+      }
+    });
+    p.djsc[j] = 0.0;
+    if (leave == 0 && at_bound != 0) leave = at_bound;
+    if (leave != 0) {
+      if (leave != at_bound) p.mdact[leave] = 0;
+      p.mdact[j] = 1;
+    }
+  }
+  bound = v1;
 }
 
 // ---- end of the kept implied bounds ----
