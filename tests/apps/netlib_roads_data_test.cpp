@@ -390,8 +390,7 @@ DualFaults dual_faults(const HostModel& h, const std::vector<double>& x, const s
 // the checks above: their faults are printed, not failed, until the
 // postsolve mends them; one that passes says so.
 const char* const kDualsOffAfterPreprocessing[] = {
-    "25fv47", "bandm", "bore3d", "d2q06c", "degen3", "finnis", "maros",
-    "pilot4", "scagr25", "scagr7", "standata", "standmps", "stocfor1",
+    "bandm", "bore3d", "d2q06c", "degen3", "maros", "pilot4", "scagr25", "scagr7",
 };
 bool duals_known_off(const std::string& name) {
   for (const char* s : kDualsOffAfterPreprocessing)

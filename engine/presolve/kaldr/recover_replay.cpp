@@ -15,22 +15,53 @@ namespace {
 
 constexpr double kTiny = kReplayZero;
 
-// The rows that bound records name, row-wise (columns and entries of both
-// column files), built from one pass over the matrix the first time a record
-// moves a multiplier. Without memory for it, the rows are found by scanning
-// the columns at each move.
+// One change of a row's dual still to be carried to the reduced costs: the
+// record's own move, a move that keeps an eliminated column's reduced cost
+// zero, or the correction for an eliminated column that no longer does (its
+// dual unchanged); the last two name the row whose move caused them and the
+// eliminated column.
+struct DualChange {
+  int row;
+  double dpi;
+  int kind;  // 0 the record's, 1 keeping, 2 correction
+  int source, elim;
+};
+
+// The matrix row-wise (columns and entries of both column files), built from
+// one pass over the matrix the first time a bound record moves a
+// multiplier, and the changes still to carry.
 struct BoundRows {
   bool tried = false;
-  std::int32_t* start = nullptr;  // row i's entries start[i] .. start[i + 1] - 1 (rows without record: none)
+  std::int32_t* start = nullptr;  // row i's entries start[i] .. start[i + 1] - 1
   std::int32_t* col = nullptr;
   double* val = nullptr;
+  DualChange* todo = nullptr;
+  std::size_t count = 0, cap = 0;
   BoundRows() = default;
   BoundRows(const BoundRows&) = delete;
   BoundRows& operator=(const BoundRows&) = delete;
-  ~BoundRows() {
+  ~BoundRows() { release(); }
+  void release() {
     std::free(start);
     std::free(col);
     std::free(val);
+    std::free(todo);
+    start = col = nullptr;
+    val = nullptr;
+    todo = nullptr;
+    count = cap = 0;
+  }
+  // False when there is no room for one more change.
+  bool push(const DualChange& c) {
+    if (count == cap) {
+      const std::size_t grown = cap == 0 ? 64 : 2 * cap;
+      auto* more = static_cast<DualChange*>(std::realloc(todo, grown * sizeof(DualChange)));
+      if (more == nullptr) return false;
+      todo = more;
+      cap = grown;
+    }
+    todo[count++] = c;
+    return true;
   }
 };
 
@@ -413,76 +444,99 @@ void replay_sparser(const Replay& p, int t) {
 
 // ---- kept implied bounds ----
 
-bool is_bound_record(const Replay& p, int t) {
-  const std::int32_t kind = p.sideint[4 * t - 2];
-  return kind == kSideLower || kind == kSideUpper;
-}
-
 void build_bound_rows(const Replay& p, BoundRows& rows) {
   rows.tried = true;
   const int n = p.n, m = p.m;
-  const std::size_t slots = static_cast<std::size_t>(m) + 2;
-  auto* start = static_cast<std::int32_t*>(std::calloc(slots, sizeof(std::int32_t)));
-  auto* fill = static_cast<std::int32_t*>(std::calloc(slots, sizeof(std::int32_t)));
-  if (start == nullptr || fill == nullptr) {
-    std::free(start);
-    std::free(fill);
-    return;
-  }
-  // 1. The rows named by a record (fill 1) get their entry counts.
-  for (int t = 1; t <= p.nside; ++t) {
-    const std::int32_t q = p.sideint[4 * t];
-    if (is_bound_record(p, t) && q >= 1 && q <= m) fill[q] = 1;
-  }
+  rows.start = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(m) + 2, sizeof(std::int32_t)));
+  if (rows.start == nullptr) return;
+  std::int32_t* start = rows.start;
   std::size_t total = 0;
   for (int j = 1; j <= n; ++j)
     p.entries(j, [&](int i, double) {
-      if (fill[i] == 0) return;
       ++start[i];
       ++total;
     });
-  // 2. Starts from the counts, then the entries in column order.
+  // Starts from the counts (start[i] then runs as row i's fill position).
   std::int32_t next = 1;
   for (int i = 1; i <= m + 1; ++i) {
     const std::int32_t c = i <= m ? start[i] : 0;
     start[i] = next;
-    fill[i] = fill[i] != 0 ? next : 0;
     next += c;
   }
-  auto* col = static_cast<std::int32_t*>(std::malloc((total + 1) * sizeof(std::int32_t)));
-  auto* val = static_cast<double*>(std::malloc((total + 1) * sizeof(double)));
-  if (col == nullptr || val == nullptr) {
-    std::free(start);
-    std::free(fill);
-    std::free(col);
-    std::free(val);
+  rows.col = static_cast<std::int32_t*>(std::malloc((total + 1) * sizeof(std::int32_t)));
+  rows.val = static_cast<double*>(std::malloc((total + 1) * sizeof(double)));
+  if (rows.col == nullptr || rows.val == nullptr) {
+    rows.release();
     return;
   }
   for (int j = 1; j <= n; ++j)
     p.entries(j, [&](int i, double a) {
-      if (fill[i] == 0) return;
-      col[fill[i]] = j;
-      val[fill[i]] = a;
-      ++fill[i];
+      rows.col[start[i]] = j;
+      rows.val[start[i]] = a;
+      ++start[i];
     });
-  std::free(fill);
-  rows.start = start;
-  rows.col = col;
-  rows.val = val;
+  for (int i = m + 1; i >= 2; --i) start[i] = start[i - 1];
+  start[1] = 1;
 }
 
-// Calls f(column, entry) for the entries of row q.
-template <class F>
-void row_entries(const Replay& p, BoundRows& rows, int q, F f) {
-  if (!rows.tried) build_bound_rows(p, rows);
-  if (rows.start != nullptr) {
-    for (std::int32_t k = rows.start[q]; k < rows.start[q + 1]; ++k) f(rows.col[k], rows.val[k]);
-    return;
+// The pivot row of a column singleton or an aggregator elimination v
+// replayed already (0 for any other column).
+int pivot_row(const Replay& p, int v) {
+  const std::int32_t c = p.stat(v);
+  if (c != -4 && c != -10) return 0;
+  const int h = p.step[v];
+  if (h < 1 || h >= p.nhist || p.prehis[h + 1] <= p.n) return 0;
+  return p.prehis[h + 1] - p.n;
+}
+
+// The removal step at which column k's entry in row i took its last value:
+// the earlier removal of the two (kept items count as removed last).
+int frozen(const Replay& p, int k, int i) { return std::min(p.step[k], p.step[p.n + i]); }
+
+// Carries one change of row c.row's dual to the reduced costs. An
+// elimination changed the entries of the other rows of its pivot column by
+// multiples of its pivot row, so an entry that took its value after the
+// elimination already carries what the pivot row's dual does for the
+// elimination's column: a keeping move skips those columns, a correction
+// reaches only them. A basic variable the change prices leaves the basis
+// (true when one left), except a column eliminated or substituted through
+// another row since the record (history count h), which keeps its zero
+// reduced cost by a move of that row's dual; an eliminated column that is
+// no longer basic gets the correction instead.
+bool carry(const Replay& p, BoundRows& rows, const DualChange& c, int h, int j) {
+  const int n = p.n, i = c.row;
+  bool left = false;
+  if (c.kind != 2) p.pi[i] += c.dpi;
+  if (c.kind == 0 && p.mdact[n + i] == 1) {
+    p.mdact[n + i] = 0;
+    left = true;
   }
-  for (int j = 1; j <= p.n; ++j)
-    p.entries(j, [&](int i, double a) {
-      if (i == q) f(j, a);
-    });
+  for (std::int32_t e = rows.start[i]; e < rows.start[i + 1]; ++e) {
+    const int k = rows.col[e];
+    if (k == j || k == c.elim) continue;
+    if (c.kind != 0) {
+      const bool carried = frozen(p, k, c.source) > p.step[c.elim];
+      if (carried == (c.kind == 1)) continue;
+    }
+    const double change = c.kind == 2 ? -rows.val[e] * c.dpi : rows.val[e] * c.dpi;
+    p.djsc[k] -= change;
+    if (std::fabs(change) <= kTiny) continue;
+    const int r = p.step[k] > h ? pivot_row(p, k) : 0;
+    const double ark = r != 0 && r != i ? p.coefficient(k, r) : 0.0;
+    if (std::fabs(ark) > kTiny) {
+      const bool keeps = p.mdact[k] == 1;
+      if (keeps) p.djsc[k] += change;
+      if (!rows.push({r, -change / ark, keeps ? 1 : 2, c.kind == 2 ? c.source : i, k}) && keeps) {
+        p.djsc[k] -= change;
+        p.mdact[k] = 0;
+        left = true;
+      }
+    } else if (p.mdact[k] == 1) {
+      p.mdact[k] = 0;
+      left = true;
+    }
+  }
+  return left;
 }
 
 // Bound record t (kinds 2 and 3): column j's lower (upper) bound v1 was
@@ -490,13 +544,17 @@ void row_entries(const Replay& p, BoundRows& rows, int q, F f) {
 // with a reduced cost that presses it there, that multiplier belongs to row
 // q: pi_q += d_j / a makes d_j zero and changes every other column k of q by
 // -a_qk * delta. The others sit at the bounds that gave v2 and the row at the
-// limit that did, so the changes keep their signs valid. Whatever the row's
-// move made non-zero among the basic variables (q's logical, or columns of q)
-// leaves the basis; j enters in exchange for one of them, or stays nonbasic
-// with a zero reduced cost between its own bounds. Then j gets back v1.
+// limit that did, so the changes keep their signs valid. The basic variables
+// the move prices leave the basis (q's logical and the columns of q, at those
+// bounds; a column freed since keeps none in the view, but its value is that
+// bound), and j enters for them, or stays nonbasic with a zero reduced cost
+// between its own bounds. A column eliminated since through another row
+// stays basic: that row's dual moves so that its reduced cost stays zero,
+// latest elimination first. Then j gets back v1.
 void replay_implied_bound(const Replay& p, int t) {
   BoundRows& rows = p.bound_rows;
   const int n = p.n;
+  const int h = p.sideint[4 * t - 3];
   const bool lower = p.sideint[4 * t - 2] == kSideLower;
   const int j = p.sideint[4 * t - 1], q = p.sideint[4 * t];
   const double a = p.sideval[3 * t - 2], v1 = p.sideval[3 * t - 1], v2 = p.sideval[3 * t];
@@ -505,37 +563,22 @@ void replay_implied_bound(const Replay& p, int t) {
   const double d = p.djsc[j];
   const bool presses = lower ? d > 0.0 : d < 0.0;
   if (v2 != v1 && p.mdact[j] == 0 && presses && std::fabs(a) > kTiny && sits_at(p.x[j], v2)) {
-    const double delta = d / a;
-    p.pi[q] += delta;
-    // The basic variables the move priced: q's logical first, then the
-    // columns of q (a free one before those that sit at a bound).
-    int leave = p.mdact[n + q] == 1 ? n + q : 0;
-    int at_bound = 0;
-    row_entries(p, rows, q, [&](int k, double aqk) {
-      if (k == j) return;
-      p.djsc[k] -= aqk * delta;
-      if (p.mdact[k] != 1 || std::fabs(aqk * delta) <= kTiny) return;
-      const bool held = sits_at(p.x[k], p.lb[k]) || sits_at(p.x[k], p.ub[k]);
-      if (!held && leave == 0) {
-        leave = k;
-      } else if (held) {
-        // A basic column of q at a bound of its own leaves the basis; the
-        // first of them can make room for j.
-        p.mdact[k] = 0;
-        if (at_bound == 0) at_bound = k;
+    if (!rows.tried) build_bound_rows(p, rows);
+    if (rows.start != nullptr) {
+      bool left = carry(p, rows, {q, d / a, 0, q, 0}, h, j);
+      p.djsc[j] = 0.0;
+      // Each change reaches earlier eliminations only; the bound guards
+      // against a history that does not keep to that.
+      for (long budget = 4L * (p.n + p.m); rows.count > 0 && budget > 0; --budget) {
+        const DualChange c = rows.todo[--rows.count];
+        left = carry(p, rows, c, h, j) || left;
       }
-    });
-    p.djsc[j] = 0.0;
-    if (leave == 0 && at_bound != 0) leave = at_bound;
-    if (leave != 0) {
-      if (leave != at_bound) p.mdact[leave] = 0;
-      p.mdact[j] = 1;
+      rows.count = 0;
+      if (left) p.mdact[j] = 1;
     }
   }
   bound = v1;
 }
-
-// ---- end of the kept implied bounds ----
 
 void replay_side(const Replay& p, int t) {
   const std::int32_t kind = p.sideint[4 * t - 2];
