@@ -5,6 +5,7 @@
 // from a row is kept), also maximised and without presolve scaling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -40,8 +41,8 @@ class PostsolveReplay : public ::testing::Test {
 };
 
 // One reduction: the LP, the option mask that isolates it, the item (a
-// column j, or a row as n + i) and the status code the presolve leaves on
-// it, whether the reported duals hold for the model as given, and the
+// column j, or a row as n + i; 0 for any) and the status code the presolve
+// leaves on it, whether the reported duals hold for the model as given, and the
 // engine type, which sets the bound check's mode (1 relaxes implied bounds,
 // 2 keeps the tightened ones, 4 restores them).
 struct Reduction {
@@ -93,6 +94,14 @@ std::vector<Reduction> reductions() {
   t.push_back({"bounds kept by the bound check in a chain",
                make_lp({0, 0, -1}, {{-kInf, 4, {1, 1, 0}}, {-kInf, 2, {-1, 0, 1}}}, {0, 1, 0}, {10, 10, 10}), 32, 3,
                0, true});
+  // Rows 2 and 1 bound column 3 below by 0.5 and through it column 1 by
+  // 2.5, where the optimum puts it; then the aggregator eliminates column 3
+  // (0.5, inside its bounds) through row 2 and substitutes it into row 1:
+  // the move of row 1's dual passes on to row 2's, and column 3 stays basic.
+  t.push_back({"bound kept in a row the aggregator substitutes into",
+               make_lp({-1, 0, 0, 1}, {{-kInf, 4, {1, 1, 1, 0}}, {1, 1, {0, 0, 2, -1}}}, {0, 1, 0, 0},
+                       {10, 10, 10, 10}),
+               32 + 256, 0, -10, true});
   // The two-entry equality row 1 moves column 1's bound 3 onto column 2 and
   // frees column 1; the optimum puts column 2 there.
   t.push_back({"bound moved by a doubleton row",
@@ -199,7 +208,11 @@ TEST_F(PostsolveReplay, EachReductionGivesTheOptimumAndACheckedSolutionOfTheMode
       ASSERT_EQ(prepkit::ready(lp, false, settings), 0);
       xprepr();
       ASSERT_EQ(xrtcod, 0);
-      EXPECT_EQ(xstat[r.item], r.code);
+      if (r.item > 0) {
+        EXPECT_EQ(xstat[r.item], r.code);
+      } else {
+        EXPECT_NE(std::find(xstat + 1, xstat + 1 + xn + xm, r.code), xstat + 1 + xn + xm);
+      }
       // The optimum with and without preprocessing.
       const prepkit::Solve plain = prepkit::solve(lp, -1);
       const prepkit::Solve pre = prepkit::solve(lp, 0, settings);

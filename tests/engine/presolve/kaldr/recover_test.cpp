@@ -80,6 +80,10 @@ std::vector<Reduction> reductions() {
   for (const int mode : {1, 0, 2}) t.push_back({"bound check, mode " + std::to_string(mode), kept, 32, 0, mode});
   t.push_back({"bounds kept by the bound check in a chain",
                make_lp({0, 0, -1}, {{-kInf, 4, {1, 1, 0}}, {-kInf, 2, {-1, 0, 1}}}, {0, 1, 0}, {10, 10, 10}), 32, 0});
+  t.push_back({"bound kept in a row the aggregator substitutes into",
+               make_lp({-1, 0, 0, 1}, {{-kInf, 4, {1, 1, 1, 0}}, {1, 1, {0, 0, 2, -1}}}, {0, 1, 0, 0},
+                       {10, 10, 10, 10}),
+               32 + 256, -10});
   t.push_back({"bound moved by a doubleton row",
                make_lp({0, -1, 0}, {{0, 0, {1, -1, 0}}, {-kInf, 20, {0, 1, 1}}}, {0, 0, 0}, {3, 10, 10}), 128, 0});
   t.push_back({"aggregator elimination",
