@@ -329,8 +329,14 @@ struct DualFaults {
     return s;
   }
 };
+// `resolution` gives, for a value of the answer, how far it may lie from
+// the solver's own value (0 for the host's binary values; half the last
+// printed place for a solution file's): each check widens its tolerance by
+// what the rounding of the values it reads can move.
+double exact(double) { return 0.0; }
 DualFaults dual_faults(const HostModel& h, const std::vector<double>& x, const std::vector<double>& lambda,
-                       const std::vector<double>& status, double fval, double optimum) {
+                       const std::vector<double>& status, double fval, double optimum,
+                       double (*resolution)(double) = exact) {
   const int m = h.m, n = h.n;
   DualFaults out;
   double cmax = 0.0;
@@ -338,57 +344,64 @@ DualFaults dual_faults(const HostModel& h, const std::vector<double>& x, const s
   const double tol = kTol * scale(cmax);
   std::vector<double> y(m);
   for (int i = 0; i < m; ++i) y[i] = lambda[n + i];
-  double dual = 0.0;
-  auto at_bound = [&](double mult, double bound, const std::string& what) {
+  double dual = 0.0, dual_spread = resolution(fval);
+  auto at_bound = [&](double mult, double spread, double bound, const std::string& what) {
     if (mult == 0.0) return;
     if (std::isinf(bound)) {
-      if (std::fabs(mult) > tol) out.add("open side", what + " has multiplier " + std::to_string(mult));
+      if (std::fabs(mult) > tol + spread) out.add("open side", what + " has multiplier " + std::to_string(mult));
       return;
     }
     dual += mult * bound;
+    dual_spread += spread * std::fabs(bound);
   };
-  auto sign = [&](int code, double d, const std::string& what) {
-    const bool bad = (code == 1 || code == 5) ? std::fabs(d) > tol : code == 2 ? d < -tol : code == 3 ? d > tol : false;
+  auto sign = [&](int code, double d, double spread, const std::string& what) {
+    const double t = tol + spread;
+    const bool bad = (code == 1 || code == 5) ? std::fabs(d) > t : code == 2 ? d < -t : code == 3 ? d > t : false;
     if (bad) out.add("sign", what + " status " + std::to_string(code) + " with multiplier " + std::to_string(d));
   };
   auto on_bound = [&](int code, double v, double lo, double up, const std::string& what) {
-    const bool bad = ((code == 2 || code == 4) && std::fabs(v - lo) > kTol * scale(lo)) ||
-                     ((code == 3 || code == 4) && std::fabs(v - up) > kTol * scale(up));
+    const double spread = resolution(v);
+    const bool bad = ((code == 2 || code == 4) && std::fabs(v - lo) > kTol * scale(lo) + spread) ||
+                     ((code == 3 || code == 4) && std::fabs(v - up) > kTol * scale(up) + spread);
     if (bad) {
       out.add("bound", what + " status " + std::to_string(code) + " at " + std::to_string(v) + " in [" +
                            std::to_string(lo) + ", " + std::to_string(up) + "]");
     }
   };
   for (int j = 0; j < n; ++j) {
-    double d = h.c[j];
-    for (const auto& [row, v] : h.cols[j]) d -= v * y[row];
+    double d = h.c[j], spread = 0.0;
+    for (const auto& [row, v] : h.cols[j]) {
+      d -= v * y[row];
+      spread += std::fabs(v) * resolution(y[row]);
+    }
     const std::string what = "column " + std::to_string(j + 1);
     const int code = static_cast<int>(status[j]);
-    if (code != 1 && std::fabs(d - lambda[j]) > tol) {
+    if (code != 1 && std::fabs(d - lambda[j]) > tol + spread + resolution(lambda[j])) {
       out.add("c - A'y", what + " reduced cost " + std::to_string(lambda[j]) + ", c - A'y " + std::to_string(d));
     }
-    sign(code, d, what);
+    sign(code, d, spread, what);
     on_bound(code, x[j], h.lb[j], h.ub[j], what);
-    if (code == 2 || code == 4) at_bound(d, h.lb[j], what);
-    if (code == 3) at_bound(d, h.ub[j], what);
+    if (code == 2 || code == 4) at_bound(d, spread, h.lb[j], what);
+    if (code == 3) at_bound(d, spread, h.ub[j], what);
   }
   for (int i = 0; i < m; ++i) {
     const std::string what = "row " + std::to_string(i + 1);
     const int code = static_cast<int>(status[n + i]);
-    sign(code, y[i], what);
+    const double spread = resolution(y[i]);
+    sign(code, y[i], spread, what);
     on_bound(code, x[n + i], h.rl[i], h.ru[i], what);
-    if (code == 2 || code == 4) at_bound(y[i], h.rl[i], what);
-    if (code == 3) at_bound(y[i], h.ru[i], what);
+    if (code == 2 || code == 4) at_bound(y[i], spread, h.rl[i], what);
+    if (code == 3) at_bound(y[i], spread, h.ru[i], what);
   }
-  if (std::fabs(dual - fval) > kTol * scale(optimum)) {
+  if (std::fabs(dual - fval) > kTol * scale(optimum) + dual_spread) {
     out.add("gap", "dual value " + std::to_string(dual) + " against fval " + std::to_string(fval));
   }
   return out;
 }
 
 // The instances whose duals after the preprocessing are still known to fail
-// the checks above: their faults are printed, not failed, until the
-// postsolve mends them; one that passes says so.
+// the checks above on either road: their faults are printed, not failed,
+// until the postsolve mends them; one that passes says so.
 const char* const kDualsOffAfterPreprocessing[] = {
     "bandm", "bore3d", "d2q06c", "degen3", "maros", "pilot4", "scagr25", "scagr7",
 };
@@ -396,6 +409,24 @@ bool duals_known_off(const std::string& name) {
   for (const char* s : kDualsOffAfterPreprocessing)
     if (name == s) return true;
   return false;
+}
+
+// The dual faults of one road's answer fail the case, unless the instance
+// is listed as still off after preprocessing: then they are printed (and an
+// instance that passes says so; it leaves the list once it passes on both
+// roads).
+void expect_duals(const DualFaults& df, const std::string& name, bool prep, const char* road) {
+  if (prep && duals_known_off(name)) {
+    if (df.empty()) {
+      std::printf("%-10s %s: duals after preprocessing pass now: off the list once both roads pass\n", name.c_str(),
+                  road);
+    } else {
+      std::printf("%-10s %s: duals after preprocessing known off: %s\n", name.c_str(), road, df.counts().c_str());
+    }
+    return;
+  }
+  for (const std::string& t : df.text) ADD_FAILURE() << t;
+  EXPECT_TRUE(df.empty()) << "dual faults by check: " << df.counts();
 }
 
 // The host's answer checked from the arrays the test passed: no failure,
@@ -446,17 +477,7 @@ void expect_host_answer(const HostModel& hm, const std::string& name, const zvAr
   }
   EXPECT_EQ(std::count(status.begin(), status.end(), 6.0), 0);
   EXPECT_EQ(std::count(status.begin(), status.end(), 7.0), 0);
-  const DualFaults df = dual_faults(hm, x, vector_field(result, "lambda"), status, fval, optimum);
-  if (prep && duals_known_off(name)) {
-    if (df.empty()) {
-      std::printf("%-10s duals after preprocessing pass now: take it off the list\n", name.c_str());
-    } else {
-      std::printf("%-10s duals after preprocessing known off: %s\n", name.c_str(), df.counts().c_str());
-    }
-    return;
-  }
-  for (const std::string& t : df.text) ADD_FAILURE() << t;
-  EXPECT_TRUE(df.empty()) << "dual faults by check: " << df.counts();
+  expect_duals(dual_faults(hm, x, vector_field(result, "lambda"), status, fval, optimum), name, prep, "host entry");
 }
 
 // ---- host entry ----------------------------------------------------------
@@ -686,6 +707,69 @@ INSTANTIATE_TEST_SUITE_P(Netlib, NetlibSharedLibrary, testing::ValuesIn(shared_t
 
 // ---- the program ---------------------------------------------------------
 
+// How far a value of the LP solution file may lie from the engine's: half
+// the last place of F15.5, or of E15.5's five digits (0.xxxxxE+yy) for the
+// values F15.5 cannot hold; the functional value has six decimals.
+double printed_resolution(double v) {
+  const double a = std::fabs(v);
+  return a <= 99999.99999 ? 0.5e-5 : 0.5e-5 * a * 10.0;
+}
+
+// The LP solution file's full report (section 1 with the rows, section 2
+// with the columns) read back in the host's order (columns, then rows):
+// activities, reduced costs and row duals, and the status codes as the host
+// entry gives them (1 BS, 2 LL, 3 UL, 4 EQ or FX, 5 SB; 0 for a value the
+// file marks outside its limits, "++" or "--", which is listed in
+// `violated`). Each line is read from its right end: five 15-column values
+// behind the status text, an infinite limit as "none".
+struct FileAnswer {
+  double fval = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> x, lambda, status;
+  std::vector<std::string> violated;
+  std::string error;  // what could not be read (empty when all was)
+};
+FileAnswer read_solution_file(const std::string& text, int m, int n) {
+  FileAnswer a;
+  a.x.assign(n + m, std::numeric_limits<double>::quiet_NaN());
+  a.lambda = a.x;
+  a.status.assign(n + m, -1.0);
+  const std::map<std::string, double> codes = {{"BS", 1}, {"LL", 2}, {"UL", 3}, {"EQ", 4}, {"FX", 4}, {"SB", 5},
+                                               {"++", 0}, {"--", 0}};
+  auto value = [](const std::string& field) {
+    const std::string t = trimmed(field);
+    return t == "none" ? std::numeric_limits<double>::infinity() : std::stod(t);
+  };
+  int section = 0, seen = 0;
+  for (const std::string& line : lines_of(text)) {
+    if (line.rfind("functional value:", 0) == 0) a.fval = std::stod(line.substr(17));
+    if (line.rfind("section 1 - rows", 0) == 0 || line.rfind("section 2 - columns", 0) == 0) {
+      section = line[8] - '0';
+      continue;
+    }
+    if (section == 0 || line.rfind("   number", 0) == 0) continue;
+    const std::size_t len = line.size();
+    if (len < 24 + 5 * 16 - 1) {
+      a.error = "short line: " + line;
+      return a;
+    }
+    const int k = std::stoi(line.substr(0, 9));
+    const std::string st = trimmed(line.substr(21, len - 80 - 21));
+    const auto code = codes.find(st);
+    if (k < 1 || k > n + m || (section == 1) != (k > n) || code == codes.end()) {
+      a.error = "unexpected line: " + line;
+      return a;
+    }
+    a.x[k - 1] = value(line.substr(len - 79, 15));
+    a.lambda[k - 1] = value(line.substr(len - 15, 15));
+    a.status[k - 1] = code->second;
+    if (code->second == 0) a.violated.push_back(line);
+    ++seen;
+  }
+  if (seen != n + m) a.error = std::to_string(seen) + " lines for " + std::to_string(n + m) + " variables";
+  if (std::isnan(a.fval)) a.error = "no functional value";
+  return a;
+}
+
 class NetlibProgram : public testing::TestWithParam<RoadCase> {};
 
 TEST_P(NetlibProgram, SolvedByTheProgram) {
@@ -695,7 +779,7 @@ TEST_P(NetlibProgram, SolvedByTheProgram) {
   // Every output file of the run is named into the run's folder.
   const std::filesystem::path dir = fresh_folder(in.name);
   std::string profile = "* netlib " + in.name + "\nxfnmps = '" + in.file.string() + "'\n";
-  for (const std::string& line : option_lines(prep)) profile += line + "\n";
+  for (const std::string& line : option_lines(prep, {"xoutsl = 2"})) profile += line + "\n";
   for (const char* key : {"xfnsta", "xfnmsg", "xfnlps", "xfnbao", "xfnsav", "xfnips", "xfndeb", "xfnlog"}) {
     profile += std::string(key) + " = '" + in.name + "." + std::string(key + 3) + "'\n";
   }
@@ -710,15 +794,26 @@ TEST_P(NetlibProgram, SolvedByTheProgram) {
   EXPECT_NEAR(value, in.optimum, kTol * scale(in.optimum)) << tail;
   ASSERT_TRUE(r.has(in.name + ".sta"));
   const std::string sta = r.file(in.name + ".sta");
+  ASSERT_EQ(netlib::read(in), 0);
   if (prep) {
     // The program's log is its standard output.
-    ASSERT_EQ(netlib::read(in), 0);
     int m = 0, n = 0, nz = 0;
     orbe::xgtdim(m, n, nz);
     check_prep_page(sta, &r.out, m, n, nz);
   } else {
     EXPECT_EQ(prep_page(sta).copies, 0) << "no preprocessing page without preprocessing";
   }
+  // The duals of the LP solution file, checked against the model as given
+  // (without its objective constant, which the file's value includes).
+  const netlib::Model md = netlib::reference(in);
+  const HostModel hm = host_model(md);
+  ASSERT_TRUE(r.has(in.name + ".lps"));
+  const FileAnswer fa = read_solution_file(r.file(in.name + ".lps"), hm.m, hm.n);
+  ASSERT_EQ(fa.error, "");
+  DualFaults df = dual_faults(hm, fa.x, fa.lambda, fa.status, fa.fval - md.objcn, in.optimum - md.objcn,
+                              printed_resolution);
+  for (const std::string& line : fa.violated) df.add("violated", line);
+  expect_duals(df, in.name, prep, "program");
   std::printf("%-10s program %-7s %8.2f s  rel. error %.1e\n", in.name.c_str(), prep ? "default" : "no prep",
               seconds, std::fabs(value - in.optimum) / scale(in.optimum));
 }

@@ -352,6 +352,22 @@ TEST_F(PostsolveReplay, TooLittleFreeMemoryChangesNothing) {
   EXPECT_TRUE(report() == first);
 }
 
+TEST_F(PostsolveReplay, SideRecordsThatDoNotBelongToTheRunFailAsARead) {
+  // The bound-information file holds the count the presolve left; one that
+  // disagrees (a file of another run) is never read into the scratch sized
+  // by it.
+  solve_integer_lp();
+  ASSERT_EQ(xnside, 0);
+  xnside = 3;
+  xpstsl(xmbase);
+  EXPECT_EQ(xrtcod, 2);
+  EXPECT_EQ(xertyp, 30);
+  EXPECT_EQ(xerunt, 57);
+  EXPECT_EQ(xsdint, nullptr);
+  EXPECT_EQ(xsdval, nullptr);
+  xnside = 0;
+}
+
 TEST_F(PostsolveReplay, ScratchFileFailuresNameTheFileThatFailed) {
   const struct Case {
     const char* name;
