@@ -357,15 +357,15 @@ TEST_F(PostsolveReplay, SideRecordsThatDoNotBelongToTheRunFailAsARead) {
   // disagrees (a file of another run) is never read into the scratch sized
   // by it.
   solve_integer_lp();
-  ASSERT_EQ(xnside, 0);
-  xnside = 3;
+  const int written = xnside;  // the bound check's records
+  xnside = written + 3;
   xpstsl(xmbase);
   EXPECT_EQ(xrtcod, 2);
   EXPECT_EQ(xertyp, 30);
   EXPECT_EQ(xerunt, 57);
   EXPECT_EQ(xsdint, nullptr);
   EXPECT_EQ(xsdval, nullptr);
-  xnside = 0;
+  xnside = written;
 }
 
 TEST_F(PostsolveReplay, ScratchFileFailuresNameTheFileThatFailed) {
