@@ -562,7 +562,12 @@ void replay_implied_bound(const Replay& p, int t) {
   double& bound = lower ? p.lb[j] : p.ub[j];
   const double d = p.djsc[j];
   const bool presses = lower ? d > 0.0 : d < 0.0;
-  if (v2 != v1 && p.mdact[j] == 0 && presses && std::fabs(a) > kTiny && sits_at(p.x[j], v2)) {
+  // The row holds j at v2 only at the limit that implied it: the upper one
+  // for an upper bound with a positive entry or a lower bound with a
+  // negative one.
+  const bool at_upper_limit = lower == (a < 0.0);
+  const bool row_holds = sits_at(p.x[n + q], at_upper_limit ? p.ub[n + q] : p.lb[n + q]);
+  if (v2 != v1 && p.mdact[j] == 0 && presses && std::fabs(a) > kTiny && sits_at(p.x[j], v2) && row_holds) {
     if (!rows.tried) build_bound_rows(p, rows);
     if (rows.start != nullptr) {
       bool left = carry(p, rows, {q, d / a, 0, q, 0}, h, j);
