@@ -513,7 +513,16 @@ bool carry(const Replay& p, BoundRows& rows, const DualChange& c, int h, int j) 
   }
   for (std::int32_t e = rows.start[i]; e < rows.start[i + 1]; ++e) {
     const int k = rows.col[e];
-    if (k == j || k == c.elim) continue;
+    if (k == c.elim) continue;
+    if (k == j) {
+      // The record's column takes its zero reduced cost from this move, not
+      // from its pivot row when it was eliminated since: the entries that
+      // took its elimination into account get the correction.
+      const int r = c.kind == 0 && p.step[j] > h ? pivot_row(p, j) : 0;
+      const double arj = r != 0 && r != i ? p.coefficient(j, r) : 0.0;
+      if (std::fabs(arj) > kTiny) rows.push({r, -rows.val[e] * c.dpi / arj, 2, i, j});
+      continue;
+    }
     if (c.kind != 0) {
       const bool carried = frozen(p, k, c.source) > p.step[c.elim];
       if (carried == (c.kind == 1)) continue;
