@@ -81,6 +81,14 @@ void xpstsl(double* base);
 // replayed with the history when xpstsl has read them back (xsdint and
 // xsdval set, xnside of them).
 void xpscor(double* act, double* coef, std::int32_t* step, int bit);
+// Before the core replays a presolved LP's history with sparser records: each
+// basic logical of a row the sparser added to others leaves the basis by a
+// degenerate dual step (engine/presolve/sidepivot.cpp): xpi and xdjsc move
+// along that row of the basis inverse, the first nonbasic variable whose
+// reduced cost reaches zero becomes basic in the decisions xstat (1/0), the
+// values stay. Needs the factorization of the reduced LP's basis; the basis
+// head and the factorization are left as they are.
+void xpsdgp();
 inline double xpstny = 0.0;  // the core's zero tolerance 1e-36, stored at its entry (no other reader)
 
 // The status words of the postsolve's report for variables 1..jn from the

@@ -178,8 +178,10 @@ void presolved(bool basic_solution) {
   xsdint = sc.side_ints();
   xsdval = sc.side_vals();
   const bool read = xrdbif();
-  // 10. The core.
+  // 10. The core, after the degenerate steps that the sparser's records ask
+  //     of an LP's basis.
   if (read) {
+    if (!ip && basic_solution) xpsdgp();
     xpsnz = xnzmax;
     xpscor(sc.act(), sc.coef(), sc.step(), xlpmip >= 1 ? 19 : 0);
   }

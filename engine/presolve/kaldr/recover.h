@@ -33,10 +33,14 @@ struct RecoverSolution {
 // continuous. `side` gives the side records the presolve wrote (its storage
 // and count); without them (null) the arrays count as a presolve that wrote
 // none, which is right only for a presolve run without side storage (such a
-// presolve makes none of the reductions that need a record). lb, ub, cost
-// and mrhs are changed by
-// the replay (the records of removed items are used up; cost and bounds of
-// merged duplicate columns come back split).
+// presolve makes none of the reductions that need a record). The basis is
+// taken as given: one that holds the logical of a sparser record's equality
+// row while the record's other row has a dual gets that row's share of the
+// dual on a basic logical (the engine's postsolve first takes such a logical
+// out of the basis, with the factorization the package does not have).
+// lb, ub, cost and mrhs are changed by the replay (the records of removed
+// items are used up; cost and bounds of merged duplicate columns come back
+// split).
 // Returns 0 when done, -1 for arguments that do not fit together (sizes,
 // history entries, column starts, row indices or side records out of range;
 // nothing changed), -2 when the scratch memory (m + 2 (n + m) numbers, n + m more with

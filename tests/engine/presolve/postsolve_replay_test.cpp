@@ -118,6 +118,13 @@ std::vector<Reduction> reductions() {
                make_lp({-1, 0, -2}, {{-kInf, kInf, {1, 2, 3}}, {2, 2, {1, 1, 0}}, {-kInf, 5, {1, 1, 1}}}, {0, 0, 0},
                        {10, 10, 10}),
                1024, 3 + 1, -3, true});
+  // The equality row 1 holds columns 1 and 2 at 0, so its logical may end
+  // basic in the reduced LP while row 2 plus row 1 (x3 <= 1) has a dual:
+  // the logical leaves the basis before the replay moves that dual onto it
+  // (a basic row reports no multiplier, and 0 would not do for row 1).
+  t.push_back({"sparser combination of a degenerate equality row",
+               make_lp({0.5, 2, -1}, {{0, 0, {1, 1, 0}}, {-kInf, 1, {-1, -1, 1}}}, {0, 0, 0}, {10, 10, 10}), 1024,
+               3 + 2, 0, true});
   // Row 1 forces columns 1 to 3 to 0: a chain of three columns.
   t.push_back({"forcing row", make_lp({1, -1, 2, -1}, {{-kInf, 0, {1, 1, 1, 0}}, {-kInf, 5, {1, 1, 1, 1}}},
                                       {0, 0, 0, 0}, {10, 10, 10, 10}),
