@@ -403,10 +403,7 @@ DualFaults dual_faults(const HostModel& h, const std::vector<double>& x, const s
 // the checks above on either road: their faults are printed, not failed,
 // until the postsolve mends them; one that passes says so.
 const char* const kDualsOffAfterPreprocessing[] = {
-    "25fv47", "adlittle", "afiro", "agg", "agg2", "agg3", "bandm", "beaconfd", "boeing1", "boeing2", "bore3d",
-    "brandy", "capri", "czprob", "d2q06c", "degen2", "degen3", "e226", "etamacro", "fffff800", "finnis", "ganges",
-    "kb2", "lotfi", "maros", "perold", "pilot4", "recipe", "scagr25", "scagr7", "scfxm1", "sctap1", "share1b",
-    "share2b", "ship04s", "standata", "standmps", "stocfor1",
+    "25fv47", "bandm", "bore3d", "d2q06c", "scagr25", "scagr7", "scfxm1", "stocfor1",
 };
 bool duals_known_off(const std::string& name) {
   for (const char* s : kDualsOffAfterPreprocessing)

@@ -314,7 +314,12 @@ struct Bounds {
         lower_tight(CountView::in_reals(s.a.x)),
         upper_tight(CountView::in_reals(s.a.djsc)),
         queue(s.cand + s.n),
-        qmark(s.rowcand) {}
+        qmark(s.rowcand),
+        when(ints_in(s.a.work4)),
+        by(ints_in(s.a.work5)),
+        order(ints_in(s.a.work6)),
+        lower_coef(s.a.work3),
+        upper_coef(s.a.work10) {}
   PassStep& st;
   double* saved_lb;
   double* saved_ub;
@@ -323,6 +328,19 @@ struct Bounds {
   std::int32_t* queue;  // queue[1..m]
   std::int32_t* qmark;  // 1 queued, -1 taken, -2 removed row
   std::int32_t fixed = 0, counted = 0;
+  // The last tightening of each bound, by item (j for column j's lower
+  // bound, n + j for its upper): its time (0 never, -1 when its record could
+  // not be written) and row, the row's coefficient by column; the items in
+  // the order of their last tightening.
+  std::int32_t* when;   // [2n], in work 4
+  std::int32_t* by;     // [2n], in work 5
+  std::int32_t* order;  // [2n], in work 6
+  double* lower_coef;   // [n], work 3
+  double* upper_coef;   // [n], work 10
+  std::int32_t clock = 0;
+
+  // Work array r of n + m reals holding 2(n + m) integers, 1-based.
+  static std::int32_t* ints_in(double* r) { return reinterpret_cast<std::int32_t*>(r + 1) - 1; }
 
   // Residual form of the activity sums (sign -1: back to plain sums): the
   // minimum less the upper row bound, the maximum less the lower one, an
@@ -400,6 +418,10 @@ struct Bounds {
         continue;
       }
       move(j, upper, upper ? std::max(x, a.lb[j]) : std::min(x, a.ub[j]));
+      const std::int32_t item = upper ? st.n + j : j;
+      when[item] = ++clock;
+      by[item] = i;
+      (upper ? upper_coef : lower_coef)[j] = st.rowval[e];
       if (tight[j] < c.BNDLOOP) enqueue_rows(j);
       return true;
     }
@@ -414,6 +436,42 @@ struct Bounds {
       queue[tail] = i;
       qmark[i] = 1;
       ++queued;
+    }
+  }
+
+  // One side record per tightened bound (its bound before the check, its
+  // bound now, the row and coefficient of its last tightening), written in
+  // the order of the last tightenings: a bound derived from bounds that were
+  // tightened before it is undone first in the backward pass. A bound whose
+  // record cannot be written is marked (time -1).
+  void record() {
+    const std::int32_t n = st.n;
+    std::int32_t count = 0;
+    for (std::int32_t item = 1; item <= 2 * n; ++item)
+      if (when[item] > 0) order[++count] = item;
+    heapsrt(count, order, when);
+    const std::int32_t h = *st.a.nhist;
+    for (std::int32_t k = 1; k <= count; ++k) {
+      const std::int32_t item = order[k];
+      const bool upper = item > n;
+      const std::int32_t j = upper ? item - n : item;
+      const bool written =
+          upper ? add_side_record(st.ctx.side, h, kSideUpper, j, by[item], upper_coef[j], saved_ub[j], st.a.ub[j])
+                : add_side_record(st.ctx.side, h, kSideLower, j, by[item], lower_coef[j], saved_lb[j], st.a.lb[j]);
+      if (!written) when[item] = -1;
+    }
+  }
+
+  // A tightened bound of column j without its record goes back to the
+  // saved one and no longer counts as tightened.
+  void unrecorded(std::int32_t j) {
+    if (when[j] < 0) {
+      move(j, false, saved_lb[j]);
+      lower_tight[j] = 0;
+    }
+    if (when[st.n + j] < 0) {
+      move(j, true, saved_ub[j]);
+      upper_tight[j] = 0;
     }
   }
 
@@ -479,6 +537,7 @@ void BNDCHK(PassStep& st) {
     b.saved_lb[j] = a.lb[j];
     b.saved_ub[j] = a.ub[j];
     a.x[j] = a.djsc[j] = 0.0;
+    b.when[j] = b.when[n + j] = 0;
   }
   b.residual(+1.0);
   // 3. Mode 2: bounds that a row implies as they stand are dropped.
@@ -527,10 +586,13 @@ void BNDCHK(PassStep& st) {
       return;
     }
   }
-  // 6. Crossed bounds; bounds that met fix the column at their midpoint
-  //    (unless both were tightened); the others by the mode.
+  // 6. The records of the tightened bounds. Crossed bounds; bounds that met
+  //    fix the column at their midpoint (unless both were tightened); the
+  //    others by the mode.
+  b.record();
   for (std::int32_t j = 1; j <= n; ++j) {
     if (!st.active(j)) continue;
+    b.unrecorded(j);
     const double t = (std::fabs(a.lb[j]) + 1.0) * c.PRESFEAS;
     if (a.lb[j] - a.ub[j] > t) {
       b.line();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "engine/presolve/kaldr/siderec.h"
 
@@ -14,9 +15,62 @@ namespace {
 
 constexpr double kTiny = kReplayZero;
 
+// One change of a row's dual still to be carried to the reduced costs: the
+// record's own move, a move that keeps an eliminated column's reduced cost
+// zero, or the correction for an eliminated column that no longer does (its
+// dual unchanged); the last two name the row whose move caused them and the
+// eliminated column.
+struct DualChange {
+  int row;
+  double dpi;
+  int kind;  // 0 the record's, 1 keeping, 2 correction
+  int source, elim;
+};
+
+// The matrix row-wise (columns and entries of both column files), built from
+// one pass over the matrix the first time a bound record moves a
+// multiplier, and the changes still to carry.
+struct BoundRows {
+  bool tried = false;
+  std::int32_t* start = nullptr;  // row i's entries start[i] .. start[i + 1] - 1
+  std::int32_t* col = nullptr;
+  double* val = nullptr;
+  DualChange* todo = nullptr;
+  std::size_t count = 0, cap = 0;
+  BoundRows() = default;
+  BoundRows(const BoundRows&) = delete;
+  BoundRows& operator=(const BoundRows&) = delete;
+  ~BoundRows() { release(); }
+  void release() {
+    std::free(start);
+    std::free(col);
+    std::free(val);
+    std::free(todo);
+    start = col = nullptr;
+    val = nullptr;
+    todo = nullptr;
+    count = cap = 0;
+  }
+  // False when there is no room for one more change.
+  bool push(const DualChange& c) {
+    if (count == cap) {
+      const std::size_t grown = cap == 0 ? 64 : 2 * cap;
+      auto* more = static_cast<DualChange*>(std::realloc(todo, grown * sizeof(DualChange)));
+      if (more == nullptr) return false;
+      todo = more;
+      cap = grown;
+    }
+    todo[count++] = c;
+    return true;
+  }
+};
+
 // The view with the helpers the records are read through.
 struct Replay : ReplayView {
   explicit Replay(const ReplayView& v) : ReplayView(v) {}
+
+  // The rows of the bound records, row-wise, once a record needs them.
+  mutable BoundRows bound_rows;
 
   bool lower_finite(double v) const { return v > -big; }
   bool upper_finite(double v) const { return v < big; }
@@ -156,9 +210,16 @@ void replay_row(const Replay& p, Chain& chain, int h, int v) {
   }
 }
 
+// A value sits at a bound when it lies within this relative distance: a
+// nonbasic column of the reduced LP sits exactly there, a column fixed where
+// its bounds met within the presolve's feasibility tolerance.
+constexpr double kAtBound = 1e-7;
+
+bool sits_at(double x, double bound) { return std::fabs(x - bound) <= kAtBound * (1.0 + std::fabs(bound)); }
+
 // Column singleton (-4) or aggregator elimination (-10): its row follows it.
 double replay_pivot_column(const Replay& p, int h, int v) {
-  const int n = p.n, c = p.stat(v);
+  const int n = p.n;
   const int r = p.prehis[h + 1] - n;
   double ar = 0.0, g = p.cost[v];
   p.entries(v, [&](int i, double a) {
@@ -181,19 +242,23 @@ double replay_pivot_column(const Replay& p, int h, int v) {
     p.x[n + r] = 0.0;
   }
   p.mrhs[r] -= x * ar;
-  // A doubleton equality that tightened a bound of k2 through v: k2 at that
-  // bound is held there by the row, not by a bound of its own. k2 becomes
+  // A two-entry equality that tightened a bound of k2 through v (a column
+  // singleton's record, or the aggregator's transfer before it eliminated
+  // v): k2 at that bound is held there by the row, not by a bound of its
+  // own. When its reduced cost presses it there (or is zero), k2 becomes
   // basic and v nonbasic at the bound of its own that implied k2's, and the
   // row's dual moves so that k2's reduced cost is zero; v's reduced cost
-  // takes what k2's had.
+  // takes what k2's had, with the sign v's bound asks for.
   const std::int32_t type = p.pretyp[v];
-  if (c == -4 && type >= 5) {
+  if (type >= 5) {
     const int f = type % 4, k2 = type / 4;
     if (f >= 1 && k2 >= 1 && k2 <= n && p.mdact[k2] == 0) {
-      const double xk = p.x[k2], lo = p.lb[k2], up = p.ub[k2];
+      const double xk = p.x[k2], lo = p.lb[k2], up = p.ub[k2], dk = p.djsc[k2];
       const double ak = p.coefficient(k2, r);
-      if ((((f & 1) && xk - lo < up - xk) || ((f & 2) && up - xk < xk - lo)) && std::fabs(ak) > kTiny) {
-        const double delta = p.djsc[k2] / ak;
+      const bool at_lower = (f & 1) && sits_at(xk, lo) && dk >= 0.0;
+      const bool at_upper = (f & 2) && sits_at(xk, up) && dk <= 0.0;
+      if ((at_lower || at_upper) && std::fabs(ak) > kTiny) {
+        const double delta = dk / ak;
         p.pi[r] += delta;
         p.djsc[k2] = 0.0;
         p.djsc[v] = -ar * delta;
@@ -379,12 +444,155 @@ void replay_sparser(const Replay& p, int t) {
 
 // ---- kept implied bounds ----
 
-// Bound record t (kinds 2 and 3): a column bound implied by a row.
-void replay_implied_bound(const Replay& /*p*/, int /*t*/) {
-  // undone by the bound records' replay
+void build_bound_rows(const Replay& p, BoundRows& rows) {
+  rows.tried = true;
+  const int n = p.n, m = p.m;
+  rows.start = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(m) + 2, sizeof(std::int32_t)));
+  if (rows.start == nullptr) return;
+  std::int32_t* start = rows.start;
+  std::size_t total = 0;
+  for (int j = 1; j <= n; ++j)
+    p.entries(j, [&](int i, double) {
+      ++start[i];
+      ++total;
+    });
+  // Starts from the counts (start[i] then runs as row i's fill position).
+  std::int32_t next = 1;
+  for (int i = 1; i <= m + 1; ++i) {
+    const std::int32_t c = i <= m ? start[i] : 0;
+    start[i] = next;
+    next += c;
+  }
+  rows.col = static_cast<std::int32_t*>(std::malloc((total + 1) * sizeof(std::int32_t)));
+  rows.val = static_cast<double*>(std::malloc((total + 1) * sizeof(double)));
+  if (rows.col == nullptr || rows.val == nullptr) {
+    rows.release();
+    return;
+  }
+  for (int j = 1; j <= n; ++j)
+    p.entries(j, [&](int i, double a) {
+      rows.col[start[i]] = j;
+      rows.val[start[i]] = a;
+      ++start[i];
+    });
+  for (int i = m + 1; i >= 2; --i) start[i] = start[i - 1];
+  start[1] = 1;
 }
 
-// ---- end of the kept implied bounds ----
+// The pivot row of a column singleton or an aggregator elimination v
+// replayed already (0 for any other column).
+int pivot_row(const Replay& p, int v) {
+  const std::int32_t c = p.stat(v);
+  if (c != -4 && c != -10) return 0;
+  const int h = p.step[v];
+  if (h < 1 || h >= p.nhist || p.prehis[h + 1] <= p.n) return 0;
+  return p.prehis[h + 1] - p.n;
+}
+
+// The removal step at which column k's entry in row i took its last value:
+// the earlier removal of the two (kept items count as removed last).
+int frozen(const Replay& p, int k, int i) { return std::min(p.step[k], p.step[p.n + i]); }
+
+// Carries one change of row c.row's dual to the reduced costs. An
+// elimination changed the entries of the other rows of its pivot column by
+// multiples of its pivot row, so an entry that took its value after the
+// elimination already carries what the pivot row's dual does for the
+// elimination's column: a keeping move skips those columns, a correction
+// reaches only them. A basic variable the change prices leaves the basis
+// (true when one left), except a column eliminated or substituted through
+// another row since the record (history count h), which keeps its zero
+// reduced cost by a move of that row's dual; an eliminated column that is
+// no longer basic gets the correction instead.
+bool carry(const Replay& p, BoundRows& rows, const DualChange& c, int h, int j) {
+  const int n = p.n, i = c.row;
+  bool left = false;
+  if (c.kind != 2) p.pi[i] += c.dpi;
+  if (c.kind == 0 && p.mdact[n + i] == 1) {
+    p.mdact[n + i] = 0;
+    left = true;
+  }
+  for (std::int32_t e = rows.start[i]; e < rows.start[i + 1]; ++e) {
+    const int k = rows.col[e];
+    if (k == c.elim) continue;
+    if (k == j) {
+      // The record's column takes its zero reduced cost from this move, not
+      // from its pivot row when it was eliminated since: the entries that
+      // took its elimination into account get the correction.
+      const int r = c.kind == 0 && p.step[j] > h ? pivot_row(p, j) : 0;
+      const double arj = r != 0 && r != i ? p.coefficient(j, r) : 0.0;
+      if (std::fabs(arj) > kTiny) rows.push({r, -rows.val[e] * c.dpi / arj, 2, i, j});
+      continue;
+    }
+    if (c.kind != 0) {
+      const bool carried = frozen(p, k, c.source) > p.step[c.elim];
+      if (carried == (c.kind == 1)) continue;
+    }
+    const double change = c.kind == 2 ? -rows.val[e] * c.dpi : rows.val[e] * c.dpi;
+    p.djsc[k] -= change;
+    if (std::fabs(change) <= kTiny) continue;
+    const int r = p.step[k] > h ? pivot_row(p, k) : 0;
+    const double ark = r != 0 && r != i ? p.coefficient(k, r) : 0.0;
+    if (std::fabs(ark) > kTiny) {
+      const bool keeps = p.mdact[k] == 1;
+      if (keeps) p.djsc[k] += change;
+      if (!rows.push({r, -change / ark, keeps ? 1 : 2, c.kind == 2 ? c.source : i, k}) && keeps) {
+        p.djsc[k] -= change;
+        p.mdact[k] = 0;
+        left = true;
+      }
+    } else if (p.mdact[k] == 1) {
+      p.mdact[k] = 0;
+      left = true;
+    }
+  }
+  return left;
+}
+
+// Bound record t (kinds 2 and 3): column j's lower (upper) bound v1 was
+// tightened to v2, implied by row q with j's coefficient a. When j sits at v2
+// with a reduced cost that presses it there, that multiplier belongs to row
+// q: pi_q += d_j / a makes d_j zero and changes every other column k of q by
+// -a_qk * delta. The others sit at the bounds that gave v2 and the row at the
+// limit that did, so the changes keep their signs valid. The basic variables
+// the move prices leave the basis (q's logical and the columns of q, at those
+// bounds; a column freed since keeps none in the view, but its value is that
+// bound), and j enters for them, or stays nonbasic with a zero reduced cost
+// between its own bounds. A column eliminated since through another row
+// stays basic: that row's dual moves so that its reduced cost stays zero,
+// latest elimination first. Then j gets back v1.
+void replay_implied_bound(const Replay& p, int t) {
+  BoundRows& rows = p.bound_rows;
+  const int n = p.n;
+  const int h = p.sideint[4 * t - 3];
+  const bool lower = p.sideint[4 * t - 2] == kSideLower;
+  const int j = p.sideint[4 * t - 1], q = p.sideint[4 * t];
+  const double a = p.sideval[3 * t - 2], v1 = p.sideval[3 * t - 1], v2 = p.sideval[3 * t];
+  if (j < 1 || j > n || q < 1 || q > p.m) return;
+  double& bound = lower ? p.lb[j] : p.ub[j];
+  const double d = p.djsc[j];
+  const bool presses = lower ? d > 0.0 : d < 0.0;
+  // The row holds j at v2 only at the limit that implied it: the upper one
+  // for an upper bound with a positive entry or a lower bound with a
+  // negative one.
+  const bool at_upper_limit = lower == (a < 0.0);
+  const bool row_holds = sits_at(p.x[n + q], at_upper_limit ? p.ub[n + q] : p.lb[n + q]);
+  if (v2 != v1 && p.mdact[j] == 0 && presses && std::fabs(a) > kTiny && sits_at(p.x[j], v2) && row_holds) {
+    if (!rows.tried) build_bound_rows(p, rows);
+    if (rows.start != nullptr) {
+      bool left = carry(p, rows, {q, d / a, 0, q, 0}, h, j);
+      p.djsc[j] = 0.0;
+      // Each change reaches earlier eliminations only; the bound guards
+      // against a history that does not keep to that.
+      for (long budget = 4L * (p.n + p.m); rows.count > 0 && budget > 0; --budget) {
+        const DualChange c = rows.todo[--rows.count];
+        left = carry(p, rows, c, h, j) || left;
+      }
+      rows.count = 0;
+      if (left) p.mdact[j] = 1;
+    }
+  }
+  bound = v1;
+}
 
 void replay_side(const Replay& p, int t) {
   const std::int32_t kind = p.sideint[4 * t - 2];

@@ -268,6 +268,14 @@ void DBLROW(PassStep& st) {
     };
     if (!st.infinite(a.ub[f])) tighten((q - a.ub[f]) / ratio, ratio > 0.0);
     if (!st.infinite(a.lb[f])) tighten((q - a.lb[f]) / ratio, ratio <= 0.0);
+    // o's new bounds hold for the model only through row i: each gets a
+    // record of the row and o's entry in it, or the row is left as it is.
+    const bool new_lo = lo_o != a.lb[o], new_up = up_o != a.ub[o];
+    const std::int32_t needed = (new_lo ? 1 : 0) + (new_up ? 1 : 0);
+    if (needed > 0 && (c.side.count == nullptr || side_count(c.side) + needed > c.side.cap)) continue;
+    const std::int32_t h = *a.nhist;
+    if (new_lo) add_side_record(c.side, h, kSideLower, o, i, ao, a.lb[o], lo_o);
+    if (new_up) add_side_record(c.side, h, kSideUpper, o, i, ao, a.ub[o], up_o);
     st.col_bound(o, a.ub[o], up_o, +1);
     st.col_bound(o, a.lb[o], lo_o, -1);
     a.lb[o] = lo_o;

@@ -306,10 +306,13 @@ TEST_F(LpPrep, TheScratchFilesHoldTheModelBeforeAndTheMergedColumnsAfter) {
       EXPECT_EQ(next_record(xbndun), bytes_of(&lower, 1)) << "column " << j;
     }
     EXPECT_EQ(merged, c.merges);
-    // The side records' count (these reductions write none).
-    const std::int32_t none = 0;
-    EXPECT_EQ(xnside, 0);
-    EXPECT_EQ(next_record(xbndun), bytes_of(&none, 1));
+    // The side records' count, then (the bound check keeps a bound here)
+    // their integers and their reals.
+    const std::int32_t count = xnside;
+    EXPECT_GT(xnside, 0);
+    EXPECT_EQ(next_record(xbndun), bytes_of(&count, 1));
+    EXPECT_EQ(next_record(xbndun).size(), 4 * sizeof(std::int32_t) * static_cast<std::size_t>(count));
+    EXPECT_EQ(next_record(xbndun).size(), 3 * sizeof(double) * static_cast<std::size_t>(count));
     EXPECT_EQ(rt::read_record(xbndun, more), rt::kEof);
   }
 }

@@ -5,6 +5,7 @@
 // from a row is kept), also maximised and without presolve scaling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -40,15 +41,17 @@ class PostsolveReplay : public ::testing::Test {
 };
 
 // One reduction: the LP, the option mask that isolates it, the item (a
-// column j, or a row as n + i) and the status code the presolve leaves on
-// it, and whether the reported duals hold for the model as given (not yet
-// after a bound derived from a row and kept).
+// column j, or a row as n + i; 0 for any) and the status code the presolve
+// leaves on it, whether the reported duals hold for the model as given, and the
+// engine type, which sets the bound check's mode (1 relaxes implied bounds,
+// 2 keeps the tightened ones, 4 restores them).
 struct Reduction {
   std::string name;
   DenseLp lp;
   int mask;
   int item, code;
   bool duals;
+  int lptyp = 2;
 };
 
 std::vector<Reduction> reductions() {
@@ -80,13 +83,30 @@ std::vector<Reduction> reductions() {
                true});
   // Row 1 with column 2 at its lower bound 1 bounds column 1 by 3, which
   // the bound check keeps; the optimum lies there (a kept column: no code).
-  t.push_back({"bound kept by the bound check",
-               make_lp({-1, 0}, {{-kInf, 4, {1, 1}}, {-kInf, 20, {1, 2}}}, {0, 1}, {10, 10}), 32, 1, 0, false});
+  // In the other modes the bound is not kept.
+  const DenseLp kept = make_lp({-1, 0}, {{-kInf, 4, {1, 1}}, {-kInf, 20, {1, 2}}}, {0, 1}, {10, 10});
+  t.push_back({"bound kept by the bound check", kept, 32, 1, 0, true});
+  t.push_back({"bound check relaxing", kept, 32, 1, 0, true, 1});
+  t.push_back({"bound check restoring", kept, 32, 1, 0, true, 4});
+  // A chain: row 1 bounds column 1 by 3, and through that bound row 2
+  // bounds column 3 by 5, where the optimum puts it: both rows take a
+  // multiplier, column 3's first.
+  t.push_back({"bounds kept by the bound check in a chain",
+               make_lp({0, 0, -1}, {{-kInf, 4, {1, 1, 0}}, {-kInf, 2, {-1, 0, 1}}}, {0, 1, 0}, {10, 10, 10}), 32, 3,
+               0, true});
+  // Rows 2 and 1 bound column 3 below by 0.5 and through it column 1 by
+  // 2.5, where the optimum puts it; then the aggregator eliminates column 3
+  // (0.5, inside its bounds) through row 2 and substitutes it into row 1:
+  // the move of row 1's dual passes on to row 2's, and column 3 stays basic.
+  t.push_back({"bound kept in a row the aggregator substitutes into",
+               make_lp({-1, 0, 0, 1}, {{-kInf, 4, {1, 1, 1, 0}}, {1, 1, {0, 0, 2, -1}}}, {0, 1, 0, 0},
+                       {10, 10, 10, 10}),
+               32 + 256, 0, -10, true});
   // The two-entry equality row 1 moves column 1's bound 3 onto column 2 and
   // frees column 1; the optimum puts column 2 there.
   t.push_back({"bound moved by a doubleton row",
                make_lp({0, -1, 0}, {{0, 0, {1, -1, 0}}, {-kInf, 20, {0, 1, 1}}}, {0, 0, 0}, {3, 10, 10}), 128, 2, 0,
-               false});
+               true});
   // Row 2 less the equality row 1 leaves column 3 alone in row 2, whose dual
   // then enters row 1's.
   t.push_back({"sparser combination",
@@ -122,13 +142,20 @@ std::vector<Reduction> reductions() {
                                       {kInf, 10, 10}),
                16, 3, -7, true});
   // Row 1 pulls columns 1 and 2 up to their upper bounds.
-  t.push_back({"bounds met", make_lp({1, 1, -1}, {{4, kInf, {1, 1, 0}}, {-kInf, 6, {1, 2, 1}}}, {0, 0, 0}, {2, 2, 5}),
-               32, 1, -8, false});
+  // Column 1's lower bound implied by row 1 meets its upper bound, in every
+  // mode of the bound check.
+  const DenseLp met = make_lp({1, 1, -1}, {{4, kInf, {1, 1, 0}}, {-kInf, 6, {1, 2, 1}}}, {0, 0, 0}, {2, 2, 5});
+  for (const int lptyp : {2, 1, 4}) t.push_back({"bounds met, engine type " + std::to_string(lptyp), met, 32, 1, -8, true, lptyp});
   // The doubleton equality row 1 eliminates the free column 1.
   t.push_back({"aggregator elimination",
                make_lp({1, -1, -2}, {{3, 3, {1, 1, 0}}, {-kInf, 8, {1, 2, 1}}, {-kInf, 5, {-1, 1, 2}}},
                        {-kInf, 0, 0}, {kInf, 10, 10}),
                256, 1, -10, true});
+  // The doubleton equality row 1 eliminates column 1 and moves its lower
+  // bound 3 onto column 2 as the upper bound 7, where the optimum puts it.
+  t.push_back({"aggregator elimination with a bound transfer",
+               make_lp({0, -1, 0}, {{10, 10, {1, 1, 0}}, {-kInf, 20, {0, 1, 1}}}, {3, 0, 0}, {10, 100, 10}), 256, 1,
+               -10, true});
   // Row 3 is the sum of rows 1 and 2.
   t.push_back({"dependent row", make_lp({1, -1, -2}, {{4, 4, {1, 1, 1}}, {2, 2, {1, 0, 1}}, {6, 6, {2, 1, 2}}},
                                         {0, 0, 0}, {10, 10, 10}),
@@ -182,12 +209,17 @@ TEST_F(PostsolveReplay, EachReductionGivesTheOptimumAndACheckedSolutionOfTheMode
       auto settings = [&] {
         xpreme = r.mask;
         xscale = v.scale;
+        xlptyp = r.lptyp;
       };
       // The reduction the case is built for.
       ASSERT_EQ(prepkit::ready(lp, false, settings), 0);
       xprepr();
       ASSERT_EQ(xrtcod, 0);
-      EXPECT_EQ(xstat[r.item], r.code);
+      if (r.item > 0) {
+        EXPECT_EQ(xstat[r.item], r.code);
+      } else {
+        EXPECT_NE(std::find(xstat + 1, xstat + 1 + xn + xm, r.code), xstat + 1 + xn + xm);
+      }
       // The optimum with and without preprocessing.
       const prepkit::Solve plain = prepkit::solve(lp, -1);
       const prepkit::Solve pre = prepkit::solve(lp, 0, settings);
@@ -332,15 +364,15 @@ TEST_F(PostsolveReplay, SideRecordsThatDoNotBelongToTheRunFailAsARead) {
   // disagrees (a file of another run) is never read into the scratch sized
   // by it.
   solve_integer_lp();
-  ASSERT_EQ(xnside, 0);
-  xnside = 3;
+  const int written = xnside;  // the bound check's records
+  xnside = written + 3;
   xpstsl(xmbase);
   EXPECT_EQ(xrtcod, 2);
   EXPECT_EQ(xertyp, 30);
   EXPECT_EQ(xerunt, 57);
   EXPECT_EQ(xsdint, nullptr);
   EXPECT_EQ(xsdval, nullptr);
-  xnside = 0;
+  xnside = written;
 }
 
 TEST_F(PostsolveReplay, ScratchFileFailuresNameTheFileThatFailed) {

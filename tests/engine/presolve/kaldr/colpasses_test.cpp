@@ -5,6 +5,8 @@
 // tightening limit of the bound check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -462,6 +464,68 @@ TEST_F(ColumnPasses, TheBoundCheckKeepsRestoresOrRelaxesByItsMode) {
     EXPECT_EQ(a.objcn, 12.0);
     EXPECT_TRUE(kaldrkit::same_optimum(lp, a));
     EXPECT_TRUE(kaldrkit::history_matches(lp, a));
+  }
+}
+
+// The side records of a presolve as (h, kind, p, q, a, v1, v2).
+struct Record {
+  int h, kind, p, q;
+  double a, v1, v2;
+  bool operator==(const Record&) const = default;
+};
+std::vector<Record> records(const Args& a) {
+  std::vector<Record> r;
+  for (int t = 1; t <= a.nside; ++t)
+    r.push_back({a.sideint[4 * t - 3], a.sideint[4 * t - 2], a.sideint[4 * t - 1], a.sideint[4 * t],
+                 a.sideval[3 * t - 2], a.sideval[3 * t - 1], a.sideval[3 * t]});
+  return r;
+}
+
+TEST_F(ColumnPasses, TheBoundCheckRecordsEveryBoundItKeepsAndKeepsNoneWithoutRoom) {
+  // x1 + x2 <= 4 with x2 >= 1 bounds x1 by 3 (and x2 by 4); through x1's
+  // new bound -x1 + x3 <= 2 bounds x3 by 5. x3's record comes after x1's,
+  // so that the backward pass undoes x3's first.
+  const lpkit::DenseLp chain =
+      make_lp({0, 0, -1}, {{-kInf, 4, {1, 1, 0}}, {-kInf, 2, {-1, 0, 1}}}, {0, 1, 0}, {10, 10, 10});
+  Args a = kaldrkit::lay_out(chain, {.mask = 32, .bndmode = 1});
+  a.run();
+  ASSERT_EQ(a.result, 0);
+  EXPECT_EQ(kaldrkit::step_lines(), (Lines{"BNDCHK:    0 columns,    3 bnds tightened"}));
+  const std::vector<Record> r = records(a);
+  ASSERT_EQ(r.size(), 3u);
+  const Record x1{0, orbe::kSideUpper, 1, 1, 1.0, 10.0, 3.0}, x2{0, orbe::kSideUpper, 2, 1, 1.0, 10.0, 4.0},
+      x3{0, orbe::kSideUpper, 3, 2, 1.0, 10.0, 5.0};
+  EXPECT_EQ(r.back(), x3);
+  EXPECT_TRUE((r[0] == x1 && r[1] == x2) || (r[0] == x2 && r[1] == x1));
+  EXPECT_TRUE(kaldrkit::same_optimum(chain, a));
+
+  // Column 1's lower bound implied by row 1 meets its upper bound and fixes
+  // it (the record's h: nothing removed before); with no room, or no
+  // storage, the bound check keeps and fixes nothing, in every mode.
+  const lpkit::DenseLp met =
+      make_lp({1, 1, -1}, {{4, kInf, {1, 1, 0}}, {-kInf, 6, {1, 2, 1}}}, {0, 0, 0}, {2, 2, 5});
+  for (const int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    Args fixed = kaldrkit::lay_out(met, {.mask = 32, .bndmode = mode});
+    fixed.run();
+    ASSERT_EQ(fixed.result, 0);
+    EXPECT_EQ(fixed.stat[1], -8);
+    const std::vector<Record> r1 = records(fixed);
+    EXPECT_NE(std::find(r1.begin(), r1.end(), Record{0, orbe::kSideLower, 1, 1, 1.0, 0.0, 2.0}), r1.end());
+    for (const int room : {0, -2}) {
+      SCOPED_TRACE(room);
+      kaldrkit::fresh_engine();
+      Args none = kaldrkit::lay_out(met, {.mask = 32, .bndmode = mode, .side = room});
+      none.run();
+      ASSERT_EQ(none.result, 0);
+      EXPECT_EQ(none.nside, 0);
+      for (int j = 1; j <= 3; ++j) {
+        EXPECT_EQ(none.stat[j], 0) << "column " << j;
+        EXPECT_EQ(none.lb[j], met.lb[j]) << "column " << j;
+        EXPECT_EQ(none.ub[j], met.ub[j]) << "column " << j;
+      }
+      EXPECT_TRUE(kaldrkit::same_optimum(met, none));
+    }
   }
 }
 

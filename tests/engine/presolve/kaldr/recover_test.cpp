@@ -31,13 +31,15 @@ using kaldrkit::make_lp;
 using lpkit::DenseLp;
 using lpkit::kInf;
 
-// One reduction: the LP, the option mask that isolates it, and the status
-// code the presolve leaves.
+// One reduction: the LP, the option mask that isolates it, the status code
+// the presolve leaves, and the bound check's mode (0 restores, 1 keeps, 2
+// relaxes).
 struct Reduction {
   std::string name;
   DenseLp lp;
   int mask;
   int code;
+  int bndmode = 1;
 };
 
 std::vector<Reduction> reductions() {
@@ -72,12 +74,25 @@ std::vector<Reduction> reductions() {
   t.push_back({"dual bounds", make_lp({1, 1, 0}, {{1, kInf, {1, 1, 1}}, {-kInf, 6, {1, 2, 0}}}, {-kInf, 0, 0},
                                       {kInf, 10, 10}),
                16, -7});
-  t.push_back({"bounds met", make_lp({1, 1, -1}, {{4, kInf, {1, 1, 0}}, {-kInf, 6, {1, 2, 1}}}, {0, 0, 0}, {2, 2, 5}),
-               32, -8});
+  const DenseLp met = make_lp({1, 1, -1}, {{4, kInf, {1, 1, 0}}, {-kInf, 6, {1, 2, 1}}}, {0, 0, 0}, {2, 2, 5});
+  for (const int mode : {1, 0, 2}) t.push_back({"bounds met, mode " + std::to_string(mode), met, 32, -8, mode});
+  const DenseLp kept = make_lp({-1, 0}, {{-kInf, 4, {1, 1}}, {-kInf, 20, {1, 2}}}, {0, 1}, {10, 10});
+  for (const int mode : {1, 0, 2}) t.push_back({"bound check, mode " + std::to_string(mode), kept, 32, 0, mode});
+  t.push_back({"bounds kept by the bound check in a chain",
+               make_lp({0, 0, -1}, {{-kInf, 4, {1, 1, 0}}, {-kInf, 2, {-1, 0, 1}}}, {0, 1, 0}, {10, 10, 10}), 32, 0});
+  t.push_back({"bound kept in a row the aggregator substitutes into",
+               make_lp({-1, 0, 0, 1}, {{-kInf, 4, {1, 1, 1, 0}}, {1, 1, {0, 0, 2, -1}}}, {0, 1, 0, 0},
+                       {10, 10, 10, 10}),
+               32 + 256, -10});
+  t.push_back({"bound moved by a doubleton row",
+               make_lp({0, -1, 0}, {{0, 0, {1, -1, 0}}, {-kInf, 20, {0, 1, 1}}}, {0, 0, 0}, {3, 10, 10}), 128, 0});
   t.push_back({"aggregator elimination",
                make_lp({1, -1, -2}, {{3, 3, {1, 1, 0}}, {-kInf, 8, {1, 2, 1}}, {-kInf, 5, {-1, 1, 2}}},
                        {-kInf, 0, 0}, {kInf, 10, 10}),
                256, -10});
+  t.push_back({"aggregator elimination with a bound transfer",
+               make_lp({0, -1, 0}, {{10, 10, {1, 1, 0}}, {-kInf, 20, {0, 1, 1}}}, {3, 0, 0}, {10, 100, 10}), 256,
+               -10});
   t.push_back({"dependent row", make_lp({1, -1, -2}, {{4, 4, {1, 1, 1}}, {2, 2, {1, 0, 1}}, {6, 6, {2, 1, 2}}},
                                         {0, 0, 0}, {10, 10, 10}),
                512, -11});
@@ -321,7 +336,7 @@ TEST_F(PresolveRecover, GivesWhatTheEngineCoreGivesFromTheSameHistoryAndSolution
       SCOPED_TRACE(std::string(variant.name) + ": " + r.name);
       // The bound-check mode of the engine's LP preprocessing (dual engine).
       Args a = kaldrkit::lay_out(
-          r.lp, {.mask = variant.isolated ? r.mask : 1983, .bndmode = 1, .scale = variant.scale});
+          r.lp, {.mask = variant.isolated ? r.mask : 1983, .bndmode = variant.isolated ? r.bndmode : 1, .scale = variant.scale});
       a.run();
       ASSERT_TRUE(a.result == 0 || a.result == 2) << a.result;
       // The reduction the case is built for, on its item or (a dependent

@@ -316,4 +316,32 @@ TEST_F(RowReductions, DoubletonEqualityRowsFreeOneColumn) {
   }
 }
 
+TEST_F(RowReductions, DoubletonRowsRecordTheBoundsTheyMoveOrLeaveTheRowWithoutRoom) {
+  // x + 2y = 4 with x in [0, 2]: y's bounds [1, 2] hold through row 1 (y's
+  // entry 2), one record each; with room for one only, or no storage, x
+  // stays bounded and y keeps [0, 10].
+  const lpkit::DenseLp lp = make_lp({1, 1}, {{4, 4, {1, 2}}}, {0, 0}, {2, 10});
+  Args a = kaldrkit::lay_out(lp, {.mask = 128});
+  a.run();
+  ASSERT_EQ(a.result, 0);
+  ASSERT_EQ(a.nside, 2);
+  const std::vector<double> lower = {a.sideval[1], a.sideval[2], a.sideval[3]},
+                            upper = {a.sideval[4], a.sideval[5], a.sideval[6]};
+  EXPECT_EQ(std::vector<int>(a.sideint.begin() + 1, a.sideint.begin() + 9),
+            (std::vector<int>{0, orbe::kSideLower, 2, 1, 0, orbe::kSideUpper, 2, 1}));
+  EXPECT_EQ(lower, (std::vector<double>{2, 0, 1}));
+  EXPECT_EQ(upper, (std::vector<double>{2, 10, 2}));
+  for (const int room : {1, -2}) {
+    SCOPED_TRACE(room);
+    kaldrkit::fresh_engine();
+    Args none = kaldrkit::lay_out(lp, {.mask = 128, .side = room});
+    none.run();
+    ASSERT_EQ(none.result, 0);
+    EXPECT_EQ(none.nside, 0);
+    EXPECT_EQ(std::vector<double>(none.lb.begin() + 1, none.lb.begin() + 3), (std::vector<double>{0, 0}));
+    EXPECT_EQ(std::vector<double>(none.ub.begin() + 1, none.ub.begin() + 3), (std::vector<double>{2, 10}));
+    EXPECT_FALSE(kaldrkit::was_logged("DBLROW:    1 free var. created"));
+  }
+}
+
 }  // namespace
