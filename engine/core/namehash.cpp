@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/blocks.h"
+#include "engine/core/memory.h"
 #include "engine/core/memview.h"
 #include "platform/runtime/alloc.h"
 
@@ -30,6 +31,25 @@ void xclhsh() {
   xchmod = xrhmod;
   xrhnxt = l + 1;
   xchnxt = l + 1;
+}
+
+void xhshug(int rows, int cols) {
+  // A name's home slot lies anywhere in its table, so nearly every name of a
+  // model with many names falls on a page no name used before, and takes two
+  // faults (the search's read maps the zero page, the entry's write a page
+  // of its own). From 32 names per 2 MB of table on (one name per 16
+  // pages), committing the whole table in one call is the cheaper way.
+  const int l = std::max(xlenlu, 0);
+  xhstab();
+  const std::size_t bytes = 2 * static_cast<std::size_t>(l) * sizeof(std::int32_t);
+  const auto dense = [bytes](int names) {
+    return names > 0 && static_cast<std::size_t>(names) * (std::size_t{1} << 16) >= bytes;
+  };
+  // The tables lie in the work block, whose allocation starts at the spare
+  // element in front of element 1.
+  void* const block = xmbase != nullptr ? xmbase - 1 : nullptr;
+  if (xrhtab && dense(rows)) rt::large_commit(block, xrhtab + 1, bytes);
+  if (xchtab && dense(cols)) rt::large_commit(block, xchtab + 1, bytes);
 }
 
 std::int32_t xhskey(const char* name, int len) {

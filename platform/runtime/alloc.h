@@ -17,6 +17,14 @@ void large_free(void* p);
 // range that were never touched stay untouched: the cost follows the pages
 // in use, not the length.
 void large_zero(void* p, std::size_t bytes);
+// Commits the pages of p..p + bytes, a range inside the block of large_alloc
+// that starts at `block`, in one call. Meant for memory that is to be
+// touched at scattered places over its whole length, such as a hash table:
+// one call instead of a fault or two per page (a page first read maps the
+// shared zero page, which its first write replaces). The contents stay as
+// they are; returns whether the pages were committed (never for a block
+// from the heap, which is committed already).
+bool large_commit(void* block, void* p, std::size_t bytes);
 
 // Requests above `bytes` are refused (0: no ceiling). The ceiling holds for
 // large_alloc and block_alloc alike.

@@ -209,4 +209,38 @@ TEST_F(RuntimeServices, LargeBlocksCommitOnlyTheirTouchedPagesAndClearAsTheyAreU
   for (std::size_t k = 5; k < heap.size() - 5; ++k) ASSERT_EQ(heap[k], 0) << k;
 }
 
+TEST_F(RuntimeServices, CommittingARangeOfALargeBlockKeepsItsContents) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t bytes = 300 * page;
+  auto* b = static_cast<char*>(rt::large_alloc(bytes));
+  ASSERT_NE(b, nullptr);
+  const std::size_t touched[] = {3, 40, 41, 250};
+  for (std::size_t t : touched) std::memset(b + t * page + 7, 0x5a, page / 2);
+  // A range with ragged ends: its pages come into memory, the bytes keep
+  // what they held and the pages beyond it stay out.
+  const std::size_t from = 10 * page + 123, len = 200 * page;
+  const bool done = rt::large_commit(b, b + from, len);
+  EXPECT_EQ(done, kBlocksMapped);
+  if (kBlocksMapped) {
+    EXPECT_GE(resident_pages(b + from, len), 200);
+    EXPECT_LE(resident_pages(b + from + len + page, 80 * page), 1);
+  }
+  for (std::size_t k = 0; k < bytes; ++k) {
+    const std::size_t t = k / page, o = k % page;
+    const bool had = std::find(std::begin(touched), std::end(touched), t) != std::end(touched) && o >= 7 &&
+                     o < 7 + page / 2;
+    ASSERT_EQ(b[k], had ? 0x5a : 0) << "byte " << k;
+  }
+  // A range outside the block, a block from the heap and null are refused
+  // without touching anything.
+  EXPECT_FALSE(rt::large_commit(b, b + bytes - page, 2 * page));
+  EXPECT_FALSE(rt::large_commit(b, b - 64, 32));
+  auto* small = static_cast<char*>(rt::large_alloc(16 * page));
+  ASSERT_NE(small, nullptr);
+  EXPECT_FALSE(rt::large_commit(small, small, 16 * page));
+  EXPECT_FALSE(rt::large_commit(nullptr, b, page));
+  rt::large_free(small);
+  rt::large_free(b);
+}
+
 }  // namespace
