@@ -35,9 +35,13 @@ void add_pi3(int i, double v) {
 }
 
 // Adds r times row i of the row-wise copy into the accumulator xtmp, listing
-// each column in xpoint (count cnt) on first touch (marker xmrk). The arrays
-// are read through local copies of their addresses, which the stores cannot
-// change (the engine is built without type-based alias analysis).
+// each column in xpoint (count cnt) on first touch (marker xmrk). The
+// accumulator is zero outside the touched columns (xdclwk, and the pivot row
+// clears what it touched), and 0 + x is x, so the first product is added like
+// the others and a column is written at the next free place of the list,
+// which only a first touch keeps: no branch on the data. The arrays are read
+// through local copies of their addresses, which the stores cannot change
+// (the engine is built without type-based alias analysis).
 inline void scatter_row(int i, double r, int& cnt) {
   const std::int32_t* const ja = xdja;
   const double* const ar = xdar;
@@ -48,13 +52,10 @@ inline void scatter_row(int i, double r, int& cnt) {
   const int q1 = xdirp[i] + xdentr[i];
   for (int q = xdirp[i]; q < q1; ++q) {
     const int j = ja[q];
-    if (mrk[j] == 0) {
-      mrk[j] = 1;
-      point[++c] = j;
-      tmp[j] = ar[q] * r;
-    } else {
-      tmp[j] += ar[q] * r;
-    }
+    point[c + 1] = j;
+    c += mrk[j] == 0;
+    mrk[j] = 1;
+    tmp[j] += ar[q] * r;
   }
   cnt = c;
 }
