@@ -34,16 +34,18 @@ void xclhsh() {
 }
 
 void xhshug(int rows, int cols) {
-  // A name's home slot lies anywhere in its table, so nearly every name of a
-  // model with many names falls on a page no name used before, and takes two
-  // faults (the search's read maps the zero page, the entry's write a page
-  // of its own). From 32 names per 2 MB of table on (one name per 16
-  // pages), committing the whole table in one call is the cheaper way.
+  // A name's home slot lies anywhere in its table, so the names fall on
+  // pages at random, and a page's first name takes two faults (the search's
+  // read maps the zero page, the entry's write a page of its own), which
+  // together cost about as much as committing two or three pages in one
+  // call. From one
+  // name per two pages of table on, most pages would be faulted in anyway,
+  // and the whole table is committed in one call instead.
   const int l = std::max(xlenlu, 0);
   xhstab();
   const std::size_t bytes = 2 * static_cast<std::size_t>(l) * sizeof(std::int32_t);
   const auto dense = [bytes](int names) {
-    return names > 0 && static_cast<std::size_t>(names) * (std::size_t{1} << 16) >= bytes;
+    return names > 0 && static_cast<std::size_t>(names) * 8192 >= bytes;
   };
   // The tables lie in the work block, whose allocation starts at the spare
   // element in front of element 1.
