@@ -215,6 +215,7 @@ int connect(int unit, const OpenSpec& spec) {
   n.recl = spec.recl;
   int fd = -1;
   bool made = false;
+  std::string key;
   if (spec.status == Status::kScratch) {
     fd = make_scratch(n.path);
     if (fd < 0) return kErr;
@@ -222,7 +223,7 @@ int connect(int unit, const OpenSpec& spec) {
     made = true;
   } else {
     n.path = name.empty() ? default_name(unit) : name;
-    std::string key = file_key(n.path);
+    key = file_key(n.path);
     for (int u = 1; u <= kMaxUnit; ++u)  // one file, one unit
       if (u != unit && t.units[u].connected && t.units[u].key == key) return kErr;
     int create = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
@@ -263,7 +264,10 @@ int connect(int unit, const OpenSpec& spec) {
     if (made) ::unlink(n.path.c_str());
     return kErr;
   }
-  n.key = file_key(n.path);
+  // A named file's key as found before the open: a file that was there
+  // resolves as it did, and one the open made (never through a link, since
+  // it is made exclusively) lies where its name's existing part resolved.
+  n.key = n.scratch ? file_key(n.path) : key;
   if (made) t.created.insert(n.key);
   n.connected = true;
   n.dsize = st.st_size;
