@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <new>
 #include <set>
 #include <system_error>
@@ -44,7 +45,14 @@ struct Connection {
   LastOp last = LastOp::kNone;
   bool at_end = false;        // sequential: the position is the end of the file
   std::int64_t dsize = 0;     // direct: size of the file in bytes
+  std::unique_ptr<char[]> buffer;  // stdio buffer of a sequential file (freed after its stream is closed)
 };
+
+// Stdio buffer of a sequential file: a model is read and a solution written
+// in 16 times fewer system calls than with the 4 KB default. Direct files,
+// read and written a record at a time at their own positions, keep the
+// default, so that a record costs no more than a page.
+constexpr std::size_t kSequentialBuffer = std::size_t{1} << 16;
 
 // Buffer of the line reader, shared by all units.
 struct LineBuffer {
@@ -263,6 +271,10 @@ int connect(int unit, const OpenSpec& spec) {
     ::close(fd);
     if (made) ::unlink(n.path.c_str());
     return kErr;
+  }
+  if (n.access == Access::kSequential) {
+    n.buffer.reset(new (std::nothrow) char[kSequentialBuffer]);
+    if (n.buffer && std::setvbuf(n.f, n.buffer.get(), _IOFBF, kSequentialBuffer) != 0) n.buffer.reset();
   }
   // A named file's key as found before the open: a file that was there
   // resolves as it did, and one the open made (never through a link, since
