@@ -35,17 +35,16 @@ void xclhsh() {
 
 void xhshug(int rows, int cols) {
   // A name's home slot lies anywhere in its table, so the names fall on
-  // pages at random, and a page's first name takes two faults (the search's
-  // read maps the zero page, the entry's write a page of its own), which
-  // together cost about as much as committing two or three pages in one
-  // call. From one
-  // name per two pages of table on, most pages would be faulted in anyway,
-  // and the whole table is committed in one call instead.
+  // pages at random, and a page's first name costs a fault (the search
+  // touches its home slot for writing first, see mpshash). Committing pages
+  // in one call costs about four fifths of a fault per page: from two names
+  // per page of table on, when nearly every page would be faulted in, the
+  // whole table is committed in one call instead.
   const int l = std::max(xlenlu, 0);
   xhstab();
   const std::size_t bytes = 2 * static_cast<std::size_t>(l) * sizeof(std::int32_t);
   const auto dense = [bytes](int names) {
-    return names > 0 && static_cast<std::size_t>(names) * 8192 >= bytes;
+    return names > 0 && static_cast<std::size_t>(names) * 2048 >= bytes;
   };
   // The tables lie in the work block, whose allocation starts at the spare
   // element in front of element 1.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace rt {
 
@@ -25,6 +26,16 @@ void large_zero(void* p, std::size_t bytes);
 // they are; returns whether the pages were committed (never for a block
 // from the heap, which is committed already).
 bool large_commit(void* block, void* p, std::size_t bytes);
+
+// Makes the page that holds the 32-bit word at p memory of its own before
+// the word is first read, without changing the word: a first read of a page
+// never touched maps the shared zero page, which the first write then has
+// to replace, two faults where a write-first access takes one. For a table
+// whose slots are read and then written at scattered places.
+inline void touch_for_write(std::int32_t* p) {
+  // An atomic addition of zero: a write access that leaves the value.
+  __atomic_fetch_add(p, 0, __ATOMIC_RELAXED);
+}
 
 // Requests above `bytes` are refused (0: no ceiling). The ceiling holds for
 // large_alloc and block_alloc alike.

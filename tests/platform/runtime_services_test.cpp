@@ -243,4 +243,27 @@ TEST_F(RuntimeServices, CommittingARangeOfALargeBlockKeepsItsContents) {
   rt::large_free(b);
 }
 
+TEST_F(RuntimeServices, TouchingAWordForWritingKeepsItAndCommitsItsPage) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t bytes = 512 * page;  // a block of its own mapping
+  auto* b = static_cast<char*>(rt::large_alloc(bytes));
+  ASSERT_NE(b, nullptr);
+  auto* w = reinterpret_cast<std::int32_t*>(b + 20 * page + 64);
+  auto* v = reinterpret_cast<std::int32_t*>(b + 30 * page + 8);
+  *v = -123456789;
+  rt::touch_for_write(w);
+  rt::touch_for_write(v);
+  EXPECT_EQ(*w, 0);
+  EXPECT_EQ(*v, -123456789);
+  if (kBlocksMapped) {
+    EXPECT_EQ(resident_pages(b + 20 * page, page), 1);
+    EXPECT_EQ(resident_pages(b + 22 * page, 6 * page), 0);  // the pages between stay out
+  }
+  for (std::size_t k = 0; k < bytes; ++k) {
+    if (k >= 30 * page + 8 && k < 30 * page + 12) continue;
+    ASSERT_EQ(b[k], 0) << k;
+  }
+  rt::large_free(b);
+}
+
 }  // namespace
