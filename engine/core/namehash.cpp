@@ -33,7 +33,7 @@ void xclhsh() {
   xchnxt = l + 1;
 }
 
-void xhshug(int rows, int cols) {
+void xhscmt(int rows, int cols) {
   // A name's home slot lies anywhere in its table, so the names fall on
   // pages at random, and a page's first name costs a fault (the search
   // touches its home slot for writing first, see mpshash). Committing pages

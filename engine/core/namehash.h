@@ -43,7 +43,7 @@ void xclhsh();
 // column table) are dense enough over its length that their scattered home
 // slots would fault most of its small pages in one by one. Call before the
 // names are entered; the tables' contents are not changed.
-void xhshug(int rows, int cols);
+void xhscmt(int rows, int cols);
 // Key of a name of `len` characters: the exclusive or of its little-endian
 // 32-bit words, the last one padded with blanks.
 std::int32_t xhskey(const char* name, int len);

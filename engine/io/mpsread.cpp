@@ -164,7 +164,7 @@ void xcnvrd() {
   // 7. Empty name tables, backed by huge pages when the counted names are
   //    dense over them.
   xclhsh();
-  xhshug(counted_rows, counted_cols);
+  xhscmt(counted_rows, counted_cols);
   // 8. The model file, from its start.
   if (!mps::open_model()) {
     close_model_file();

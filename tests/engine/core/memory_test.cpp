@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "engine/core/blocks.h"
 #include "engine/core/memory.h"
@@ -282,6 +286,63 @@ TEST_F(Memory, InputLayoutAndModelReset) {
   EXPECT_EQ(xrhmod, 4 * (407000 / 4) - 1);
   EXPECT_EQ(xrhnxt, 407001);
   EXPECT_EQ(xchtab[2 * 407000], 0);
+}
+
+// Under the address checker large blocks come from the heap, whose pages are
+// in memory already.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORBE_ADDRESS_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORBE_ADDRESS_CHECK 1
+#endif
+#endif
+#if defined(ORBE_ADDRESS_CHECK)
+constexpr bool kBlocksMapped = false;
+#else
+constexpr bool kBlocksMapped = true;
+#endif
+
+// Pages of [p, p + bytes) in memory (-1 when the system cannot tell).
+int resident_pages(const void* p, std::size_t bytes) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const auto a = reinterpret_cast<std::uintptr_t>(p) / page * page;
+  const std::size_t n = (reinterpret_cast<std::uintptr_t>(p) + bytes - a + page - 1) / page;
+  std::vector<unsigned char> v(n);
+  if (mincore(reinterpret_cast<void*>(a), n * page, v.data()) != 0) return -1;
+  int c = 0;
+  for (unsigned char b : v) c += b & 1;
+  return c;
+}
+
+// A name table is committed when the names to enter are at least two per
+// page of it, and left to fault in name by name below; either way it reads
+// as empty and the other table is left alone.
+TEST_F(Memory, NameTablesAreCommittedWhenTheirNamesAreDense) {
+  xoutlv = 0;
+  ASSERT_EQ(load_memory(100, 200, 1000), 0);
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t bytes = 2 * static_cast<std::size_t>(xlenlu) * sizeof(std::int32_t);
+  const int pages = static_cast<int>(bytes / page);
+  const int dense = static_cast<int>((bytes + 2047) / 2048);  // two names per page
+  struct Case {
+    int rows, cols;
+    bool row_committed, col_committed;
+  } cases[] = {{100, 200, false, false}, {dense, dense - 1, true, false}, {0, dense, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows, " + std::to_string(c.cols) + " columns");
+    xclhsh();
+    const int rows_before = resident_pages(xrhtab + 1, bytes), cols_before = resident_pages(xchtab + 1, bytes);
+    xhscmt(c.rows, c.cols);
+    if (kBlocksMapped) {
+      EXPECT_EQ(resident_pages(xrhtab + 1, bytes) >= pages, c.row_committed || rows_before >= pages);
+      EXPECT_EQ(resident_pages(xchtab + 1, bytes) >= pages, c.col_committed || cols_before >= pages);
+    }
+    for (int s = 1; s <= xlenlu; s += 997) {
+      ASSERT_EQ(xrhtab[2 * s - 1], 0);
+      ASSERT_EQ(xchtab[2 * s - 1], 0);
+    }
+  }
 }
 
 TEST_F(Memory, InputLayoutFailures) {
