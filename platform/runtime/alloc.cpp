@@ -160,6 +160,8 @@ bool large_commit(void* block, void* p, std::size_t bytes) {
 #endif
 }
 
+bool large_blocks_mapped() { return kMapFrom != ~std::size_t{0}; }
+
 void set_alloc_ceiling(std::size_t bytes) { g_ceiling = bytes; }
 std::size_t alloc_ceiling() { return g_ceiling; }
 

@@ -37,6 +37,11 @@ inline void touch_for_write(std::int32_t* p) {
   __atomic_fetch_add(p, 0, __ATOMIC_RELAXED);
 }
 
+// Whether a block of 1 MB or more is a mapping of its own, whose pages come
+// into memory only when touched (not under the address checker, where every
+// block comes from the heap).
+bool large_blocks_mapped();
+
 // Requests above `bytes` are refused (0: no ceiling). The ceiling holds for
 // large_alloc and block_alloc alike.
 void set_alloc_ceiling(std::size_t bytes);

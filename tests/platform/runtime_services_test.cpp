@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "platform/runtime/alloc.h"
+#include "tests/support/pages_kit.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/units.h"
 
 namespace {
+
+using orbe_test::resident_pages;
 
 class RuntimeServices : public ::testing::Test {
  protected:
@@ -137,33 +140,6 @@ TEST_F(RuntimeServices, LargeAllocationsReportRefusal) {
 
 namespace {
 
-// Pages of [p, p + bytes) in memory, by mincore over the whole pages.
-int resident_pages(const char* p, std::size_t bytes) {
-  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const auto a = reinterpret_cast<std::uintptr_t>(p) / page * page;
-  const std::size_t n = (reinterpret_cast<std::uintptr_t>(p) + bytes - a + page - 1) / page;
-  std::vector<unsigned char> v(n);
-  if (mincore(reinterpret_cast<void*>(a), n * page, v.data()) != 0) return -1;
-  int c = 0;
-  for (unsigned char b : v) c += b & 1;
-  return c;
-}
-
-// Under the address checker large blocks come from the heap, whose reused
-// pages are in memory.
-#if defined(__SANITIZE_ADDRESS__)
-#define ORBE_ADDRESS_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORBE_ADDRESS_CHECK 1
-#endif
-#endif
-#if defined(ORBE_ADDRESS_CHECK)
-constexpr bool kBlocksMapped = false;
-#else
-constexpr bool kBlocksMapped = true;
-#endif
-
 TEST_F(RuntimeServices, LargeBlocksCommitOnlyTheirTouchedPagesAndClearAsTheyAreUsed) {
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const std::size_t bytes = 256 * page;
@@ -172,7 +148,7 @@ TEST_F(RuntimeServices, LargeBlocksCommitOnlyTheirTouchedPagesAndClearAsTheyAreU
   for (int round = 0; round < 3; ++round) {
     auto* b = static_cast<char*>(rt::large_alloc(bytes));
     ASSERT_NE(b, nullptr);
-    if (kBlocksMapped) {
+    if (rt::large_blocks_mapped()) {
       EXPECT_LE(resident_pages(b, bytes), 2) << "round " << round;
     }
     for (std::size_t k = 0; k < bytes; k += page / 2) ASSERT_EQ(b[k], 0);
@@ -220,8 +196,8 @@ TEST_F(RuntimeServices, CommittingARangeOfALargeBlockKeepsItsContents) {
   // what they held and the pages beyond it stay out.
   const std::size_t from = 10 * page + 123, len = 200 * page;
   const bool done = rt::large_commit(b, b + from, len);
-  EXPECT_EQ(done, kBlocksMapped);
-  if (kBlocksMapped) {
+  EXPECT_EQ(done, rt::large_blocks_mapped());
+  if (rt::large_blocks_mapped()) {
     EXPECT_GE(resident_pages(b + from, len), 200);
     EXPECT_LE(resident_pages(b + from + len + page, 80 * page), 1);
   }
@@ -255,7 +231,7 @@ TEST_F(RuntimeServices, TouchingAWordForWritingKeepsItAndCommitsItsPage) {
   rt::touch_for_write(v);
   EXPECT_EQ(*w, 0);
   EXPECT_EQ(*v, -123456789);
-  if (kBlocksMapped) {
+  if (rt::large_blocks_mapped()) {
     EXPECT_EQ(resident_pages(b + 20 * page, page), 1);
     EXPECT_EQ(resident_pages(b + 22 * page, 6 * page), 0);  // the pages between stay out
   }

@@ -19,10 +19,13 @@
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/alloc.h"
+#include "tests/support/pages_kit.h"
 #include "tests/engine/core/memory_kit.h"
 #include "tests/engine/core/params_kit.h"
 
 namespace {
+
+using orbe_test::resident_pages;
 
 using namespace orbe;
 using orbe_test::captured;
@@ -288,33 +291,6 @@ TEST_F(Memory, InputLayoutAndModelReset) {
   EXPECT_EQ(xchtab[2 * 407000], 0);
 }
 
-// Under the address checker large blocks come from the heap, whose pages are
-// in memory already.
-#if defined(__SANITIZE_ADDRESS__)
-#define ORBE_ADDRESS_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORBE_ADDRESS_CHECK 1
-#endif
-#endif
-#if defined(ORBE_ADDRESS_CHECK)
-constexpr bool kBlocksMapped = false;
-#else
-constexpr bool kBlocksMapped = true;
-#endif
-
-// Pages of [p, p + bytes) in memory (-1 when the system cannot tell).
-int resident_pages(const void* p, std::size_t bytes) {
-  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const auto a = reinterpret_cast<std::uintptr_t>(p) / page * page;
-  const std::size_t n = (reinterpret_cast<std::uintptr_t>(p) + bytes - a + page - 1) / page;
-  std::vector<unsigned char> v(n);
-  if (mincore(reinterpret_cast<void*>(a), n * page, v.data()) != 0) return -1;
-  int c = 0;
-  for (unsigned char b : v) c += b & 1;
-  return c;
-}
-
 // A name table is committed when the names to enter are at least two per
 // page of it, and left to fault in name by name below; either way it reads
 // as empty and the other table is left alone.
@@ -334,7 +310,7 @@ TEST_F(Memory, NameTablesAreCommittedWhenTheirNamesAreDense) {
     xclhsh();
     const int rows_before = resident_pages(xrhtab + 1, bytes), cols_before = resident_pages(xchtab + 1, bytes);
     xhscmt(c.rows, c.cols);
-    if (kBlocksMapped) {
+    if (rt::large_blocks_mapped()) {
       EXPECT_EQ(resident_pages(xrhtab + 1, bytes) >= pages, c.row_committed || rows_before >= pages);
       EXPECT_EQ(resident_pages(xchtab + 1, bytes) >= pages, c.col_committed || cols_before >= pages);
     }
