@@ -390,8 +390,8 @@ int write_line(int unit, std::string_view record) {
   return kOk;
 }
 
-int read_line(int unit, std::string& record) {
-  record.clear();
+int read_line_view(int unit, std::string_view& record) {
+  record = {};
   Connection* c = use(unit, Form::kFormatted);
   if (!c) return kErr;
   if (c->is_stdout || !sequential(*c, Form::kFormatted)) return kErr;
@@ -408,8 +408,15 @@ int read_line(int unit, std::string& record) {
   }
   if (n > 0 && lb.data[n - 1] == '\n') --n;
   if (n > 0 && lb.data[n - 1] == '\r') --n;
-  record.assign(lb.data, n);
+  record = std::string_view(lb.data, static_cast<std::size_t>(n));
   return kOk;
+}
+
+int read_line(int unit, std::string& record) {
+  std::string_view view;
+  const int rc = read_line_view(unit, view);
+  record.assign(view);
+  return rc;
 }
 
 int read_line(int unit, char* buf, int len) {
