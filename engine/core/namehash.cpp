@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/blocks.h"
+#include "engine/core/memory.h"
 #include "engine/core/memview.h"
 #include "platform/runtime/alloc.h"
 
@@ -30,6 +31,26 @@ void xclhsh() {
   xchmod = xrhmod;
   xrhnxt = l + 1;
   xchnxt = l + 1;
+}
+
+void xhscmt(int rows, int cols) {
+  // A name's home slot lies anywhere in its table, so the names fall on
+  // pages at random, and a page's first name costs a fault (the search
+  // touches its home slot for writing first, see mpshash). Committing pages
+  // in one call costs about four fifths of a fault per page: from two names
+  // per page of table on, when nearly every page would be faulted in, the
+  // whole table is committed in one call instead.
+  const int l = std::max(xlenlu, 0);
+  xhstab();
+  const std::size_t bytes = 2 * static_cast<std::size_t>(l) * sizeof(std::int32_t);
+  const auto dense = [bytes](int names) {
+    return names > 0 && static_cast<std::size_t>(names) * 2048 >= bytes;
+  };
+  // The tables lie in the work block, whose allocation starts at the spare
+  // element in front of element 1.
+  void* const block = xmbase != nullptr ? xmbase - 1 : nullptr;
+  if (xrhtab && dense(rows)) rt::large_commit(block, xrhtab + 1, bytes);
+  if (xchtab && dense(cols)) rt::large_commit(block, xchtab + 1, bytes);
 }
 
 std::int32_t xhskey(const char* name, int len) {

@@ -39,6 +39,11 @@ inline int xrnoff = 0;
 void xhstab();
 // Clears xlenlu slots of both tables, sets the moduli and the overflow pointers.
 void xclhsh();
+// Commits a table's pages in one call when the names it is to take (rows for the row table, columns for the
+// column table) are dense enough over its length that their scattered home
+// slots would fault most of its small pages in one by one. Call before the
+// names are entered; the tables' contents are not changed.
+void xhscmt(int rows, int cols);
 // Key of a name of `len` characters: the exclusive or of its little-endian
 // 32-bit words, the last one padded with blanks.
 std::int32_t xhskey(const char* name, int len);

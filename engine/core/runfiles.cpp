@@ -1,5 +1,7 @@
 #include "engine/core/runfiles.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string_view>
 #include <system_error>
@@ -31,19 +33,40 @@ fs::path resolved(const std::string& name) {
   return ec ? p.lexically_normal() : r;
 }
 
+// What the name check needs of one file, each fact looked up once however
+// many files it is compared with: whether it exists (links followed), its
+// identity and kind when it does, its resolved path (computed on first use).
+struct FileFacts {
+  bool exists = false;
+  bool plain = false;  // a regular file or a directory, not a device or other special file
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool has_path = false;
+  fs::path path;
+  explicit FileFacts(const std::string& name) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0) return;
+    exists = true;
+    plain = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+    dev = st.st_dev;
+    ino = st.st_ino;
+  }
+  const fs::path& resolved_path(const std::string& name) {
+    if (!has_path) {
+      path = resolved(name);
+      has_path = true;
+    }
+    return path;
+  }
+};
+
 // True when the two names are one file that a write could spoil: both exist
 // and are one file that is not a device (or other special file), or their
 // paths agree.
-bool same_file(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  const fs::file_status sa = fs::status(a, ec), sb = fs::status(b, ec);
-  const bool ea = fs::exists(sa), eb = fs::exists(sb);
-  if (ea && eb) {
-    if (!fs::equivalent(a, b, ec) || ec) return false;
-    return fs::is_regular_file(sa) || fs::is_directory(sa);
-  }
-  if (ea != eb) return false;
-  return resolved(a) == resolved(b);
+bool same_file(const std::string& a, FileFacts& fa, const std::string& b, FileFacts& fb) {
+  if (fa.exists && fb.exists) return fa.dev == fb.dev && fa.ino == fb.ino && fa.plain;
+  if (fa.exists != fb.exists) return false;
+  return fa.resolved_path(a) == fb.resolved_path(b);
 }
 
 // The files of the run that the check looks at, inputs first.
@@ -107,10 +130,13 @@ bool engine_message_file(const std::string& name) {
 // Checks that no two files of the run are one file.
 std::string xfnchk(bool profile, bool raise) {
   const std::vector<RunFile> files = run_files(profile);
+  std::vector<FileFacts> facts;
+  facts.reserve(files.size());
+  for (const RunFile& f : files) facts.emplace_back(f.name);
   for (std::size_t k = 0; k < files.size(); ++k) {
     if (!files[k].output) continue;
     for (std::size_t i = 0; i < k; ++i) {
-      if (!same_file(files[k].name, files[i].name)) continue;
+      if (!same_file(files[k].name, facts[k], files[i].name, facts[i])) continue;
       const std::string params = std::string(files[k].param) + " and " + files[i].param;
       if (raise) {
         xrtcod = 2;

@@ -9,6 +9,7 @@
 #include "engine/core/retcode.h"
 #include "engine/core/namehash.h"
 #include "engine/io/mpsrec.h"
+#include "platform/runtime/alloc.h"
 
 namespace orbe {
 
@@ -97,6 +98,8 @@ void search(Side t, NameRef name) {
   const std::int32_t key = fixed ? xhsfky(name.c) : xhskey(name.c, len);
   int s = xhshom(key, t.mod);
   std::int32_t* slot = t.slots;
+  // A name to enter mostly falls on a page no name used before.
+  if (insert) rt::touch_for_write(&slot[2 * s - 1]);
   // 2.-3. An empty home slot, or the walk along the chain; the walk also ends
   //       at an empty slot, which then takes the name.
   bool link = false;

@@ -142,6 +142,7 @@ void xcnvrd() {
       return;
     }
   }
+  const int counted_rows = xm, counted_cols = xn;
   // 5. Work memory from the counts. Free-field rows are entered behind the
   //    room of all columns, so that no column can reach them whatever the
   //    counts were; the closing step moves them behind the last column.
@@ -160,8 +161,10 @@ void xcnvrd() {
   // 6. Counts of the reading pass.
   xcnrst();
   if (xnwcon != 0) xrnoff = xnmax;
-  // 7. Empty name tables.
+  // 7. Empty name tables, backed by huge pages when the counted names are
+  //    dense over them.
   xclhsh();
+  xhscmt(counted_rows, counted_cols);
   // 8. The model file, from its start.
   if (!mps::open_model()) {
     close_model_file();

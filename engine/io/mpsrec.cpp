@@ -40,12 +40,12 @@ bool open_model() {
 }
 
 int next_record() {
-  // The line as read, its length kept so that the scans of the record stop
-  // at its end instead of running over the padding.
+  // The line as the reader's buffer holds it, its length kept so that the
+  // scans of the record stop at its end instead of running over the padding.
   // Only the columns the last record left non-blank are blanked again.
-  static std::string line;
+  std::string_view line;
   static int dirty = kRecLen;  // columns of rec that may hold non-blanks
-  const int st = rt::read_line(xmpsun, line);
+  const int st = rt::read_line_view(xmpsun, line);
   if (st != rt::kOk) return st;
   const int n = static_cast<int>(std::min<std::size_t>(line.size(), kRecLen));
   if (n > 0) std::memcpy(rec + 1, line.data(), static_cast<std::size_t>(n));
@@ -245,6 +245,8 @@ Step column_record(Field f[5], void (*marker)(const char* record)) {
 // blanks (as the name texts compare). Every COLUMNS record asks this, so it
 // looks at the characters in place.
 bool field_is(const Field& f, std::string_view word) {
+  // A field that agrees with a word begins with the word's first character.
+  if (!word.empty() && (f.text.empty() || f.text.front() != word.front())) return false;
   std::string_view t = f.text.substr(0, std::min<std::size_t>(f.text.size(), kNameLen));
   while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
   return t == word;
@@ -346,7 +348,10 @@ void duplicate_entry(const ftext<kNameLen>& col, const ftext<kNameLen>& row) {
 ftext<kNameLen> name_of(std::string_view s) { return ftext<kNameLen>(s); }
 
 bool same64(const ftext<kNameLen>& name, const ftext<64>& param) {
-  return ftext<64>::trim_right(name.view().substr(0, 64)) == param.trimmed();
+  // Both are padded with blanks to 64 characters and more: without their
+  // trailing blanks they agree exactly when their first 64 characters do.
+  static_assert(kNameLen >= 64);
+  return std::memcmp(name.c, param.c, 64) == 0;
 }
 
 int choose_vector(ftext<64>& param, const ftext<kNameLen>& v, VectorChoice& c) {

@@ -78,6 +78,7 @@ inline int xitlst = 0;       // xditcn at the last loss of dual feasibility
 inline int xdrwm = 0;        // rows of the matrix the row-wise copy was built from (0: no copy)
 inline int xdrwn = 0;        // columns of that matrix
 inline int xdrwnz = 0;       // entries of that matrix
+inline int xdrwsc = 0;       // 1 when every column of that matrix lists its rows in ascending order (set by xdrwcp)
 
 // ---- pivot step ----
 inline double xpvscl = 1.0;  // scale of the pivot (1.0 in the dual)

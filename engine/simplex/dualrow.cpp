@@ -34,6 +34,79 @@ void add_pi3(int i, double v) {
   }
 }
 
+// Adds r times row i of the row-wise copy into the accumulator xtmp, listing
+// each column in xpoint (count cnt) on first touch (marker xmrk). The
+// accumulator is zero outside the touched columns (xdclwk, and the pivot row
+// clears what it touched), and 0 + x is x, so the first product is added like
+// the others and a column is written at the next free place of the list,
+// which only a first touch keeps: no branch on the data. The arrays are read
+// through local copies of their addresses, which the stores cannot change
+// (the engine is built without type-based alias analysis).
+inline void scatter_row(int i, double r, int& cnt) {
+  const std::int32_t* const ja = xdja;
+  const double* const ar = xdar;
+  std::int32_t* const mrk = xmrk;
+  std::int32_t* const point = xpoint;
+  double* const tmp = xtmp;
+  int c = cnt;
+  const int q1 = xdirp[i] + xdentr[i];
+  for (int q = xdirp[i]; q < q1; ++q) {
+    const int j = ja[q];
+    point[c + 1] = j;
+    c += mrk[j] == 0;
+    mrk[j] = 1;
+    tmp[j] += ar[q] * r;
+  }
+  cnt = c;
+}
+
+// The column-wise pivot row formed from the row-wise copy: the rows where
+// xpi3 is nonzero (the listed rows of rho and any value the solve left
+// unlisted, which the column sums read as well) are walked in ascending order, so that each column's products
+// are summed in the order of its entries (ascending rows, xdrwsc) and every
+// value is the column-wise sum to the last bit; the columns are listed in
+// ascending order, the priced ones above the tolerance kept. Work in
+// proportion to the entries of those rows instead of the whole matrix.
+int column_values_by_rows() {
+  const double* const pi = xpi3;
+  std::int32_t* const mrk = xmrk;
+  std::int32_t* const point = xpoint;
+  double* const tmp = xtmp;
+  const int m = xm, n = xn;
+  int cnt = 0;
+  for (int i = 1; i <= m; ++i) {
+    const double r = pi[i];
+    if (r == 0.0) continue;
+    scatter_row(i, r, cnt);
+  }
+  // The touched columns in ascending order: sorted when few, else found by
+  // a scan of the markers.
+  const bool scan = static_cast<double>(cnt) * 16.0 > n;
+  if (scan) {
+    int c = 0;
+    for (int j = 1; j <= n; ++j) {
+      point[c + 1] = j;
+      c += mrk[j];
+    }
+  } else {
+    std::sort(point + 1, point + cnt + 1);
+  }
+  const std::int32_t* const key = xkey;
+  double* const uppro = xuppro;
+  const double tol = xtolzr;
+  int kept = 0;
+  for (int k = 1; k <= cnt; ++k) {
+    const int j = point[k];
+    const double a = tmp[j];
+    tmp[j] = 0.0;
+    mrk[j] = 0;
+    point[kept + 1] = j;
+    uppro[kept + 1] = a;
+    kept += !(key[j] & kKeyNoPrice) && std::fabs(a) > tol;
+  }
+  return kept;
+}
+
 // One list pair of the ratio test: candidates still open at the bottom
 // (1..cnt), a block of passed candidates at the top (top..xj).
 struct RatioList {
@@ -97,13 +170,19 @@ void lost_dual_feasibility(int j, double d) {
 
 // Builds the row-wise copy of the structural columns that are in the LP.
 void xdrwcp() {
-  // 1. Entries per row; xdirp(i) runs one past the end of row i.
+  // 1. Entries per row; xdirp(i) runs one past the end of row i. Whether
+  //    every column lists its rows in ascending order is noted as well.
   for (int i = 1; i <= xm; ++i) xdentr[i] = 0;
+  bool sorted = true;
   for (int j = 1; j <= xn; ++j) {
     if (xkey[j] & kKeyOutOfLp) continue;
     const int p0 = xjcp[j], p1 = xjcp[j] + xnenta[j];
-    for (int p = p0; p < p1; ++p) ++xdentr[xia[p]];
+    for (int p = p0; p < p1; ++p) {
+      ++xdentr[xia[p]];
+      if (p > p0 && xia[p] <= xia[p - 1]) sorted = false;
+    }
   }
+  xdrwsc = sorted ? 1 : 0;
   int s = 1;
   for (int i = 1; i <= xm; ++i) {
     s += xdentr[i];
@@ -163,30 +242,16 @@ void xdprow() {
   const bool copy_ok = xdrwm == xm && xdrwn == xn && xdrwm > 0;
   int cnt = 0;
   if (xnrho <= f * xm && xdrwws != 0 && copy_ok) {
-    // 4. Row-wise over the rows where rho is nonzero. The arrays are read
-    //    through local copies of their addresses, which the stores of the
-    //    loops cannot change (the engine is built without type-based alias
-    //    analysis).
+    // 4. Row-wise over the rows where rho is nonzero (the arrays read
+    //    through local copies of their addresses, as in scatter_row).
     ++xnrwpr;
-    const std::int32_t* const ja = xdja;
-    const double* const ar = xdar;
     std::int32_t* const mrk = xmrk;
     std::int32_t* const point = xpoint;
     double* const tmp = xtmp;
     for (int k = 1; k <= xnrho; ++k) {
       const int i = xzeig[k];
       const double r = xpi2[k];
-      const int q1 = xdirp[i] + xdentr[i];
-      for (int q = xdirp[i]; q < q1; ++q) {
-        const int j = ja[q];
-        if (mrk[j] == 0) {
-          mrk[j] = 1;
-          point[++cnt] = j;
-          tmp[j] = ar[q] * r;
-        } else {
-          tmp[j] += ar[q] * r;
-        }
-      }
+      scatter_row(i, r, cnt);
     }
     int m = 0;
     double* const uppro = xuppro;
@@ -206,6 +271,16 @@ void xdprow() {
   } else {
     // 5. Column-wise over the priced structurals.
     ++xnclpr;
+    if (copy_ok && xdrwws != 0 && xdrtsw == 0 && xdrwsc == 1) {
+      // The same values from the rows of rho when these hold clearly fewer
+      // entries than the matrix.
+      long long touched = 0;
+      for (int k = 1; k <= xnrho; ++k) touched += xdentr[xzeig[k]];
+      if (touched * 2 <= xdrwnz) {
+        xnalph = column_values_by_rows();
+        return;
+      }
+    }
     const std::int32_t* const key = xkey;
     const std::int32_t* const jcp = xjcp;
     const std::int32_t* const nenta = xnenta;
@@ -216,21 +291,31 @@ void xdprow() {
     double* const uppro = xuppro;
     const double tol = xtolzr;
     const int n = xn;
-    for (int j = 1; j <= n; ++j) {
-      if (key[j] & kKeyNoPrice) continue;
-      const int p0 = jcp[j], p1 = jcp[j] + nenta[j];
-      double a = 0.0;
-      if (xdrtsw != 0) {
-        // +-1 matrix with its +1 entries first, up to position xjpm(j).
-        const int split = static_cast<int>(xjpm[j]);
+    // Every priced column's value is written at the next free place of the
+    // list, which only a value above the tolerance keeps (the list holds xn
+    // entries), so the loop has no branch on the data.
+    if (xdrtsw != 0) {
+      // +-1 matrix with its +1 entries first, up to position xjpm(j).
+      const double* const jpm = xjpm;
+      for (int j = 1; j <= n; ++j) {
+        if (key[j] & kKeyNoPrice) continue;
+        const int p0 = jcp[j], p1 = jcp[j] + nenta[j];
+        const int split = static_cast<int>(jpm[j]);
+        double a = 0.0;
         for (int p = p0; p < p1; ++p) a += (p < split ? 1.0 : -1.0) * pi[ia[p]];
-      } else {
-        for (int p = p0; p < p1; ++p) a += pi[ia[p]] * va[p];
+        point[cnt + 1] = j;
+        uppro[cnt + 1] = a;
+        cnt += std::fabs(a) > tol;
       }
-      if (std::fabs(a) > tol) {
-        ++cnt;
-        point[cnt] = j;
-        uppro[cnt] = a;
+    } else {
+      for (int j = 1; j <= n; ++j) {
+        if (key[j] & kKeyNoPrice) continue;
+        const int p0 = jcp[j], p1 = jcp[j] + nenta[j];
+        double a = 0.0;
+        for (int p = p0; p < p1; ++p) a += pi[ia[p]] * va[p];
+        point[cnt + 1] = j;
+        uppro[cnt + 1] = a;
+        cnt += std::fabs(a) > tol;
       }
     }
     xnalph = cnt;

@@ -138,6 +138,30 @@ void large_zero(void* p, std::size_t bytes) {
   }
 }
 
+bool large_commit(void* block, void* p, std::size_t bytes) {
+#if defined(ORBE_ADDRESS_CHECK) || !defined(MADV_POPULATE_WRITE)
+  (void)block;
+  (void)p;
+  (void)bytes;
+  return false;
+#else
+  if (block == nullptr || p == nullptr || bytes == 0) return false;
+  const LargeHeader* h = static_cast<const LargeHeader*>(block) - 1;
+  if (h->length == 0) return false;
+  const std::uintptr_t m0 = reinterpret_cast<std::uintptr_t>(h);
+  const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p);
+  if (a < m0 || a + bytes > m0 + h->length) return false;
+  // The pages the range overlaps, all inside the mapping, committed writable
+  // in one call.
+  const std::uintptr_t page = page_bytes();
+  const std::uintptr_t p0 = a & ~(page - 1);
+  const std::uintptr_t p1 = (a + bytes + page - 1) & ~(page - 1);
+  return madvise(reinterpret_cast<void*>(p0), p1 - p0, MADV_POPULATE_WRITE) == 0;
+#endif
+}
+
+bool large_blocks_mapped() { return kMapFrom != ~std::size_t{0}; }
+
 void set_alloc_ceiling(std::size_t bytes) { g_ceiling = bytes; }
 std::size_t alloc_ceiling() { return g_ceiling; }
 

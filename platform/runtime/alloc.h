@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace rt {
 
@@ -17,6 +18,29 @@ void large_free(void* p);
 // range that were never touched stay untouched: the cost follows the pages
 // in use, not the length.
 void large_zero(void* p, std::size_t bytes);
+// Commits the pages of p..p + bytes, a range inside the block of large_alloc
+// that starts at `block`, in one call. Meant for memory that is to be
+// touched at scattered places over its whole length, such as a hash table:
+// one call instead of a fault or two per page (a page first read maps the
+// shared zero page, which its first write replaces). The contents stay as
+// they are; returns whether the pages were committed (never for a block
+// from the heap, which is committed already).
+bool large_commit(void* block, void* p, std::size_t bytes);
+
+// Makes the page that holds the 32-bit word at p memory of its own before
+// the word is first read, without changing the word: a first read of a page
+// never touched maps the shared zero page, which the first write then has
+// to replace, two faults where a write-first access takes one. For a table
+// whose slots are read and then written at scattered places.
+inline void touch_for_write(std::int32_t* p) {
+  // An atomic addition of zero: a write access that leaves the value.
+  __atomic_fetch_add(p, 0, __ATOMIC_RELAXED);
+}
+
+// Whether a block of 1 MB or more is a mapping of its own, whose pages come
+// into memory only when touched (not under the address checker, where every
+// block comes from the heap).
+bool large_blocks_mapped();
 
 // Requests above `bytes` are refused (0: no ceiling). The ceiling holds for
 // large_alloc and block_alloc alike.

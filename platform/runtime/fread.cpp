@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -27,6 +28,10 @@ struct RealText {
 };
 
 constexpr long long kExpCap = 100000000;  // far beyond any double
+
+// The powers of ten a double holds exactly.
+constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Feeds characters of a real in order; returns false on a character that
 // cannot stand where it stands.
@@ -101,7 +106,20 @@ class RealScanner {
       out = r_.neg ? -0.0 : 0.0;
       return kOk;
     }
-    // 2. Convert the plain form "DIGITSe(E - n)".
+    // 2. Up to 15 digits with a power of ten that a double holds exactly
+    //    (10^0 .. 10^22): one multiplication or division of two exact
+    //    values, rounded once, gives the correctly rounded value that the
+    //    conversion below gives too.
+    const long long k = e - static_cast<long long>(r_.digits.size());
+    if (r_.digits.size() <= 15 && k >= -22 && k <= 22) {
+      std::int64_t m = 0;
+      for (char c : r_.digits) m = m * 10 + (c - '0');
+      const double mv = static_cast<double>(m);
+      const double v = k >= 0 ? mv * kPowers[k] : mv / kPowers[-k];
+      out = r_.neg ? -v : v;
+      return kOk;
+    }
+    // 3. Otherwise convert the plain form "DIGITSe(E - n)".
     std::string text = r_.digits + "e" + std::to_string(e - static_cast<long long>(r_.digits.size()));
     double v = 0.0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), v);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <new>
 #include <set>
 #include <system_error>
@@ -44,7 +45,14 @@ struct Connection {
   LastOp last = LastOp::kNone;
   bool at_end = false;        // sequential: the position is the end of the file
   std::int64_t dsize = 0;     // direct: size of the file in bytes
+  std::unique_ptr<char[]> buffer;  // stdio buffer of a sequential file (freed after its stream is closed)
 };
+
+// Stdio buffer of a sequential file: a model is read and a solution written
+// in 16 times fewer system calls than with the 4 KB default. Direct files,
+// read and written a record at a time at their own positions, keep the
+// default, so that a record costs no more than a page.
+constexpr std::size_t kSequentialBuffer = std::size_t{1} << 16;
 
 // Buffer of the line reader, shared by all units.
 struct LineBuffer {
@@ -215,6 +223,7 @@ int connect(int unit, const OpenSpec& spec) {
   n.recl = spec.recl;
   int fd = -1;
   bool made = false;
+  std::string key;
   if (spec.status == Status::kScratch) {
     fd = make_scratch(n.path);
     if (fd < 0) return kErr;
@@ -222,7 +231,7 @@ int connect(int unit, const OpenSpec& spec) {
     made = true;
   } else {
     n.path = name.empty() ? default_name(unit) : name;
-    std::string key = file_key(n.path);
+    key = file_key(n.path);
     for (int u = 1; u <= kMaxUnit; ++u)  // one file, one unit
       if (u != unit && t.units[u].connected && t.units[u].key == key) return kErr;
     int create = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
@@ -263,7 +272,14 @@ int connect(int unit, const OpenSpec& spec) {
     if (made) ::unlink(n.path.c_str());
     return kErr;
   }
-  n.key = file_key(n.path);
+  if (n.access == Access::kSequential) {
+    n.buffer.reset(new (std::nothrow) char[kSequentialBuffer]);
+    if (n.buffer && std::setvbuf(n.f, n.buffer.get(), _IOFBF, kSequentialBuffer) != 0) n.buffer.reset();
+  }
+  // A named file's key as found before the open: a file that was there
+  // resolves as it did, and one the open made (never through a link, since
+  // it is made exclusively) lies where its name's existing part resolved.
+  n.key = n.scratch ? file_key(n.path) : key;
   if (made) t.created.insert(n.key);
   n.connected = true;
   n.dsize = st.st_size;
@@ -374,8 +390,8 @@ int write_line(int unit, std::string_view record) {
   return kOk;
 }
 
-int read_line(int unit, std::string& record) {
-  record.clear();
+int read_line_view(int unit, std::string_view& record) {
+  record = {};
   Connection* c = use(unit, Form::kFormatted);
   if (!c) return kErr;
   if (c->is_stdout || !sequential(*c, Form::kFormatted)) return kErr;
@@ -392,8 +408,15 @@ int read_line(int unit, std::string& record) {
   }
   if (n > 0 && lb.data[n - 1] == '\n') --n;
   if (n > 0 && lb.data[n - 1] == '\r') --n;
-  record.assign(lb.data, n);
+  record = std::string_view(lb.data, static_cast<std::size_t>(n));
   return kOk;
+}
+
+int read_line(int unit, std::string& record) {
+  std::string_view view;
+  const int rc = read_line_view(unit, view);
+  record.assign(view);
+  return rc;
 }
 
 int read_line(int unit, char* buf, int len) {

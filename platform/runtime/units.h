@@ -77,6 +77,9 @@ bool file_exists(std::string_view name);
 // length. Reading drops one trailing carriage return.
 int write_line(int unit, std::string_view record);
 int read_line(int unit, std::string& record);
+// The same record as a view of the reader's own buffer, valid until the next
+// read of any unit: a reader that copies the record anyway saves a copy.
+int read_line_view(int unit, std::string_view& record);
 // Reads one record into buf[0..len), cut to len or padded with blanks.
 int read_line(int unit, char* buf, int len);
 

@@ -98,6 +98,7 @@ TEST(OrbeUser, AnOutputThatIsAnotherFileOfTheRunIsRefused) {
       {"message file on the derived LP solution", "xfnmsg = 'example.lps'\n", "xfnlps and xfnmsg"},
       {"statistics on a second name of the model", "xfnsta = 'alias.mps'\n", "xfnsta and xfnmps"},
       {"through another path", "xfnsta = './sub/../example.mps'\n", "xfnsta and xfnmps"},
+      {"two new files by two paths", "xfnmsg = 'out.txt'\nxfnsta = './sub/../out.txt'\n", "xfnsta and xfnmsg"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -95,6 +97,38 @@ TEST(RuntimeRead, RandomValuesReadBackExactly) {
       if (c == 'e') c = 'D';
     ASSERT_EQ(rt::read_real_field(" " + d + " ", v), rt::kOk) << d;
     ASSERT_EQ(v, x) << d;
+  }
+}
+
+// Short decimal texts, as model files hold them, around the limits where a
+// conversion by one exact multiplication or division applies (15 digits, a
+// power of ten up to 22) and beyond them: each value is the correctly
+// rounded one, as the C library's conversion gives it.
+TEST(RuntimeRead, ShortDecimalsAreCorrectlyRounded) {
+  const auto check = [](const std::string& text) {
+    const double want = std::strtod(text.c_str(), nullptr);
+    double v = 0;
+    ASSERT_EQ(rt::read_real_free(text, v), rt::kOk) << text;
+    ASSERT_EQ(std::memcmp(&v, &want, sizeof v), 0) << text << ": " << v << " against " << want;
+  };
+  for (const char* t : {"0.1", "0.3", "4.35", "-0.000001", "999999999999999", "9999999999999999", "1e22", "1e23",
+                        "123456789012345e-22", "123456789012345e-23", "1e-22", "1e-23", "8.589973e9",
+                        "0.000000000000000000000123", "9007199254740993", "900719925474099.3e1",
+                        "1.00000000000000", "12345678901234.5", "-7.0e-10", "3.14159265358979"}) {
+    check(t);
+  }
+  std::mt19937_64 gen(11);
+  std::uniform_int_distribution<int> ndig(1, 17), digit(0, 9), expo(-30, 30);
+  for (int t = 0; t < 100000; ++t) {
+    const int n = ndig(gen);
+    std::string text = gen() % 2 ? "-" : "";
+    std::string digits;
+    for (int k = 0; k < n; ++k) digits += static_cast<char>('0' + digit(gen));
+    const int point = static_cast<int>(gen() % (n + 1));
+    text += digits.substr(0, point) + "." + digits.substr(point);
+    if (text.back() == '.' || text == "-.") text += "0";
+    if (gen() % 2) text += "e" + std::to_string(expo(gen));
+    check(text);
   }
 }
 

@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "platform/runtime/alloc.h"
+#include "tests/support/pages_kit.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/units.h"
 
 namespace {
+
+using orbe_test::resident_pages;
 
 class RuntimeServices : public ::testing::Test {
  protected:
@@ -137,33 +140,6 @@ TEST_F(RuntimeServices, LargeAllocationsReportRefusal) {
 
 namespace {
 
-// Pages of [p, p + bytes) in memory, by mincore over the whole pages.
-int resident_pages(const char* p, std::size_t bytes) {
-  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const auto a = reinterpret_cast<std::uintptr_t>(p) / page * page;
-  const std::size_t n = (reinterpret_cast<std::uintptr_t>(p) + bytes - a + page - 1) / page;
-  std::vector<unsigned char> v(n);
-  if (mincore(reinterpret_cast<void*>(a), n * page, v.data()) != 0) return -1;
-  int c = 0;
-  for (unsigned char b : v) c += b & 1;
-  return c;
-}
-
-// Under the address checker large blocks come from the heap, whose reused
-// pages are in memory.
-#if defined(__SANITIZE_ADDRESS__)
-#define ORBE_ADDRESS_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORBE_ADDRESS_CHECK 1
-#endif
-#endif
-#if defined(ORBE_ADDRESS_CHECK)
-constexpr bool kBlocksMapped = false;
-#else
-constexpr bool kBlocksMapped = true;
-#endif
-
 TEST_F(RuntimeServices, LargeBlocksCommitOnlyTheirTouchedPagesAndClearAsTheyAreUsed) {
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const std::size_t bytes = 256 * page;
@@ -172,7 +148,7 @@ TEST_F(RuntimeServices, LargeBlocksCommitOnlyTheirTouchedPagesAndClearAsTheyAreU
   for (int round = 0; round < 3; ++round) {
     auto* b = static_cast<char*>(rt::large_alloc(bytes));
     ASSERT_NE(b, nullptr);
-    if (kBlocksMapped) {
+    if (rt::large_blocks_mapped()) {
       EXPECT_LE(resident_pages(b, bytes), 2) << "round " << round;
     }
     for (std::size_t k = 0; k < bytes; k += page / 2) ASSERT_EQ(b[k], 0);
@@ -207,6 +183,63 @@ TEST_F(RuntimeServices, LargeBlocksCommitOnlyTheirTouchedPagesAndClearAsTheyAreU
   EXPECT_EQ(heap[4], 0x11);
   EXPECT_EQ(heap[heap.size() - 5], 0x11);
   for (std::size_t k = 5; k < heap.size() - 5; ++k) ASSERT_EQ(heap[k], 0) << k;
+}
+
+TEST_F(RuntimeServices, CommittingARangeOfALargeBlockKeepsItsContents) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t bytes = 300 * page;
+  auto* b = static_cast<char*>(rt::large_alloc(bytes));
+  ASSERT_NE(b, nullptr);
+  const std::size_t touched[] = {3, 40, 41, 250};
+  for (std::size_t t : touched) std::memset(b + t * page + 7, 0x5a, page / 2);
+  // A range with ragged ends: its pages come into memory, the bytes keep
+  // what they held and the pages beyond it stay out.
+  const std::size_t from = 10 * page + 123, len = 200 * page;
+  const bool done = rt::large_commit(b, b + from, len);
+  EXPECT_EQ(done, rt::large_blocks_mapped());
+  if (rt::large_blocks_mapped()) {
+    EXPECT_GE(resident_pages(b + from, len), 200);
+    EXPECT_LE(resident_pages(b + from + len + page, 80 * page), 1);
+  }
+  for (std::size_t k = 0; k < bytes; ++k) {
+    const std::size_t t = k / page, o = k % page;
+    const bool had = std::find(std::begin(touched), std::end(touched), t) != std::end(touched) && o >= 7 &&
+                     o < 7 + page / 2;
+    ASSERT_EQ(b[k], had ? 0x5a : 0) << "byte " << k;
+  }
+  // A range outside the block, a block from the heap and null are refused
+  // without touching anything.
+  EXPECT_FALSE(rt::large_commit(b, b + bytes - page, 2 * page));
+  EXPECT_FALSE(rt::large_commit(b, b - 64, 32));
+  auto* small = static_cast<char*>(rt::large_alloc(16 * page));
+  ASSERT_NE(small, nullptr);
+  EXPECT_FALSE(rt::large_commit(small, small, 16 * page));
+  EXPECT_FALSE(rt::large_commit(nullptr, b, page));
+  rt::large_free(small);
+  rt::large_free(b);
+}
+
+TEST_F(RuntimeServices, TouchingAWordForWritingKeepsItAndCommitsItsPage) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t bytes = 512 * page;  // a block of its own mapping
+  auto* b = static_cast<char*>(rt::large_alloc(bytes));
+  ASSERT_NE(b, nullptr);
+  auto* w = reinterpret_cast<std::int32_t*>(b + 20 * page + 64);
+  auto* v = reinterpret_cast<std::int32_t*>(b + 30 * page + 8);
+  *v = -123456789;
+  rt::touch_for_write(w);
+  rt::touch_for_write(v);
+  EXPECT_EQ(*w, 0);
+  EXPECT_EQ(*v, -123456789);
+  if (rt::large_blocks_mapped()) {
+    EXPECT_EQ(resident_pages(b + 20 * page, page), 1);
+    EXPECT_EQ(resident_pages(b + 22 * page, 6 * page), 0);  // the pages between stay out
+  }
+  for (std::size_t k = 0; k < bytes; ++k) {
+    if (k >= 30 * page + 8 && k < 30 * page + 12) continue;
+    ASSERT_EQ(b[k], 0) << k;
+  }
+  rt::large_free(b);
 }
 
 }  // namespace

@@ -97,6 +97,27 @@ TEST_F(RuntimeUnits, WriteAfterRewindOrReadMakesThatRecordTheLast) {
   EXPECT_EQ(read_file("old.log"), "new\nmore\n");
 }
 
+// The same rule deep inside a file of many buffers' length: the read-ahead
+// of the buffer counts for nothing, the write cuts at the record read last.
+TEST_F(RuntimeUnits, WriteAfterReadingFarIntoALargeFileCutsThere) {
+  ASSERT_EQ(rt::open(23, spec("large.txt")), rt::kOk);
+  Lines want;
+  for (int k = 1; k <= 30000; ++k) {
+    want.push_back("record " + std::to_string(k) + std::string(k % 37, '.'));
+    ASSERT_EQ(rt::write_line(23, want.back()), rt::kOk);
+  }
+  ASSERT_EQ(rt::rewind(23), rt::kOk);
+  std::string rec;
+  for (int k = 0; k < 21111; ++k) ASSERT_EQ(rt::read_line(23, rec), rt::kOk);
+  EXPECT_EQ(rec, want[21110]);
+  ASSERT_EQ(rt::write_line(23, "last"), rt::kOk);
+  ASSERT_EQ(rt::rewind(23), rt::kOk);
+  want.resize(21111);
+  want.push_back("last");
+  EXPECT_EQ(read_all(23), want);
+  ASSERT_EQ(rt::close(23), rt::kOk);
+}
+
 TEST_F(RuntimeUnits, ReadingDropsCarriageReturnAndKeepsAnUnterminatedLastLine) {
   write_file("crlf.txt", "a\r\nb\r\r\n\r\nlast");
   ASSERT_EQ(rt::open(23, spec("crlf.txt", rt::Status::kOld)), rt::kOk);

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "engine/core/blocks.h"
 #include "engine/core/memory.h"
@@ -15,10 +19,13 @@
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/alloc.h"
+#include "tests/support/pages_kit.h"
 #include "tests/engine/core/memory_kit.h"
 #include "tests/engine/core/params_kit.h"
 
 namespace {
+
+using orbe_test::resident_pages;
 
 using namespace orbe;
 using orbe_test::captured;
@@ -282,6 +289,36 @@ TEST_F(Memory, InputLayoutAndModelReset) {
   EXPECT_EQ(xrhmod, 4 * (407000 / 4) - 1);
   EXPECT_EQ(xrhnxt, 407001);
   EXPECT_EQ(xchtab[2 * 407000], 0);
+}
+
+// A name table is committed when the names to enter are at least two per
+// page of it, and left to fault in name by name below; either way it reads
+// as empty and the other table is left alone.
+TEST_F(Memory, NameTablesAreCommittedWhenTheirNamesAreDense) {
+  xoutlv = 0;
+  ASSERT_EQ(load_memory(100, 200, 1000), 0);
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t bytes = 2 * static_cast<std::size_t>(xlenlu) * sizeof(std::int32_t);
+  const int pages = static_cast<int>(bytes / page);
+  const int dense = static_cast<int>((bytes + 2047) / 2048);  // two names per page
+  struct Case {
+    int rows, cols;
+    bool row_committed, col_committed;
+  } cases[] = {{100, 200, false, false}, {dense, dense - 1, true, false}, {0, dense, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows, " + std::to_string(c.cols) + " columns");
+    xclhsh();
+    const int rows_before = resident_pages(xrhtab + 1, bytes), cols_before = resident_pages(xchtab + 1, bytes);
+    xhscmt(c.rows, c.cols);
+    if (rt::large_blocks_mapped()) {
+      EXPECT_EQ(resident_pages(xrhtab + 1, bytes) >= pages, c.row_committed || rows_before >= pages);
+      EXPECT_EQ(resident_pages(xchtab + 1, bytes) >= pages, c.col_committed || cols_before >= pages);
+    }
+    for (int s = 1; s <= xlenlu; s += 997) {
+      ASSERT_EQ(xrhtab[2 * s - 1], 0);
+      ASSERT_EQ(xchtab[2 * s - 1], 0);
+    }
+  }
 }
 
 TEST_F(Memory, InputLayoutFailures) {
