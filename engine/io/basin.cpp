@@ -319,8 +319,8 @@ void xrhash(const std::int32_t* rptr, const std::int32_t* rlen, int rows, const 
     xerin2 = xrecrd;
   };
   if (xrcnam == nullptr || rptr == nullptr || rlen == nullptr || cptr == nullptr || clen == nullptr) {
-    // No name store: no name tells two rows apart.
-    failed(128, "", 1);
+    // No name store (a model given without names): no card can be matched.
+    failed(126, "", 1);
     return;
   }
   xclhsh();
@@ -333,7 +333,9 @@ void xrhash(const std::int32_t* rptr, const std::int32_t* rlen, int rows, const 
     const int rc = xrtcod;
     xrtcod = 0;
     if (r > model_rows_before) continue;
-    failed(rc == 1 ? 128 : (rc == -1 ? 129 : xertyp), name, r);
+    // Blank names (a model given without names) are reported as such, not
+    // as a duplicate of the first blank one.
+    failed(rc == 1 ? (name.empty() ? 126 : 128) : (rc == -1 ? 129 : xertyp), name, r);
     return;
   }
   for (int j = 1; j <= xn; ++j) {
@@ -341,7 +343,7 @@ void xrhash(const std::int32_t* rptr, const std::int32_t* rlen, int rows, const 
     xinscn(name.data(), static_cast<int>(name.size()), j);
     if (xrtcod == 0) continue;
     const int rc = xrtcod;
-    failed(rc == 1 ? 157 : (rc == -1 ? 129 : xertyp), name, j);
+    failed(rc == 1 ? (name.empty() ? 152 : 157) : (rc == -1 ? 129 : xertyp), name, j);
     return;
   }
   xmdflg = 1;

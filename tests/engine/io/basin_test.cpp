@@ -181,21 +181,34 @@ TEST(BasisInput, RewindAndReadFailures) {
 
 // Without stored names every row looks like every other: the rebuild names
 // the first duplicate (a row, or a column when the rows are named).
-TEST(BasisInput, DuplicateNamesAndAFullTable) {
-  prepare_small();
-  for (int i = 1; i <= xm; ++i) xrnlen[i] = 0;
-  read_basis(bkit::basis_file({}));
-  EXPECT_EQ(xrtcod, 2);
-  EXPECT_EQ(xertyp, 128);
-  EXPECT_EQ(xerin1, 2);
-  EXPECT_EQ(xerunt, xbaiun);
-  EXPECT_FALSE(rt::is_connected(xbaiun));
-  prepare_small();
-  for (int j = 1; j <= xn; ++j) xrclen[j] = 0;
-  read_basis(bkit::basis_file({}));
-  EXPECT_EQ(xrtcod, 2);
-  EXPECT_EQ(xertyp, 157);
-  EXPECT_EQ(xerin1, 2);
+TEST(BasisInput, DuplicateOrBlankNamesAndAFullTable) {
+  // A duplicate row or column name, and a model without names (every name
+  // blank, as a model given as arrays): the first item that repeats a name.
+  struct Case {
+    const char* what;
+    bool rows, blank;
+    int ertyp;
+  };
+  for (const Case& c : {Case{"duplicate row name", true, false, 128}, Case{"blank row names", true, true, 126},
+                        Case{"duplicate column name", false, false, 157},
+                        Case{"blank column names", false, true, 152}}) {
+    SCOPED_TRACE(c.what);
+    prepare_small();
+    std::int32_t* ptr = c.rows ? xrnptr : xrcptr;
+    std::int32_t* len = c.rows ? xrnlen : xrclen;
+    if (c.blank) {
+      for (int k = 1; k <= (c.rows ? xm : xn); ++k) len[k] = 0;
+    } else {
+      ptr[2] = ptr[1];
+      len[2] = len[1];
+    }
+    read_basis(bkit::basis_file({}));
+    EXPECT_EQ(xrtcod, 2);
+    EXPECT_EQ(xertyp, c.ertyp);
+    EXPECT_EQ(xerin1, 2);
+    EXPECT_EQ(xerunt, xbaiun);
+    EXPECT_FALSE(rt::is_connected(xbaiun));
+  }
   // A hash table without room.
   prepare_small();
   xlenlu = 2;
