@@ -403,7 +403,7 @@ DualFaults dual_faults(const HostModel& h, const std::vector<double>& x, const s
 // the checks above on either road: their faults are printed, not failed,
 // until the postsolve mends them; one that passes says so.
 const char* const kDualsOffAfterPreprocessing[] = {
-    "25fv47", "bandm", "bore3d", "d2q06c", "scagr25", "scagr7", "scfxm1", "stocfor1",
+    "25fv47", "bore3d", "scagr25", "scfxm1", "stocfor1",
 };
 bool duals_known_off(const std::string& name) {
   for (const char* s : kDualsOffAfterPreprocessing)

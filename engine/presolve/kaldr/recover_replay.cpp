@@ -255,8 +255,18 @@ double replay_pivot_column(const Replay& p, int h, int v) {
     if (f >= 1 && k2 >= 1 && k2 <= n && p.mdact[k2] == 0) {
       const double xk = p.x[k2], lo = p.lb[k2], up = p.ub[k2], dk = p.djsc[k2];
       const double ak = p.coefficient(k2, r);
-      const bool at_lower = (f & 1) && sits_at(xk, lo) && dk >= 0.0;
-      const bool at_upper = (f & 2) && sits_at(xk, up) && dk <= 0.0;
+      // k2 sits at the bound v implied when v sits at the bound of its own
+      // that gave it (x_k2 falls as x_v rises when a_k2 and a_v share a
+      // sign): a later reduction may have moved k2's bounds elsewhere (a
+      // doubleton row frees them), so k2's own bounds in the view need not
+      // show it.
+      const bool v_low = p.lower_finite(p.lb[v]) && sits_at(x, p.lb[v]);
+      const bool v_up = p.upper_finite(p.ub[v]) && sits_at(x, p.ub[v]);
+      const bool same = ak * ar > 0.0;
+      const bool held_low = sits_at(xk, lo) || (same ? v_up : v_low);
+      const bool held_up = sits_at(xk, up) || (same ? v_low : v_up);
+      const bool at_lower = (f & 1) && held_low && dk >= 0.0;
+      const bool at_upper = (f & 2) && held_up && dk <= 0.0;
       if ((at_lower || at_upper) && std::fabs(ak) > kTiny) {
         const double delta = dk / ak;
         p.pi[r] += delta;
