@@ -120,6 +120,13 @@ struct Replay : ReplayView {
   }
 };
 
+// A value sits at a bound when it lies within this relative distance: a
+// nonbasic column of the reduced LP sits exactly there, a column fixed where
+// its bounds met within the presolve's feasibility tolerance.
+constexpr double kAtBound = 1e-7;
+
+bool sits_at(double x, double bound) { return std::fabs(x - bound) <= kAtBound * (1.0 + std::fabs(bound)); }
+
 // Chain of the columns a forcing row fixed: the sign P (0 when none) and
 // the history position e of its last column.
 struct Chain {
@@ -191,8 +198,11 @@ void replay_row(const Replay& p, Chain& chain, int h, int v) {
       p.pi[r] = p.djsc[j] / entry;
       p.djsc[j] = 0.0;
     };
-    if (std::fabs(au) > kTiny && p.djsc[j] < 0.0) take(au);
-    if (std::fabs(al) > kTiny && p.djsc[j] > 0.0) take(al);
+    // The row holds a multiplier only while j sits at the bound the row
+    // set: a column left inside its range (a bound relaxed since, a reduced
+    // cost of rounding noise) keeps the row basic.
+    if (std::fabs(au) > kTiny && p.djsc[j] < 0.0 && sits_at(p.x[j], p.ub[j])) take(au);
+    if (std::fabs(al) > kTiny && p.djsc[j] > 0.0 && sits_at(p.x[j], p.lb[j])) take(al);
     p.lb[v] = p.ub[v] = p.x[v];
   } else if (c <= -20 - n && c >= -19 - n - p.m) {
     // Duplicate of row k: the dual moves to r when the type says r set the
@@ -209,13 +219,6 @@ void replay_row(const Replay& p, Chain& chain, int h, int v) {
     p.lb[v] = p.ub[v] = p.x[v];
   }
 }
-
-// A value sits at a bound when it lies within this relative distance: a
-// nonbasic column of the reduced LP sits exactly there, a column fixed where
-// its bounds met within the presolve's feasibility tolerance.
-constexpr double kAtBound = 1e-7;
-
-bool sits_at(double x, double bound) { return std::fabs(x - bound) <= kAtBound * (1.0 + std::fabs(bound)); }
 
 // Column singleton (-4) or aggregator elimination (-10): its row follows it.
 double replay_pivot_column(const Replay& p, int h, int v) {
