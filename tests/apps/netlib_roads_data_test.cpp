@@ -401,9 +401,16 @@ DualFaults dual_faults(const HostModel& h, const std::vector<double>& x, const s
 
 // The instances whose duals after the preprocessing are still known to fail
 // the checks above on either road: their faults are printed, not failed,
-// until the postsolve mends them; one that passes says so.
+// until the postsolve mends them; one that passes says so. Left: bore3d (a
+// sparser move onto an equality row later removed as a forcing row whose
+// logical stayed basic); the others on the stand-alone road only: scfxm1
+// (a bound record's move keeps a column eliminated since basic through its
+// pivot row, which prices a basic column inside its bounds), 25fv47 and
+// scagr25 (bound records in a chain through an aggregator elimination give a
+// column twice its reduced cost), stocfor1 (dependent rows, the aggregator,
+// the bound check and row singletons together).
 const char* const kDualsOffAfterPreprocessing[] = {
-    "25fv47", "bandm", "bore3d", "d2q06c", "scagr25", "scagr7", "scfxm1", "stocfor1",
+    "25fv47", "bore3d", "scagr25", "scfxm1", "stocfor1",
 };
 bool duals_known_off(const std::string& name) {
   for (const char* s : kDualsOffAfterPreprocessing)

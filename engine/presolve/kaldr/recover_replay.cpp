@@ -120,6 +120,13 @@ struct Replay : ReplayView {
   }
 };
 
+// A value sits at a bound when it lies within this relative distance: a
+// nonbasic column of the reduced LP sits exactly there, a column fixed where
+// its bounds met within the presolve's feasibility tolerance.
+constexpr double kAtBound = 1e-7;
+
+bool sits_at(double x, double bound) { return std::fabs(x - bound) <= kAtBound * (1.0 + std::fabs(bound)); }
+
 // Chain of the columns a forcing row fixed: the sign P (0 when none) and
 // the history position e of its last column.
 struct Chain {
@@ -191,8 +198,11 @@ void replay_row(const Replay& p, Chain& chain, int h, int v) {
       p.pi[r] = p.djsc[j] / entry;
       p.djsc[j] = 0.0;
     };
-    if (std::fabs(au) > kTiny && p.djsc[j] < 0.0) take(au);
-    if (std::fabs(al) > kTiny && p.djsc[j] > 0.0) take(al);
+    // The row holds a multiplier only while j sits at the bound the row
+    // set: a column left inside its range (a bound relaxed since, a reduced
+    // cost of rounding noise) keeps the row basic.
+    if (std::fabs(au) > kTiny && p.djsc[j] < 0.0 && sits_at(p.x[j], p.ub[j])) take(au);
+    if (std::fabs(al) > kTiny && p.djsc[j] > 0.0 && sits_at(p.x[j], p.lb[j])) take(al);
     p.lb[v] = p.ub[v] = p.x[v];
   } else if (c <= -20 - n && c >= -19 - n - p.m) {
     // Duplicate of row k: the dual moves to r when the type says r set the
@@ -209,13 +219,6 @@ void replay_row(const Replay& p, Chain& chain, int h, int v) {
     p.lb[v] = p.ub[v] = p.x[v];
   }
 }
-
-// A value sits at a bound when it lies within this relative distance: a
-// nonbasic column of the reduced LP sits exactly there, a column fixed where
-// its bounds met within the presolve's feasibility tolerance.
-constexpr double kAtBound = 1e-7;
-
-bool sits_at(double x, double bound) { return std::fabs(x - bound) <= kAtBound * (1.0 + std::fabs(bound)); }
 
 // Column singleton (-4) or aggregator elimination (-10): its row follows it.
 double replay_pivot_column(const Replay& p, int h, int v) {
@@ -255,8 +258,18 @@ double replay_pivot_column(const Replay& p, int h, int v) {
     if (f >= 1 && k2 >= 1 && k2 <= n && p.mdact[k2] == 0) {
       const double xk = p.x[k2], lo = p.lb[k2], up = p.ub[k2], dk = p.djsc[k2];
       const double ak = p.coefficient(k2, r);
-      const bool at_lower = (f & 1) && sits_at(xk, lo) && dk >= 0.0;
-      const bool at_upper = (f & 2) && sits_at(xk, up) && dk <= 0.0;
+      // k2 sits at the bound v implied when v sits at the bound of its own
+      // that gave it (x_k2 falls as x_v rises when a_k2 and a_v share a
+      // sign): a later reduction may have moved k2's bounds elsewhere (a
+      // doubleton row frees them), so k2's own bounds in the view need not
+      // show it.
+      const bool v_low = p.lower_finite(p.lb[v]) && sits_at(x, p.lb[v]);
+      const bool v_up = p.upper_finite(p.ub[v]) && sits_at(x, p.ub[v]);
+      const bool same = ak * ar > 0.0;
+      const bool held_low = sits_at(xk, lo) || (same ? v_up : v_low);
+      const bool held_up = sits_at(xk, up) || (same ? v_low : v_up);
+      const bool at_lower = (f & 1) && held_low && dk >= 0.0;
+      const bool at_upper = (f & 2) && held_up && dk <= 0.0;
       if ((at_lower || at_upper) && std::fabs(ak) > kTiny) {
         const double delta = dk / ak;
         p.pi[r] += delta;

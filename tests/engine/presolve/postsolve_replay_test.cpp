@@ -81,6 +81,16 @@ std::vector<Reduction> reductions() {
   t.push_back({"column singleton with a doubleton record",
                make_lp({-1, -2, 1}, {{2, 2, {0, 1, 1}}, {-kInf, 4, {1, 2, 0}}}, {0, 0, 0}, {10, 10, 10}), 2, 3, -4,
                true});
+  // The same record, after which the two-entry equality row 2 moves column
+  // 2's implied bound 4 onto column 3 and frees column 2 (row 4 keeps column
+  // 2 from being a column singleton there): the replay finds
+  // column 2 at that bound through column 1 at its own bound 0, not through
+  // column 2's bounds, and makes column 2 basic again.
+  t.push_back({"column singleton with a doubleton record, then a doubleton row",
+               make_lp({0.5, 0, -1, 0},
+                       {{4, 4, {1, 1, 0, 0}}, {0, 0, {0, 1, -1, 0}}, {-kInf, 20, {0, 0, 1, 1}}, {-kInf, 30, {0, 1, 0, 1}}},
+                       {0, 0, 0, 0}, {10, 10, 10, 10}),
+               2 + 128, 1, -4, true});
   // Row 1 with column 2 at its lower bound 1 bounds column 1 by 3, which
   // the bound check keeps; the optimum lies there (a kept column: no code).
   // In the other modes the bound is not kept.

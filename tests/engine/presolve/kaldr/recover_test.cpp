@@ -57,6 +57,13 @@ std::vector<Reduction> reductions() {
                2, -4});
   t.push_back({"column singleton with a doubleton record",
                make_lp({-1, -1, 1}, {{2, 2, {0, 1, 1}}, {-kInf, 4, {1, 2, 0}}}, {0, 0, 0}, {10, 10, 10}), 2, -4});
+  // The same record with column 2's implied bound moved on by the doubleton
+  // row 2 (column 2 freed).
+  t.push_back({"column singleton with a doubleton record, then a doubleton row",
+               make_lp({0.5, 0, -1, 0},
+                       {{4, 4, {1, 1, 0, 0}}, {0, 0, {0, 1, -1, 0}}, {-kInf, 20, {0, 0, 1, 1}}, {-kInf, 30, {0, 1, 0, 1}}},
+                       {0, 0, 0, 0}, {10, 10, 10, 10}),
+               2 + 128, -4});
   // Row 2 less the equality row 1 leaves column 3 alone in row 2 (nothing
   // removed: the combination is a side record).
   t.push_back({"sparser combination",
