@@ -408,7 +408,12 @@ DualFaults dual_faults(const HostModel& h, const std::vector<double>& x, const s
 // pivot row, which prices a basic column inside its bounds), 25fv47 and
 // scagr25 (bound records in a chain through an aggregator elimination give a
 // column twice its reduced cost), stocfor1 (dependent rows, the aggregator,
-// the bound check and row singletons together).
+// the bound check and row singletons together). The file reports the
+// engine's own reduced costs unchanged: these four show on the stand-alone
+// road only because its simplex takes another path to another optimal basis
+// of these degenerate LPs (25fv47: 2481 iterations against the host's 2315),
+// and the replay's faults depend on the basis; with "xscale = 0" scagr25
+// fails the same way on the host road too (columns 54 and 74, twice c - A'y).
 const char* const kDualsOffAfterPreprocessing[] = {
     "25fv47", "bore3d", "scagr25", "scfxm1", "stocfor1",
 };
