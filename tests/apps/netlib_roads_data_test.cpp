@@ -413,7 +413,7 @@ DualFaults dual_faults(const HostModel& h, const std::vector<double>& x, const s
 // road only because its simplex takes another path to another optimal basis
 // of these degenerate LPs (25fv47: 2481 iterations against the host's 2315),
 // and the replay's faults depend on the basis; with "xscale = 0" scagr25
-// fails the same way on the host road too (columns 54 and 74, twice c - A'y).
+// fails on the host road too (column 54 at twice c - A'y, column 74 off).
 const char* const kDualsOffAfterPreprocessing[] = {
     "25fv47", "bore3d", "scagr25", "scfxm1", "stocfor1",
 };
