@@ -405,17 +405,14 @@ DualFaults dual_faults(const HostModel& h, const std::vector<double>& x, const s
 // sparser move onto an equality row later removed as a forcing row whose
 // logical stayed basic); the others on the stand-alone road only: scfxm1
 // (a bound record's move keeps a column eliminated since basic through its
-// pivot row, which prices a basic column inside its bounds), 25fv47 and
-// scagr25 (bound records in a chain through an aggregator elimination give a
-// column twice its reduced cost), stocfor1 (dependent rows, the aggregator,
-// the bound check and row singletons together). The file reports the
-// engine's own reduced costs unchanged: these four show on the stand-alone
-// road only because its simplex takes another path to another optimal basis
-// of these degenerate LPs (25fv47: 2481 iterations against the host's 2315),
-// and the replay's faults depend on the basis; with "xscale = 0" scagr25
-// fails on the host road too (column 54 at twice c - A'y, column 74 off).
+// pivot row, which prices a basic column inside its bounds), stocfor1
+// (dependent rows, the aggregator, the bound check and row singletons
+// together). The file reports the engine's own reduced costs unchanged:
+// these two show on the stand-alone road only because its simplex takes
+// another path to another optimal basis of these degenerate LPs, and the
+// replay's faults depend on the basis.
 const char* const kDualsOffAfterPreprocessing[] = {
-    "25fv47", "bore3d", "scagr25", "scfxm1", "stocfor1",
+    "bore3d", "scfxm1", "stocfor1",
 };
 bool duals_known_off(const std::string& name) {
   for (const char* s : kDualsOffAfterPreprocessing)

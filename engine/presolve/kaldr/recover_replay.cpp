@@ -18,8 +18,8 @@ constexpr double kTiny = kReplayZero;
 // One change of a row's dual still to be carried to the reduced costs: the
 // record's own move, a move that keeps an eliminated column's reduced cost
 // zero, or the correction for an eliminated column that no longer does (its
-// dual unchanged); the last two name the row whose move caused them and the
-// eliminated column.
+// dual unchanged); the last two name the row through whose entries the
+// change that caused them came, and the eliminated column.
 struct DualChange {
   int row;
   double dpi;
@@ -546,9 +546,13 @@ bool carry(const Replay& p, BoundRows& rows, const DualChange& c, int h, int j) 
     const int r = p.step[k] > h ? pivot_row(p, k) : 0;
     const double ark = r != 0 && r != i ? p.coefficient(k, r) : 0.0;
     if (std::fabs(ark) > kTiny) {
+      // The move on r makes up for k's change through its entry in row i,
+      // so the columns it may skip are those whose entry in row i already
+      // carries k's elimination (a correction's too: its change came
+      // through row i, not through the row whose move caused it).
       const bool keeps = p.mdact[k] == 1;
       if (keeps) p.djsc[k] += change;
-      if (!rows.push({r, -change / ark, keeps ? 1 : 2, c.kind == 2 ? c.source : i, k}) && keeps) {
+      if (!rows.push({r, -change / ark, keeps ? 1 : 2, i, k}) && keeps) {
         p.djsc[k] -= change;
         p.mdact[k] = 0;
         left = true;
