@@ -3,8 +3,11 @@
 // that several rules run.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/core/blocks.h"
 #include "engine/core/model.h"
@@ -15,6 +18,7 @@
 #include "engine/mip/branch.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/rcfix.h"
+#include "engine/simplex/lpstate.h"
 
 namespace orbe::branchrules {
 
@@ -149,5 +153,30 @@ Scored pseudo_cost_pass(ScoreFn score, bool closed) {
   }
   return s;
 }
+
+// The node LP's solution as the trials of the strong-branching rules find
+// it: status words, values, reduced costs, basic values, dual weights and
+// lpsta. Each rule restores the status words its own way; the rest comes
+// back by put_values.
+struct LpValues {
+  std::vector<std::int32_t> key;
+  std::vector<double> x, bx, dj, beta;
+  int status = 0;
+  void take() {
+    key.assign(xkey + 1, xkey + 1 + xj);
+    x.assign(xx + 1, xx + 1 + xj);
+    bx.assign(xbxx + 1, xbxx + 1 + xm);
+    dj.assign(xdjsc + 1, xdjsc + 1 + xj);
+    if (xbeta != nullptr) beta.assign(xbeta + 1, xbeta + 1 + xm);
+    status = lpsta;
+  }
+  void put_values() const {
+    std::copy(x.begin(), x.end(), xx + 1);
+    std::copy(bx.begin(), bx.end(), xbxx + 1);
+    std::copy(dj.begin(), dj.end(), xdjsc + 1);
+    if (xbeta != nullptr) std::copy(beta.begin(), beta.end(), xbeta + 1);
+    lpsta = status;
+  }
+};
 
 }  // namespace orbe::branchrules

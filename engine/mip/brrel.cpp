@@ -48,19 +48,15 @@ double weigh(double down, double up) {
 // fractional list with its values and the violated sets behind the rows
 // (the LU takes xlink as scratch). Kept here, not in xlpsnp, which holds the
 // root LP's values that the heuristics take as their reference.
-struct NodeLp {
-  std::vector<std::int32_t> key, head, link, sets;
-  std::vector<double> x, bx, dj, beta, frac, value;
-  int status = 0, nfrac = 0, nsvio = 0;
+struct NodeLp : branchrules::LpValues {
+  std::vector<std::int32_t> head, link, sets;
+  std::vector<double> frac, value;
+  int nfrac = 0, nsvio = 0;
   double obj = 0.0;
 
   void take() {
-    key.assign(xkey + 1, xkey + 1 + xj);
-    x.assign(xx + 1, xx + 1 + xj);
-    dj.assign(xdjsc + 1, xdjsc + 1 + xj);
+    LpValues::take();
     head.assign(xh + 1, xh + 1 + xm);
-    bx.assign(xbxx + 1, xbxx + 1 + xm);
-    if (xbeta != nullptr) beta.assign(xbeta + 1, xbeta + 1 + xm);
     nfrac = xnfrac;
     nsvio = xnsvio;
     link.assign(xlink + 1, xlink + 1 + nfrac);
@@ -71,7 +67,6 @@ struct NodeLp {
       value[static_cast<std::size_t>(k) - 1] = j > 0 ? xxint[j] : 0.0;
     }
     sets.assign(xlink + xm + 1, xlink + xm + 1 + nsvio);
-    status = lpsta;
     obj = xlpobj;
   }
 
@@ -83,11 +78,8 @@ struct NodeLp {
       if (xkey[v] & kKeyFixed) saved |= kKeyFixed;
       xkey[v] = saved;
     }
-    std::copy(x.begin(), x.end(), xx + 1);
-    std::copy(dj.begin(), dj.end(), xdjsc + 1);
+    put_values();
     std::copy(head.begin(), head.end(), xh + 1);
-    std::copy(bx.begin(), bx.end(), xbxx + 1);
-    if (xbeta != nullptr) std::copy(beta.begin(), beta.end(), xbeta + 1);
     std::copy(link.begin(), link.end(), xlink + 1);
     std::copy(frac.begin(), frac.end(), xfrac + 1);
     for (int k = 1; k <= nfrac; ++k) {
@@ -97,7 +89,6 @@ struct NodeLp {
     std::copy(sets.begin(), sets.end(), xlink + xm + 1);
     xnfrac = nfrac;
     xnsvio = nsvio;
-    lpsta = status;
     xlpobj = obj;
     xlufdm = 1;
   }

@@ -77,25 +77,10 @@ void undo_trial() {
 // reduced costs, the dual's pricing weights by basis position and the LP
 // status. The status words are kept here rather than in xlpsnp, which holds
 // the root LP's solution that the heuristics take as their reference.
-struct Solution {
-  std::vector<std::int32_t> key;
-  std::vector<double> x, bx, dj, beta;
-  int status = 0;
-  void take() {
-    key.assign(xkey + 1, xkey + 1 + xj);
-    x.assign(xx + 1, xx + 1 + xj);
-    bx.assign(xbxx + 1, xbxx + 1 + xm);
-    dj.assign(xdjsc + 1, xdjsc + 1 + xj);
-    if (xbeta != nullptr) beta.assign(xbeta + 1, xbeta + 1 + xm);
-    status = lpsta;
-  }
+struct Solution : branchrules::LpValues {
   void put() const {
     std::copy(key.begin(), key.end(), xkey + 1);
-    std::copy(x.begin(), x.end(), xx + 1);
-    std::copy(bx.begin(), bx.end(), xbxx + 1);
-    std::copy(dj.begin(), dj.end(), xdjsc + 1);
-    if (xbeta != nullptr) std::copy(beta.begin(), beta.end(), xbeta + 1);
-    lpsta = status;
+    put_values();
   }
 };
 
