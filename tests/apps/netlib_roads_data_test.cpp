@@ -401,10 +401,8 @@ DualFaults dual_faults(const HostModel& h, const std::vector<double>& x, const s
 
 // The instances whose duals after the preprocessing are still known to fail
 // the checks above on either road: their faults are printed, not failed,
-// until the postsolve mends them; one that passes says so. Left: bore3d (a
-// sparser move onto an equality row later removed as a forcing row whose
-// logical stayed basic); the others on the stand-alone road only: scfxm1
-// (a bound record's move keeps a column eliminated since basic through its
+// until the postsolve mends them; one that passes says so. Left, on the
+// stand-alone road only: scfxm1 (a bound record's move keeps a column eliminated since basic through its
 // pivot row, which prices a basic column inside its bounds), stocfor1
 // (dependent rows, the aggregator, the bound check and row singletons
 // together). The file reports the engine's own reduced costs unchanged:
@@ -412,7 +410,7 @@ DualFaults dual_faults(const HostModel& h, const std::vector<double>& x, const s
 // another path to another optimal basis of these degenerate LPs, and the
 // replay's faults depend on the basis.
 const char* const kDualsOffAfterPreprocessing[] = {
-    "bore3d", "scfxm1", "stocfor1",
+    "scfxm1", "stocfor1",
 };
 bool duals_known_off(const std::string& name) {
   for (const char* s : kDualsOffAfterPreprocessing)

@@ -23,20 +23,34 @@ constexpr double kTiny = kReplayZero;
 struct DualChange {
   int row;
   double dpi;
-  int kind;  // 0 the record's, 1 keeping, 2 correction
+  int kind;  // 0 the record's, 1 keeping, 2 correction, 3 keeping through a forcing row
   int source, elim;
 };
 
 // The matrix row-wise (columns and entries of both column files), built from
 // one pass over the matrix the first time a bound record moves a
 // multiplier, and the changes still to carry.
+// One value a move changed and what it held before (what: 0 a row's dual,
+// 1 a column's reduced cost, 2 a decision).
+struct Logged {
+  int what, index;
+  double old;
+};
+
 struct BoundRows {
   bool tried = false;
   std::int32_t* start = nullptr;  // row i's entries start[i] .. start[i + 1] - 1
   std::int32_t* col = nullptr;
   double* val = nullptr;
+  // chain[u]: the forcing row whose removal fixed column u (0 for none).
+  std::int32_t* chain = nullptr;
   DualChange* todo = nullptr;
   std::size_t count = 0, cap = 0;
+  // While `logging`, every change a move makes is logged first, so that a
+  // trial move can be measured and taken back.
+  bool logging = false, log_full = false;
+  Logged* log = nullptr;
+  std::size_t logged = 0, log_cap = 0;
   BoundRows() = default;
   BoundRows(const BoundRows&) = delete;
   BoundRows& operator=(const BoundRows&) = delete;
@@ -45,11 +59,32 @@ struct BoundRows {
     std::free(start);
     std::free(col);
     std::free(val);
+    std::free(chain);
     std::free(todo);
-    start = col = nullptr;
+    std::free(log);
+    start = col = chain = nullptr;
     val = nullptr;
     todo = nullptr;
-    count = cap = 0;
+    log = nullptr;
+    count = cap = logged = log_cap = 0;
+  }
+  // False when the change cannot be logged: it is then not made (the trial
+  // is unusable, and everything made can be taken back).
+  bool note(int what, int index, double old) {
+    if (!logging) return true;
+    if (log_full) return false;
+    if (logged == log_cap) {
+      const std::size_t grown = log_cap == 0 ? 256 : 2 * log_cap;
+      auto* more = static_cast<Logged*>(std::realloc(log, grown * sizeof(Logged)));
+      if (more == nullptr) {
+        log_full = true;
+        return false;
+      }
+      log = more;
+      log_cap = grown;
+    }
+    log[logged++] = {what, index, old};
+    return true;
   }
   // False when there is no room for one more change.
   bool push(const DualChange& c) {
@@ -490,6 +525,20 @@ void build_bound_rows(const Replay& p, BoundRows& rows) {
     });
   for (int i = m + 1; i >= 2; --i) start[i] = start[i - 1];
   start[1] = 1;
+  // A forcing row's history entry comes before those of the columns it fixed.
+  rows.chain = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(n) + 1, sizeof(std::int32_t)));
+  if (rows.chain == nullptr) return;
+  int forcing = 0;
+  for (int h = 1; h <= p.nhist; ++h) {
+    const int v = p.prehis[h];
+    if (v > n) {
+      forcing = p.stat(v) == -5 ? v - n : 0;
+    } else if (p.stat(v) == -5) {
+      rows.chain[v] = forcing;
+    } else {
+      forcing = 0;
+    }
+  }
 }
 
 // The pivot row of a column singleton or an aggregator elimination v
@@ -519,11 +568,15 @@ int frozen(const Replay& p, int k, int i) { return std::min(p.step[k], p.step[p.
 bool carry(const Replay& p, BoundRows& rows, const DualChange& c, int h, int j) {
   const int n = p.n, i = c.row;
   bool left = false;
-  if (c.kind != 2) p.pi[i] += c.dpi;
-  if (c.kind == 0 && p.mdact[n + i] == 1) {
-    p.mdact[n + i] = 0;
+  auto add_dj = [&](int k, double change) {
+    if (rows.note(1, k, p.djsc[k])) p.djsc[k] += change;
+  };
+  auto leave = [&](int v) {
+    if (rows.note(2, v, p.mdact[v])) p.mdact[v] = 0;
     left = true;
-  }
+  };
+  if (c.kind != 2 && rows.note(0, i, p.pi[i])) p.pi[i] += c.dpi;
+  if (c.kind == 0 && p.mdact[n + i] == 1) leave(n + i);
   for (std::int32_t e = rows.start[i]; e < rows.start[i + 1]; ++e) {
     const int k = rows.col[e];
     if (k == c.elim) continue;
@@ -536,12 +589,12 @@ bool carry(const Replay& p, BoundRows& rows, const DualChange& c, int h, int j) 
       if (std::fabs(arj) > kTiny) rows.push({r, -rows.val[e] * c.dpi / arj, 2, i, j});
       continue;
     }
-    if (c.kind != 0) {
+    if (c.kind == 1 || c.kind == 2) {
       const bool carried = frozen(p, k, c.source) > p.step[c.elim];
       if (carried == (c.kind == 1)) continue;
     }
     const double change = c.kind == 2 ? -rows.val[e] * c.dpi : rows.val[e] * c.dpi;
-    p.djsc[k] -= change;
+    add_dj(k, -change);
     if (std::fabs(change) <= kTiny) continue;
     const int r = p.step[k] > h ? pivot_row(p, k) : 0;
     const double ark = r != 0 && r != i ? p.coefficient(k, r) : 0.0;
@@ -551,15 +604,22 @@ bool carry(const Replay& p, BoundRows& rows, const DualChange& c, int h, int j) 
       // carries k's elimination (a correction's too: its change came
       // through row i, not through the row whose move caused it).
       const bool keeps = p.mdact[k] == 1;
-      if (keeps) p.djsc[k] += change;
+      if (keeps) add_dj(k, change);
       if (!rows.push({r, -change / ark, keeps ? 1 : 2, i, k}) && keeps) {
-        p.djsc[k] -= change;
-        p.mdact[k] = 0;
-        left = true;
+        add_dj(k, -change);
+        leave(k);
       }
     } else if (p.mdact[k] == 1) {
-      p.mdact[k] = 0;
-      left = true;
+      // A column a forcing row made basic (it took the row's dual) keeps
+      // its zero reduced cost by a move of that row's dual; the removal
+      // changed no entry, so the move reaches every column of the row.
+      const int f = p.step[k] > h && p.stat(k) == -5 && rows.chain != nullptr ? rows.chain[k] : 0;
+      const double afk = f != 0 && f != i && p.step[n + f] > h && p.mdact[n + f] == 0 ? p.coefficient(k, f) : 0.0;
+      if (std::fabs(afk) > kTiny && rows.push({f, -change / afk, 3, i, k})) {
+        add_dj(k, change);
+      } else {
+        leave(k);
+      }
     }
   }
   return left;
@@ -611,6 +671,186 @@ void replay_implied_bound(const Replay& p, int t) {
   bound = v1;
 }
 
+// Takes back the changes logged since logging began, in reverse order, and
+// leaves in the log each changed item once with the change it had made
+// (what 0: row i's dual, 1: column k's reduced cost; a changed decision makes
+// the move unusable: false). coef serves as the sums (zero again on return).
+bool take_back(const Replay& p, BoundRows& rows, std::size_t& changed) {
+  const int n = p.n;
+  bool usable = !rows.log_full;
+  rows.logging = false;
+  for (std::size_t e = rows.logged; e-- > 0;) {
+    const Logged& l = rows.log[e];
+    if (l.what == 2) {
+      p.mdact[l.index] = static_cast<std::int32_t>(l.old);
+      usable = false;
+      continue;
+    }
+    double& value = l.what == 0 ? p.pi[l.index] : p.djsc[l.index];
+    p.coef[l.what == 0 ? n + l.index : l.index] += value - l.old;
+    value = l.old;
+  }
+  changed = 0;
+  for (std::size_t e = 0; e < rows.logged; ++e) {
+    const Logged l = rows.log[e];
+    if (l.what == 2) continue;
+    double& sum = p.coef[l.what == 0 ? n + l.index : l.index];
+    if (sum != 0.0) rows.log[changed++] = {l.what, l.index, sum};
+    sum = 0.0;
+  }
+  rows.logged = 0;
+  return usable;
+}
+
+// Where a nonbasic variable sits, for the signs its reduced cost may take.
+enum class Place { lower, upper, fixed, inside, unknown };
+
+// Kept variables and the columns and rows of eliminations hold their own
+// bounds in the view; a column a forcing row fixed holds its value and the
+// row's direction instead, and sits at the bound that gave the forced
+// activity. Other removed variables: unknown.
+Place place_of(const Replay& p, const BoundRows& rows, int v) {
+  const int n = p.n;
+  const std::int32_t c = p.stat(v);
+  if (v <= n && c == -5) {
+    const int f = rows.chain[v];
+    const double a = f != 0 ? p.coefficient(v, f) : 0.0;
+    if (std::fabs(a) <= kTiny) return Place::unknown;
+    return a * p.ub[v] > 0.0 ? Place::upper : Place::lower;
+  }
+  const bool own = c > -2 || c == -4 || c == -10 || (v > n && c == -5);
+  if (!own) return Place::unknown;
+  const double x = p.x[v], low = p.lb[v], up = p.ub[v];
+  if (p.lower_finite(low) && p.upper_finite(up) && std::fabs(up - low) <= kAtBound * (1.0 + std::fabs(low)))
+    return Place::fixed;
+  if (p.lower_finite(low) && sits_at(x, low)) return Place::lower;
+  if (p.upper_finite(up) && sits_at(x, up)) return Place::upper;
+  return Place::inside;
+}
+
+// Sparser records lo..hi (written at one history count h for one equality
+// row r). The combined rows price r's logical as a combination of its own
+// and the target rows' logicals: while that logical is basic and the target
+// rows carry duals, undoing the records would give a basic logical a
+// nonzero dual. So first, in the combined form, the logical leaves the basis
+// by one degenerate dual step along its row of the basis inverse: a unit
+// move of r's dual with every basic column kept at a zero reduced cost by
+// moves through its pivot row or forcing row gives the direction; the first
+// nonbasic variable whose reduced cost reaches zero enters (the values stay;
+// r's logical is fixed at zero). When the direction meets no nonbasic
+// variable, the duals move along it so far that r's dual in the model is
+// zero, and the logical stays basic. A direction that would need a basic
+// variable to leave (a basic column of the reduced LP, a basic logical)
+// leaves things as they are.
+void free_sparser_source(const Replay& p, int lo, int hi) {
+  const int n = p.n, m = p.m;
+  const int h = p.sideint[4 * hi - 3], r = p.sideint[4 * hi - 1];
+  if (r < 1 || r > m || p.mdact[n + r] != 1) return;
+  double delta = 0.0, size = 0.0;
+  for (int t = lo; t <= hi; ++t) {
+    const int q = p.sideint[4 * t];
+    if (q < 1 || q > m) continue;
+    delta += p.sideval[3 * t - 2] * p.pi[q];
+    size += std::fabs(p.sideval[3 * t - 2] * p.pi[q]);
+  }
+  if (std::fabs(delta) <= 1e-11 * std::max(1.0, size)) return;
+  BoundRows& rows = p.bound_rows;
+  if (!rows.tried) build_bound_rows(p, rows);
+  if (rows.start == nullptr || rows.chain == nullptr) return;
+  // 1. The direction.
+  rows.logging = true;
+  rows.log_full = false;
+  rows.logged = 0;
+  bool left = carry(p, rows, {r, 1.0, 3, r, 0}, h, 0);
+  for (long budget = 4L * (n + m); rows.count > 0 && budget > 0; --budget) {
+    const DualChange c = rows.todo[--rows.count];
+    left = carry(p, rows, c, h, 0) || left;
+  }
+  const bool ended = rows.count == 0;
+  rows.count = 0;
+  std::size_t changed = 0;
+  if (!take_back(p, rows, changed) || left || !ended) return;
+  // 2. The ratio test, in both directions (r's logical is fixed).
+  double largest = 0.0;
+  for (std::size_t e = 0; e < changed; ++e) largest = std::max(largest, std::fabs(rows.log[e].old));
+  const double tiny = 1e-7 * std::max(1.0, largest);
+  int entering = 0, fixed = 0;
+  double best = 0.0, theta = 0.0, pivot = 0.0, fixed_delta = 0.0, own = 0.0;
+  for (std::size_t e = 0; e < changed; ++e) {
+    const Logged& l = rows.log[e];
+    const double dd = l.old;
+    const int v = l.what == 0 ? n + l.index : l.index;
+    if (v == n + r) {
+      own = dd;
+      continue;
+    }
+    if (p.step[v] <= h) continue;  // not back yet: priced when it is
+    if (p.mdact[v] != 0) {
+      if (std::fabs(dd) > tiny) return;
+      continue;
+    }
+    if (std::fabs(dd) <= tiny) continue;
+    const Place place = place_of(p, rows, v);
+    if (place == Place::unknown) return;
+    if (v <= n && p.integer(v)) continue;
+    const double d = v > n ? p.pi[v - n] : p.djsc[v];
+    if (place == Place::fixed) {
+      if (fixed == 0 || std::fabs(dd) > std::fabs(fixed_delta)) fixed = v, fixed_delta = dd;
+      continue;
+    }
+    const bool at_low = place == Place::lower, at_up = place == Place::upper;
+    for (const double sgn : {1.0, -1.0}) {
+      double t;
+      if (!at_low && !at_up) {
+        t = 0.0;
+      } else if (at_low && sgn * dd < 0.0) {
+        t = std::max(d, 0.0) / std::fabs(dd);
+      } else if (at_up && sgn * dd > 0.0) {
+        t = std::max(-d, 0.0) / std::fabs(dd);
+      } else {
+        continue;
+      }
+      if (entering == 0 || t < best || (t == best && std::fabs(dd) > pivot)) {
+        entering = v;
+        best = t;
+        theta = sgn * t;
+        pivot = std::fabs(dd);
+      }
+    }
+  }
+  if (entering == 0 && fixed != 0) {
+    entering = fixed;
+    theta = -(fixed > n ? p.pi[fixed - n] : p.djsc[fixed]) / fixed_delta;
+  }
+  if (entering == 0) {
+    // No nonbasic variable on the way: r's dual in the model to zero.
+    double slope = own;
+    for (std::size_t e = 0; e < changed; ++e)
+      if (rows.log[e].what == 0) p.coef[n + rows.log[e].index] = rows.log[e].old;
+    for (int t = lo; t <= hi; ++t) {
+      const int q = p.sideint[4 * t];
+      if (q >= 1 && q <= m) slope += p.sideval[3 * t - 2] * p.coef[n + q];
+    }
+    for (std::size_t e = 0; e < changed; ++e)
+      if (rows.log[e].what == 0) p.coef[n + rows.log[e].index] = 0.0;
+    if (std::fabs(slope) <= 1e-9) return;
+    theta = -(p.pi[r] + delta) / slope;
+  }
+  // 3. The step.
+  for (std::size_t e = 0; e < changed; ++e) {
+    const Logged& l = rows.log[e];
+    (l.what == 0 ? p.pi[l.index] : p.djsc[l.index]) += theta * l.old;
+  }
+  if (entering == 0) return;
+  if (entering > n) {
+    p.pi[entering - n] = 0.0;
+  } else {
+    p.djsc[entering] = 0.0;
+  }
+  p.mdact[entering] = 1;
+  p.mdact[n + r] = 0;
+}
+
 void replay_side(const Replay& p, int t) {
   const std::int32_t kind = p.sideint[4 * t - 2];
   if (kind == kSideSparser) {
@@ -618,6 +858,26 @@ void replay_side(const Replay& p, int t) {
   } else if (kind == kSideLower || kind == kSideUpper) {
     replay_implied_bound(p, t);
   }
+}
+
+// Undoes the side records from `side` down while their history count is at
+// least h; returns the next record still to undo.
+int undo_side_records(const Replay& p, int side, int h) {
+  while (side >= 1 && p.sideint[4 * side - 3] >= h) {
+    if (p.sideint[4 * side - 2] == kSideSparser) {
+      // The records of one equality row written together.
+      int lo = side;
+      while (lo > 1 && p.sideint[4 * (lo - 1) - 2] == kSideSparser && p.sideint[4 * (lo - 1) - 3] == p.sideint[4 * side - 3] &&
+             p.sideint[4 * (lo - 1) - 1] == p.sideint[4 * side - 1])
+        --lo;
+      free_sparser_source(p, lo, side);
+      for (; side >= lo; --side) replay_sparser(p, side);
+      continue;
+    }
+    replay_side(p, side);
+    --side;
+  }
+  return side;
 }
 
 }  // namespace
@@ -670,7 +930,7 @@ void replay_history(const ReplayView& view) {
   Chain chain;
   int side = p.sideint != nullptr && p.sideval != nullptr ? p.nside : 0;
   for (int h = p.nhist; h >= 1; --h) {
-    for (; side >= 1 && p.sideint[4 * side - 3] >= h; --side) replay_side(p, side);
+    side = undo_side_records(p, side, h);
     const int v = p.prehis[h];
     if (v > n) {
       replay_row(p, chain, h, v);
@@ -695,7 +955,7 @@ void replay_history(const ReplayView& view) {
     }
     p.accumulate(v, x);
   }
-  for (; side >= 1; --side) replay_side(p, side);
+  undo_side_records(p, side, 0);
   // 7. Variables fixed at entry.
   for (int j = 1; j <= n; ++j)
     if (step[j] == 0) {

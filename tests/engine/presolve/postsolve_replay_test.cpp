@@ -135,6 +135,15 @@ std::vector<Reduction> reductions() {
   t.push_back({"sparser combination of a degenerate equality row",
                make_lp({0.5, 2, -1}, {{0, 0, {1, 1, 0}}, {-kInf, 1, {-1, -1, 1}}}, {0, 0, 0}, {10, 10, 10}), 1024,
                3 + 2, 0, true});
+  // Row 2 less the equality row 1 is x1 + x2 + x4 <= 0, a forcing row in
+  // the cycle after the aggregator's elimination of column 5; row 1 is then
+  // -x3 = 0 and forces column 3: the combination's share of row 2's dual
+  // goes onto a row the presolve removed as forcing.
+  t.push_back({"sparser combination onto an equality row later forcing",
+               make_lp({-1, -1, -1, -2, 0, 1},
+                       {{0, 0, {1, 1, -1, 0, 0, 0}}, {-kInf, 0, {2, 2, -1, 1, 0, 0}}, {0, 0, {0, 0, 0, 0, 1, -1}}},
+                       {0, 0, 0, 0, -kInf, 0}, {10, 10, 10, 10, kInf, 10}),
+               1024 + 256 + 4, 6 + 1, -5, true});
   // Row 1 forces columns 1 to 3 to 0: a chain of three columns.
   t.push_back({"forcing row", make_lp({1, -1, 2, -1}, {{-kInf, 0, {1, 1, 1, 0}}, {-kInf, 5, {1, 1, 1, 1}}},
                                       {0, 0, 0, 0}, {10, 10, 10, 10}),
@@ -240,9 +249,12 @@ TEST_F(PostsolveReplay, EachReductionGivesTheOptimumAndACheckedSolutionOfTheMode
       EXPECT_NEAR(pre.objective, plain.objective, 1e-9 * (1.0 + std::fabs(plain.objective)));
       // The reported solution of the whole model.
       // A fixed variable (an equality row's logical) takes a multiplier of
-      // either sign, whichever bound the report names.
+      // either sign, whichever bound the report names, unless it is basic.
       const lpkit::CheckResult c = lpkit::check(lp, pre.answer, 1e-7);
-      auto fixed = [&](int v) { return v <= lp.n ? lp.lb[v] == lp.ub[v] : lp.rl[v - lp.n] == lp.ru[v - lp.n]; };
+      auto fixed = [&](int v) {
+        const bool is_fixed = v <= lp.n ? lp.lb[v] == lp.ub[v] : lp.rl[v - lp.n] == lp.ru[v - lp.n];
+        return is_fixed && (pre.answer.key[v] & kKeyBasic) == 0;
+      };
       for (const lpkit::Fault& f : c.faults) {
         if (f.kind == lpkit::Fault::kDualSign && (fixed(f.index) || !r.duals)) continue;
         ADD_FAILURE() << f.text;

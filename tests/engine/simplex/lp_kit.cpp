@@ -323,7 +323,8 @@ CheckResult check(const DenseLp& lp, const Solution& s, double tol) {
     const double d = r.dj[j];
     const double t = tol * (1.0 + std::fabs(cost[j]));
     if (key & kOut) continue;
-    if (key & kFixed) continue;
+    // A fixed variable takes a multiplier of either sign, unless it is basic.
+    if ((key & kFixed) && !(key & kBasic)) continue;
     if ((key & kBasic) || (key & kFree)) {
       if (std::fabs(d) > t) add(Fault::kDualSign, j, describe("reduced cost of basic or free", j, d, "is not", 0.0));
     } else if (key & kAtUpper) {

@@ -1,8 +1,10 @@
 // The shared replay on hand-built records: the decisions a singleton row's
 // replay takes depend on where its column sits, not only on the sign of its
-// reduced cost.
+// reduced cost; a sparser combination onto an equality row that a later
+// forcing row removed with a basic logical.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +13,39 @@
 namespace {
 
 using orbe::ReplayView;
+
+// The view of a hand-built record: n columns, m rows (all in the column
+// file), nhist history entries, the arrays held by r under their view names.
+template <class R>
+ReplayView view_of(R& r, int n, int m, int nhist) {
+  ReplayView v;
+  v.n = n;
+  v.m = m;
+  v.nhist = nhist;
+  v.big = 1e20;
+  v.inf = 1e30;
+  v.colstart = r.colstart.data();
+  v.rowind = r.rowind.data();
+  v.colval = r.colval.data();
+  v.rowlimit = m;
+  v.colstat = r.colstat.data();
+  v.rowstat = r.rowstat.data();
+  v.prehis = r.prehis.data();
+  v.pretyp = r.pretyp.data();
+  v.lb = r.lb.data();
+  v.ub = r.ub.data();
+  v.cost = r.cost.data();
+  v.mrhs = r.mrhs.data();
+  v.x = r.x.data();
+  v.djsc = r.djsc.data();
+  v.pi = r.pi.data();
+  v.basic = r.basic.data();
+  v.mdact = r.mdact.data();
+  v.act = r.act.data();
+  v.coef = r.coef.data();
+  v.step = r.step.data();
+  return v;
+}
 
 // One kept column (cost -1, bounds [0, 3]) with the entry 2 in row 1, a
 // singleton row removed by the presolve that set the column's upper bound
@@ -26,35 +61,7 @@ struct SingletonRow {
     x[1] = value;
     djsc[1] = reduced_cost;
   }
-  void replay() {
-    ReplayView v;
-    v.n = 1;
-    v.m = 1;
-    v.nhist = 1;
-    v.big = 1e20;
-    v.inf = 1e30;
-    v.colstart = colstart.data();
-    v.rowind = rowind.data();
-    v.colval = colval.data();
-    v.rowlimit = 1;
-    v.colstat = colstat.data();
-    v.rowstat = rowstat.data();
-    v.prehis = prehis.data();
-    v.pretyp = pretyp.data();
-    v.lb = lb.data();
-    v.ub = ub.data();
-    v.cost = cost.data();
-    v.mrhs = mrhs.data();
-    v.x = x.data();
-    v.djsc = djsc.data();
-    v.pi = pi.data();
-    v.basic = basic.data();
-    v.mdact = mdact.data();
-    v.act = act.data();
-    v.coef = coef.data();
-    v.step = step.data();
-    orbe::replay_history(v);
-  }
+  void replay() { orbe::replay_history(view_of(*this, 1, 1, 1)); }
 };
 
 TEST(ReplayHistory, ASingletonRowTakesItsColumnsMultiplierOnlyWhereTheColumnSitsAtTheRowsBound) {
@@ -86,6 +93,58 @@ TEST(ReplayHistory, ASingletonRowTakesItsColumnsMultiplierOnlyWhereTheColumnSits
       EXPECT_EQ(r.mdact[2], 1);
     }
   }
+}
+
+// min x2 + x3 s.t. row 1: x1 + x2 = 0, row 2: x1 + 2 x2 + x3 >= 1, all
+// columns in [0, 10]. The presolve added -1 times row 1 to row 2 (record at
+// history count 0: row 2 became x2 + x3 >= 1), then row 1 forced x1 and x2
+// to 0 (history: row 1, x1, x2; each fixed column keeps its value in lb and
+// the row's direction in ub). The reduced LP: x3 basic at 1, row 2 at its
+// limit with dual 1. The forcing row's chain finds both reduced costs at 0
+// and keeps its logical basic; the model's dual of row 1 is then -1 (the
+// combination's share), which a basic logical cannot carry: it must leave
+// the basis for x1 or x2, whose reduced costs are zero.
+struct SparserOntoForcingRow {
+  std::vector<std::int32_t> colstart{0, 1, 2, 4, 5}, rowind{0, 1, 1, 2, 2}, colstat{0, -5, -5, 0},
+      rowstat{0, -5, 0}, prehis{0, 4, 1, 2}, pretyp{0, 0, 0, 0}, basic{0, 0, 0, 1, 0, 0},
+      mdact{0, 0, 0, 0, 0, 0}, step{0, 0, 0, 0, 0, 0}, sideint{0, 0, 1, 1, 2};
+  std::vector<double> colval{0, 1, 1, 1, 1}, lb{0, 0, 0, 0, 0, 1}, ub{0, -1, -1, 10, 0, 1e30},
+      cost{0, 0, 1, 1}, mrhs{0, 0, 0}, x{0, 0, 0, 1, 0, 1}, djsc{0, 0, 0, 0}, pi{0, 0, 1}, act{0, 0, 0},
+      coef{0, 0, 0, 0, 0, 0}, sideval{0, -1, 0, 0};
+  void replay() {
+    ReplayView v = view_of(*this, 3, 2, 3);
+    v.nside = 1;
+    v.sideint = sideint.data();
+    v.sideval = sideval.data();
+    orbe::replay_history(v);
+  }
+};
+
+TEST(ReplayHistory, ASparserCombinationOntoALaterForcingRowLeavesNoBasicLogicalWithADual) {
+  SparserOntoForcingRow r;
+  r.replay();
+  // The model's optimality conditions, from its own matrix.
+  const double a[2][3] = {{1, 1, 0}, {1, 2, 1}};
+  const double c[3] = {0, 1, 1};
+  int basics = 0;
+  for (int j = 1; j <= 3; ++j) {
+    const double d = c[j - 1] - a[0][j - 1] * r.pi[1] - a[1][j - 1] * r.pi[2];
+    SCOPED_TRACE(j);
+    EXPECT_NEAR(r.djsc[j], d, 1e-12);
+    if (r.mdact[j] == 1) {
+      ++basics;
+      EXPECT_NEAR(d, 0.0, 1e-12);
+    } else {
+      EXPECT_GE(d, -1e-12);  // every column sits at its lower bound 0
+    }
+  }
+  EXPECT_DOUBLE_EQ(r.pi[1], -1.0);
+  EXPECT_DOUBLE_EQ(r.pi[2], 1.0);
+  EXPECT_EQ(r.mdact[3 + 1], 0);  // row 1's logical left the basis
+  EXPECT_EQ(r.mdact[3 + 2], 0);
+  EXPECT_EQ(basics + r.mdact[4] + r.mdact[5], 2);  // still a basis of two rows
+  EXPECT_DOUBLE_EQ(r.x[1], 0.0);
+  EXPECT_DOUBLE_EQ(r.x[2], 0.0);
 }
 
 }  // namespace
