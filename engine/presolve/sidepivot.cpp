@@ -59,6 +59,14 @@ struct Step {
   double pivot = 0.0;       // rho . column of the entering variable
 };
 
+// The row of the inverse of a source row whose logical stays basic (no
+// column meets the row), its nonzeros only.
+struct Unmet {
+  int row = 0;
+  std::vector<int> index;
+  std::vector<double> value;
+};
+
 }  // namespace
 
 void xpsdgp() {
@@ -96,6 +104,7 @@ void xpsdgp() {
   };
   // 2. One step for each such row whose logical is basic.
   std::vector<Step> steps;
+  std::vector<Unmet> unmet;
   std::vector<std::pair<int, int>> head;  // (position, variable) of the basis head before each step
   std::vector<double> rho(at(m) + 1);
   std::vector<double> alpha(at(n + m) + 1);
@@ -166,21 +175,17 @@ void xpsdgp() {
       theta = xdjsc[fixed] / alpha[at(fixed)];
     }
     if (entering == 0) {
-      // No column meets the row: the duals move along it without changing
-      // a reduced cost, so far that the share of the combinations the
-      // replay adds to row r's dual cancels, and its logical stays basic
-      // with a zero dual in the model. (Not when another row of its records
-      // has records of its own: the replay would move that row's dual too.)
-      double share = 0.0;
-      bool chained = false;
-      for (int k = first[at(r)]; k < first[at(r + 1)]; ++k) {
-        const int t = order[at(k)], q = xsdint[4 * t];
-        chained = chained || q > m || is_source(q);
-        if (!chained) share += xsdval[3 * t - 2] * xpi[q];
-      }
-      const double own = rho[at(r)];
-      if (!chained && std::fabs(own) > tiny)
-        for (int i = 1; i <= m; ++i) xpi[i] -= share / own * rho[at(i)];
+      // No column meets the row: its logical stays basic, and after the
+      // steps the duals move along its row of the inverse (which changes
+      // no reduced cost) so that its dual in the model is zero.
+      Unmet along;
+      along.row = r;
+      for (int i = 1; i <= m; ++i)
+        if (rho[at(i)] != 0.0) {
+          along.index.push_back(i);
+          along.value.push_back(rho[at(i)]);
+        }
+      unmet.push_back(std::move(along));
       continue;
     }
     // 4. The step: duals along the row, reduced costs with them; the
@@ -203,6 +208,39 @@ void xpsdgp() {
     steps.push_back(std::move(done));
     head.emplace_back(pos, xh[pos]);
     xh[pos] = entering;
+  }
+  // The rows no column meets: what undoing every combination, latest
+  // first, makes of the duals gives row r's dual in the model, y_r + theta
+  // g_r for a move theta along the row; theta makes it zero. (Nothing moves
+  // when a row the LP no longer holds reaches r's dual that way: the replay
+  // gives that row a dual of its own.) The rows' moves reach each other
+  // through the combinations, so the pass repeats a few times.
+  std::vector<double> y(at(m) + 1), g(at(m) + 1);
+  std::vector<char> open(at(m) + 1, 0);
+  for (int sweep = 0; sweep < 3 && !unmet.empty(); ++sweep) {
+    for (const Unmet& u : unmet) {
+      const int r = u.row;
+      std::copy(xpi, xpi + m + 1, y.begin());
+      std::fill(g.begin(), g.end(), 0.0);
+      std::fill(open.begin(), open.end(), 0);
+      for (std::size_t k = 0; k < u.index.size(); ++k) g[at(u.index[k])] = u.value[k];
+      for (int t = xnside; t >= 1; --t) {
+        const std::int32_t* rec = xsdint + 4 * (t - 1);
+        const int p = rec[3], q = rec[4];
+        if (rec[2] != kSideSparser || p < 1 || p > m) continue;
+        if (q < 1 || q > m) {
+          open[at(p)] = 1;
+          continue;
+        }
+        const double a = xsdval[3 * t - 2];
+        y[at(p)] += a * y[at(q)];
+        g[at(p)] += a * g[at(q)];
+        open[at(p)] = open[at(p)] || open[at(q)];
+      }
+      if (open[at(r)] || std::fabs(g[at(r)]) <= 1e-9) continue;
+      const double theta = -y[at(r)] / g[at(r)];
+      for (std::size_t k = 0; k < u.index.size(); ++k) xpi[u.index[k]] += theta * u.value[k];
+    }
   }
   // The basis head is the factorization's again: the reduced LP is left as
   // the solve left it, and the replay takes the decisions from xstat.

@@ -46,9 +46,14 @@ struct BoundRows {
   std::int32_t* chain = nullptr;
   DualChange* todo = nullptr;
   std::size_t count = 0, cap = 0;
+  // last_target[i]: the last sparser record that added a row to row i (0
+  // for none). Once it is undone, row i's entries here are no longer the
+  // row's current form (the column files keep the combined rows).
+  std::int32_t* last_target = nullptr;
   // While `logging`, every change a move makes is logged first, so that a
-  // trial move can be measured and taken back.
-  bool logging = false, log_full = false;
+  // trial move can be measured and taken back; `stale` tells that it read a
+  // row whose entries here are not its current form.
+  bool logging = false, log_full = false, stale = false;
   Logged* log = nullptr;
   std::size_t logged = 0, log_cap = 0;
   BoundRows() = default;
@@ -60,9 +65,10 @@ struct BoundRows {
     std::free(col);
     std::free(val);
     std::free(chain);
+    std::free(last_target);
     std::free(todo);
     std::free(log);
-    start = col = chain = nullptr;
+    start = col = chain = last_target = nullptr;
     val = nullptr;
     todo = nullptr;
     log = nullptr;
@@ -106,6 +112,8 @@ struct Replay : ReplayView {
 
   // The rows of the bound records, row-wise, once a record needs them.
   mutable BoundRows bound_rows;
+  // Side records from this one on are undone already.
+  mutable int undone = 0;
 
   bool lower_finite(double v) const { return v > -big; }
   bool upper_finite(double v) const { return v < big; }
@@ -525,6 +533,13 @@ void build_bound_rows(const Replay& p, BoundRows& rows) {
     });
   for (int i = m + 1; i >= 2; --i) start[i] = start[i - 1];
   start[1] = 1;
+  rows.last_target = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(m) + 1, sizeof(std::int32_t)));
+  if (rows.last_target == nullptr) return;
+  if (p.sideint != nullptr)
+    for (int t = 1; t <= p.nside; ++t) {
+      const int q = p.sideint[4 * t];
+      if (p.sideint[4 * t - 2] == kSideSparser && q >= 1 && q <= m) rows.last_target[q] = t;
+    }
   // A forcing row's history entry comes before those of the columns it fixed.
   rows.chain = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(n) + 1, sizeof(std::int32_t)));
   if (rows.chain == nullptr) return;
@@ -575,6 +590,7 @@ bool carry(const Replay& p, BoundRows& rows, const DualChange& c, int h, int j) 
     if (rows.note(2, v, p.mdact[v])) p.mdact[v] = 0;
     left = true;
   };
+  if (rows.logging && rows.last_target[i] >= p.undone && rows.last_target[i] > 0) rows.stale = true;
   if (c.kind != 2 && rows.note(0, i, p.pi[i])) p.pi[i] += c.dpi;
   if (c.kind == 0 && p.mdact[n + i] == 1) leave(n + i);
   for (std::int32_t e = rows.start[i]; e < rows.start[i + 1]; ++e) {
@@ -760,6 +776,7 @@ void free_sparser_source(const Replay& p, int lo, int hi) {
   // 1. The direction.
   rows.logging = true;
   rows.log_full = false;
+  rows.stale = false;
   rows.logged = 0;
   bool left = carry(p, rows, {r, 1.0, 3, r, 0}, h, 0);
   for (long budget = 4L * (n + m); rows.count > 0 && budget > 0; --budget) {
@@ -769,7 +786,7 @@ void free_sparser_source(const Replay& p, int lo, int hi) {
   const bool ended = rows.count == 0;
   rows.count = 0;
   std::size_t changed = 0;
-  if (!take_back(p, rows, changed) || left || !ended) return;
+  if (!take_back(p, rows, changed) || left || !ended || rows.stale) return;
   // 2. The ratio test, in both directions (r's logical is fixed).
   double largest = 0.0;
   for (std::size_t e = 0; e < changed; ++e) largest = std::max(largest, std::fabs(rows.log[e].old));
@@ -864,6 +881,7 @@ void replay_side(const Replay& p, int t) {
 // least h; returns the next record still to undo.
 int undo_side_records(const Replay& p, int side, int h) {
   while (side >= 1 && p.sideint[4 * side - 3] >= h) {
+    p.undone = side + 1;
     if (p.sideint[4 * side - 2] == kSideSparser) {
       // The records of one equality row written together.
       int lo = side;
@@ -877,6 +895,7 @@ int undo_side_records(const Replay& p, int side, int h) {
     replay_side(p, side);
     --side;
   }
+  p.undone = side + 1;
   return side;
 }
 
@@ -929,6 +948,7 @@ void replay_history(const ReplayView& view) {
   //    that was the last one when it was written.
   Chain chain;
   int side = p.sideint != nullptr && p.sideval != nullptr ? p.nside : 0;
+  p.undone = side + 1;
   for (int h = p.nhist; h >= 1; --h) {
     side = undo_side_records(p, side, h);
     const int v = p.prehis[h];

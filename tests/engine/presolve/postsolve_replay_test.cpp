@@ -135,6 +135,16 @@ std::vector<Reduction> reductions() {
   t.push_back({"sparser combination of a degenerate equality row",
                make_lp({0.5, 2, -1}, {{0, 0, {1, 1, 0}}, {-kInf, 1, {-1, -1, 1}}}, {0, 0, 0}, {10, 10, 10}), 1024,
                3 + 2, 0, true});
+  // Row 1 goes into row 2 (x3 = 4), row 2 into row 5 (x4 <= 2), then rows 3
+  // and 4 into row 1, which ends empty with its logical basic: its dual,
+  // free in the reduced LP, must make its dual in the model zero once the
+  // replay has added row 2's share, which takes row 5's first.
+  t.push_back({"sparser combination from a row that other rows then empty",
+               make_lp({1, 1, -1, -2},
+                       {{0, 0, {1, 1, 0, 0}}, {4, 4, {1, 1, 1, 0}}, {0, 0, {1, 0, 0, 0}}, {0, 0, {0, 1, 0, 0}},
+                        {-kInf, 6, {0, 0, 1, 1}}},
+                       {0, 0, 0, 0}, {10, 10, 10, 10}),
+               1024, 0, 0, true});
   // Row 2 less the equality row 1 is x1 + x2 + x4 <= 0, a forcing row in
   // the cycle after the aggregator's elimination of column 5; row 1 is then
   // -x3 = 0 and forces column 3: the combination's share of row 2's dual
