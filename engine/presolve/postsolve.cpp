@@ -118,7 +118,8 @@ void xpssta(int jn) {
       } else {
         const double x = xscflg > 0 ? xx[v] / xdscal[v] : xx[v];
         key = x - lo >= up - x ? key | kKeyAtUpper : key & ~kKeyAtUpper;
-        if (std::min(up - x, x - lo) > xtolfx) key = (key & ~kKeyAtUpper) | kKeySuperbasic;
+        // Away from both bounds by more than the rounding of a scaled value.
+        if (std::min(up - x, x - lo) > xtolfx * (1.0 + std::fabs(x))) key = (key & ~kKeyAtUpper) | kKeySuperbasic;
       }
     }
     xkey[v] = key;

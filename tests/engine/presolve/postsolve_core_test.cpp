@@ -173,6 +173,8 @@ TEST_F(PostsolveCore, ReportStatusesFollowTheValues) {
       {"fixed, reduced cost exactly 0", 2, 2, 2, 0, 0, 0, kKeyAtUpper},
       {"within the tolerance of the lower bound", 0, 10, 5e-9, 0, 0, 0, 0},
       {"within the tolerance of the upper bound", 0, 10, 10 - 5e-9, 0, 0, 0, kKeyAtUpper},
+      // The rounding of a large value unscaled (2e-8 off a bound of 7258).
+      {"within rounding of a large upper bound", -kInf, -7258.82422, -7258.82422 - 2e-8, 0, 0, 0, kKeyAtUpper},
       {"inside both bounds", 0, 10, 4, 0, 0, 0, kKeySuperbasic},
       {"inside both bounds, integer run", 0, 10, 4, 0, 0, 1, kKeyBasic},
       {"free, integer run", -kInf, kInf, 3, 0, 0, 1, kKeyBasic},
