@@ -252,7 +252,14 @@ void replay_row(const Replay& p, Chain& chain, int h, int v) {
     // bound of k that the dual's sign asks for (1 lower, 2 upper, 3 both).
     const int k = -19 - n - c;
     const double t = p.lb[v], q = p.ub[v], y = p.pi[k];
-    const bool move = (t > 0.5 && t < 1.5 && y > 0.0) || (t > 1.5 && t <= 2.5 && y < 0.0) || (t > 2.5 && y != 0.0);
+    const bool set_lower = t > 0.5 && (t < 1.5 || t > 2.5), set_upper = t > 1.5;
+    // A nonbasic k with a zero dual at a limit r set moves too (its
+    // activity is not at a limit of k's own).
+    const int w = n + k;
+    const bool held = y == 0.0 && p.mdact[w] == 0 &&
+                      ((set_lower && p.lower_finite(p.lb[w]) && sits_at(p.x[w], p.lb[w])) ||
+                       (set_upper && p.upper_finite(p.ub[w]) && sits_at(p.x[w], p.ub[w])));
+    const bool move = (set_lower && y > 0.0) || (set_upper && y < 0.0) || held;
     if (move) {
       p.mdact[v] = p.mdact[n + k];
       p.mdact[n + k] = 1;

@@ -147,4 +147,27 @@ TEST(ReplayHistory, ASparserCombinationOntoALaterForcingRowLeavesNoBasicLogicalW
   EXPECT_DOUBLE_EQ(r.x[2], 0.0);
 }
 
+// Row 1 (x <= 4) is half of row 2 (2 x <= 20) and set its upper limit: the
+// reduced LP has row 2 with the limit 8, nonbasic there with a zero dual
+// (degenerate), x basic at 4. Row 2 sits at a limit that is row 1's, not its
+// own: row 1 takes the nonbasic place, row 2 becomes basic.
+struct DuplicateRowAtItsLimit {
+  std::vector<std::int32_t> colstart{0, 1, 3}, rowind{0, 1, 2}, colstat{0, 0}, rowstat{0, -22, 0}, prehis{0, 2},
+      pretyp{0, 0}, basic{0, 1, 0, 0}, mdact{0, 0, 0, 0}, step{0, 0, 0, 0};
+  std::vector<double> colval{0, 1, 2}, lb{0, 0, 2, -1e30}, ub{0, 10, 0.5, 8}, cost{0, 0}, mrhs{0, 0, 0},
+      x{0, 4, 0, 0}, djsc{0, 0}, pi{0, 0, 0}, act{0, 0, 0}, coef{0, 0, 0, 0};
+  void replay() { orbe::replay_history(view_of(*this, 1, 2, 1)); }
+};
+
+TEST(ReplayHistory, ADuplicateRowTakesTheNonbasicPlaceAtTheLimitItSetAlsoWithAZeroDual) {
+  DuplicateRowAtItsLimit r;
+  r.replay();
+  EXPECT_EQ(r.mdact[1], 1);      // x
+  EXPECT_EQ(r.mdact[1 + 1], 0);  // row 1, at its own limit 4
+  EXPECT_EQ(r.mdact[1 + 2], 1);  // row 2, inside its own limit 20
+  EXPECT_DOUBLE_EQ(r.x[1 + 1], 4.0);
+  EXPECT_EQ(r.pi[1], 0.0);
+  EXPECT_EQ(r.pi[2], 0.0);
+}
+
 }  // namespace
