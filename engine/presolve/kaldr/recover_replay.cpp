@@ -15,53 +15,78 @@ namespace {
 
 constexpr double kTiny = kReplayZero;
 
-// One change of a row's dual still to be carried to the reduced costs: the
-// record's own move, a move that keeps an eliminated column's reduced cost
-// zero, or the correction for an eliminated column that no longer does (its
-// dual unchanged); the last two name the row through whose entries the
-// change that caused them came, and the eliminated column.
-struct DualChange {
-  int row;
-  double dpi;
-  int kind;  // 0 the record's, 1 keeping, 2 correction
-  int source, elim;
+// A growable array of trivially copyable items; grow() is false when there
+// is no room.
+template <class T>
+struct Pool {
+  T* at = nullptr;
+  std::size_t count = 0, cap = 0;
+  Pool() = default;
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+  ~Pool() { std::free(at); }
+  bool grow(std::size_t want) {
+    if (want <= cap) return true;
+    std::size_t c = cap == 0 ? 64 : cap;
+    while (c < want) c *= 2;
+    auto* more = static_cast<T*>(std::realloc(at, c * sizeof(T)));
+    if (more == nullptr) return false;
+    at = more;
+    cap = c;
+    return true;
+  }
+  bool push(const T& v) {
+    if (!grow(count + 1)) return false;
+    at[count++] = v;
+    return true;
+  }
+};
+
+// One entry of a row's effect on the reduced costs.
+struct Effect {
+  int col;
+  double val;
 };
 
 // The matrix row-wise (columns and entries of both column files), built from
-// one pass over the matrix the first time a bound record moves a
-// multiplier, and the changes still to carry.
+// one pass over the matrix the first time a bound record moves a multiplier,
+// with the eliminations' pivot rows and the scratch of the moves.
 struct BoundRows {
   bool tried = false;
   std::int32_t* start = nullptr;  // row i's entries start[i] .. start[i + 1] - 1
   std::int32_t* col = nullptr;
   double* val = nullptr;
-  DualChange* todo = nullptr;
-  std::size_t count = 0, cap = 0;
+  std::int32_t* pivrow = nullptr;  // [n] pivot row of an elimination, else 0
+  std::int32_t* pivcol = nullptr;  // [m] the column eliminated through the row, else 0
+  double* pivval = nullptr;        // [n] the eliminated column's entry in its pivot row
+  // Sparse accumulators over the columns: change, sum of magnitudes, mark,
+  // touched list; and the eliminations' pivot sums.
+  double* dd = nullptr;
+  double* ddabs = nullptr;
+  double* fold = nullptr;
+  std::int32_t* mark = nullptr;   // bit 1 in dd's list, bit 2 in fold's
+  std::int32_t* eqix = nullptr;   // 1 + the equation of a column in the current move, else 0
+  std::int32_t* dlist = nullptr;
+  std::int32_t* flist = nullptr;
+  // One move: the rows whose duals it solves for (the record's row first),
+  // each row's effect on the reduced costs (effects[off[u]] .. [off[u+1]-1]),
+  // the columns kept basic (after the record's column), the system.
+  Pool<std::int32_t> urow, off, eqcol, pivot, taken;
+  Pool<Effect> effects;
+  Pool<double> mat, rhs, sol, colmax;
   BoundRows() = default;
   BoundRows(const BoundRows&) = delete;
   BoundRows& operator=(const BoundRows&) = delete;
   ~BoundRows() { release(); }
   void release() {
-    std::free(start);
-    std::free(col);
-    std::free(val);
-    std::free(todo);
-    start = col = nullptr;
-    val = nullptr;
-    todo = nullptr;
-    count = cap = 0;
-  }
-  // False when there is no room for one more change.
-  bool push(const DualChange& c) {
-    if (count == cap) {
-      const std::size_t grown = cap == 0 ? 64 : 2 * cap;
-      auto* more = static_cast<DualChange*>(std::realloc(todo, grown * sizeof(DualChange)));
-      if (more == nullptr) return false;
-      todo = more;
-      cap = grown;
-    }
-    todo[count++] = c;
-    return true;
+    for (void* q : {static_cast<void*>(start), static_cast<void*>(col), static_cast<void*>(val),
+                    static_cast<void*>(pivrow), static_cast<void*>(pivcol), static_cast<void*>(pivval),
+                    static_cast<void*>(dd), static_cast<void*>(ddabs), static_cast<void*>(fold),
+                    static_cast<void*>(mark), static_cast<void*>(eqix), static_cast<void*>(dlist),
+                    static_cast<void*>(flist)})
+      std::free(q);
+    start = col = pivrow = pivcol = mark = eqix = dlist = flist = nullptr;
+    val = pivval = dd = ddabs = fold = nullptr;
   }
 };
 
@@ -457,6 +482,16 @@ void replay_sparser(const Replay& p, int t) {
 
 // ---- kept implied bounds ----
 
+// The pivot row of a column singleton or an aggregator elimination v
+// replayed already (0 for any other column).
+int pivot_row(const Replay& p, int v) {
+  const std::int32_t c = p.stat(v);
+  if (c != -4 && c != -10) return 0;
+  const int h = p.step[v];
+  if (h < 1 || h >= p.nhist || p.prehis[h + 1] <= p.n) return 0;
+  return p.prehis[h + 1] - p.n;
+}
+
 void build_bound_rows(const Replay& p, BoundRows& rows) {
   rows.tried = true;
   const int n = p.n, m = p.m;
@@ -490,93 +525,218 @@ void build_bound_rows(const Replay& p, BoundRows& rows) {
     });
   for (int i = m + 1; i >= 2; --i) start[i] = start[i - 1];
   start[1] = 1;
-}
-
-// The pivot row of a column singleton or an aggregator elimination v
-// replayed already (0 for any other column).
-int pivot_row(const Replay& p, int v) {
-  const std::int32_t c = p.stat(v);
-  if (c != -4 && c != -10) return 0;
-  const int h = p.step[v];
-  if (h < 1 || h >= p.nhist || p.prehis[h + 1] <= p.n) return 0;
-  return p.prehis[h + 1] - p.n;
-}
-
-// The removal step at which column k's entry in row i took its last value:
-// the earlier removal of the two (kept items count as removed last).
-int frozen(const Replay& p, int k, int i) { return std::min(p.step[k], p.step[p.n + i]); }
-
-// Carries one change of row c.row's dual to the reduced costs. An
-// elimination changed the entries of the other rows of its pivot column by
-// multiples of its pivot row, so an entry that took its value after the
-// elimination already carries what the pivot row's dual does for the
-// elimination's column: a keeping move skips those columns, a correction
-// reaches only them. A basic variable the change prices leaves the basis
-// (true when one left), except a column eliminated or substituted through
-// another row since the record (history count h), which keeps its zero
-// reduced cost by a move of that row's dual; an eliminated column that is
-// no longer basic gets the correction instead.
-bool carry(const Replay& p, BoundRows& rows, const DualChange& c, int h, int j) {
-  const int n = p.n, i = c.row;
-  bool left = false;
-  if (c.kind != 2) p.pi[i] += c.dpi;
-  if (c.kind == 0 && p.mdact[n + i] == 1) {
-    p.mdact[n + i] = 0;
-    left = true;
+  // The eliminations' pivot rows and entries, and the scratch of the moves.
+  const std::size_t cn = static_cast<std::size_t>(n) + 1;
+  rows.pivrow = static_cast<std::int32_t*>(std::calloc(cn, sizeof(std::int32_t)));
+  rows.pivcol = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(m) + 1, sizeof(std::int32_t)));
+  rows.pivval = static_cast<double*>(std::calloc(cn, sizeof(double)));
+  rows.dd = static_cast<double*>(std::calloc(cn, sizeof(double)));
+  rows.ddabs = static_cast<double*>(std::calloc(cn, sizeof(double)));
+  rows.mark = static_cast<std::int32_t*>(std::calloc(cn, sizeof(std::int32_t)));
+  rows.eqix = static_cast<std::int32_t*>(std::calloc(cn, sizeof(std::int32_t)));
+  rows.dlist = static_cast<std::int32_t*>(std::malloc(cn * sizeof(std::int32_t)));
+  if (rows.pivrow == nullptr || rows.pivcol == nullptr || rows.pivval == nullptr || rows.dd == nullptr ||
+      rows.ddabs == nullptr || rows.mark == nullptr || rows.eqix == nullptr || rows.dlist == nullptr) {
+    rows.release();
+    return;
   }
-  for (std::int32_t e = rows.start[i]; e < rows.start[i + 1]; ++e) {
-    const int k = rows.col[e];
-    if (k == c.elim) continue;
-    if (k == j) {
-      // The record's column takes its zero reduced cost from this move, not
-      // from its pivot row when it was eliminated since: the entries that
-      // took its elimination into account get the correction.
-      const int r = c.kind == 0 && p.step[j] > h ? pivot_row(p, j) : 0;
-      const double arj = r != 0 && r != i ? p.coefficient(j, r) : 0.0;
-      if (std::fabs(arj) > kTiny) rows.push({r, -rows.val[e] * c.dpi / arj, 2, i, j});
-      continue;
+  for (int k = 1; k <= n; ++k) {
+    const int r = pivot_row(p, k);
+    if (r == 0) continue;
+    rows.pivrow[k] = r;
+    rows.pivcol[r] = k;
+    rows.pivval[k] = p.coefficient(k, r);
+  }
+}
+
+// Column l's share of a change: summed with the magnitudes of its terms, so
+// that a sum that cancels to rounding dust counts as no change.
+void add_change(BoundRows& w, std::size_t& touched, int l, double v) {
+  if (w.mark[l] == 0) {
+    w.mark[l] = 1;
+    w.dlist[touched++] = l;
+    w.dd[l] = 0.0;
+    w.ddabs[l] = 0.0;
+  }
+  w.dd[l] += v;
+  w.ddabs[l] += std::fabs(v);
+}
+bool changes(const BoundRows& w, int l) { return std::fabs(w.dd[l]) > kTiny && std::fabs(w.dd[l]) > 1e-12 * w.ddabs[l]; }
+
+// The change of the reduced costs of the columns present at history count h
+// (the LP the record was written in) that a unit rise of row i's dual makes:
+// minus row i of that LP, appended to rows.effects (false when there is no
+// room). The entries held are those each had when its row or its column
+// left, and an elimination e after h substituted its pivot row r into the
+// other rows of its column, so that LP's entry of row i in column l is the
+// held one plus a_ie a_rl / a_re for every such e that row i and column l
+// both outlived.
+bool unit_effect(const Replay& p, BoundRows& w, int i, int h) {
+  const int n = p.n;
+  const std::int32_t* step = p.step;
+  std::size_t touched = 0;
+  for (std::int32_t e = w.start[i]; e < w.start[i + 1]; ++e) {
+    const int k = w.col[e];
+    if (step[k] <= h) continue;
+    add_change(w, touched, k, -w.val[e]);
+    const int r = w.pivrow[k];
+    if (r == 0 || k == w.pivcol[i] || step[n + i] <= step[k] || std::fabs(w.pivval[k]) <= kTiny) continue;
+    const double f = w.val[e] / w.pivval[k];
+    for (std::int32_t g = w.start[r]; g < w.start[r + 1]; ++g) {
+      const int l = w.col[g];
+      if (l != k && step[l] > step[k]) add_change(w, touched, l, -f * w.val[g]);
     }
-    if (c.kind != 0) {
-      const bool carried = frozen(p, k, c.source) > p.step[c.elim];
-      if (carried == (c.kind == 1)) continue;
+  }
+  bool room = true;
+  for (std::size_t t = 0; t < touched; ++t) {
+    const int l = w.dlist[t];
+    if (room && changes(w, l)) room = w.effects.push({l, w.dd[l]});
+    w.mark[l] = 0;
+  }
+  return room;
+}
+
+// Solves the square system mat x = rhs (equation e's coefficient of unknown
+// u at mat[e * size + u]) by elimination with partial pivoting, the first
+// pivot taken on the diagonal when it can be. An unknown whose column has
+// no pivot left stays 0; pivot[u] names the equation that solved for u (-1
+// for none), and an equation no unknown solved for is left unmet.
+void solve_dense(BoundRows& w, int size) {
+  double* a = w.mat.at;
+  double* b = w.rhs.at;
+  double* x = w.sol.at;
+  std::int32_t* piv = w.pivot.at;
+  std::int32_t* taken = w.taken.at;
+  for (int u = 0; u < size; ++u) {
+    double big = 0.0;
+    for (int e = 0; e < size; ++e) big = std::max(big, std::fabs(a[e * size + u]));
+    w.colmax.at[u] = big;
+    x[u] = 0.0;
+    piv[u] = -1;
+    taken[u] = 0;
+  }
+  for (int u = 0; u < size; ++u) {
+    int best = -1;
+    double bv = 0.0;
+    if (u == 0 && std::fabs(a[0]) > 1e-9 * w.colmax.at[0]) {
+      best = 0;
+    } else {
+      for (int e = 0; e < size; ++e) {
+        if (taken[e] != 0) continue;
+        const double v = std::fabs(a[e * size + u]);
+        if (v > bv) bv = v, best = e;
+      }
+      if (best >= 0 && !(bv > kTiny && bv > 1e-9 * w.colmax.at[u])) best = -1;
     }
-    const double change = c.kind == 2 ? -rows.val[e] * c.dpi : rows.val[e] * c.dpi;
-    p.djsc[k] -= change;
-    if (std::fabs(change) <= kTiny) continue;
-    const int r = p.step[k] > h ? pivot_row(p, k) : 0;
-    const double ark = r != 0 && r != i ? p.coefficient(k, r) : 0.0;
-    if (std::fabs(ark) > kTiny) {
-      // The move on r makes up for k's change through its entry in row i,
-      // so the columns it may skip are those whose entry in row i already
-      // carries k's elimination (a correction's too: its change came
-      // through row i, not through the row whose move caused it).
-      const bool keeps = p.mdact[k] == 1;
-      if (keeps) p.djsc[k] += change;
-      if (!rows.push({r, -change / ark, keeps ? 1 : 2, i, k}) && keeps) {
-        p.djsc[k] -= change;
-        p.mdact[k] = 0;
+    if (best < 0) continue;
+    piv[u] = best;
+    taken[best] = 1;
+    const double pv = a[best * size + u];
+    for (int e = 0; e < size; ++e) {
+      if (taken[e] != 0) continue;
+      const double f = a[e * size + u] / pv;
+      if (f == 0.0) continue;
+      for (int c = u; c < size; ++c) a[e * size + c] -= f * a[best * size + c];
+      b[e] -= f * b[best];
+    }
+  }
+  for (int u = size - 1; u >= 0; --u) {
+    if (piv[u] < 0) continue;
+    const int e = piv[u];
+    double s = b[e];
+    for (int c = u + 1; c < size; ++c) s -= a[e * size + c] * x[c];
+    x[u] = s / a[e * size + u];
+  }
+}
+// The most columns one move keeps basic through their pivot rows.
+constexpr std::size_t kMaxKept = 400;
+
+// Moves column j's reduced cost d onto row q: solves for the rises of the
+// duals of q and of the pivot rows of the columns eliminated since (history
+// count h) that stay basic, in the entries of the LP the record was written
+// in: j's reduced cost becomes zero and the eliminated columns' stay zero.
+// The moves of those pivot rows reach further eliminated columns, and pivot
+// rows may hold each other's columns, so they are solved together, not one
+// after the other. An eliminated column no choice keeps leaves the basis
+// like any other basic variable the move prices; when nothing brings j's
+// reduced cost to zero, nothing moves.
+void move_onto_row(const Replay& p, BoundRows& w, int h, int j, int q, double d) {
+  const int n = p.n;
+  w.urow.count = w.off.count = w.eqcol.count = w.effects.count = 0;
+  bool ok = w.urow.push(q) && w.eqcol.push(j);
+  if (ok) w.eqix[j] = 1;
+  // The unknowns: q first, then the pivot row of each eliminated basic
+  // column a row solved for reaches; the equations: j's, then those columns'.
+  for (std::size_t u = 0; ok && u < w.urow.count; ++u) {
+    const std::size_t first = w.effects.count;
+    ok = w.off.push(static_cast<std::int32_t>(first)) && unit_effect(p, w, w.urow.at[u], h);
+    for (std::size_t e = first; ok && e < w.effects.count; ++e) {
+      const int l = w.effects.at[e].col, r = w.pivrow[l];
+      if (w.eqix[l] != 0 || p.mdact[l] != 1 || r == 0 || r == q || p.step[l] <= h || std::fabs(w.pivval[l]) <= kTiny)
+        continue;
+      ok = w.eqcol.count < kMaxKept && w.eqcol.push(l) && w.urow.push(r);
+      if (ok) w.eqix[l] = static_cast<std::int32_t>(w.eqcol.count);
+    }
+  }
+  const std::size_t size = w.eqcol.count;
+  ok = ok && w.off.push(static_cast<std::int32_t>(w.effects.count)) && w.mat.grow(size * size) &&
+       w.rhs.grow(size) && w.sol.grow(size) && w.colmax.grow(size) && w.pivot.grow(size) && w.taken.grow(size);
+  if (ok) {
+    std::fill(w.mat.at, w.mat.at + size * size, 0.0);
+    std::fill(w.rhs.at, w.rhs.at + size, 0.0);
+    w.rhs.at[0] = -d;
+    for (std::size_t u = 0; u < size; ++u)
+      for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e) {
+        const std::int32_t eq = w.eqix[w.effects.at[e].col];
+        if (eq != 0) w.mat.at[static_cast<std::size_t>(eq - 1) * size + u] = w.effects.at[e].val;
+      }
+    solve_dense(w, static_cast<int>(size));
+    ok = w.taken.at[0] != 0;
+  }
+  if (ok) {
+    bool left = false;
+    std::size_t touched = 0;
+    for (std::size_t u = 0; u < size; ++u) {
+      const double dy = w.sol.at[u];
+      if (dy == 0.0) continue;
+      const int i = w.urow.at[u];
+      p.pi[i] += dy;
+      if (p.mdact[n + i] == 1) {
+        p.mdact[n + i] = 0;
         left = true;
       }
-    } else if (p.mdact[k] == 1) {
-      p.mdact[k] = 0;
-      left = true;
+      for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e)
+        add_change(w, touched, w.effects.at[e].col, dy * w.effects.at[e].val);
     }
+    for (std::size_t t = 0; t < touched; ++t) {
+      const int l = w.dlist[t];
+      w.mark[l] = 0;
+      const std::int32_t eq = w.eqix[l];
+      if (l == j || (eq != 0 && w.taken.at[eq - 1] != 0)) continue;  // brought to zero, or kept at zero
+      p.djsc[l] += w.dd[l];
+      if (changes(w, l) && p.mdact[l] == 1) {
+        p.mdact[l] = 0;
+        left = true;
+      }
+    }
+    p.djsc[j] = 0.0;
+    if (left) p.mdact[j] = 1;
   }
-  return left;
+  for (std::size_t e = 0; e < w.eqcol.count; ++e) w.eqix[w.eqcol.at[e]] = 0;
 }
 
 // Bound record t (kinds 2 and 3): column j's lower (upper) bound v1 was
-// tightened to v2, implied by row q with j's coefficient a. When j sits at v2
-// with a reduced cost that presses it there, that multiplier belongs to row
-// q: pi_q += d_j / a makes d_j zero and changes every other column k of q by
-// -a_qk * delta. The others sit at the bounds that gave v2 and the row at the
-// limit that did, so the changes keep their signs valid. The basic variables
-// the move prices leave the basis (q's logical and the columns of q, at those
-// bounds; a column freed since keeps none in the view, but its value is that
-// bound), and j enters for them, or stays nonbasic with a zero reduced cost
-// between its own bounds. A column eliminated since through another row
-// stays basic: that row's dual moves so that its reduced cost stays zero,
-// latest elimination first. Then j gets back v1.
+// tightened to v2, implied by row q with j's coefficient a. When j sits at
+// v2 with a reduced cost that presses it there, that multiplier belongs to
+// row q: a rise of q's dual by d_j / a makes d_j zero and changes every other
+// column k of q by -a_qk times it. The others sit at the bounds that gave v2
+// and the row at the limit that did, so the changes keep their signs valid.
+// The basic variables the move prices leave the basis (q's logical and the
+// columns of q, at those bounds; a column freed since keeps none in the
+// view, but its value is that bound), and j enters for them, or stays
+// nonbasic with a zero reduced cost between its own bounds. A column
+// eliminated since through another row stays basic: that row's dual moves
+// too (move_onto_row). Then j gets back v1.
 void replay_implied_bound(const Replay& p, int t) {
   BoundRows& rows = p.bound_rows;
   const int n = p.n;
@@ -595,18 +755,7 @@ void replay_implied_bound(const Replay& p, int t) {
   const bool row_holds = sits_at(p.x[n + q], at_upper_limit ? p.ub[n + q] : p.lb[n + q]);
   if (v2 != v1 && p.mdact[j] == 0 && presses && std::fabs(a) > kTiny && sits_at(p.x[j], v2) && row_holds) {
     if (!rows.tried) build_bound_rows(p, rows);
-    if (rows.start != nullptr) {
-      bool left = carry(p, rows, {q, d / a, 0, q, 0}, h, j);
-      p.djsc[j] = 0.0;
-      // Each change reaches earlier eliminations only; the bound guards
-      // against a history that does not keep to that.
-      for (long budget = 4L * (p.n + p.m); rows.count > 0 && budget > 0; --budget) {
-        const DualChange c = rows.todo[--rows.count];
-        left = carry(p, rows, c, h, j) || left;
-      }
-      rows.count = 0;
-      if (left) p.mdact[j] = 1;
-    }
+    if (rows.start != nullptr) move_onto_row(p, rows, h, j, q, d);
   }
   bound = v1;
 }

@@ -1,16 +1,52 @@
 // The shared replay on hand-built records: the decisions a singleton row's
 // replay takes depend on where its column sits, not only on the sign of its
-// reduced cost.
+// reduced cost; a kept bound whose multiplier moves onto its row keeps the
+// columns eliminated since valid for the model as given.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "engine/presolve/kaldr/recover_replay.h"
+#include "engine/presolve/kaldr/siderec.h"
 
 namespace {
 
 using orbe::ReplayView;
+
+// The view of a hand-built replay r with n columns, m rows and nhist
+// history entries (an uncompacted LP, no side records).
+template <class R>
+ReplayView view_of(R& r, int n, int m, int nhist) {
+  ReplayView v;
+  v.n = n;
+  v.m = m;
+  v.nhist = nhist;
+  v.big = 1e20;
+  v.inf = 1e30;
+  v.colstart = r.colstart.data();
+  v.rowind = r.rowind.data();
+  v.colval = r.colval.data();
+  v.rowlimit = m;
+  v.colstat = r.colstat.data();
+  v.rowstat = r.rowstat.data();
+  v.prehis = r.prehis.data();
+  v.pretyp = r.pretyp.data();
+  v.lb = r.lb.data();
+  v.ub = r.ub.data();
+  v.cost = r.cost.data();
+  v.mrhs = r.mrhs.data();
+  v.x = r.x.data();
+  v.djsc = r.djsc.data();
+  v.pi = r.pi.data();
+  v.basic = r.basic.data();
+  v.mdact = r.mdact.data();
+  v.act = r.act.data();
+  v.coef = r.coef.data();
+  v.step = r.step.data();
+  return v;
+}
 
 // One kept column (cost -1, bounds [0, 3]) with the entry 2 in row 1, a
 // singleton row removed by the presolve that set the column's upper bound
@@ -26,35 +62,7 @@ struct SingletonRow {
     x[1] = value;
     djsc[1] = reduced_cost;
   }
-  void replay() {
-    ReplayView v;
-    v.n = 1;
-    v.m = 1;
-    v.nhist = 1;
-    v.big = 1e20;
-    v.inf = 1e30;
-    v.colstart = colstart.data();
-    v.rowind = rowind.data();
-    v.colval = colval.data();
-    v.rowlimit = 1;
-    v.colstat = colstat.data();
-    v.rowstat = rowstat.data();
-    v.prehis = prehis.data();
-    v.pretyp = pretyp.data();
-    v.lb = lb.data();
-    v.ub = ub.data();
-    v.cost = cost.data();
-    v.mrhs = mrhs.data();
-    v.x = x.data();
-    v.djsc = djsc.data();
-    v.pi = pi.data();
-    v.basic = basic.data();
-    v.mdact = mdact.data();
-    v.act = act.data();
-    v.coef = coef.data();
-    v.step = step.data();
-    orbe::replay_history(v);
-  }
+  void replay() { orbe::replay_history(view_of(*this, 1, 1, 1)); }
 };
 
 TEST(ReplayHistory, ASingletonRowTakesItsColumnsMultiplierOnlyWhereTheColumnSitsAtTheRowsBound) {
@@ -86,6 +94,61 @@ TEST(ReplayHistory, ASingletonRowTakesItsColumnsMultiplierOnlyWhereTheColumnSits
       EXPECT_EQ(r.mdact[2], 1);
     }
   }
+}
+
+// min -x1 + x4 subject to row 1: x1 + x2 + x3 = 4 and row 2: x2 + x4 = 0,
+// all columns from 0 (x1 up to 10, x2 and x4 up to 5, x3 up to 10). The
+// bound check tightened x1's upper bound to 4 through row 1 (history count
+// 0); then the aggregator eliminated x2 through row 1 (entry 1) and x3
+// through row 2 (entry 2), which then read -x1 - x3 + x4 = -4: x3's entry
+// in row 2 is a fill-in of the first elimination, so row 2 as the model
+// has it does not hold x3. The reduced LP keeps x1 at 4 (reduced cost -1)
+// and x4 at 0 (reduced cost 1). Row 1's dual takes x1's multiplier; x3
+// then prices at 1, which no move of row 2's dual can undo (the two pivot
+// rows hold each other's columns only through that fill-in), so x3 leaves
+// the basis at its bound 0 and x1 enters.
+struct KeptBoundBeforeTwoEliminations {
+  // Entries as the presolve left them: each as it was when its row or its
+  // column left.
+  std::vector<std::int32_t> colstart{0, 1, 3, 5, 7, 8}, rowind{0, 1, 2, 1, 2, 1, 2, 2},
+      colstat{0, 0, -10, -10, 0}, rowstat{0, -10, -10}, prehis{0, 2, 5, 3, 6}, pretyp{0, 0, 0, 0, 0},
+      basic{0, 0, 0, 0, 0, 0, 0}, mdact{0, 0, 0, 0, 0, 0, 0}, step{0, 0, 0, 0, 0, 0, 0};
+  std::vector<double> colval{0, 1, -1, 1, 1, 1, -1, 1}, lb{0, 0, 0, 0, 0, 0, 0}, ub{0, 4, 5, 10, 5, 0, 0},
+      cost{0, -1, 0, 0, 1}, mrhs{0, 4, -4}, x{0, 4, 0, 0, 0, 0, 0}, djsc{0, -1, 0, 0, 1}, pi{0, 0, 0},
+      act{0, 0, 0}, coef{0, 0, 0, 0, 0, 0, 0};
+  std::vector<std::int32_t> sideint{0, 0, orbe::kSideUpper, 1, 1};
+  std::vector<double> sideval{0, 1, 10, 4};
+  void replay() {
+    ReplayView v = view_of(*this, 4, 2, 4);
+    v.nside = 1;
+    v.sideint = sideint.data();
+    v.sideval = sideval.data();
+    orbe::replay_history(v);
+  }
+};
+
+TEST(ReplayHistory, AKeptBoundsMultiplierLeavesValidDualsThroughTwoEliminationsThatHoldEachOthersColumns) {
+  KeptBoundBeforeTwoEliminations r;
+  r.replay();
+  // The model as given, column by column: costs, bounds and entries.
+  const double c[] = {0, -1, 0, 0, 1}, lo[] = {0, 0, 0, 0, 0}, up[] = {0, 10, 5, 10, 5};
+  const double a1[] = {0, 1, 1, 1, 0}, a2[] = {0, 0, 1, 0, 1};
+  const double xs[] = {0, 4, 0, 0, 0};
+  EXPECT_EQ(r.ub[1], 10.0);  // x1's own bound back
+  for (int j = 1; j <= 4; ++j) {
+    SCOPED_TRACE("column " + std::to_string(j));
+    EXPECT_NEAR(r.x[j], xs[j], 1e-12);
+    const double d = c[j] - a1[j] * r.pi[1] - a2[j] * r.pi[2];
+    EXPECT_NEAR(r.djsc[j], d, 1e-12);
+    if (r.mdact[j] == 1 || (r.x[j] > lo[j] && r.x[j] < up[j])) {
+      EXPECT_EQ(r.mdact[j], 1);
+      EXPECT_NEAR(d, 0.0, 1e-12);
+    } else {
+      EXPECT_GE(d * (r.x[j] == lo[j] ? 1.0 : -1.0), -1e-12);
+    }
+  }
+  EXPECT_NEAR(r.pi[1], -1.0, 1e-12);
+  EXPECT_EQ(r.mdact[3], 0);
 }
 
 }  // namespace
