@@ -403,15 +403,12 @@ DualFaults dual_faults(const HostModel& h, const std::vector<double>& x, const s
 // the checks above on either road: their faults are printed, not failed,
 // until the postsolve mends them; one that passes says so. Left: bore3d (a
 // sparser move onto an equality row later removed as a forcing row whose
-// logical stayed basic); scfxm1 on the stand-alone road only (a bound
-// record's move keeps a column eliminated since basic through its pivot
-// row, which prices a basic column inside its bounds). The file reports
-// the engine's own reduced costs unchanged: scfxm1 shows on the stand-alone
-// road only because its simplex takes another path to another optimal
-// basis of this degenerate LP, and the replay's faults depend on the basis.
+// logical stayed basic). The stand-alone road's file reports the engine's
+// own reduced costs unchanged, but its simplex may take another path to
+// another optimal basis of a degenerate LP, and the replay's faults depend
+// on the basis: an instance leaves the list once both roads pass.
 const char* const kDualsOffAfterPreprocessing[] = {
     "bore3d",
-    "scfxm1",
 };
 bool duals_known_off(const std::string& name) {
   for (const char* s : kDualsOffAfterPreprocessing)

@@ -73,7 +73,8 @@ struct BoundRows {
   // the columns kept basic (after the record's column), the system.
   Pool<std::int32_t> urow, off, eqcol, pivot, taken;
   Pool<Effect> effects;
-  Pool<double> mat, rhs, sol, colmax;
+  Pool<std::int32_t> keep, met, pos;
+  Pool<double> full, mat, rhs, sol, colmax, dy;
   BoundRows() = default;
   BoundRows(const BoundRows&) = delete;
   BoundRows& operator=(const BoundRows&) = delete;
@@ -648,8 +649,21 @@ void solve_dense(BoundRows& w, int size) {
     x[u] = s / a[e * size + u];
   }
 }
-// The most columns one move keeps basic through their pivot rows.
+
+// Whether column l may sit nonbasic at a bound with its reduced cost changed
+// by `change` (terms of magnitude mag): it sits at a bound whose sign the
+// new reduced cost suits (at either bound when `any`).
+bool suits(const Replay& p, int l, double change, double mag, bool any) {
+  const double x = p.x[l], d = p.djsc[l] + change, tol = 1e-9 * mag;
+  const bool low = p.lower_finite(p.lb[l]) && sits_at(x, p.lb[l]);
+  const bool up = p.upper_finite(p.ub[l]) && sits_at(x, p.ub[l]);
+  return (low && (any || d >= -tol)) || (up && (any || d <= tol));
+}
+
+// The most columns one move keeps basic through their pivot rows, and the
+// most rounds that choose which of those at a bound leave the basis.
 constexpr std::size_t kMaxKept = 400;
+constexpr int kKeepRounds = 8;
 
 // Moves column j's reduced cost d onto row q: solves for the rises of the
 // duals of q and of the pivot rows of the columns eliminated since (history
@@ -657,9 +671,12 @@ constexpr std::size_t kMaxKept = 400;
 // in: j's reduced cost becomes zero and the eliminated columns' stay zero.
 // The moves of those pivot rows reach further eliminated columns, and pivot
 // rows may hold each other's columns, so they are solved together, not one
-// after the other. An eliminated column no choice keeps leaves the basis
-// like any other basic variable the move prices; when nothing brings j's
-// reduced cost to zero, nothing moves.
+// after the other. An eliminated column that sits at a bound suiting the
+// reduced cost the move gives it leaves the basis rather than move its
+// pivot row, which would price the basic columns of that row, often inside
+// their bounds; so does one no choice keeps, like any other basic variable
+// the move prices. When nothing brings j's reduced cost to zero, nothing
+// moves.
 void move_onto_row(const Replay& p, BoundRows& w, int h, int j, int q, double d) {
   const int n = p.n;
   w.urow.count = w.off.count = w.eqcol.count = w.effects.count = 0;
@@ -679,25 +696,67 @@ void move_onto_row(const Replay& p, BoundRows& w, int h, int j, int q, double d)
     }
   }
   const std::size_t size = w.eqcol.count;
-  ok = ok && w.off.push(static_cast<std::int32_t>(w.effects.count)) && w.mat.grow(size * size) &&
-       w.rhs.grow(size) && w.sol.grow(size) && w.colmax.grow(size) && w.pivot.grow(size) && w.taken.grow(size);
+  ok = ok && w.off.push(static_cast<std::int32_t>(w.effects.count)) && w.full.grow(size * size) &&
+       w.mat.grow(size * size) && w.rhs.grow(size) && w.sol.grow(size) && w.colmax.grow(size) &&
+       w.pivot.grow(size) && w.taken.grow(size) && w.keep.grow(size) && w.met.grow(size) && w.pos.grow(size) &&
+       w.dy.grow(size);
   if (ok) {
-    std::fill(w.mat.at, w.mat.at + size * size, 0.0);
-    std::fill(w.rhs.at, w.rhs.at + size, 0.0);
-    w.rhs.at[0] = -d;
+    double* full = w.full.at;
+    std::fill(full, full + size * size, 0.0);
     for (std::size_t u = 0; u < size; ++u)
       for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e) {
         const std::int32_t eq = w.eqix[w.effects.at[e].col];
-        if (eq != 0) w.mat.at[static_cast<std::size_t>(eq - 1) * size + u] = w.effects.at[e].val;
+        if (eq != 0) full[static_cast<std::size_t>(eq - 1) * size + u] = w.effects.at[e].val;
       }
-    solve_dense(w, static_cast<int>(size));
-    ok = w.taken.at[0] != 0;
+    // An eliminated column that sits at a bound may leave the basis instead
+    // of moving its pivot row (whose move would price the basic columns of
+    // that row), when the reduced cost it gets suits that bound; the others
+    // stay basic.
+    // After a few rounds that each keep more of them, all stay basic.
+    w.keep.at[0] = 1;
+    for (std::size_t u = 1; u < size; ++u) w.keep.at[u] = suits(p, w.eqcol.at[u], 0.0, 0.0, true) ? 0 : 1;
+    for (int round = 1;; ++round) {
+      if (round == kKeepRounds)
+        for (std::size_t u = 1; u < size; ++u) w.keep.at[u] = 1;
+      std::size_t kept = 0;
+      for (std::size_t u = 0; u < size; ++u) w.pos.at[u] = w.keep.at[u] != 0 ? static_cast<std::int32_t>(kept++) : -1;
+      std::fill(w.mat.at, w.mat.at + kept * kept, 0.0);
+      std::fill(w.rhs.at, w.rhs.at + kept, 0.0);
+      for (std::size_t e = 0; e < size; ++e) {
+        if (w.pos.at[e] < 0) continue;
+        for (std::size_t u = 0; u < size; ++u)
+          if (w.pos.at[u] >= 0) w.mat.at[w.pos.at[e] * kept + w.pos.at[u]] = full[e * size + u];
+      }
+      w.rhs.at[0] = -d;
+      solve_dense(w, static_cast<int>(kept));
+      ok = w.taken.at[0] != 0;
+      if (!ok) break;
+      for (std::size_t u = 0; u < size; ++u) {
+        const std::int32_t at = w.pos.at[u];
+        w.dy.at[u] = at >= 0 ? w.sol.at[at] : 0.0;
+        w.met.at[u] = at >= 0 && w.taken.at[at] != 0 ? 1 : 0;
+      }
+      bool more = false;
+      for (std::size_t e = 1; e < size; ++e) {
+        if (w.keep.at[e] != 0) continue;
+        double change = 0.0, mag = 0.0;
+        for (std::size_t u = 0; u < size; ++u) {
+          change += full[e * size + u] * w.dy.at[u];
+          mag += std::fabs(full[e * size + u] * w.dy.at[u]);
+        }
+        if (!suits(p, w.eqcol.at[e], change, mag, false)) {
+          w.keep.at[e] = 1;
+          more = true;
+        }
+      }
+      if (!more || round == kKeepRounds) break;
+    }
   }
   if (ok) {
     bool left = false;
     std::size_t touched = 0;
     for (std::size_t u = 0; u < size; ++u) {
-      const double dy = w.sol.at[u];
+      const double dy = w.dy.at[u];
       if (dy == 0.0) continue;
       const int i = w.urow.at[u];
       p.pi[i] += dy;
@@ -712,7 +771,7 @@ void move_onto_row(const Replay& p, BoundRows& w, int h, int j, int q, double d)
       const int l = w.dlist[t];
       w.mark[l] = 0;
       const std::int32_t eq = w.eqix[l];
-      if (l == j || (eq != 0 && w.taken.at[eq - 1] != 0)) continue;  // brought to zero, or kept at zero
+      if (l == j || (eq != 0 && w.met.at[eq - 1] != 0)) continue;  // brought to zero, or kept at zero
       p.djsc[l] += w.dd[l];
       if (changes(w, l) && p.mdact[l] == 1) {
         p.mdact[l] = 0;
