@@ -399,39 +399,8 @@ DualFaults dual_faults(const HostModel& h, const std::vector<double>& x, const s
   return out;
 }
 
-// The instances whose duals after the preprocessing are still known to fail
-// the checks above on either road: their faults are printed, not failed,
-// until the postsolve mends them; one that passes says so. Left, on the
-// stand-alone road only: scfxm1 (a bound record's move keeps a column eliminated since basic through its
-// pivot row, which prices a basic column inside its bounds), stocfor1
-// (dependent rows, the aggregator, the bound check and row singletons
-// together). The file reports the engine's own reduced costs unchanged:
-// these two show on the stand-alone road only because its simplex takes
-// another path to another optimal basis of these degenerate LPs, and the
-// replay's faults depend on the basis.
-const char* const kDualsOffAfterPreprocessing[] = {
-    "scfxm1", "stocfor1",
-};
-bool duals_known_off(const std::string& name) {
-  for (const char* s : kDualsOffAfterPreprocessing)
-    if (name == s) return true;
-  return false;
-}
-
-// The dual faults of one road's answer fail the case, unless the instance
-// is listed as still off after preprocessing: then they are printed (and an
-// instance that passes says so; it leaves the list once it passes on both
-// roads).
-void expect_duals(const DualFaults& df, const std::string& name, bool prep, const char* road) {
-  if (prep && duals_known_off(name)) {
-    if (df.empty()) {
-      std::printf("%-10s %s: duals after preprocessing pass now: off the list once both roads pass\n", name.c_str(),
-                  road);
-    } else {
-      std::printf("%-10s %s: duals after preprocessing known off: %s\n", name.c_str(), road, df.counts().c_str());
-    }
-    return;
-  }
+// The dual faults of one road's answer fail the case.
+void expect_duals(const DualFaults& df) {
   for (const std::string& t : df.text) ADD_FAILURE() << t;
   EXPECT_TRUE(df.empty()) << "dual faults by check: " << df.counts();
 }
@@ -440,8 +409,7 @@ void expect_duals(const DualFaults& df, const std::string& name, bool prep, cons
 // "fval" at the optimum and at c.x of "x", "x" within its bounds with A.x
 // within the row limits, no status 6 or 7, the duals; without preprocessing
 // also exactly m basic variables.
-void expect_host_answer(const HostModel& hm, const std::string& name, const zvArray* result, double optimum,
-                        bool prep) {
+void expect_host_answer(const HostModel& hm, const zvArray* result, double optimum, bool prep) {
   const int m = hm.m, n = hm.n;
   const std::vector<double>&lb = hm.lb, &ub = hm.ub, &rl = hm.rl, &ru = hm.ru;
   const auto& cols = hm.cols;
@@ -484,7 +452,7 @@ void expect_host_answer(const HostModel& hm, const std::string& name, const zvAr
   }
   EXPECT_EQ(std::count(status.begin(), status.end(), 6.0), 0);
   EXPECT_EQ(std::count(status.begin(), status.end(), 7.0), 0);
-  expect_duals(dual_faults(hm, x, vector_field(result, "lambda"), status, fval, optimum), name, prep, "host entry");
+  expect_duals(dual_faults(hm, x, vector_field(result, "lambda"), status, fval, optimum));
 }
 
 // ---- host entry ----------------------------------------------------------
@@ -529,7 +497,7 @@ TEST_P(NetlibHostEntry, SolvedFromHostArrays) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
   // 4. The answer, checked from the arrays the test passed.
-  expect_host_answer(hm, in.name, r.result, optimum, prep);
+  expect_host_answer(hm, r.result, optimum, prep);
   const double fval = scalar_field(r.result, "fval");
   if (prep) {
     const std::string log = read_file(dir / "run.log");
@@ -820,7 +788,7 @@ TEST_P(NetlibProgram, SolvedByTheProgram) {
   DualFaults df = dual_faults(hm, fa.x, fa.lambda, fa.status, fa.fval - md.objcn, in.optimum - md.objcn,
                               printed_resolution);
   for (const std::string& line : fa.violated) df.add("violated", line);
-  expect_duals(df, in.name, prep, "program");
+  expect_duals(df);
   std::printf("%-10s program %-7s %8.2f s  rel. error %.1e\n", in.name.c_str(), prep ? "default" : "no prep",
               seconds, std::fabs(value - in.optimum) / scale(in.optimum));
 }

@@ -15,94 +15,83 @@ namespace {
 
 constexpr double kTiny = kReplayZero;
 
-// One change of a row's dual still to be carried to the reduced costs: the
-// record's own move, a move that keeps an eliminated column's reduced cost
-// zero, or the correction for an eliminated column that no longer does (its
-// dual unchanged); the last two name the row through whose entries the
-// change that caused them came, and the eliminated column.
-struct DualChange {
-  int row;
-  double dpi;
-  int kind;  // 0 the record's, 1 keeping, 2 correction, 3 keeping through a forcing row
-  int source, elim;
+// A growable array of trivially copyable items; grow() is false when there
+// is no room.
+template <class T>
+struct Pool {
+  T* at = nullptr;
+  std::size_t count = 0, cap = 0;
+  Pool() = default;
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+  ~Pool() { std::free(at); }
+  bool grow(std::size_t want) {
+    if (want <= cap) return true;
+    std::size_t c = cap == 0 ? 64 : cap;
+    while (c < want) c *= 2;
+    auto* more = static_cast<T*>(std::realloc(at, c * sizeof(T)));
+    if (more == nullptr) return false;
+    at = more;
+    cap = c;
+    return true;
+  }
+  bool push(const T& v) {
+    if (!grow(count + 1)) return false;
+    at[count++] = v;
+    return true;
+  }
+};
+
+// One entry of a row's effect on the reduced costs.
+struct Effect {
+  int col;
+  double val;
 };
 
 // The matrix row-wise (columns and entries of both column files), built from
-// one pass over the matrix the first time a bound record moves a
-// multiplier, and the changes still to carry.
-// One value a move changed and what it held before (what: 0 a row's dual,
-// 1 a column's reduced cost, 2 a decision).
-struct Logged {
-  int what, index;
-  double old;
-};
-
+// one pass over the matrix the first time a bound record moves a multiplier,
+// with the eliminations' pivot rows and the scratch of the moves.
 struct BoundRows {
   bool tried = false;
   std::int32_t* start = nullptr;  // row i's entries start[i] .. start[i + 1] - 1
   std::int32_t* col = nullptr;
   double* val = nullptr;
+  std::int32_t* pivrow = nullptr;  // [n] pivot row of an elimination, else 0
+  std::int32_t* pivcol = nullptr;  // [m] the column eliminated through the row, else 0
+  double* pivval = nullptr;        // [n] the eliminated column's entry in its pivot row
   // chain[u]: the forcing row whose removal fixed column u (0 for none).
   std::int32_t* chain = nullptr;
-  DualChange* todo = nullptr;
-  std::size_t count = 0, cap = 0;
   // last_target[i]: the last sparser record that added a row to row i (0
   // for none). Once it is undone, row i's entries here are no longer the
   // row's current form (the column files keep the combined rows).
   std::int32_t* last_target = nullptr;
-  // While `logging`, every change a move makes is logged first, so that a
-  // trial move can be measured and taken back; `stale` tells that it read a
-  // row whose entries here are not its current form.
-  bool logging = false, log_full = false, stale = false;
-  Logged* log = nullptr;
-  std::size_t logged = 0, log_cap = 0;
+  // Sparse accumulators over the columns: change, sum of magnitudes, mark,
+  // touched list.
+  double* dd = nullptr;
+  double* ddabs = nullptr;
+  std::int32_t* mark = nullptr;   // 1 while in dd's list
+  std::int32_t* eqix = nullptr;   // 1 + the equation of a column in the current move, else 0
+  std::int32_t* dlist = nullptr;
+  // One move: the rows whose duals it solves for (the record's row first),
+  // each row's effect on the reduced costs (effects[off[u]] .. [off[u+1]-1]),
+  // the columns kept basic (after the record's column), the system.
+  Pool<std::int32_t> urow, off, eqcol, pivot, taken;
+  Pool<Effect> effects;
+  Pool<std::int32_t> keep, met, pos;
+  Pool<double> full, mat, rhs, sol, colmax, dy;
   BoundRows() = default;
   BoundRows(const BoundRows&) = delete;
   BoundRows& operator=(const BoundRows&) = delete;
   ~BoundRows() { release(); }
   void release() {
-    std::free(start);
-    std::free(col);
-    std::free(val);
-    std::free(chain);
-    std::free(last_target);
-    std::free(todo);
-    std::free(log);
-    start = col = chain = last_target = nullptr;
-    val = nullptr;
-    todo = nullptr;
-    log = nullptr;
-    count = cap = logged = log_cap = 0;
-  }
-  // False when the change cannot be logged: it is then not made (the trial
-  // is unusable, and everything made can be taken back).
-  bool note(int what, int index, double old) {
-    if (!logging) return true;
-    if (log_full) return false;
-    if (logged == log_cap) {
-      const std::size_t grown = log_cap == 0 ? 256 : 2 * log_cap;
-      auto* more = static_cast<Logged*>(std::realloc(log, grown * sizeof(Logged)));
-      if (more == nullptr) {
-        log_full = true;
-        return false;
-      }
-      log = more;
-      log_cap = grown;
-    }
-    log[logged++] = {what, index, old};
-    return true;
-  }
-  // False when there is no room for one more change.
-  bool push(const DualChange& c) {
-    if (count == cap) {
-      const std::size_t grown = cap == 0 ? 64 : 2 * cap;
-      auto* more = static_cast<DualChange*>(std::realloc(todo, grown * sizeof(DualChange)));
-      if (more == nullptr) return false;
-      todo = more;
-      cap = grown;
-    }
-    todo[count++] = c;
-    return true;
+    for (void* q : {static_cast<void*>(start), static_cast<void*>(col), static_cast<void*>(val),
+                    static_cast<void*>(pivrow), static_cast<void*>(pivcol), static_cast<void*>(pivval),
+                    static_cast<void*>(chain), static_cast<void*>(last_target), static_cast<void*>(dd),
+                    static_cast<void*>(ddabs), static_cast<void*>(mark), static_cast<void*>(eqix),
+                    static_cast<void*>(dlist)})
+      std::free(q);
+    start = col = pivrow = pivcol = chain = last_target = mark = eqix = dlist = nullptr;
+    val = pivval = dd = ddabs = nullptr;
   }
 };
 
@@ -507,6 +496,16 @@ void replay_sparser(const Replay& p, int t) {
 
 // ---- kept implied bounds ----
 
+// The pivot row of a column singleton or an aggregator elimination v
+// replayed already (0 for any other column).
+int pivot_row(const Replay& p, int v) {
+  const std::int32_t c = p.stat(v);
+  if (c != -4 && c != -10) return 0;
+  const int h = p.step[v];
+  if (h < 1 || h >= p.nhist || p.prehis[h + 1] <= p.n) return 0;
+  return p.prehis[h + 1] - p.n;
+}
+
 void build_bound_rows(const Replay& p, BoundRows& rows) {
   rows.tried = true;
   const int n = p.n, m = p.m;
@@ -540,16 +539,32 @@ void build_bound_rows(const Replay& p, BoundRows& rows) {
     });
   for (int i = m + 1; i >= 2; --i) start[i] = start[i - 1];
   start[1] = 1;
+  // The eliminations' pivot rows and entries, and the scratch of the moves.
+  const std::size_t cn = static_cast<std::size_t>(n) + 1;
+  rows.pivrow = static_cast<std::int32_t*>(std::calloc(cn, sizeof(std::int32_t)));
+  rows.pivcol = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(m) + 1, sizeof(std::int32_t)));
+  rows.pivval = static_cast<double*>(std::calloc(cn, sizeof(double)));
+  rows.dd = static_cast<double*>(std::calloc(cn, sizeof(double)));
+  rows.ddabs = static_cast<double*>(std::calloc(cn, sizeof(double)));
+  rows.mark = static_cast<std::int32_t*>(std::calloc(cn, sizeof(std::int32_t)));
+  rows.eqix = static_cast<std::int32_t*>(std::calloc(cn, sizeof(std::int32_t)));
+  rows.dlist = static_cast<std::int32_t*>(std::malloc(cn * sizeof(std::int32_t)));
+  rows.chain = static_cast<std::int32_t*>(std::calloc(cn, sizeof(std::int32_t)));
   rows.last_target = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(m) + 1, sizeof(std::int32_t)));
-  if (rows.last_target == nullptr) return;
-  if (p.sideint != nullptr)
-    for (int t = 1; t <= p.nside; ++t) {
-      const int q = p.sideint[4 * t];
-      if (p.sideint[4 * t - 2] == kSideSparser && q >= 1 && q <= m) rows.last_target[q] = t;
-    }
+  if (rows.pivrow == nullptr || rows.pivcol == nullptr || rows.pivval == nullptr || rows.dd == nullptr ||
+      rows.ddabs == nullptr || rows.mark == nullptr || rows.eqix == nullptr || rows.dlist == nullptr ||
+      rows.chain == nullptr || rows.last_target == nullptr) {
+    rows.release();
+    return;
+  }
+  for (int k = 1; k <= n; ++k) {
+    const int r = pivot_row(p, k);
+    if (r == 0) continue;
+    rows.pivrow[k] = r;
+    rows.pivcol[r] = k;
+    rows.pivval[k] = p.coefficient(k, r);
+  }
   // A forcing row's history entry comes before those of the columns it fixed.
-  rows.chain = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(n) + 1, sizeof(std::int32_t)));
-  if (rows.chain == nullptr) return;
   int forcing = 0;
   for (int h = 1; h <= p.nhist; ++h) {
     const int v = p.prehis[h];
@@ -561,105 +576,259 @@ void build_bound_rows(const Replay& p, BoundRows& rows) {
       forcing = 0;
     }
   }
+  if (p.sideint != nullptr)
+    for (int t = 1; t <= p.nside; ++t) {
+      const int q = p.sideint[4 * t];
+      if (p.sideint[4 * t - 2] == kSideSparser && q >= 1 && q <= m) rows.last_target[q] = t;
+    }
 }
 
-// The pivot row of a column singleton or an aggregator elimination v
-// replayed already (0 for any other column).
-int pivot_row(const Replay& p, int v) {
-  const std::int32_t c = p.stat(v);
-  if (c != -4 && c != -10) return 0;
-  const int h = p.step[v];
-  if (h < 1 || h >= p.nhist || p.prehis[h + 1] <= p.n) return 0;
-  return p.prehis[h + 1] - p.n;
+// Column l's share of a change: summed with the magnitudes of its terms, so
+// that a sum that cancels to rounding dust counts as no change.
+void add_change(BoundRows& w, std::size_t& touched, int l, double v) {
+  if (w.mark[l] == 0) {
+    w.mark[l] = 1;
+    w.dlist[touched++] = l;
+    w.dd[l] = 0.0;
+    w.ddabs[l] = 0.0;
+  }
+  w.dd[l] += v;
+  w.ddabs[l] += std::fabs(v);
 }
+bool changes(const BoundRows& w, int l) { return std::fabs(w.dd[l]) > kTiny && std::fabs(w.dd[l]) > 1e-12 * w.ddabs[l]; }
 
-// The removal step at which column k's entry in row i took its last value:
-// the earlier removal of the two (kept items count as removed last).
-int frozen(const Replay& p, int k, int i) { return std::min(p.step[k], p.step[p.n + i]); }
-
-// Carries one change of row c.row's dual to the reduced costs. An
-// elimination changed the entries of the other rows of its pivot column by
-// multiples of its pivot row, so an entry that took its value after the
-// elimination already carries what the pivot row's dual does for the
-// elimination's column: a keeping move skips those columns, a correction
-// reaches only them. A basic variable the change prices leaves the basis
-// (true when one left), except a column eliminated or substituted through
-// another row since the record (history count h), which keeps its zero
-// reduced cost by a move of that row's dual; an eliminated column that is
-// no longer basic gets the correction instead.
-bool carry(const Replay& p, BoundRows& rows, const DualChange& c, int h, int j) {
-  const int n = p.n, i = c.row;
-  bool left = false;
-  auto add_dj = [&](int k, double change) {
-    if (rows.note(1, k, p.djsc[k])) p.djsc[k] += change;
-  };
-  auto leave = [&](int v) {
-    if (rows.note(2, v, p.mdact[v])) p.mdact[v] = 0;
-    left = true;
-  };
-  if (rows.logging && rows.last_target[i] >= p.undone && rows.last_target[i] > 0) rows.stale = true;
-  if (c.kind != 2 && rows.note(0, i, p.pi[i])) p.pi[i] += c.dpi;
-  if (c.kind == 0 && p.mdact[n + i] == 1) leave(n + i);
-  for (std::int32_t e = rows.start[i]; e < rows.start[i + 1]; ++e) {
-    const int k = rows.col[e];
-    if (k == c.elim) continue;
-    if (k == j) {
-      // The record's column takes its zero reduced cost from this move, not
-      // from its pivot row when it was eliminated since: the entries that
-      // took its elimination into account get the correction.
-      const int r = c.kind == 0 && p.step[j] > h ? pivot_row(p, j) : 0;
-      const double arj = r != 0 && r != i ? p.coefficient(j, r) : 0.0;
-      if (std::fabs(arj) > kTiny) rows.push({r, -rows.val[e] * c.dpi / arj, 2, i, j});
-      continue;
-    }
-    if (c.kind == 1 || c.kind == 2) {
-      const bool carried = frozen(p, k, c.source) > p.step[c.elim];
-      if (carried == (c.kind == 1)) continue;
-    }
-    const double change = c.kind == 2 ? -rows.val[e] * c.dpi : rows.val[e] * c.dpi;
-    add_dj(k, -change);
-    if (std::fabs(change) <= kTiny) continue;
-    const int r = p.step[k] > h ? pivot_row(p, k) : 0;
-    const double ark = r != 0 && r != i ? p.coefficient(k, r) : 0.0;
-    if (std::fabs(ark) > kTiny) {
-      // The move on r makes up for k's change through its entry in row i,
-      // so the columns it may skip are those whose entry in row i already
-      // carries k's elimination (a correction's too: its change came
-      // through row i, not through the row whose move caused it).
-      const bool keeps = p.mdact[k] == 1;
-      if (keeps) add_dj(k, change);
-      if (!rows.push({r, -change / ark, keeps ? 1 : 2, i, k}) && keeps) {
-        add_dj(k, -change);
-        leave(k);
-      }
-    } else if (p.mdact[k] == 1) {
-      // A column a forcing row made basic (it took the row's dual) keeps
-      // its zero reduced cost by a move of that row's dual; the removal
-      // changed no entry, so the move reaches every column of the row.
-      const int f = p.step[k] > h && p.stat(k) == -5 && rows.chain != nullptr ? rows.chain[k] : 0;
-      const double afk = f != 0 && f != i && p.step[n + f] > h && p.mdact[n + f] == 0 ? p.coefficient(k, f) : 0.0;
-      if (std::fabs(afk) > kTiny && rows.push({f, -change / afk, 3, i, k})) {
-        add_dj(k, change);
-      } else {
-        leave(k);
-      }
+// The change of the reduced costs of the columns present at history count h
+// (the LP the record was written in) that a unit rise of row i's dual makes:
+// minus row i of that LP, appended to rows.effects (false when there is no
+// room). The entries held are those each had when its row or its column
+// left, and an elimination e after h substituted its pivot row r into the
+// other rows of its column, so that LP's entry of row i in column l is the
+// held one plus a_ie a_rl / a_re for every such e that row i and column l
+// both outlived.
+bool unit_effect(const Replay& p, BoundRows& w, int i, int h) {
+  const int n = p.n;
+  const std::int32_t* step = p.step;
+  std::size_t touched = 0;
+  for (std::int32_t e = w.start[i]; e < w.start[i + 1]; ++e) {
+    const int k = w.col[e];
+    if (step[k] <= h) continue;
+    add_change(w, touched, k, -w.val[e]);
+    const int r = w.pivrow[k];
+    if (r == 0 || k == w.pivcol[i] || step[n + i] <= step[k] || std::fabs(w.pivval[k]) <= kTiny) continue;
+    const double f = w.val[e] / w.pivval[k];
+    for (std::int32_t g = w.start[r]; g < w.start[r + 1]; ++g) {
+      const int l = w.col[g];
+      if (l != k && step[l] > step[k]) add_change(w, touched, l, -f * w.val[g]);
     }
   }
-  return left;
+  bool room = true;
+  for (std::size_t t = 0; t < touched; ++t) {
+    const int l = w.dlist[t];
+    if (room && changes(w, l)) room = w.effects.push({l, w.dd[l]});
+    w.mark[l] = 0;
+  }
+  return room;
+}
+
+// Solves the square system mat x = rhs (equation e's coefficient of unknown
+// u at mat[e * size + u]) by elimination with partial pivoting, the first
+// pivot taken on the diagonal when it can be. An unknown whose column has
+// no pivot left stays 0; pivot[u] names the equation that solved for u (-1
+// for none), and an equation no unknown solved for is left unmet.
+void solve_dense(BoundRows& w, int size) {
+  double* a = w.mat.at;
+  double* b = w.rhs.at;
+  double* x = w.sol.at;
+  std::int32_t* piv = w.pivot.at;
+  std::int32_t* taken = w.taken.at;
+  for (int u = 0; u < size; ++u) {
+    double big = 0.0;
+    for (int e = 0; e < size; ++e) big = std::max(big, std::fabs(a[e * size + u]));
+    w.colmax.at[u] = big;
+    x[u] = 0.0;
+    piv[u] = -1;
+    taken[u] = 0;
+  }
+  for (int u = 0; u < size; ++u) {
+    int best = -1;
+    double bv = 0.0;
+    if (u == 0 && std::fabs(a[0]) > 1e-9 * w.colmax.at[0]) {
+      best = 0;
+    } else {
+      for (int e = 0; e < size; ++e) {
+        if (taken[e] != 0) continue;
+        const double v = std::fabs(a[e * size + u]);
+        if (v > bv) bv = v, best = e;
+      }
+      if (best >= 0 && !(bv > kTiny && bv > 1e-9 * w.colmax.at[u])) best = -1;
+    }
+    if (best < 0) continue;
+    piv[u] = best;
+    taken[best] = 1;
+    const double pv = a[best * size + u];
+    for (int e = 0; e < size; ++e) {
+      if (taken[e] != 0) continue;
+      const double f = a[e * size + u] / pv;
+      if (f == 0.0) continue;
+      for (int c = u; c < size; ++c) a[e * size + c] -= f * a[best * size + c];
+      b[e] -= f * b[best];
+    }
+  }
+  for (int u = size - 1; u >= 0; --u) {
+    if (piv[u] < 0) continue;
+    const int e = piv[u];
+    double s = b[e];
+    for (int c = u + 1; c < size; ++c) s -= a[e * size + c] * x[c];
+    x[u] = s / a[e * size + u];
+  }
+}
+
+// Whether column l may sit nonbasic at a bound with its reduced cost changed
+// by `change` (terms of magnitude mag): it sits at a bound whose sign the
+// new reduced cost suits (at either bound when `any`).
+bool suits(const Replay& p, int l, double change, double mag, bool any) {
+  const double x = p.x[l], d = p.djsc[l] + change, tol = 1e-9 * mag;
+  const bool low = p.lower_finite(p.lb[l]) && sits_at(x, p.lb[l]);
+  const bool up = p.upper_finite(p.ub[l]) && sits_at(x, p.ub[l]);
+  return (low && (any || d >= -tol)) || (up && (any || d <= tol));
+}
+
+// The most columns one move keeps basic through their pivot rows, and the
+// most rounds that choose which of those at a bound leave the basis.
+constexpr std::size_t kMaxKept = 400;
+constexpr int kKeepRounds = 8;
+
+// Moves column j's reduced cost d onto row q: solves for the rises of the
+// duals of q and of the pivot rows of the columns eliminated since (history
+// count h) that stay basic, in the entries of the LP the record was written
+// in: j's reduced cost becomes zero and the eliminated columns' stay zero.
+// The moves of those pivot rows reach further eliminated columns, and pivot
+// rows may hold each other's columns, so they are solved together, not one
+// after the other. An eliminated column that sits at a bound suiting the
+// reduced cost the move gives it leaves the basis rather than move its
+// pivot row, which would price the basic columns of that row, often inside
+// their bounds; so does one no choice keeps, like any other basic variable
+// the move prices. When nothing brings j's reduced cost to zero, nothing
+// moves.
+void move_onto_row(const Replay& p, BoundRows& w, int h, int j, int q, double d) {
+  const int n = p.n;
+  w.urow.count = w.off.count = w.eqcol.count = w.effects.count = 0;
+  bool ok = w.urow.push(q) && w.eqcol.push(j);
+  if (ok) w.eqix[j] = 1;
+  // The unknowns: q first, then the pivot row of each eliminated basic
+  // column a row solved for reaches; the equations: j's, then those columns'.
+  for (std::size_t u = 0; ok && u < w.urow.count; ++u) {
+    const std::size_t first = w.effects.count;
+    ok = w.off.push(static_cast<std::int32_t>(first)) && unit_effect(p, w, w.urow.at[u], h);
+    for (std::size_t e = first; ok && e < w.effects.count; ++e) {
+      const int l = w.effects.at[e].col, r = w.pivrow[l];
+      if (w.eqix[l] != 0 || p.mdact[l] != 1 || r == 0 || r == q || p.step[l] <= h || std::fabs(w.pivval[l]) <= kTiny)
+        continue;
+      ok = w.eqcol.count < kMaxKept && w.eqcol.push(l) && w.urow.push(r);
+      if (ok) w.eqix[l] = static_cast<std::int32_t>(w.eqcol.count);
+    }
+  }
+  const std::size_t size = w.eqcol.count;
+  ok = ok && w.off.push(static_cast<std::int32_t>(w.effects.count)) && w.full.grow(size * size) &&
+       w.mat.grow(size * size) && w.rhs.grow(size) && w.sol.grow(size) && w.colmax.grow(size) &&
+       w.pivot.grow(size) && w.taken.grow(size) && w.keep.grow(size) && w.met.grow(size) && w.pos.grow(size) &&
+       w.dy.grow(size);
+  if (ok) {
+    double* full = w.full.at;
+    std::fill(full, full + size * size, 0.0);
+    for (std::size_t u = 0; u < size; ++u)
+      for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e) {
+        const std::int32_t eq = w.eqix[w.effects.at[e].col];
+        if (eq != 0) full[static_cast<std::size_t>(eq - 1) * size + u] = w.effects.at[e].val;
+      }
+    // An eliminated column that sits at a bound may leave the basis instead
+    // of moving its pivot row (whose move would price the basic columns of
+    // that row), when the reduced cost it gets suits that bound; the others
+    // stay basic.
+    // After a few rounds that each keep more of them, all stay basic.
+    w.keep.at[0] = 1;
+    for (std::size_t u = 1; u < size; ++u) w.keep.at[u] = suits(p, w.eqcol.at[u], 0.0, 0.0, true) ? 0 : 1;
+    for (int round = 1;; ++round) {
+      if (round == kKeepRounds)
+        for (std::size_t u = 1; u < size; ++u) w.keep.at[u] = 1;
+      std::size_t kept = 0;
+      for (std::size_t u = 0; u < size; ++u) w.pos.at[u] = w.keep.at[u] != 0 ? static_cast<std::int32_t>(kept++) : -1;
+      std::fill(w.mat.at, w.mat.at + kept * kept, 0.0);
+      std::fill(w.rhs.at, w.rhs.at + kept, 0.0);
+      for (std::size_t e = 0; e < size; ++e) {
+        if (w.pos.at[e] < 0) continue;
+        for (std::size_t u = 0; u < size; ++u)
+          if (w.pos.at[u] >= 0) w.mat.at[w.pos.at[e] * kept + w.pos.at[u]] = full[e * size + u];
+      }
+      w.rhs.at[0] = -d;
+      solve_dense(w, static_cast<int>(kept));
+      ok = w.taken.at[0] != 0;
+      if (!ok) break;
+      for (std::size_t u = 0; u < size; ++u) {
+        const std::int32_t at = w.pos.at[u];
+        w.dy.at[u] = at >= 0 ? w.sol.at[at] : 0.0;
+        w.met.at[u] = at >= 0 && w.taken.at[at] != 0 ? 1 : 0;
+      }
+      bool more = false;
+      for (std::size_t e = 1; e < size; ++e) {
+        if (w.keep.at[e] != 0) continue;
+        double change = 0.0, mag = 0.0;
+        for (std::size_t u = 0; u < size; ++u) {
+          change += full[e * size + u] * w.dy.at[u];
+          mag += std::fabs(full[e * size + u] * w.dy.at[u]);
+        }
+        if (!suits(p, w.eqcol.at[e], change, mag, false)) {
+          w.keep.at[e] = 1;
+          more = true;
+        }
+      }
+      if (!more || round == kKeepRounds) break;
+    }
+  }
+  if (ok) {
+    bool left = false;
+    std::size_t touched = 0;
+    for (std::size_t u = 0; u < size; ++u) {
+      const double dy = w.dy.at[u];
+      if (dy == 0.0) continue;
+      const int i = w.urow.at[u];
+      p.pi[i] += dy;
+      if (p.mdact[n + i] == 1) {
+        p.mdact[n + i] = 0;
+        left = true;
+      }
+      for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e)
+        add_change(w, touched, w.effects.at[e].col, dy * w.effects.at[e].val);
+    }
+    for (std::size_t t = 0; t < touched; ++t) {
+      const int l = w.dlist[t];
+      w.mark[l] = 0;
+      const std::int32_t eq = w.eqix[l];
+      if (l == j || (eq != 0 && w.met.at[eq - 1] != 0)) continue;  // brought to zero, or kept at zero
+      p.djsc[l] += w.dd[l];
+      if (changes(w, l) && p.mdact[l] == 1) {
+        p.mdact[l] = 0;
+        left = true;
+      }
+    }
+    p.djsc[j] = 0.0;
+    if (left) p.mdact[j] = 1;
+  }
+  for (std::size_t e = 0; e < w.eqcol.count; ++e) w.eqix[w.eqcol.at[e]] = 0;
 }
 
 // Bound record t (kinds 2 and 3): column j's lower (upper) bound v1 was
-// tightened to v2, implied by row q with j's coefficient a. When j sits at v2
-// with a reduced cost that presses it there, that multiplier belongs to row
-// q: pi_q += d_j / a makes d_j zero and changes every other column k of q by
-// -a_qk * delta. The others sit at the bounds that gave v2 and the row at the
-// limit that did, so the changes keep their signs valid. The basic variables
-// the move prices leave the basis (q's logical and the columns of q, at those
-// bounds; a column freed since keeps none in the view, but its value is that
-// bound), and j enters for them, or stays nonbasic with a zero reduced cost
-// between its own bounds. A column eliminated since through another row
-// stays basic: that row's dual moves so that its reduced cost stays zero,
-// latest elimination first. Then j gets back v1.
+// tightened to v2, implied by row q with j's coefficient a. When j sits at
+// v2 with a reduced cost that presses it there, that multiplier belongs to
+// row q: a rise of q's dual by d_j / a makes d_j zero and changes every other
+// column k of q by -a_qk times it. The others sit at the bounds that gave v2
+// and the row at the limit that did, so the changes keep their signs valid.
+// The basic variables the move prices leave the basis (q's logical and the
+// columns of q, at those bounds; a column freed since keeps none in the
+// view, but its value is that bound), and j enters for them, or stays
+// nonbasic with a zero reduced cost between its own bounds. A column
+// eliminated since through another row stays basic: that row's dual moves
+// too (move_onto_row). Then j gets back v1.
 void replay_implied_bound(const Replay& p, int t) {
   BoundRows& rows = p.bound_rows;
   const int n = p.n;
@@ -678,51 +847,9 @@ void replay_implied_bound(const Replay& p, int t) {
   const bool row_holds = sits_at(p.x[n + q], at_upper_limit ? p.ub[n + q] : p.lb[n + q]);
   if (v2 != v1 && p.mdact[j] == 0 && presses && std::fabs(a) > kTiny && sits_at(p.x[j], v2) && row_holds) {
     if (!rows.tried) build_bound_rows(p, rows);
-    if (rows.start != nullptr) {
-      bool left = carry(p, rows, {q, d / a, 0, q, 0}, h, j);
-      p.djsc[j] = 0.0;
-      // Each change reaches earlier eliminations only; the bound guards
-      // against a history that does not keep to that.
-      for (long budget = 4L * (p.n + p.m); rows.count > 0 && budget > 0; --budget) {
-        const DualChange c = rows.todo[--rows.count];
-        left = carry(p, rows, c, h, j) || left;
-      }
-      rows.count = 0;
-      if (left) p.mdact[j] = 1;
-    }
+    if (rows.start != nullptr) move_onto_row(p, rows, h, j, q, d);
   }
   bound = v1;
-}
-
-// Takes back the changes logged since logging began, in reverse order, and
-// leaves in the log each changed item once with the change it had made
-// (what 0: row i's dual, 1: column k's reduced cost; a changed decision makes
-// the move unusable: false). coef serves as the sums (zero again on return).
-bool take_back(const Replay& p, BoundRows& rows, std::size_t& changed) {
-  const int n = p.n;
-  bool usable = !rows.log_full;
-  rows.logging = false;
-  for (std::size_t e = rows.logged; e-- > 0;) {
-    const Logged& l = rows.log[e];
-    if (l.what == 2) {
-      p.mdact[l.index] = static_cast<std::int32_t>(l.old);
-      usable = false;
-      continue;
-    }
-    double& value = l.what == 0 ? p.pi[l.index] : p.djsc[l.index];
-    p.coef[l.what == 0 ? n + l.index : l.index] += value - l.old;
-    value = l.old;
-  }
-  changed = 0;
-  for (std::size_t e = 0; e < rows.logged; ++e) {
-    const Logged l = rows.log[e];
-    if (l.what == 2) continue;
-    double& sum = p.coef[l.what == 0 ? n + l.index : l.index];
-    if (sum != 0.0) rows.log[changed++] = {l.what, l.index, sum};
-    sum = 0.0;
-  }
-  rows.logged = 0;
-  return usable;
 }
 
 // Where a nonbasic variable sits, for the signs its reduced cost may take.
@@ -751,20 +878,86 @@ Place place_of(const Replay& p, const BoundRows& rows, int v) {
   return Place::inside;
 }
 
+// The row through whose dual a basic column l present at history count h
+// keeps its zero reduced cost: its elimination's pivot row, or the forcing
+// row that made it basic (its logical nonbasic); 0 for none.
+int keeping_row(const Replay& p, const BoundRows& w, int l, int h) {
+  if (p.mdact[l] != 1 || p.step[l] <= h) return 0;
+  if (w.pivrow[l] != 0) return std::fabs(w.pivval[l]) > kTiny ? w.pivrow[l] : 0;
+  const int f = p.stat(l) == -5 ? w.chain[l] : 0;
+  if (f == 0 || p.step[p.n + f] <= h || p.mdact[p.n + f] != 0) return 0;
+  return std::fabs(p.coefficient(l, f)) > kTiny ? f : 0;
+}
+
+// The direction of a degenerate dual step in the LP at history count h that
+// takes row r's basic logical out of the basis: a unit rise of r's dual,
+// with the duals of the rows through which the basic columns it reaches keep
+// their zero reduced costs solved so that those stay zero (one system, as
+// the rows may reach each other). On success the rows are w.urow (r first)
+// with their rises in w.dy, and the columns' changes in w.dd over w.dlist
+// (`touched` of them, marked). False when a basic variable would have to
+// leave, a row's entries here are not its current form, or there is no room.
+bool source_direction(const Replay& p, BoundRows& w, int h, int r, std::size_t& touched) {
+  const int n = p.n;
+  touched = 0;
+  w.urow.count = w.off.count = w.eqcol.count = w.effects.count = 0;
+  bool ok = w.urow.push(r);
+  for (std::size_t u = 0; ok && u < w.urow.count; ++u) {
+    const int i = w.urow.at[u];
+    if (w.last_target[i] >= p.undone || (u > 0 && p.mdact[n + i] != 0)) ok = false;
+    const std::size_t first = w.effects.count;
+    ok = ok && w.off.push(static_cast<std::int32_t>(first)) && unit_effect(p, w, i, h);
+    for (std::size_t e = first; ok && e < w.effects.count; ++e) {
+      const int l = w.effects.at[e].col;
+      if (w.eqix[l] != 0 || p.mdact[l] != 1 || p.step[l] <= h) continue;
+      const int k = keeping_row(p, w, l, h);
+      ok = k != 0 && k != r && w.eqcol.count < kMaxKept && w.eqcol.push(l) && w.urow.push(k);
+      if (ok) w.eqix[l] = static_cast<std::int32_t>(w.eqcol.count);
+    }
+  }
+  // Equation e (column eqcol[e]) in the rises of rows 1.. (row r's is 1).
+  const std::size_t size = w.eqcol.count;
+  ok = ok && w.off.push(static_cast<std::int32_t>(w.effects.count)) && w.mat.grow(size * size) &&
+       w.rhs.grow(size) && w.sol.grow(size) && w.colmax.grow(size) && w.pivot.grow(size) && w.taken.grow(size) &&
+       w.dy.grow(size + 1);
+  if (ok && size > 0) {
+    std::fill(w.mat.at, w.mat.at + size * size, 0.0);
+    std::fill(w.rhs.at, w.rhs.at + size, 0.0);
+    for (std::size_t u = 0; u <= size; ++u)
+      for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e) {
+        const std::int32_t eq = w.eqix[w.effects.at[e].col];
+        if (eq == 0) continue;
+        if (u == 0) {
+          w.rhs.at[eq - 1] -= w.effects.at[e].val;
+        } else {
+          w.mat.at[static_cast<std::size_t>(eq - 1) * size + (u - 1)] = w.effects.at[e].val;
+        }
+      }
+    solve_dense(w, static_cast<int>(size));
+    for (std::size_t e = 0; ok && e < size; ++e) ok = w.taken.at[e] != 0;
+  }
+  for (std::size_t e = 0; e < w.eqcol.count; ++e) w.eqix[w.eqcol.at[e]] = 0;
+  if (!ok) return false;
+  w.dy.at[0] = 1.0;
+  for (std::size_t u = 1; u <= size; ++u) w.dy.at[u] = w.sol.at[u - 1];
+  for (std::size_t u = 0; u <= size; ++u)
+    for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e)
+      add_change(w, touched, w.effects.at[e].col, w.dy.at[u] * w.effects.at[e].val);
+  return true;
+}
+
 // Sparser records lo..hi (written at one history count h for one equality
 // row r). The combined rows price r's logical as a combination of its own
 // and the target rows' logicals: while that logical is basic and the target
 // rows carry duals, undoing the records would give a basic logical a
 // nonzero dual. So first, in the combined form, the logical leaves the basis
-// by one degenerate dual step along its row of the basis inverse: a unit
-// move of r's dual with every basic column kept at a zero reduced cost by
-// moves through its pivot row or forcing row gives the direction; the first
-// nonbasic variable whose reduced cost reaches zero enters (the values stay;
-// r's logical is fixed at zero). When the direction meets no nonbasic
-// variable, the duals move along it so far that r's dual in the model is
-// zero, and the logical stays basic. A direction that would need a basic
-// variable to leave (a basic column of the reduced LP, a basic logical)
-// leaves things as they are.
+// by one degenerate dual step along its row of the basis inverse
+// (source_direction): the first nonbasic variable whose reduced cost
+// reaches zero enters (the values stay; r's logical is fixed at zero). When
+// the direction meets no nonbasic variable, the duals move along it so far
+// that r's dual in the model is zero, and the logical stays basic. A
+// direction that cannot be had, or that meets a removed variable whose
+// bounds the replay no longer holds, changes nothing.
 void free_sparser_source(const Replay& p, int lo, int hi) {
   const int n = p.n, m = p.m;
   const int h = p.sideint[4 * hi - 3], r = p.sideint[4 * hi - 1];
@@ -777,59 +970,43 @@ void free_sparser_source(const Replay& p, int lo, int hi) {
     size += std::fabs(p.sideval[3 * t - 2] * p.pi[q]);
   }
   if (std::fabs(delta) <= 1e-11 * std::max(1.0, size)) return;
-  BoundRows& rows = p.bound_rows;
-  if (!rows.tried) build_bound_rows(p, rows);
-  if (rows.start == nullptr || rows.chain == nullptr) return;
-  // 1. The direction.
-  rows.logging = true;
-  rows.log_full = false;
-  rows.stale = false;
-  rows.logged = 0;
-  bool left = carry(p, rows, {r, 1.0, 3, r, 0}, h, 0);
-  for (long budget = 4L * (n + m); rows.count > 0 && budget > 0; --budget) {
-    const DualChange c = rows.todo[--rows.count];
-    left = carry(p, rows, c, h, 0) || left;
-  }
-  const bool ended = rows.count == 0;
-  rows.count = 0;
-  std::size_t changed = 0;
-  if (!take_back(p, rows, changed) || left || !ended || rows.stale) return;
-  // 2. The ratio test, in both directions (r's logical is fixed).
-  double largest = 0.0;
-  for (std::size_t e = 0; e < changed; ++e) largest = std::max(largest, std::fabs(rows.log[e].old));
-  const double tiny = 1e-7 * std::max(1.0, largest);
+  BoundRows& w = p.bound_rows;
+  if (!w.tried) build_bound_rows(p, w);
+  if (w.start == nullptr) return;
+  std::size_t touched = 0;
+  bool usable = source_direction(p, w, h, r, touched);
+  const std::size_t rows_moved = usable ? w.urow.count : 0;
+  // The ratio test over the variables the direction changes, in both
+  // directions (r's logical is fixed).
+  double largest = 1.0;
+  for (std::size_t t = 0; t < touched; ++t) largest = std::max(largest, std::fabs(w.dd[w.dlist[t]]));
+  for (std::size_t u = 1; u < rows_moved; ++u) largest = std::max(largest, std::fabs(w.dy.at[u]));
+  const double tiny = 1e-7 * largest;
   int entering = 0, fixed = 0;
-  double best = 0.0, theta = 0.0, pivot = 0.0, fixed_delta = 0.0, own = 0.0;
-  for (std::size_t e = 0; e < changed; ++e) {
-    const Logged& l = rows.log[e];
-    const double dd = l.old;
-    const int v = l.what == 0 ? n + l.index : l.index;
-    if (v == n + r) {
-      own = dd;
-      continue;
-    }
-    if (p.step[v] <= h) continue;  // not back yet: priced when it is
+  double best = 0.0, theta = 0.0, pivot = 0.0, fixed_delta = 0.0;
+  auto consider = [&](int v, double d, double dd) {
+    if (!usable || std::fabs(dd) <= tiny) return;
     if (p.mdact[v] != 0) {
-      if (std::fabs(dd) > tiny) return;
-      continue;
+      usable = false;  // a basic variable the direction prices
+      return;
     }
-    if (std::fabs(dd) <= tiny) continue;
-    const Place place = place_of(p, rows, v);
-    if (place == Place::unknown) return;
-    if (v <= n && p.integer(v)) continue;
-    const double d = v > n ? p.pi[v - n] : p.djsc[v];
+    const Place place = place_of(p, w, v);
+    if (place == Place::unknown) {
+      usable = false;
+      return;
+    }
+    if (v <= n && p.integer(v)) return;
     if (place == Place::fixed) {
       if (fixed == 0 || std::fabs(dd) > std::fabs(fixed_delta)) fixed = v, fixed_delta = dd;
-      continue;
+      return;
     }
-    const bool at_low = place == Place::lower, at_up = place == Place::upper;
     for (const double sgn : {1.0, -1.0}) {
       double t;
-      if (!at_low && !at_up) {
+      if (place == Place::inside) {
         t = 0.0;
-      } else if (at_low && sgn * dd < 0.0) {
+      } else if (place == Place::lower && sgn * dd < 0.0) {
         t = std::max(d, 0.0) / std::fabs(dd);
-      } else if (at_up && sgn * dd > 0.0) {
+      } else if (place == Place::upper && sgn * dd > 0.0) {
         t = std::max(-d, 0.0) / std::fabs(dd);
       } else {
         continue;
@@ -841,30 +1018,33 @@ void free_sparser_source(const Replay& p, int lo, int hi) {
         pivot = std::fabs(dd);
       }
     }
+  };
+  for (std::size_t t = 0; t < touched; ++t) {
+    const int l = w.dlist[t];
+    if (p.step[l] > h && changes(w, l)) consider(l, p.djsc[l], w.dd[l]);
   }
-  if (entering == 0 && fixed != 0) {
+  for (std::size_t u = 1; u < rows_moved; ++u) consider(n + w.urow.at[u], p.pi[w.urow.at[u]], w.dy.at[u]);
+  if (usable && entering == 0 && fixed != 0) {
     entering = fixed;
     theta = -(fixed > n ? p.pi[fixed - n] : p.djsc[fixed]) / fixed_delta;
   }
-  if (entering == 0) {
+  if (usable && entering == 0) {
     // No nonbasic variable on the way: r's dual in the model to zero.
-    double slope = own;
-    for (std::size_t e = 0; e < changed; ++e)
-      if (rows.log[e].what == 0) p.coef[n + rows.log[e].index] = rows.log[e].old;
-    for (int t = lo; t <= hi; ++t) {
-      const int q = p.sideint[4 * t];
-      if (q >= 1 && q <= m) slope += p.sideval[3 * t - 2] * p.coef[n + q];
-    }
-    for (std::size_t e = 0; e < changed; ++e)
-      if (rows.log[e].what == 0) p.coef[n + rows.log[e].index] = 0.0;
-    if (std::fabs(slope) <= 1e-9) return;
-    theta = -(p.pi[r] + delta) / slope;
+    double slope = 1.0;
+    for (int t = lo; t <= hi; ++t)
+      for (std::size_t u = 1; u < rows_moved; ++u)
+        if (w.urow.at[u] == p.sideint[4 * t]) slope += p.sideval[3 * t - 2] * w.dy.at[u];
+    if (std::fabs(slope) <= 1e-9) usable = false;
+    theta = usable ? -(p.pi[r] + delta) / slope : 0.0;
   }
-  // 3. The step.
-  for (std::size_t e = 0; e < changed; ++e) {
-    const Logged& l = rows.log[e];
-    (l.what == 0 ? p.pi[l.index] : p.djsc[l.index]) += theta * l.old;
+  // The step; the marks cleared either way.
+  for (std::size_t t = 0; t < touched; ++t) {
+    const int l = w.dlist[t];
+    w.mark[l] = 0;
+    if (usable && p.step[l] > h && l != entering) p.djsc[l] += theta * w.dd[l];
   }
+  if (!usable) return;
+  for (std::size_t u = 0; u < rows_moved; ++u) p.pi[w.urow.at[u]] += theta * w.dy.at[u];
   if (entering == 0) return;
   if (entering > n) {
     p.pi[entering - n] = 0.0;

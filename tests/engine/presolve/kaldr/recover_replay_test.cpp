@@ -1,7 +1,9 @@
 // The shared replay on hand-built records: the decisions a singleton row's
 // replay takes depend on where its column sits, not only on the sign of its
-// reduced cost; a sparser combination onto an equality row that a later
-// forcing row removed with a basic logical.
+// reduced cost; a kept bound whose multiplier moves onto its row keeps the
+// columns eliminated since valid for the model as given; a sparser
+// combination onto an equality row that a later forcing row removed with a
+// basic logical; a duplicate row at the limit it set.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,13 +11,14 @@
 #include <vector>
 
 #include "engine/presolve/kaldr/recover_replay.h"
+#include "engine/presolve/kaldr/siderec.h"
 
 namespace {
 
 using orbe::ReplayView;
 
-// The view of a hand-built record: n columns, m rows (all in the column
-// file), nhist history entries, the arrays held by r under their view names.
+// The view of a hand-built replay r with n columns, m rows and nhist
+// history entries (an uncompacted LP; side records set by the caller).
 template <class R>
 ReplayView view_of(R& r, int n, int m, int nhist) {
   ReplayView v;
@@ -91,6 +94,98 @@ TEST(ReplayHistory, ASingletonRowTakesItsColumnsMultiplierOnlyWhereTheColumnSits
       EXPECT_EQ(r.djsc[1], c.d);
       EXPECT_EQ(r.mdact[1], 0);
       EXPECT_EQ(r.mdact[2], 1);
+    }
+  }
+}
+
+// A kept upper bound of column 1, tightened by the bound check through row 1
+// before any history entry, then eliminations: the records and entries as
+// the presolve left them (each entry as it was when its row or its column
+// left), the reduced LP's solution, and the model as given (costs, bounds,
+// rows dense) with its optimal point.
+struct KeptBound {
+  const char* what;
+  int n, m, nhist;
+  std::vector<std::int32_t> colstart, rowind, colstat, rowstat, prehis, basic;
+  std::vector<double> colval, lb, ub, cost, mrhs, x, djsc, pi;
+  double v1, v2;
+  std::vector<double> model_cost, model_lo, model_up, point;
+  std::vector<std::vector<double>> model_rows;
+  int leaves;  // the eliminated column that leaves the basis at its bound
+};
+
+// A case replayed, with the replay's scratch.
+struct KeptBoundRun : KeptBound {
+  std::vector<std::int32_t> pretyp, mdact, step, sideint;
+  std::vector<double> act, coef, sideval;
+  explicit KeptBoundRun(const KeptBound& c)
+      : KeptBound(c),
+        pretyp(n + 1, 0),
+        mdact(n + m + 1, 0),
+        step(n + m + 1, 0),
+        sideint{0, 0, orbe::kSideUpper, 1, 1},
+        act(m + 1, 0.0),
+        coef(n + m + 1, 0.0),
+        sideval{0, 1, v1, v2} {
+    ReplayView v = view_of(*this, n, m, nhist);
+    v.nside = 1;
+    v.sideint = sideint.data();
+    v.sideval = sideval.data();
+    orbe::replay_history(v);
+  }
+};
+
+std::vector<KeptBound> kept_bounds() {
+  std::vector<KeptBound> t;
+  // min -x1 + x4 subject to row 1: x1 + x2 + x3 = 4 and row 2: x2 + x4 = 0,
+  // all columns from 0 (x1 up to 10, x2 and x4 up to 5, x3 up to 10). The
+  // aggregator eliminated x2 through row 1 and x3 through row 2, which then
+  // read -x1 - x3 + x4 = -4: x3's entry in row 2 is a fill-in of the first
+  // elimination, so row 2 as the model has it does not hold x3. The reduced
+  // LP keeps x1 at 4 (reduced cost -1) and x4 at 0 (reduced cost 1). Row
+  // 1's dual takes x1's multiplier; x3 then prices at 1, which no move of
+  // row 2's dual can undo (the two pivot rows hold each other's columns only
+  // through that fill-in), so x3 leaves the basis at its bound 0.
+  t.push_back({"two eliminations whose pivot rows hold each other's columns", 4, 2, 4,
+               {0, 1, 3, 5, 7, 8}, {0, 1, 2, 1, 2, 1, 2, 2}, {0, 0, -10, -10, 0}, {0, -10, -10}, {0, 2, 5, 3, 6},
+               {0, 0, 0, 0, 0, 0, 0}, {0, 1, -1, 1, 1, 1, -1, 1}, {0, 0, 0, 0, 0, 0, 0}, {0, 4, 5, 10, 5, 0, 0},
+               {0, -1, 0, 0, 1}, {0, 4, -4}, {0, 4, 0, 0, 0, 0, 0}, {0, -1, 0, 0, 1}, {0, 0, 0}, 10, 4,
+               {0, -1, 0, 0, 1}, {0, 0, 0, 0, 0}, {0, 10, 5, 10, 5}, {0, 4, 0, 0, 0},
+               {{0, 1, 1, 1, 0}, {0, 0, 1, 0, 1}}, 3});
+  // min -x1 subject to row 1: x1 + x2 <= 4 and row 2: x2 - x3 = -3, all
+  // columns in [0, 10]. The aggregator eliminated x2 through row 2 and
+  // substituted it into row 1 (x1 + x3 <= 7, kept); the reduced LP keeps x1
+  // at 4 (reduced cost -1) and x3 basic at 3, inside its bounds. Row 1's
+  // dual takes x1's multiplier; x2, at its bound 0, leaves the basis with
+  // the reduced cost 1 rather than staying basic through row 2, whose move
+  // would price x3.
+  t.push_back({"an eliminated column at its bound", 3, 2, 2, {0, 1, 2, 4, 6}, {0, 1, 1, 2, 1, 2},
+               {0, 0, -10, 0}, {0, 0, -10}, {0, 2, 5}, {0, 0, 0, 1, 0, 0}, {0, 1, 1, 1, 1, -1},
+               {0, 0, 0, 0, -1e30, 0}, {0, 4, 10, 10, 0, 0}, {0, -1, 0, 0}, {0, 7, -3}, {0, 4, 0, 3, 0, 0},
+               {0, -1, 0, 0}, {0, 0, 0}, 10, 4, {0, -1, 0, 0}, {0, 0, 0, 0}, {0, 10, 10, 10}, {0, 4, 0, 3},
+               {{0, 1, 1, 0}, {0, 0, 1, -1}}, 2});
+  return t;
+}
+
+TEST(ReplayHistory, AKeptBoundsMultiplierMovedOntoItsRowLeavesValidDualsForTheColumnsEliminatedSince) {
+  for (const KeptBound& c : kept_bounds()) {
+    SCOPED_TRACE(c.what);
+    const KeptBoundRun r(c);
+    EXPECT_EQ(r.ub[1], r.v1);  // column 1's own bound back
+    EXPECT_NEAR(r.pi[1], -1.0, 1e-12);
+    EXPECT_EQ(r.mdact[r.leaves], 0);
+    for (int j = 1; j <= r.n; ++j) {
+      SCOPED_TRACE("column " + std::to_string(j));
+      EXPECT_NEAR(r.x[j], r.point[j], 1e-12);
+      double d = r.model_cost[j];
+      for (int i = 1; i <= r.m; ++i) d -= r.model_rows[i - 1][j] * r.pi[i];
+      EXPECT_NEAR(r.djsc[j], d, 1e-12);
+      if (r.mdact[j] == 1 || (r.x[j] > r.model_lo[j] && r.x[j] < r.model_up[j])) {
+        EXPECT_EQ(r.mdact[j], 1);
+        EXPECT_NEAR(d, 0.0, 1e-12);
+      } else {
+        EXPECT_GE(d * (r.x[j] == r.model_lo[j] ? 1.0 : -1.0), -1e-12);
+      }
     }
   }
 }
