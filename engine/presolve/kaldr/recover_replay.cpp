@@ -232,9 +232,14 @@ void replay_row(const Replay& p, Chain& chain, int h, int v) {
     };
     // The row holds a multiplier only while j sits at the bound the row
     // set: a column left inside its range (a bound relaxed since, a reduced
-    // cost of rounding noise) keeps the row basic.
-    if (std::fabs(au) > kTiny && p.djsc[j] < 0.0 && sits_at(p.x[j], p.ub[j])) take(au);
-    if (std::fabs(al) > kTiny && p.djsc[j] > 0.0 && sits_at(p.x[j], p.lb[j])) take(al);
+    // cost of rounding noise) keeps the row basic. A nonbasic j with no
+    // bound at all on the side its reduced cost presses toward had that
+    // bound moved away since (a two-entry row's record freed it): only this
+    // row can hold it there.
+    const bool open_up = !p.upper_finite(p.ub[j]) && p.mdact[j] == 0;
+    const bool open_low = !p.lower_finite(p.lb[j]) && p.mdact[j] == 0;
+    if (std::fabs(au) > kTiny && p.djsc[j] < 0.0 && (sits_at(p.x[j], p.ub[j]) || open_up)) take(au);
+    if (std::fabs(al) > kTiny && p.djsc[j] > 0.0 && (sits_at(p.x[j], p.lb[j]) || open_low)) take(al);
     p.lb[v] = p.ub[v] = p.x[v];
   } else if (c <= -20 - n && c >= -19 - n - p.m) {
     // Duplicate of row k: the dual moves to r when the type says r set the

@@ -60,9 +60,10 @@ struct SingletonRow {
       pretyp{0, 0}, basic{0, 0, 0}, mdact{0, 0, 0}, step{0, 0, 0};
   std::vector<double> colval{0, 2}, lb{0, 0, 0}, ub{0, 3, 2}, cost{0, -1}, mrhs{0, 0}, x{0, 0, 0}, djsc{0, 0},
       pi{0, 0}, act{0, 0}, coef{0, 0, 0};
-  SingletonRow(double value, double reduced_cost) {
+  SingletonRow(double value, double reduced_cost, double upper) {
     x[1] = value;
     djsc[1] = reduced_cost;
+    ub[1] = upper;
   }
   void replay() { orbe::replay_history(view_of(*this, 1, 1, 1)); }
 };
@@ -70,18 +71,21 @@ struct SingletonRow {
 TEST(ReplayHistory, ASingletonRowTakesItsColumnsMultiplierOnlyWhereTheColumnSitsAtTheRowsBound) {
   const struct Case {
     const char* what;
-    double x, d;
+    double x, d, upper;  // upper: the column's upper bound in the view
     bool row_takes;
   } cases[] = {
-      {"at the row's bound, pressed there", 3.0, -1.0, true},
+      {"at the row's bound, pressed there", 3.0, -1.0, 3.0, true},
       // A column left nonbasic inside its range (a bound relaxed since) with
       // a reduced cost of rounding noise: the row is not at its limit, so
       // it keeps no multiplier and stays basic.
-      {"inside its range, noise", 1.5, -1e-13, false},
+      {"inside its range, noise", 1.5, -1e-13, 3.0, false},
+      // A later two-entry row's record moved the bound the row set onto its
+      // other column and freed this one: nothing but the row holds it.
+      {"its bound moved away since", 3.0, -1.0, 1e30, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SingletonRow r(c.x, c.d);
+    SingletonRow r(c.x, c.d, c.upper);
     r.replay();
     EXPECT_DOUBLE_EQ(r.x[2], 2 * c.x);  // the row's logical: its activity
     if (c.row_takes) {
