@@ -61,10 +61,10 @@ struct BoundRows {
   double* pivval = nullptr;        // [n] the eliminated column's entry in its pivot row
   // chain[u]: the forcing row whose removal fixed column u (0 for none).
   std::int32_t* chain = nullptr;
-  // last_target[i]: the last sparser record that added a row to row i (0
-  // for none). Once it is undone, row i's entries here are no longer the
-  // row's current form (the column files keep the combined rows).
-  std::int32_t* last_target = nullptr;
+  // The sparser records that added a row to row i: trec[tstart[i]] ..
+  // trec[tstart[i + 1] - 1] (the column files keep the combined rows).
+  std::int32_t* tstart = nullptr;
+  std::int32_t* trec = nullptr;
   // Sparse accumulators over the columns: change, sum of magnitudes, mark,
   // touched list.
   double* dd = nullptr;
@@ -86,11 +86,12 @@ struct BoundRows {
   void release() {
     for (void* q : {static_cast<void*>(start), static_cast<void*>(col), static_cast<void*>(val),
                     static_cast<void*>(pivrow), static_cast<void*>(pivcol), static_cast<void*>(pivval),
-                    static_cast<void*>(chain), static_cast<void*>(last_target), static_cast<void*>(dd),
+                    static_cast<void*>(chain), static_cast<void*>(tstart), static_cast<void*>(trec),
+                    static_cast<void*>(dd),
                     static_cast<void*>(ddabs), static_cast<void*>(mark), static_cast<void*>(eqix),
                     static_cast<void*>(dlist)})
       std::free(q);
-    start = col = pivrow = pivcol = chain = last_target = mark = eqix = dlist = nullptr;
+    start = col = pivrow = pivcol = chain = tstart = trec = mark = eqix = dlist = nullptr;
     val = pivval = dd = ddabs = nullptr;
   }
 };
@@ -555,10 +556,11 @@ void build_bound_rows(const Replay& p, BoundRows& rows) {
   rows.eqix = static_cast<std::int32_t*>(std::calloc(cn, sizeof(std::int32_t)));
   rows.dlist = static_cast<std::int32_t*>(std::malloc(cn * sizeof(std::int32_t)));
   rows.chain = static_cast<std::int32_t*>(std::calloc(cn, sizeof(std::int32_t)));
-  rows.last_target = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(m) + 1, sizeof(std::int32_t)));
+  rows.tstart = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(m) + 2, sizeof(std::int32_t)));
+  rows.trec = static_cast<std::int32_t*>(std::malloc((static_cast<std::size_t>(p.nside) + 1) * sizeof(std::int32_t)));
   if (rows.pivrow == nullptr || rows.pivcol == nullptr || rows.pivval == nullptr || rows.dd == nullptr ||
       rows.ddabs == nullptr || rows.mark == nullptr || rows.eqix == nullptr || rows.dlist == nullptr ||
-      rows.chain == nullptr || rows.last_target == nullptr) {
+      rows.chain == nullptr || rows.tstart == nullptr || rows.trec == nullptr) {
     rows.release();
     return;
   }
@@ -581,11 +583,23 @@ void build_bound_rows(const Replay& p, BoundRows& rows) {
       forcing = 0;
     }
   }
-  if (p.sideint != nullptr)
-    for (int t = 1; t <= p.nside; ++t) {
-      const int q = p.sideint[4 * t];
-      if (p.sideint[4 * t - 2] == kSideSparser && q >= 1 && q <= m) rows.last_target[q] = t;
-    }
+  // The sparser records by their target row.
+  auto target = [&](int t) {
+    const int q = p.sideint[4 * t];
+    return p.sideint[4 * t - 2] == kSideSparser && q >= 1 && q <= m ? q : 0;
+  };
+  const int records = p.sideint != nullptr && p.sideval != nullptr ? p.nside : 0;
+  for (int t = 1; t <= records; ++t)
+    if (const int q = target(t)) ++rows.tstart[q];
+  for (int i = 1, next = 0; i <= m + 1; ++i) {
+    const int c = i <= m ? rows.tstart[i] : 0;
+    rows.tstart[i] = next;
+    next += c;
+  }
+  for (int t = 1; t <= records; ++t)
+    if (const int q = target(t)) rows.trec[rows.tstart[q]++] = t;
+  for (int i = m + 1; i >= 2; --i) rows.tstart[i] = rows.tstart[i - 1];
+  rows.tstart[1] = 0;
 }
 
 // Column l's share of a change: summed with the magnitudes of its terms, so
@@ -602,30 +616,49 @@ void add_change(BoundRows& w, std::size_t& touched, int l, double v) {
 }
 bool changes(const BoundRows& w, int l) { return std::fabs(w.dd[l]) > kTiny && std::fabs(w.dd[l]) > 1e-12 * w.ddabs[l]; }
 
-// The change of the reduced costs of the columns present at history count h
-// (the LP the record was written in) that a unit rise of row i's dual makes:
-// minus row i of that LP, appended to rows.effects (false when there is no
-// room). The entries held are those each had when its row or its column
-// left, and an elimination e after h substituted its pivot row r into the
-// other rows of its column, so that LP's entry of row i in column l is the
-// held one plus a_ie a_rl / a_re for every such e that row i and column l
-// both outlived.
-bool unit_effect(const Replay& p, BoundRows& w, int i, int h) {
+// How deep add_row follows combinations into rows that were combined in turn.
+constexpr int kCombinationDepth = 8;
+
+// Adds factor times minus row i of the LP at history count `floor` to the
+// changes, over the columns present then. The entries held are those each
+// had when its row or its column left. An elimination e after floor
+// substituted its pivot row r into the other rows of its column, so that
+// LP's entry of row i in column l is the held one plus a_ie a_rl / a_re for
+// every such e that row i and column l both outlived. A sparser record t
+// undone already (written after that LP) added lambda times its equality
+// row p to row i: the entries of the columns present at t hold it, and that
+// LP's entry is the held one less lambda times p's (p's as it was at t).
+void add_row(const Replay& p, BoundRows& w, std::size_t& touched, int i, int floor, double factor, int depth) {
   const int n = p.n;
   const std::int32_t* step = p.step;
-  std::size_t touched = 0;
   for (std::int32_t e = w.start[i]; e < w.start[i + 1]; ++e) {
     const int k = w.col[e];
-    if (step[k] <= h) continue;
-    add_change(w, touched, k, -w.val[e]);
+    if (step[k] <= floor) continue;
+    add_change(w, touched, k, -factor * w.val[e]);
     const int r = w.pivrow[k];
     if (r == 0 || k == w.pivcol[i] || step[n + i] <= step[k] || std::fabs(w.pivval[k]) <= kTiny) continue;
-    const double f = w.val[e] / w.pivval[k];
+    const double f = factor * w.val[e] / w.pivval[k];
     for (std::int32_t g = w.start[r]; g < w.start[r + 1]; ++g) {
       const int l = w.col[g];
       if (l != k && step[l] > step[k]) add_change(w, touched, l, -f * w.val[g]);
     }
   }
+  if (depth >= kCombinationDepth || w.tstart == nullptr) return;
+  for (std::int32_t e = w.tstart[i]; e < w.tstart[i + 1]; ++e) {
+    const int t = w.trec[e];
+    if (t < p.undone) continue;
+    const int ht = p.sideint[4 * t - 3], src = p.sideint[4 * t - 1];
+    if (src >= 1 && src <= p.m) add_row(p, w, touched, src, std::max(floor, ht), -p.sideval[3 * t - 2] * factor, depth + 1);
+  }
+}
+
+// The change of the reduced costs of the columns present at history count h
+// (the LP the record was written in) that a unit rise of row i's dual makes:
+// minus row i of that LP (add_row), appended to rows.effects (false when
+// there is no room).
+bool unit_effect(const Replay& p, BoundRows& w, int i, int h) {
+  std::size_t touched = 0;
+  add_row(p, w, touched, i, h, 1.0, 0);
   bool room = true;
   for (std::size_t t = 0; t < touched; ++t) {
     const int l = w.dlist[t];
@@ -901,7 +934,7 @@ int keeping_row(const Replay& p, const BoundRows& w, int l, int h) {
 // the rows may reach each other). On success the rows are w.urow (r first)
 // with their rises in w.dy, and the columns' changes in w.dd over w.dlist
 // (`touched` of them, marked). False when a basic variable would have to
-// leave, a row's entries here are not its current form, or there is no room.
+// leave or there is no room.
 bool source_direction(const Replay& p, BoundRows& w, int h, int r, std::size_t& touched) {
   const int n = p.n;
   touched = 0;
@@ -909,7 +942,7 @@ bool source_direction(const Replay& p, BoundRows& w, int h, int r, std::size_t& 
   bool ok = w.urow.push(r);
   for (std::size_t u = 0; ok && u < w.urow.count; ++u) {
     const int i = w.urow.at[u];
-    if (w.last_target[i] >= p.undone || (u > 0 && p.mdact[n + i] != 0)) ok = false;
+    if (u > 0 && p.mdact[n + i] != 0) ok = false;
     const std::size_t first = w.effects.count;
     ok = ok && w.off.push(static_cast<std::int32_t>(first)) && unit_effect(p, w, i, h);
     for (std::size_t e = first; ok && e < w.effects.count; ++e) {

@@ -50,6 +50,16 @@ ReplayView view_of(R& r, int n, int m, int nhist) {
   return v;
 }
 
+// Replays r with its nside side records (sideint, sideval).
+template <class R>
+void replay_with_sides(R& r, int n, int m, int nhist, int nside) {
+  ReplayView v = view_of(r, n, m, nhist);
+  v.nside = nside;
+  v.sideint = r.sideint.data();
+  v.sideval = r.sideval.data();
+  orbe::replay_history(v);
+}
+
 // One kept column (cost -1, bounds [0, 3]) with the entry 2 in row 1, a
 // singleton row removed by the presolve that set the column's upper bound
 // (2 x <= 6): the history holds the row alone, its bound record the
@@ -210,13 +220,7 @@ struct SparserOntoForcingRow {
   std::vector<double> colval{0, 1, 1, 1, 1}, lb{0, 0, 0, 0, 0, 1}, ub{0, -1, -1, 10, 0, 1e30},
       cost{0, 0, 1, 1}, mrhs{0, 0, 0}, x{0, 0, 0, 1, 0, 1}, djsc{0, 0, 0, 0}, pi{0, 0, 1}, act{0, 0, 0},
       coef{0, 0, 0, 0, 0, 0}, sideval{0, -1, 0, 0};
-  void replay() {
-    ReplayView v = view_of(*this, 3, 2, 3);
-    v.nside = 1;
-    v.sideint = sideint.data();
-    v.sideval = sideval.data();
-    orbe::replay_history(v);
-  }
+  void replay() { replay_with_sides(*this, 3, 2, 3, 1); }
 };
 
 TEST(ReplayHistory, ASparserCombinationOntoALaterForcingRowLeavesNoBasicLogicalWithADual) {
@@ -267,6 +271,44 @@ TEST(ReplayHistory, ADuplicateRowTakesTheNonbasicPlaceAtTheLimitItSetAlsoWithAZe
   EXPECT_DOUBLE_EQ(r.x[1 + 1], 4.0);
   EXPECT_EQ(r.pi[1], 0.0);
   EXPECT_EQ(r.pi[2], 0.0);
+}
+
+// min -x1 s.t. row 1: x1 + x2 + x3 <= 6, row 2: x2 + x3 = 2, x1 in [0, 10],
+// x2 and x3 in [1, 10]. The bound check kept x1 <= 4 from row 1 (record 1),
+// then the sparser took row 2 from row 1 (record 2: row 1 is x1 <= 4 with
+// the constant -2), so row 1 holds no entry of x2 or x3 any more. The
+// reduced LP: x1 at its kept bound with reduced cost -1, x2 and row 1's
+// logical basic, x3 at its bound. Undoing record 1 moves x1's multiplier
+// onto row 1 as the model has it: x2 and x3 are priced through the entries
+// the combination took away.
+struct BoundBeforeCombination {
+  std::vector<std::int32_t> colstart{0, 1, 2, 3, 4}, rowind{0, 1, 2, 2}, colstat{0, 1, 1, 0}, rowstat{0, 1, 0},
+      prehis{0}, pretyp{0, 0, 0, 0}, basic{0, 0, 1, 0, 1, 0}, mdact{0, 0, 0, 0, 0, 0}, step{0, 0, 0, 0, 0, 0},
+      sideint{0, 0, orbe::kSideUpper, 1, 1, 0, orbe::kSideSparser, 2, 1};
+  std::vector<double> colval{0, 1, 1, 1}, lb{0, 0, 1, 1, -1e30, 2}, ub{0, 4, 10, 10, 6, 2}, cost{0, -1, 0, 0},
+      mrhs{0, -2, 0}, x{0, 4, 1, 1, 0, 0}, djsc{0, -1, 0, 0}, pi{0, 0, 0}, act{0, 0, 0}, coef{0, 0, 0, 0, 0, 0},
+      sideval{0, 1, 10, 4, -1, -2, 0};
+  void replay() { replay_with_sides(*this, 3, 2, 0, 2); }
+};
+
+TEST(ReplayHistory, AKeptBoundsMoveReachesTheEntriesALaterCombinationTookAway) {
+  BoundBeforeCombination r;
+  r.replay();
+  const double a[2][3] = {{1, 1, 1}, {0, 1, 1}};
+  const double c[3] = {-1, 0, 0};
+  for (int j = 1; j <= 3; ++j) {
+    SCOPED_TRACE(j);
+    const double d = c[j - 1] - a[0][j - 1] * r.pi[1] - a[1][j - 1] * r.pi[2];
+    EXPECT_NEAR(r.djsc[j], d, 1e-12);
+    if (r.mdact[j] == 1) {
+      EXPECT_NEAR(d, 0.0, 1e-12);
+    } else {
+      EXPECT_GE(d, -1e-12);  // x2 and x3 at their lower bounds
+    }
+  }
+  EXPECT_DOUBLE_EQ(r.pi[1], -1.0);
+  EXPECT_EQ(r.mdact[1], 1);
+  EXPECT_EQ(r.ub[1], 10.0);  // the kept bound given back
 }
 
 }  // namespace
