@@ -15,6 +15,8 @@
 // (row) gets its new length.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "engine/presolve/kaldr/aggregator.h"
 #include "engine/presolve/kaldr/presolve.h"
@@ -301,6 +303,88 @@ class Eliminations {
     return result;
   }
 
+  // What the columns freed by the implied-free test rely on: per column the
+  // rows (at most two, one per bound) that gave its bounds, which hold only
+  // while the other columns of those rows keep theirs.
+  struct Reliance {
+    std::vector<std::int32_t> rows, count, seen, stack;
+    std::vector<double> gain;
+    std::vector<char> freed, pinned;
+    std::int32_t stamp = 0;
+    explicit Reliance(std::int32_t n)
+        : rows(2 * static_cast<std::size_t>(n) + 2),
+          count(n + 1),
+          seen(n + 1),
+          gain(n + 1),
+          freed(n + 1),
+          pinned(n + 1) {}
+    void note(std::int32_t j, std::int32_t i) {
+      if (count[j] < 2) rows[2 * static_cast<std::size_t>(j) + count[j]++] = i;
+    }
+  };
+
+  // Column c's entry in row i (0 when it has none).
+  double entry(std::int32_t c, std::int32_t i) const {
+    for (std::int32_t s = w.colbeg[c]; s <= colend(c); ++s)
+      if (ri[s] == i) return cv[s];
+    return 0.0;
+  }
+
+  // Whether freeing column k would let its bounds go while they still
+  // follow from themselves: a bound of a column freed through row i moves
+  // by |a_id / a_ic| per unit a bound of column d of that row moves, so a
+  // chain of freed columns whose rows lead back to k moves k's bound by the
+  // product of those ratios per unit of its own. Below 1 the bounds still
+  // hold together (columns tied in a fixed proportion); from 1 on they do
+  // not (two columns whose bounds each follow from the other's may both go
+  // below them). Only a column some freed column's rows hold can be
+  // reached; each column is searched again only along a larger product.
+  bool closes_cycle(Reliance& rel, std::int32_t k) const {
+    constexpr double kMaxGain = 0.5;  // kept well below 1 for chains that meet
+    if (!rel.pinned[k]) return false;
+    ++rel.stamp;
+    rel.stack.clear();
+    rel.stack.push_back(k);
+    rel.seen[k] = rel.stamp;
+    rel.gain[k] = 1.0;
+    std::int64_t budget = 16 * static_cast<std::int64_t>(n) + 64;
+    while (!rel.stack.empty()) {
+      if (--budget < 0) return true;  // too tangled to tell: keep the bounds
+      const std::int32_t c = rel.stack.back();
+      rel.stack.pop_back();
+      for (std::int32_t u = 0; u < rel.count[c]; ++u) {
+        const std::int32_t i = rel.rows[2 * static_cast<std::size_t>(c) + u];
+        const double own = std::fabs(entry(c, i));
+        if (own == 0.0) continue;
+        for (std::int32_t s = w.rowbeg[i]; s <= rowend(i); ++s) {
+          const std::int32_t d = ci[s];
+          if (d == c || (d != k && !rel.freed[d])) continue;
+          const double g = rel.gain[c] * std::fabs(entry(d, i)) / own;
+          if (d == k) {
+            if (g >= kMaxGain) return true;
+            continue;
+          }
+          if (rel.seen[d] == rel.stamp && rel.gain[d] >= g) continue;
+          rel.seen[d] = rel.stamp;
+          rel.gain[d] = g;
+          rel.stack.push_back(d);
+        }
+      }
+    }
+    return false;
+  }
+
+  // Column j leaves the implied-free test free: the columns of its rows are
+  // pinned.
+  void set_free(Reliance& rel, std::int32_t j) const {
+    rel.freed[j] = 1;
+    for (std::int32_t u = 0; u < rel.count[j]; ++u) {
+      const std::int32_t i = rel.rows[2 * static_cast<std::size_t>(j) + u];
+      for (std::int32_t s = w.rowbeg[i]; s <= rowend(i); ++s)
+        if (ci[s] != j) rel.pinned[ci[s]] = 1;
+    }
+  }
+
   void switch_phase() {
     phase = Phase::kGeneral;
     // 1.
@@ -329,28 +413,50 @@ class Eliminations {
     }
     // 4. Implied-free continuous columns. First pass: a column whose bounds
     //    are all implied (exactly or strictly) is marked by a negated code.
+    //    A column whose bounds are all implied strictly tighter is free at
+    //    once, unless that closes a chain of reliance.
+    Reliance rel(n);
     for (std::int32_t j = 1; j <= n; ++j) {
       if (w.cstat[j] < 0 || w.ctype[j] <= 0 || w.ctype[j] >= 4) continue;
-      std::int32_t mask = w.ctype[j];
-      for (std::int32_t s = w.colbeg[j]; s <= colend(j); ++s) mask &= implbnd(j, ri[s], cv[s]);
+      const std::int32_t code = w.ctype[j];
+      std::int32_t mask = code;
+      for (std::int32_t s = w.colbeg[j]; s <= colend(j); ++s) {
+        const std::int32_t before = w.ctype[j];
+        mask &= implbnd(j, ri[s], cv[s]);
+        if (w.ctype[j] < before) rel.note(j, ri[s]);
+      }
       if (w.ctype[j] > 0 && mask == 0) w.ctype[j] = -w.ctype[j];
+      if (w.ctype[j] != 0) continue;
+      if (closes_cycle(rel, j))
+        w.ctype[j] = code;
+      else
+        set_free(rel, j);
     }
     // Second pass: a marked column becomes free only on rows not already
-    // spent on another; the rows it used then count an infinite
-    // contribution on both sides, so they free no other column.
+    // spent on another, and only when that closes no chain of reliance; the
+    // rows it used then count an infinite contribution on both sides, so
+    // they free no other column.
     for (std::int32_t j = 1; j <= n; ++j) {
       if (w.cstat[j] < 0 || w.ctype[j] >= 0) continue;
-      w.ctype[j] = -w.ctype[j];
+      const std::int32_t code = -w.ctype[j];
+      w.ctype[j] = code;
       std::int32_t used[2] = {0, 0};
       std::int32_t nused = 0;
       for (std::int32_t s = w.colbeg[j]; s <= colend(j); ++s) {
+        const std::int32_t before = w.ctype[j];
         const std::int32_t result = implbnd(j, ri[s], cv[s]);
         if ((w.ctype[j] & result) < w.ctype[j]) {
           w.ctype[j] &= result;
           if (nused < 2) used[nused++] = s;
         }
+        if (w.ctype[j] < before) rel.note(j, ri[s]);
       }
       if (w.ctype[j] != 0) continue;
+      if (closes_cycle(rel, j)) {
+        w.ctype[j] = code;
+        continue;
+      }
+      set_free(rel, j);
       for (std::int32_t u = 0; u < nused; ++u) {
         if (cv[used[u]] == 0.0) continue;
         const std::int32_t i = ri[used[u]];
