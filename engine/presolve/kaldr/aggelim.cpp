@@ -307,15 +307,17 @@ class Eliminations {
   // rows (at most two, one per bound) that gave its bounds, which hold only
   // while the other columns of those rows keep theirs.
   struct Reliance {
-    std::vector<std::int32_t> rows, count, seen, stack;
-    std::vector<double> gain;
+    std::vector<std::int32_t> rows, count, seen, reach, stack, group;
+    std::vector<double> x, y;
     std::vector<char> freed, pinned;
     std::int32_t stamp = 0;
     explicit Reliance(std::int32_t n)
         : rows(2 * static_cast<std::size_t>(n) + 2),
           count(n + 1),
           seen(n + 1),
-          gain(n + 1),
+          reach(n + 1),
+          x(n + 1),
+          y(n + 1),
           freed(n + 1),
           pinned(n + 1) {}
     void note(std::int32_t j, std::int32_t i) {
@@ -330,48 +332,95 @@ class Eliminations {
     return 0.0;
   }
 
-  // Whether freeing column k would let its bounds go while they still
-  // follow from themselves: a bound of a column freed through row i moves
-  // by |a_id / a_ic| per unit a bound of column d of that row moves, so a
-  // chain of freed columns whose rows lead back to k moves k's bound by the
-  // product of those ratios per unit of its own. Below 1 the bounds still
-  // hold together (columns tied in a fixed proportion); from 1 on they do
-  // not (two columns whose bounds each follow from the other's may both go
-  // below them). Only a column some freed column's rows hold can be
-  // reached; each column is searched again only along a larger product.
-  bool closes_cycle(Reliance& rel, std::int32_t k) const {
-    constexpr double kMaxGain = 0.5;  // kept well below 1 for chains that meet
+  // Calls f(d, ratio) for every column d other than c of the rows that gave
+  // c's bounds, with |a_id / a_ic|: how far c's implied bound moves per unit
+  // d's bound moves. Returns the entries looked at.
+  template <class F>
+  std::int64_t each_reliance(const Reliance& rel, std::int32_t c, F&& f) const {
+    std::int64_t work = 0;
+    for (std::int32_t u = 0; u < rel.count[c]; ++u) {
+      const std::int32_t i = rel.rows[2 * static_cast<std::size_t>(c) + u];
+      const double own = std::fabs(entry(c, i));
+      work += w.rowlen[i];
+      if (own == 0.0) continue;
+      for (std::int32_t s = w.rowbeg[i]; s <= rowend(i); ++s)
+        if (ci[s] != c) f(ci[s], std::fabs(entry(ci[s], i)) / own);
+    }
+    return work;
+  }
+
+  // Whether freeing column k would let bounds go that only follow from
+  // themselves. The freed columns and k whose rows lead back to k form a
+  // loop in which each bound moves by the sum of ratio times the moves of
+  // the bounds it relies on; the bounds hold together (columns tied in a
+  // fixed proportion) only while that map shrinks, its largest eigenvalue
+  // below 1; two columns whose bounds each follow from the other's at
+  // ratio 1 may both go below them. The eigenvalue is bounded from above by
+  // the largest ratio (Gx)_c / x_c for a positive x, here after a few power
+  // steps. A column no freed column's rows hold closes no loop.
+  bool closes_cycle(Reliance& rel, std::int32_t k) {
+    constexpr double kMaxGrowth = 0.9;
+    constexpr int kPowerSteps = 30;
     if (!rel.pinned[k]) return false;
+    std::int64_t budget = 64 * (static_cast<std::int64_t>(n) + m) + 1024;
+    // 1. The freed columns k's reliance reaches.
     ++rel.stamp;
-    rel.stack.clear();
-    rel.stack.push_back(k);
+    rel.group.clear();
+    rel.stack.assign(1, k);
     rel.seen[k] = rel.stamp;
-    rel.gain[k] = 1.0;
-    std::int64_t budget = 16 * static_cast<std::int64_t>(n) + 64;
+    bool back = false;
     while (!rel.stack.empty()) {
-      if (--budget < 0) return true;  // too tangled to tell: keep the bounds
       const std::int32_t c = rel.stack.back();
       rel.stack.pop_back();
-      for (std::int32_t u = 0; u < rel.count[c]; ++u) {
-        const std::int32_t i = rel.rows[2 * static_cast<std::size_t>(c) + u];
-        const double own = std::fabs(entry(c, i));
-        if (own == 0.0) continue;
-        for (std::int32_t s = w.rowbeg[i]; s <= rowend(i); ++s) {
-          const std::int32_t d = ci[s];
-          if (d == c || (d != k && !rel.freed[d])) continue;
-          const double g = rel.gain[c] * std::fabs(entry(d, i)) / own;
-          if (d == k) {
-            if (g >= kMaxGain) return true;
-            continue;
-          }
-          if (rel.seen[d] == rel.stamp && rel.gain[d] >= g) continue;
-          rel.seen[d] = rel.stamp;
-          rel.gain[d] = g;
-          rel.stack.push_back(d);
-        }
-      }
+      rel.group.push_back(c);
+      budget -= each_reliance(rel, c, [&](std::int32_t d, double) {
+        if (d == k) back = true;
+        if (!rel.freed[d] || rel.seen[d] == rel.stamp) return;
+        rel.seen[d] = rel.stamp;
+        rel.stack.push_back(d);
+      });
+      if (budget < 0) return true;  // too tangled to tell: the bounds stay
     }
-    return false;
+    if (!back) return false;
+    // 2. Those of them that lead back to k (reach: stamp).
+    rel.reach[k] = rel.stamp;
+    for (bool grown = true; grown;) {
+      grown = false;
+      for (const std::int32_t c : rel.group) {
+        if (rel.reach[c] == rel.stamp) continue;
+        budget -= each_reliance(rel, c, [&](std::int32_t d, double) {
+          if (rel.reach[d] == rel.stamp && rel.seen[d] == rel.stamp) rel.reach[c] = rel.stamp;
+        });
+        if (rel.reach[c] == rel.stamp) grown = true;
+      }
+      if (budget < 0) return true;
+    }
+    std::size_t kept = 0;
+    for (const std::int32_t c : rel.group)
+      if (rel.reach[c] == rel.stamp) rel.group[kept++] = c;
+    rel.group.resize(kept);
+    // 3. The growth of the loop: power steps from x = 1, then the bound.
+    auto in_loop = [&](std::int32_t d) { return rel.seen[d] == rel.stamp && rel.reach[d] == rel.stamp; };
+    for (const std::int32_t c : rel.group) rel.x[c] = 1.0;
+    double growth = 0.0;
+    for (int step = 0; step <= kPowerSteps; ++step) {
+      double largest = 0.0;
+      growth = 0.0;
+      for (const std::int32_t c : rel.group) {
+        double sum = 0.0;
+        budget -= each_reliance(rel, c, [&](std::int32_t d, double ratio) {
+          if (in_loop(d)) sum += ratio * rel.x[d];
+        });
+        rel.y[c] = sum;
+        largest = std::max(largest, sum);
+        growth = std::max(growth, sum / rel.x[c]);
+      }
+      if (budget < 0) return true;
+      if (growth < kMaxGrowth) return false;
+      if (!(largest > 0.0) || !std::isfinite(largest)) return largest > 0.0;
+      for (const std::int32_t c : rel.group) rel.x[c] = std::max(rel.y[c] / largest, 1e-300);
+    }
+    return true;
   }
 
   // Column j leaves the implied-free test free: the columns of its rows are

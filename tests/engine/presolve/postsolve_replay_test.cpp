@@ -199,6 +199,15 @@ std::vector<Reduction> reductions() {
                                {kInf, kInf, 1, 1});
   t.push_back({"aggregator elimination of columns tied in proportion, first", tied, 256, 1, -10, true});
   t.push_back({"aggregator elimination of columns tied in proportion, second", tied, 256, 2, -10, true});
+  // Three columns, each implied free through the other two at 0.6 apiece:
+  // any two of them hold together, all three do not (x1 = -1.25 x4 - 1.875
+  // (x5 + x6) would reach -5 where the optimum is 0).
+  t.push_back({"aggregator elimination of three columns implied free through each other",
+               make_lp({1, 0, 0, 0, 0, 0},
+                       {{0, 0, {1, -0.6, -0.6, -1, 0, 0}}, {0, 0, {-0.6, 1, -0.6, 0, -1, 0}},
+                        {0, 0, {-0.6, -0.6, 1, 0, 0, -1}}},
+                       {0, 0, 0, 0, 0, 0}, {kInf, kInf, kInf, 1, 1, 1}),
+               256, 0, -10, true});
   // Row 3 is the sum of rows 1 and 2.
   t.push_back({"dependent row", make_lp({1, -1, -2}, {{4, 4, {1, 1, 1}}, {2, 2, {1, 0, 1}}, {6, 6, {2, 1, 2}}},
                                         {0, 0, 0}, {10, 10, 10}),
