@@ -15,6 +15,8 @@
 // (row) gets its new length.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "engine/presolve/kaldr/aggregator.h"
 #include "engine/presolve/kaldr/presolve.h"
@@ -301,6 +303,137 @@ class Eliminations {
     return result;
   }
 
+  // What the columns freed by the implied-free test rely on: per column the
+  // rows (at most two, one per bound) that gave its bounds, which hold only
+  // while the other columns of those rows keep theirs.
+  struct Reliance {
+    std::vector<std::int32_t> rows, count, seen, reach, stack, group;
+    std::vector<double> x, y;
+    std::vector<char> freed, pinned;
+    std::int32_t stamp = 0;
+    explicit Reliance(std::int32_t n)
+        : rows(2 * static_cast<std::size_t>(n) + 2),
+          count(n + 1),
+          seen(n + 1),
+          reach(n + 1),
+          x(n + 1),
+          y(n + 1),
+          freed(n + 1),
+          pinned(n + 1) {}
+    void note(std::int32_t j, std::int32_t i) {
+      if (count[j] < 2) rows[2 * static_cast<std::size_t>(j) + count[j]++] = i;
+    }
+  };
+
+  // Column c's entry in row i (0 when it has none).
+  double entry(std::int32_t c, std::int32_t i) const {
+    for (std::int32_t s = w.colbeg[c]; s <= colend(c); ++s)
+      if (ri[s] == i) return cv[s];
+    return 0.0;
+  }
+
+  // Calls f(d, ratio) for every column d other than c of the rows that gave
+  // c's bounds, with |a_id / a_ic|: how far c's implied bound moves per unit
+  // d's bound moves. Returns the entries looked at.
+  template <class F>
+  std::int64_t each_reliance(const Reliance& rel, std::int32_t c, F&& f) const {
+    std::int64_t work = 0;
+    for (std::int32_t u = 0; u < rel.count[c]; ++u) {
+      const std::int32_t i = rel.rows[2 * static_cast<std::size_t>(c) + u];
+      const double own = std::fabs(entry(c, i));
+      work += w.rowlen[i];
+      if (own == 0.0) continue;
+      for (std::int32_t s = w.rowbeg[i]; s <= rowend(i); ++s)
+        if (ci[s] != c) f(ci[s], std::fabs(entry(ci[s], i)) / own);
+    }
+    return work;
+  }
+
+  // Whether freeing column k would let bounds go that only follow from
+  // themselves. The freed columns and k whose rows lead back to k form a
+  // loop in which each bound moves by the sum of ratio times the moves of
+  // the bounds it relies on; the bounds hold together (columns tied in a
+  // fixed proportion) only while that map shrinks, its largest eigenvalue
+  // below 1; two columns whose bounds each follow from the other's at
+  // ratio 1 may both go below them. The eigenvalue is bounded from above by
+  // the largest ratio (Gx)_c / x_c for a positive x, here after a few power
+  // steps. A column no freed column's rows hold closes no loop.
+  bool closes_cycle(Reliance& rel, std::int32_t k) {
+    constexpr double kMaxGrowth = 0.9;
+    constexpr int kPowerSteps = 30;
+    if (!rel.pinned[k]) return false;
+    std::int64_t budget = 64 * (static_cast<std::int64_t>(n) + m) + 1024;
+    // 1. The freed columns k's reliance reaches.
+    ++rel.stamp;
+    rel.group.clear();
+    rel.stack.assign(1, k);
+    rel.seen[k] = rel.stamp;
+    bool back = false;
+    while (!rel.stack.empty()) {
+      const std::int32_t c = rel.stack.back();
+      rel.stack.pop_back();
+      rel.group.push_back(c);
+      budget -= each_reliance(rel, c, [&](std::int32_t d, double) {
+        if (d == k) back = true;
+        if (!rel.freed[d] || rel.seen[d] == rel.stamp) return;
+        rel.seen[d] = rel.stamp;
+        rel.stack.push_back(d);
+      });
+      if (budget < 0) return true;  // too tangled to tell: the bounds stay
+    }
+    if (!back) return false;
+    // 2. Those of them that lead back to k (reach: stamp).
+    rel.reach[k] = rel.stamp;
+    for (bool grown = true; grown;) {
+      grown = false;
+      for (const std::int32_t c : rel.group) {
+        if (rel.reach[c] == rel.stamp) continue;
+        budget -= each_reliance(rel, c, [&](std::int32_t d, double) {
+          if (rel.reach[d] == rel.stamp && rel.seen[d] == rel.stamp) rel.reach[c] = rel.stamp;
+        });
+        if (rel.reach[c] == rel.stamp) grown = true;
+      }
+      if (budget < 0) return true;
+    }
+    std::size_t kept = 0;
+    for (const std::int32_t c : rel.group)
+      if (rel.reach[c] == rel.stamp) rel.group[kept++] = c;
+    rel.group.resize(kept);
+    // 3. The growth of the loop: power steps from x = 1, then the bound.
+    auto in_loop = [&](std::int32_t d) { return rel.seen[d] == rel.stamp && rel.reach[d] == rel.stamp; };
+    for (const std::int32_t c : rel.group) rel.x[c] = 1.0;
+    double growth = 0.0;
+    for (int step = 0; step <= kPowerSteps; ++step) {
+      double largest = 0.0;
+      growth = 0.0;
+      for (const std::int32_t c : rel.group) {
+        double sum = 0.0;
+        budget -= each_reliance(rel, c, [&](std::int32_t d, double ratio) {
+          if (in_loop(d)) sum += ratio * rel.x[d];
+        });
+        rel.y[c] = sum;
+        largest = std::max(largest, sum);
+        growth = std::max(growth, sum / rel.x[c]);
+      }
+      if (budget < 0) return true;
+      if (growth < kMaxGrowth) return false;
+      if (!(largest > 0.0) || !std::isfinite(largest)) return largest > 0.0;
+      for (const std::int32_t c : rel.group) rel.x[c] = std::max(rel.y[c] / largest, 1e-300);
+    }
+    return true;
+  }
+
+  // Column j leaves the implied-free test free: the columns of its rows are
+  // pinned.
+  void set_free(Reliance& rel, std::int32_t j) const {
+    rel.freed[j] = 1;
+    for (std::int32_t u = 0; u < rel.count[j]; ++u) {
+      const std::int32_t i = rel.rows[2 * static_cast<std::size_t>(j) + u];
+      for (std::int32_t s = w.rowbeg[i]; s <= rowend(i); ++s)
+        if (ci[s] != j) rel.pinned[ci[s]] = 1;
+    }
+  }
+
   void switch_phase() {
     phase = Phase::kGeneral;
     // 1.
@@ -329,28 +462,50 @@ class Eliminations {
     }
     // 4. Implied-free continuous columns. First pass: a column whose bounds
     //    are all implied (exactly or strictly) is marked by a negated code.
+    //    A column whose bounds are all implied strictly tighter is free at
+    //    once, unless that closes a chain of reliance.
+    Reliance rel(n);
     for (std::int32_t j = 1; j <= n; ++j) {
       if (w.cstat[j] < 0 || w.ctype[j] <= 0 || w.ctype[j] >= 4) continue;
-      std::int32_t mask = w.ctype[j];
-      for (std::int32_t s = w.colbeg[j]; s <= colend(j); ++s) mask &= implbnd(j, ri[s], cv[s]);
+      const std::int32_t code = w.ctype[j];
+      std::int32_t mask = code;
+      for (std::int32_t s = w.colbeg[j]; s <= colend(j); ++s) {
+        const std::int32_t before = w.ctype[j];
+        mask &= implbnd(j, ri[s], cv[s]);
+        if (w.ctype[j] < before) rel.note(j, ri[s]);
+      }
       if (w.ctype[j] > 0 && mask == 0) w.ctype[j] = -w.ctype[j];
+      if (w.ctype[j] != 0) continue;
+      if (closes_cycle(rel, j))
+        w.ctype[j] = code;
+      else
+        set_free(rel, j);
     }
     // Second pass: a marked column becomes free only on rows not already
-    // spent on another; the rows it used then count an infinite
-    // contribution on both sides, so they free no other column.
+    // spent on another, and only when that closes no chain of reliance; the
+    // rows it used then count an infinite contribution on both sides, so
+    // they free no other column.
     for (std::int32_t j = 1; j <= n; ++j) {
       if (w.cstat[j] < 0 || w.ctype[j] >= 0) continue;
-      w.ctype[j] = -w.ctype[j];
+      const std::int32_t code = -w.ctype[j];
+      w.ctype[j] = code;
       std::int32_t used[2] = {0, 0};
       std::int32_t nused = 0;
       for (std::int32_t s = w.colbeg[j]; s <= colend(j); ++s) {
+        const std::int32_t before = w.ctype[j];
         const std::int32_t result = implbnd(j, ri[s], cv[s]);
         if ((w.ctype[j] & result) < w.ctype[j]) {
           w.ctype[j] &= result;
           if (nused < 2) used[nused++] = s;
         }
+        if (w.ctype[j] < before) rel.note(j, ri[s]);
       }
       if (w.ctype[j] != 0) continue;
+      if (closes_cycle(rel, j)) {
+        w.ctype[j] = code;
+        continue;
+      }
+      set_free(rel, j);
       for (std::int32_t u = 0; u < nused; ++u) {
         if (cv[used[u]] == 0.0) continue;
         const std::int32_t i = ri[used[u]];

@@ -185,6 +185,29 @@ std::vector<Reduction> reductions() {
   t.push_back({"aggregator elimination with a bound transfer",
                make_lp({0, -1, 0}, {{10, 10, {1, 1, 0}}, {-kInf, 20, {0, 1, 1}}}, {3, 0, 0}, {10, 100, 10}), 256, 1,
                -10, true});
+  // Columns 1 and 2 are each implied free through the other's lower bound
+  // (row 1 gives x1 = x2 + x3 >= 0, row 2 x2 = 2 x1 + x4 >= 0), and each
+  // equality row can eliminate one of them: only one may lose its bound,
+  // else x1 = -(x3 + x4) reaches -2 where the optimum is 0.
+  t.push_back({"aggregator elimination of columns implied free through each other",
+               make_lp({1, 0, 0, 0}, {{0, 0, {1, -1, -1, 0}}, {0, 0, {-2, 1, 0, -1}}}, {0, 0, 0, 0},
+                       {kInf, kInf, 1, 1}),
+               256, 0, -10, true});
+  // With halves in place of 1 and 2 the two bounds still hold together
+  // (x1 = (x3 + x4 / 2) / 0.75): both columns are eliminated.
+  const DenseLp tied = make_lp({1, 0, 0, 0}, {{0, 0, {1, -0.5, -1, 0}}, {0, 0, {-0.5, 1, 0, -1}}}, {0, 0, 0, 0},
+                               {kInf, kInf, 1, 1});
+  t.push_back({"aggregator elimination of columns tied in proportion, first", tied, 256, 1, -10, true});
+  t.push_back({"aggregator elimination of columns tied in proportion, second", tied, 256, 2, -10, true});
+  // Three columns, each implied free through the other two at 0.6 apiece:
+  // any two of them hold together, all three do not (x1 = -1.25 x4 - 1.875
+  // (x5 + x6) would reach -5 where the optimum is 0).
+  t.push_back({"aggregator elimination of three columns implied free through each other",
+               make_lp({1, 0, 0, 0, 0, 0},
+                       {{0, 0, {1, -0.6, -0.6, -1, 0, 0}}, {0, 0, {-0.6, 1, -0.6, 0, -1, 0}},
+                        {0, 0, {-0.6, -0.6, 1, 0, 0, -1}}},
+                       {0, 0, 0, 0, 0, 0}, {kInf, kInf, kInf, 1, 1, 1}),
+               256, 0, -10, true});
   // Row 3 is the sum of rows 1 and 2.
   t.push_back({"dependent row", make_lp({1, -1, -2}, {{4, 4, {1, 1, 1}}, {2, 2, {1, 0, 1}}, {6, 6, {2, 1, 2}}},
                                         {0, 0, 0}, {10, 10, 10}),
