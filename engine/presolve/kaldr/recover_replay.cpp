@@ -625,10 +625,12 @@ constexpr int kCombinationDepth = 8;
 // substituted its pivot row r into the other rows of its column, so that
 // LP's entry of row i in column l is the held one plus a_ie a_rl / a_re for
 // every such e that row i and column l both outlived. A sparser record t
-// undone already (written after that LP) added lambda times its equality
-// row p to row i: the entries of the columns present at t hold it, and that
-// LP's entry is the held one less lambda times p's (p's as it was at t).
-void add_row(const Replay& p, BoundRows& w, std::size_t& touched, int i, int floor, double factor, int depth) {
+// undone already (written after that LP; records from `from` on) added
+// lambda times its equality row p to row i: the entries of the columns
+// present at t hold it, and that LP's entry is the held one less lambda
+// times p's as it was at t (with the corrections of records after t only).
+void add_row(const Replay& p, BoundRows& w, std::size_t& touched, int i, int floor, double factor, int depth,
+             int from) {
   const int n = p.n;
   const std::int32_t* step = p.step;
   for (std::int32_t e = w.start[i]; e < w.start[i + 1]; ++e) {
@@ -646,9 +648,11 @@ void add_row(const Replay& p, BoundRows& w, std::size_t& touched, int i, int flo
   if (depth >= kCombinationDepth || w.tstart == nullptr) return;
   for (std::int32_t e = w.tstart[i]; e < w.tstart[i + 1]; ++e) {
     const int t = w.trec[e];
-    if (t < p.undone) continue;
+    if (t < from) continue;
+    // p as it was at t: only the records written after t had changed it.
     const int ht = p.sideint[4 * t - 3], src = p.sideint[4 * t - 1];
-    if (src >= 1 && src <= p.m) add_row(p, w, touched, src, std::max(floor, ht), -p.sideval[3 * t - 2] * factor, depth + 1);
+    if (src >= 1 && src <= p.m)
+      add_row(p, w, touched, src, std::max(floor, ht), -p.sideval[3 * t - 2] * factor, depth + 1, t + 1);
   }
 }
 
@@ -658,7 +662,7 @@ void add_row(const Replay& p, BoundRows& w, std::size_t& touched, int i, int flo
 // there is no room).
 bool unit_effect(const Replay& p, BoundRows& w, int i, int h) {
   std::size_t touched = 0;
-  add_row(p, w, touched, i, h, 1.0, 0);
+  add_row(p, w, touched, i, h, 1.0, 0, p.undone);
   bool room = true;
   for (std::size_t t = 0; t < touched; ++t) {
     const int l = w.dlist[t];

@@ -311,4 +311,42 @@ TEST(ReplayHistory, AKeptBoundsMoveReachesTheEntriesALaterCombinationTookAway) {
   EXPECT_EQ(r.ub[1], 10.0);  // the kept bound given back
 }
 
+// min -x3 s.t. row 1: x1 = 1, row 2: x1 + x2 = 3, row 3: x2 + x3 <= 4, x2 in
+// [2, 10], x1 and x3 in [0, 10]. The bound check kept x3 <= 2 from row 3
+// (record 1); then the sparser took row 1 from row 2 (record 2: x2 = 2) and
+// that row from row 3 (record 3: x3 <= 2). Undoing record 1 prices row 3 as
+// the model has it, x2 + x3: row 2 as record 3 took it (x2 alone), not row 2
+// as the model has it (record 2, written before record 3, had already
+// taken row 1 out of it).
+struct BoundBeforeChainedCombinations {
+  std::vector<std::int32_t> colstart{0, 1, 2, 3, 4}, rowind{0, 1, 2, 3}, colstat{0, 1, 1, 0}, rowstat{0, 1, 1, 1},
+      prehis{0}, pretyp{0, 0, 0, 0}, basic{0, 1, 1, 0, 0, 0, 1}, mdact{0, 0, 0, 0, 0, 0, 0},
+      step{0, 0, 0, 0, 0, 0, 0},
+      sideint{0, 0, orbe::kSideUpper, 3, 3, 0, orbe::kSideSparser, 1, 2, 0, orbe::kSideSparser, 2, 3};
+  std::vector<double> colval{0, 1, 1, 1}, lb{0, 0, 2, 0, 1, 3, -1e30}, ub{0, 10, 10, 2, 1, 3, 4}, cost{0, 0, 0, -1},
+      mrhs{0, 0, -1, -2}, x{0, 1, 2, 2, 0, 0, 0}, djsc{0, 0, 0, -1}, pi{0, 0, 0, 0}, act{0, 0, 0, 0},
+      coef{0, 0, 0, 0, 0, 0, 0}, sideval{0, 1, 10, 2, -1, -1, 0, -1, -2, 0};
+  void replay() { replay_with_sides(*this, 3, 3, 0, 3); }
+};
+
+TEST(ReplayHistory, AKeptBoundsMoveTakesAChainOfCombinationsInTheOrderTheyWereMade) {
+  BoundBeforeChainedCombinations r;
+  r.replay();
+  const double a[3][3] = {{1, 0, 0}, {1, 1, 0}, {0, 1, 1}};
+  const double c[3] = {0, 0, -1};
+  for (int j = 1; j <= 3; ++j) {
+    SCOPED_TRACE(j);
+    double d = c[j - 1];
+    for (int i = 1; i <= 3; ++i) d -= a[i - 1][j - 1] * r.pi[i];
+    EXPECT_NEAR(r.djsc[j], d, 1e-12);
+    if (r.mdact[j] == 1) {
+      EXPECT_NEAR(d, 0.0, 1e-12);
+    } else {
+      EXPECT_GE(d, -1e-12);  // x2 at its lower bound 2
+    }
+  }
+  EXPECT_DOUBLE_EQ(r.pi[3], -1.0);
+  EXPECT_EQ(r.mdact[3], 1);
+}
+
 }  // namespace
