@@ -104,6 +104,13 @@ struct Replay : ReplayView {
   mutable BoundRows bound_rows;
   // Side records from this one on are undone already.
   mutable int undone = 0;
+  // row_set[j]: which bounds of column j singleton rows replayed already
+  // had set (1 lower, 2 upper; their records are gone once replayed); null
+  // when there was no room.
+  std::int32_t* row_set = nullptr;
+  Replay(const Replay&) = delete;
+  Replay& operator=(const Replay&) = delete;
+  ~Replay() { std::free(row_set); }
 
   bool lower_finite(double v) const { return v > -big; }
   bool upper_finite(double v) const { return v < big; }
@@ -241,6 +248,7 @@ void replay_row(const Replay& p, Chain& chain, int h, int v) {
     const bool open_low = !p.lower_finite(p.lb[j]) && p.mdact[j] == 0;
     if (std::fabs(au) > kTiny && p.djsc[j] < 0.0 && (sits_at(p.x[j], p.ub[j]) || open_up)) take(au);
     if (std::fabs(al) > kTiny && p.djsc[j] > 0.0 && (sits_at(p.x[j], p.lb[j]) || open_low)) take(al);
+    if (p.row_set != nullptr) p.row_set[j] |= (std::fabs(al) > kTiny ? 1 : 0) | (std::fabs(au) > kTiny ? 2 : 0);
     p.lb[v] = p.ub[v] = p.x[v];
   } else if (c <= -20 - n && c >= -19 - n - p.m) {
     // Duplicate of row k: the dual moves to r when the type says r set the
@@ -910,6 +918,13 @@ Place place_of(const Replay& p, const BoundRows& rows, int v) {
     if (std::fabs(a) <= kTiny) return Place::unknown;
     return a * p.ub[v] > 0.0 ? Place::upper : Place::lower;
   }
+  if (v <= n && c == -3 && p.step[v] > 0) {
+    // Fixed where a singleton row's bound met one of its own: it sits at
+    // the side no replayed singleton row set (a row that did would have
+    // taken its multiplier and made it basic).
+    const std::int32_t set = p.row_set != nullptr ? p.row_set[v] : 0;
+    return set == 2 ? Place::lower : set == 1 ? Place::upper : Place::unknown;
+  }
   const bool own = c > -2 || c == -4 || c == -10 || (v > n && c == -5);
   if (!own) return Place::unknown;
   const double x = p.x[v], low = p.lb[v], up = p.ub[v];
@@ -1131,7 +1146,8 @@ int undo_side_records(const Replay& p, int side, int h) {
 }  // namespace
 
 void replay_history(const ReplayView& view) {
-  const Replay p(view);
+  Replay p(view);
+  p.row_set = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(view.n) + 1, sizeof(std::int32_t)));
   const int n = p.n, m = p.m, jn = n + m;
   double* act = p.act;
   double* coef = p.coef;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +59,24 @@ void replay_with_sides(R& r, int n, int m, int nhist, int nside) {
   v.sideint = r.sideint.data();
   v.sideval = r.sideval.data();
   orbe::replay_history(v);
+}
+
+// The replay's reduced costs against the model's own matrix (rows of a,
+// costs c) and the duals it left: equal, zero on basic columns, and not
+// negative elsewhere (every nonbasic column at a lower bound).
+template <class R, std::size_t M, std::size_t N>
+void expect_model_duals(const R& r, const double (&a)[M][N], const double (&c)[N]) {
+  for (std::size_t j = 1; j <= N; ++j) {
+    SCOPED_TRACE(j);
+    double d = c[j - 1];
+    for (std::size_t i = 1; i <= M; ++i) d -= a[i - 1][j - 1] * r.pi[i];
+    EXPECT_NEAR(r.djsc[j], d, 1e-12);
+    if (r.mdact[j] == 1) {
+      EXPECT_NEAR(d, 0.0, 1e-12);
+    } else {
+      EXPECT_GE(d, -1e-12);
+    }
+  }
 }
 
 // One kept column (cost -1, bounds [0, 3]) with the entry 2 in row 1, a
@@ -296,16 +315,7 @@ TEST(ReplayHistory, AKeptBoundsMoveReachesTheEntriesALaterCombinationTookAway) {
   r.replay();
   const double a[2][3] = {{1, 1, 1}, {0, 1, 1}};
   const double c[3] = {-1, 0, 0};
-  for (int j = 1; j <= 3; ++j) {
-    SCOPED_TRACE(j);
-    const double d = c[j - 1] - a[0][j - 1] * r.pi[1] - a[1][j - 1] * r.pi[2];
-    EXPECT_NEAR(r.djsc[j], d, 1e-12);
-    if (r.mdact[j] == 1) {
-      EXPECT_NEAR(d, 0.0, 1e-12);
-    } else {
-      EXPECT_GE(d, -1e-12);  // x2 and x3 at their lower bounds
-    }
-  }
+  expect_model_duals(r, a, c);
   EXPECT_DOUBLE_EQ(r.pi[1], -1.0);
   EXPECT_EQ(r.mdact[1], 1);
   EXPECT_EQ(r.ub[1], 10.0);  // the kept bound given back
@@ -334,19 +344,36 @@ TEST(ReplayHistory, AKeptBoundsMoveTakesAChainOfCombinationsInTheOrderTheyWereMa
   r.replay();
   const double a[3][3] = {{1, 0, 0}, {1, 1, 0}, {0, 1, 1}};
   const double c[3] = {0, 0, -1};
-  for (int j = 1; j <= 3; ++j) {
-    SCOPED_TRACE(j);
-    double d = c[j - 1];
-    for (int i = 1; i <= 3; ++i) d -= a[i - 1][j - 1] * r.pi[i];
-    EXPECT_NEAR(r.djsc[j], d, 1e-12);
-    if (r.mdact[j] == 1) {
-      EXPECT_NEAR(d, 0.0, 1e-12);
-    } else {
-      EXPECT_GE(d, -1e-12);  // x2 at its lower bound 2
-    }
-  }
+  expect_model_duals(r, a, c);
   EXPECT_DOUBLE_EQ(r.pi[3], -1.0);
   EXPECT_EQ(r.mdact[3], 1);
+}
+
+// min x2 + x3 s.t. row 1: x1 + x2 = 0, row 2: x1 + 2 x2 + x3 >= 1, row 3:
+// x1 <= 0, all columns in [0, 10]. The sparser took row 1 from row 2
+// (record at history count 0: x2 + x3 >= 1), then the singleton row 3 set
+// x1's upper bound 0, which met its own lower bound: x1 left fixed (history:
+// row 3, x1). The reduced LP: x3 basic at 1, row 2 at its limit with dual 1,
+// row 1's logical basic. Its step out of the basis meets x1, which sits at
+// its own lower bound (the row set only the upper one).
+struct SparserStepPastAFixedColumn {
+  std::vector<std::int32_t> colstart{0, 1, 3, 5, 6}, rowind{0, 1, 3, 1, 2, 2}, colstat{0, -3, 1, 0},
+      rowstat{0, 1, 1, -14}, prehis{0, 6, 1}, pretyp{0, 0, 0, 0}, basic{0, 0, 0, 1, 1, 0, 0},
+      mdact{0, 0, 0, 0, 0, 0, 0}, step{0, 0, 0, 0, 0, 0, 0}, sideint{0, 0, orbe::kSideSparser, 1, 2};
+  std::vector<double> colval{0, 1, 1, 1, 1, 1}, lb{0, 0, 0, 0, 0, 1, 0}, ub{0, 0, 10, 10, 0, 1e30, 1},
+      cost{0, 0, 1, 1}, mrhs{0, 0, 0, 0}, x{0, 0, 0, 1, 0, 0, 0}, djsc{0, 0, 0, 0}, pi{0, 0, 1, 0},
+      act{0, 0, 0, 0}, coef{0, 0, 0, 0, 0, 0, 0}, sideval{0, -1, 0, 0};
+  void replay() { replay_with_sides(*this, 3, 3, 2, 1); }
+};
+
+TEST(ReplayHistory, ASparserSourcesStepMayPassAColumnASingletonRowFixedAtItsOwnBound) {
+  SparserStepPastAFixedColumn r;
+  r.replay();
+  const double a[3][3] = {{1, 1, 0}, {1, 2, 1}, {1, 0, 0}};
+  const double c[3] = {0, 1, 1};
+  expect_model_duals(r, a, c);
+  EXPECT_DOUBLE_EQ(r.pi[1], -1.0);
+  EXPECT_EQ(r.mdact[3 + 1], 0);  // row 1's logical left the basis
 }
 
 }  // namespace
