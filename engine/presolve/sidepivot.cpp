@@ -210,36 +210,52 @@ void xpsdgp() {
     xh[pos] = entering;
   }
   // The rows no column meets: what undoing every combination, latest
-  // first, makes of the duals gives row r's dual in the model, y_r + theta
-  // g_r for a move theta along the row; theta makes it zero. (Nothing moves
-  // when a row the LP no longer holds reaches r's dual that way: the replay
-  // gives that row a dual of its own.) The rows' moves reach each other
-  // through the combinations, so the pass repeats a few times.
-  std::vector<double> y(at(m) + 1), g(at(m) + 1);
-  std::vector<char> open(at(m) + 1, 0);
-  for (int sweep = 0; sweep < 3 && !unmet.empty(); ++sweep) {
-    for (const Unmet& u : unmet) {
-      const int r = u.row;
-      std::copy(xpi, xpi + m + 1, y.begin());
-      std::fill(g.begin(), g.end(), 0.0);
-      std::fill(open.begin(), open.end(), 0);
-      for (std::size_t k = 0; k < u.index.size(); ++k) g[at(u.index[k])] = u.value[k];
+  // first, makes of the duals (the map T) gives row r's dual in the model,
+  // y_r + theta g_r for a move theta along the row (y = T(pi), g = T(rho));
+  // theta makes it zero. (Nothing moves when a row the LP no longer holds
+  // reaches r's dual that way: the replay gives that row a dual of its
+  // own.) The rows' moves reach each other through the combinations, so the
+  // pass repeats a few times; y follows each move (T is linear).
+  if (!unmet.empty()) {
+    std::vector<double> y(at(m) + 1), g(at(m) + 1, 0.0);
+    std::vector<char> open(at(m) + 1, 0);
+    std::vector<int> touched;
+    // Applies T to v; with `sparse`, v is zero outside `touched`, which
+    // grows with the rows T reaches.
+    auto transform = [&](std::vector<double>& v, bool sparse) {
       for (int t = xnside; t >= 1; --t) {
         const std::int32_t* rec = xsdint + 4 * (t - 1);
         const int p = rec[3], q = rec[4];
-        if (rec[2] != kSideSparser || p < 1 || p > m) continue;
-        if (q < 1 || q > m) {
-          open[at(p)] = 1;
-          continue;
-        }
-        const double a = xsdval[3 * t - 2];
-        y[at(p)] += a * y[at(q)];
-        g[at(p)] += a * g[at(q)];
-        open[at(p)] = open[at(p)] || open[at(q)];
+        if (rec[2] != kSideSparser || p < 1 || p > m || q < 1 || q > m || v[at(q)] == 0.0) continue;
+        if (sparse && v[at(p)] == 0.0) touched.push_back(p);
+        v[at(p)] += xsdval[3 * t - 2] * v[at(q)];
       }
-      if (open[at(r)] || std::fabs(g[at(r)]) <= 1e-9) continue;
-      const double theta = -y[at(r)] / g[at(r)];
-      for (std::size_t k = 0; k < u.index.size(); ++k) xpi[u.index[k]] += theta * u.value[k];
+    };
+    for (int t = xnside; t >= 1; --t) {
+      const std::int32_t* rec = xsdint + 4 * (t - 1);
+      const int p = rec[3], q = rec[4];
+      if (rec[2] != kSideSparser || p < 1 || p > m) continue;
+      open[at(p)] = open[at(p)] || q < 1 || q > m || open[at(q)];
+    }
+    for (int sweep = 0; sweep < 3; ++sweep) {
+      std::copy(xpi, xpi + m + 1, y.begin());
+      transform(y, false);
+      for (const Unmet& u : unmet) {
+        const int r = u.row;
+        if (open[at(r)]) continue;
+        touched.clear();
+        for (std::size_t k = 0; k < u.index.size(); ++k) {
+          g[at(u.index[k])] = u.value[k];
+          touched.push_back(u.index[k]);
+        }
+        transform(g, true);
+        const double theta = std::fabs(g[at(r)]) > 1e-9 ? -y[at(r)] / g[at(r)] : 0.0;
+        for (std::size_t k = 0; k < u.index.size(); ++k) xpi[u.index[k]] += theta * u.value[k];
+        for (const int i : touched) {
+          y[at(i)] += theta * g[at(i)];
+          g[at(i)] = 0.0;
+        }
+      }
     }
   }
   // The basis head is the factorization's again: the reduced LP is left as

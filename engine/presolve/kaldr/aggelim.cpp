@@ -334,7 +334,8 @@ class Eliminations {
 
   // Calls f(d, ratio) for every column d other than c of the rows that gave
   // c's bounds, with |a_id / a_ic|: how far c's implied bound moves per unit
-  // d's bound moves. Returns the entries looked at.
+  // d's bound moves. Returns the entries looked at (each entry found by a
+  // search of its column).
   template <class F>
   std::int64_t each_reliance(const Reliance& rel, std::int32_t c, F&& f) const {
     std::int64_t work = 0;
@@ -343,8 +344,11 @@ class Eliminations {
       const double own = std::fabs(entry(c, i));
       work += w.rowlen[i];
       if (own == 0.0) continue;
-      for (std::int32_t s = w.rowbeg[i]; s <= rowend(i); ++s)
-        if (ci[s] != c) f(ci[s], std::fabs(entry(ci[s], i)) / own);
+      for (std::int32_t s = w.rowbeg[i]; s <= rowend(i); ++s) {
+        if (ci[s] == c) continue;
+        work += colend(ci[s]) - w.colbeg[ci[s]] + 1;
+        f(ci[s], std::fabs(entry(ci[s], i)) / own);
+      }
     }
     return work;
   }

@@ -748,6 +748,30 @@ bool suits(const Replay& p, int l, double change, double mag, bool any) {
 constexpr std::size_t kMaxKept = 400;
 constexpr int kKeepRounds = 8;
 
+// Gathers the unknowns of a move that starts from the rows the caller put in
+// w.urow (with their equations in w.eqcol): each row's effect on the reduced
+// costs (w.effects from w.off), and for every basic column present at
+// history count h it reaches that keep(l) names a row for (> 0), an equation
+// and that row as one more unknown; keep(l) == 0 passes the column by, < 0
+// makes the move impossible (false, as when there is no room).
+template <class Keep>
+bool gather_move(const Replay& p, BoundRows& w, int h, Keep keep) {
+  bool ok = true;
+  for (std::size_t u = 0; ok && u < w.urow.count; ++u) {
+    const std::size_t first = w.effects.count;
+    ok = w.off.push(static_cast<std::int32_t>(first)) && unit_effect(p, w, w.urow.at[u], h);
+    for (std::size_t e = first; ok && e < w.effects.count; ++e) {
+      const int l = w.effects.at[e].col;
+      if (w.eqix[l] != 0 || p.mdact[l] != 1 || p.step[l] <= h) continue;
+      const int r = keep(l);
+      if (r == 0) continue;
+      ok = r > 0 && w.eqcol.count < kMaxKept && w.eqcol.push(l) && w.urow.push(r);
+      if (ok) w.eqix[l] = static_cast<std::int32_t>(w.eqcol.count);
+    }
+  }
+  return ok && w.off.push(static_cast<std::int32_t>(w.effects.count));
+}
+
 // Moves column j's reduced cost d onto row q: solves for the rises of the
 // duals of q and of the pivot rows of the columns eliminated since (history
 // count h) that stay basic, in the entries of the LP the record was written
@@ -767,19 +791,12 @@ void move_onto_row(const Replay& p, BoundRows& w, int h, int j, int q, double d)
   if (ok) w.eqix[j] = 1;
   // The unknowns: q first, then the pivot row of each eliminated basic
   // column a row solved for reaches; the equations: j's, then those columns'.
-  for (std::size_t u = 0; ok && u < w.urow.count; ++u) {
-    const std::size_t first = w.effects.count;
-    ok = w.off.push(static_cast<std::int32_t>(first)) && unit_effect(p, w, w.urow.at[u], h);
-    for (std::size_t e = first; ok && e < w.effects.count; ++e) {
-      const int l = w.effects.at[e].col, r = w.pivrow[l];
-      if (w.eqix[l] != 0 || p.mdact[l] != 1 || r == 0 || r == q || p.step[l] <= h || std::fabs(w.pivval[l]) <= kTiny)
-        continue;
-      ok = w.eqcol.count < kMaxKept && w.eqcol.push(l) && w.urow.push(r);
-      if (ok) w.eqix[l] = static_cast<std::int32_t>(w.eqcol.count);
-    }
-  }
+  ok = ok && gather_move(p, w, h, [&](int l) {
+    const int r = w.pivrow[l];
+    return r != q && std::fabs(w.pivval[l]) > kTiny ? r : 0;
+  });
   const std::size_t size = w.eqcol.count;
-  ok = ok && w.off.push(static_cast<std::int32_t>(w.effects.count)) && w.full.grow(size * size) &&
+  ok = ok && w.full.grow(size * size) &&
        w.mat.grow(size * size) && w.rhs.grow(size) && w.sol.grow(size) && w.colmax.grow(size) &&
        w.pivot.grow(size) && w.taken.grow(size) && w.keep.grow(size) && w.met.grow(size) && w.pos.grow(size) &&
        w.dy.grow(size);
@@ -937,10 +954,11 @@ Place place_of(const Replay& p, const BoundRows& rows, int v) {
 
 // The row through whose dual a basic column l present at history count h
 // keeps its zero reduced cost: its elimination's pivot row, or the forcing
-// row that made it basic (its logical nonbasic); 0 for none.
+// row that made it basic; 0 for none, or when that row's logical is basic.
 int keeping_row(const Replay& p, const BoundRows& w, int l, int h) {
   if (p.mdact[l] != 1 || p.step[l] <= h) return 0;
-  if (w.pivrow[l] != 0) return std::fabs(w.pivval[l]) > kTiny ? w.pivrow[l] : 0;
+  if (w.pivrow[l] != 0)
+    return std::fabs(w.pivval[l]) > kTiny && p.mdact[p.n + w.pivrow[l]] == 0 ? w.pivrow[l] : 0;
   const int f = p.stat(l) == -5 ? w.chain[l] : 0;
   if (f == 0 || p.step[p.n + f] <= h || p.mdact[p.n + f] != 0) return 0;
   return std::fabs(p.coefficient(l, f)) > kTiny ? f : 0;
@@ -955,26 +973,15 @@ int keeping_row(const Replay& p, const BoundRows& w, int l, int h) {
 // (`touched` of them, marked). False when a basic variable would have to
 // leave or there is no room.
 bool source_direction(const Replay& p, BoundRows& w, int h, int r, std::size_t& touched) {
-  const int n = p.n;
   touched = 0;
   w.urow.count = w.off.count = w.eqcol.count = w.effects.count = 0;
-  bool ok = w.urow.push(r);
-  for (std::size_t u = 0; ok && u < w.urow.count; ++u) {
-    const int i = w.urow.at[u];
-    if (u > 0 && p.mdact[n + i] != 0) ok = false;
-    const std::size_t first = w.effects.count;
-    ok = ok && w.off.push(static_cast<std::int32_t>(first)) && unit_effect(p, w, i, h);
-    for (std::size_t e = first; ok && e < w.effects.count; ++e) {
-      const int l = w.effects.at[e].col;
-      if (w.eqix[l] != 0 || p.mdact[l] != 1 || p.step[l] <= h) continue;
-      const int k = keeping_row(p, w, l, h);
-      ok = k != 0 && k != r && w.eqcol.count < kMaxKept && w.eqcol.push(l) && w.urow.push(k);
-      if (ok) w.eqix[l] = static_cast<std::int32_t>(w.eqcol.count);
-    }
-  }
+  bool ok = w.urow.push(r) && gather_move(p, w, h, [&](int l) {
+    const int k = keeping_row(p, w, l, h);
+    return k != 0 && k != r ? k : -1;
+  });
   // Equation e (column eqcol[e]) in the rises of rows 1.. (row r's is 1).
   const std::size_t size = w.eqcol.count;
-  ok = ok && w.off.push(static_cast<std::int32_t>(w.effects.count)) && w.mat.grow(size * size) &&
+  ok = ok && w.mat.grow(size * size) &&
        w.rhs.grow(size) && w.sol.grow(size) && w.colmax.grow(size) && w.pivot.grow(size) && w.taken.grow(size) &&
        w.dy.grow(size + 1);
   if (ok && size > 0) {
@@ -1112,15 +1119,6 @@ void free_sparser_source(const Replay& p, int lo, int hi) {
   p.mdact[n + r] = 0;
 }
 
-void replay_side(const Replay& p, int t) {
-  const std::int32_t kind = p.sideint[4 * t - 2];
-  if (kind == kSideSparser) {
-    replay_sparser(p, t);
-  } else if (kind == kSideLower || kind == kSideUpper) {
-    replay_implied_bound(p, t);
-  }
-}
-
 // Undoes the side records from `side` down while their history count is at
 // least h; returns the next record still to undo.
 int undo_side_records(const Replay& p, int side, int h) {
@@ -1136,7 +1134,8 @@ int undo_side_records(const Replay& p, int side, int h) {
       for (; side >= lo; --side) replay_sparser(p, side);
       continue;
     }
-    replay_side(p, side);
+    const std::int32_t kind = p.sideint[4 * side - 2];
+    if (kind == kSideLower || kind == kSideUpper) replay_implied_bound(p, side);
     --side;
   }
   p.undone = side + 1;
