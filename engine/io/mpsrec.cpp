@@ -44,13 +44,12 @@ int next_record() {
   // scans of the record stop at its end instead of running over the padding.
   // Only the columns the last record left non-blank are blanked again.
   std::string_view line;
-  static int dirty = kRecLen;  // columns of rec that may hold non-blanks
   const int st = rt::read_line_view(xmpsun, line);
   if (st != rt::kOk) return st;
   const int n = static_cast<int>(std::min<std::size_t>(line.size(), kRecLen));
   if (n > 0) std::memcpy(rec + 1, line.data(), static_cast<std::size_t>(n));
-  if (dirty > n) std::memset(rec + 1 + n, ' ', static_cast<std::size_t>(dirty - n));
-  dirty = n;
+  if (recdty > n) std::memset(rec + 1 + n, ' ', static_cast<std::size_t>(recdty - n));
+  recdty = n;
   reclen = n;
   ++xrecrd;
   return st;

@@ -18,6 +18,7 @@ constexpr int kMaxTokens = 8;  // tokens a section reader ever needs
 
 inline char rec[kRecLen + 2];  // the record: rec[1..820] (rec[0] unused)
 inline int reclen = 0;         // characters of rec as read (rec[reclen+1..820] are the padding blanks)
+inline int recdty = kRecLen;   // columns of rec that may hold non-blanks: the next record blanks them again
 
 // ---- records ----
 // Opens the model file when it is not open (status old; by name when xfnmps
