@@ -5,8 +5,24 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# The table of every engine word that fresh_engine() restores, generated from
+# the engine's and the driver's headers (ORBE_ALL_HEADERS) whenever one changes.
+add_executable(start_words_gen ${CMAKE_SOURCE_DIR}/tests/support/start_words_gen.cpp)
+set(_orbe_words_list "")
+foreach(h IN LISTS ORBE_ALL_HEADERS)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${h})
+  string(APPEND _orbe_words_list "${rel}\n")
+endforeach()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/start_words.txt CONTENT "${_orbe_words_list}")
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/generated/start_words.cpp
+  COMMAND start_words_gen ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated/start_words.txt
+          ${CMAKE_BINARY_DIR}/generated/start_words.cpp
+  DEPENDS start_words_gen ${CMAKE_BINARY_DIR}/generated/start_words.txt ${ORBE_ALL_HEADERS}
+  COMMENT "Listing the engine words")
+
 add_library(orbe_testsupport STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp
-                                    ${CMAKE_SOURCE_DIR}/tests/support/test_support.cpp)
+                                    ${CMAKE_SOURCE_DIR}/tests/support/test_support.cpp
+                                    ${CMAKE_BINARY_DIR}/generated/start_words.cpp)
 target_include_directories(orbe_testsupport PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(orbe_testsupport PUBLIC GTest::gtest orbe_driver)
 target_compile_definitions(orbe_testsupport PRIVATE

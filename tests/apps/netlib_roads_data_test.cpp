@@ -588,7 +588,7 @@ TEST_P(NetlibCrossover, FromABasisFileOfTheOptimum) {
   ASSERT_EQ(netlib::read(in, option_lines(cc.preprocess, {cc.preprocess ? "xlppre = 0" : "xlppre = -1", "xstart = 2", "xfnbai = '" + (dir / "start.bas").string() + "'",
                                                           "xoutlv = 2", "xfnsta = '" + (dir / "run.sta").string() + "'"})),
             0);
-  lpkit::captured().clear();
+  orbe_test::captured().clear();
   const netlib::Run r = netlib::solve();
   EXPECT_EQ(r.rc, 0) << r.ertyp;
   EXPECT_EQ(r.status, 0);
@@ -600,7 +600,7 @@ TEST_P(NetlibCrossover, FromABasisFileOfTheOptimum) {
     EXPECT_TRUE(c.ok()) << c.text();
   }
   std::string log;
-  for (const std::string& l : lpkit::captured()) log += l + "\n";
+  for (const std::string& l : orbe_test::captured()) log += l + "\n";
   orbe::xclose();  // the statistics file complete on disk
   const std::string sta = read_file(dir / "run.sta");
   EXPECT_NE(log.find("- basis purification"), std::string::npos) << "the crossover did not run";

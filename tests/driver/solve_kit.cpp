@@ -7,13 +7,14 @@
 #include "driver/exports.h"
 #include "driver/host_array.h"
 #include "platform/runtime/units.h"
+#include "tests/support/test_support.h"
 
 namespace orbe_test {
 
 void fresh_host() {
   orbe::ResetWorkMatrixPool();
   zendra::reset();
-  rt::reset_for_tests();
+  fresh_engine();
   orbe::xinit();
 }
 

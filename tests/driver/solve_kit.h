@@ -12,8 +12,8 @@
 
 namespace orbe_test {
 
-// Host, pool, runtime units and engine back at their start (the engine's
-// defaults through a start of the engine).
+// Host and pool back at their start, a fresh engine (fresh_engine), then the
+// host road's engine start (xinit).
 void fresh_host();
 
 // ---- host arrays (made outside any host call: they live until destroyed) ----

@@ -16,6 +16,7 @@
 #include "platform/runtime/clock.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/units.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ using orbe_test::resident_pages;
 
 class RuntimeServices : public ::testing::Test {
  protected:
-  void SetUp() override { rt::reset_for_tests(); }
-  void TearDown() override { rt::reset_for_tests(); }
+  void SetUp() override { orbe_test::fresh_engine(); }
+  void TearDown() override { orbe_test::fresh_engine(); }
 };
 
 TEST_F(RuntimeServices, ClockReadsTheSystemUnlessASourceIsSet) {

@@ -22,8 +22,8 @@ using orbe_test::write_file;
 
 class RuntimeUnits : public ::testing::Test {
  protected:
-  void SetUp() override { rt::reset_for_tests(); }
-  void TearDown() override { rt::reset_for_tests(); }
+  void SetUp() override { orbe_test::fresh_engine(); }
+  void TearDown() override { orbe_test::fresh_engine(); }
 
   static rt::OpenSpec spec(std::string_view file, rt::Status st = rt::Status::kUnknown,
                            rt::Form form = rt::Form::kFormatted) {

@@ -3,11 +3,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/blocks.h"
+#include "driver/progress.h"
 #include "engine/core/memory.h"
-#include "engine/core/model.h"
-#include "engine/core/names.h"
 #include "engine/core/params.h"
+#include "engine/core/state.h"
+#include "engine/lu/lesolve.h"
+#include "engine/lu/lumem.h"
+#include "engine/mip/ipopt.h"
+#include "engine/pools/manager.h"
+#include "platform/runtime/units.h"
 
 namespace orbe_test {
 
@@ -26,19 +30,33 @@ fs::path shared_data_dir(const std::string& sub) {
   return fs::weakly_canonical(p, ec);
 }
 
-void reset_layout_state() {
+void fresh_engine() {
   using namespace orbe;
-  for (WorkBlock& b : xblktb) b = WorkBlock{};
-  xfrind = 1;
-  xbsize = xfresp = 0;
-  xipblk = 120;
-  xmbreq = xmbrq2 = xmbeff = xmemmb = 0;
-  xmreal = 0;
-  xm = xn = xj = xnzero = xmxj = xmorig = 0;
-  xnbinv = xntyp3 = xntyp4 = xnspc1 = xnspc2 = xnsos = xnsose = xnegty = 0;
-  xlenlu = 0;
-  xrcfre = xrchct = 0;
-  xpbndh = -1;
+  // 1. What the engine holds, released as the end of a run releases it.
+  if (xipmgr != nullptr) xmmdel(xipmgr);
+  xfrmem();
+  xlufre();
+  xlgfre();
+  xntrel();
+  // 2. Every unit closed, the runtime's test hooks removed.
+  rt::reset_for_tests();
+  // 3. Every engine word at its start value, then the engine start.
+  restore_start_words();
+  xinipa();
+  // 4. The host side of the progress events (console, output function,
+  //    interrupt key), as the test main registers it.
+  xhssnk();
+}
+
+std::vector<std::string>& captured() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void capture_log() {
+  captured().clear();
+  rt::capture_stdout([](std::string_view line) { captured().emplace_back(line); });
+  orbe::xoutun = rt::kStdoutUnit;
 }
 
 std::string read_file(const fs::path& p) {

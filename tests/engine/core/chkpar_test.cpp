@@ -28,6 +28,7 @@ class CheckSettings : public ::testing::Test {
  protected:
   void SetUp() override {
     orbe_test::fresh_engine();
+    orbe_test::capture_log();
     for (const char* f : {"chk.msg", "fort.20"}) std::filesystem::remove(orbe_test::work_dir() / f);
     xoutlv = 1;
     xfnmsg = "chk.msg";
@@ -64,6 +65,7 @@ TEST_F(CheckSettings, PullsRealsBackWithNoticesInTheMessageFile) {
 
 TEST_F(CheckSettings, StartValuesOfTheCheckedSettings) {
   orbe_test::fresh_engine();  // untouched start values
+  orbe_test::capture_log();
   xtolch = 0.0;               // its start value: no engine start sets it
   xoutlv = 1;
   xfnmsg = "chk.msg";

@@ -20,6 +20,7 @@ using namespace orbe;
 
 TEST(Close, ClosesEveryUnitAndDeletesOnlyTheScratchFilesTheEngineMade) {
   orbe_test::fresh_engine();
+  orbe_test::capture_log();
   // A file of the caller's that a parameter named as the first presolve
   // scratch file, before the engine opened it.
   orbe_test::write_file("mine.dat", "caller's data\n");

@@ -23,6 +23,7 @@ class Derive : public ::testing::Test {
  protected:
   void SetUp() override {
     orbe_test::fresh_engine();
+    orbe_test::capture_log();
     xoutlv = 0;
   }
 };
@@ -104,6 +105,7 @@ TEST_F(Derive, PresetsOverwriteEarlierLinesAtEveryLevel) {
       "xmclsp", "xmcusp"};
   for (int level = -1; level <= 15; ++level) {
     orbe_test::fresh_engine();
+    orbe_test::capture_log();
     xoutlv = 0;
     // Lines first: switches off, dimension bounds 50, pass limits low.
     std::map<std::string, int> line_value;
@@ -154,6 +156,7 @@ TEST_F(Derive, PresetRunsAfterTheLines) {
   xderpa();
   EXPECT_EQ(xmxpsu, 5);
   orbe_test::fresh_engine();
+  orbe_test::capture_log();
   xoutlv = 0;
   apply("xippre = 3");
   xderpa();

@@ -47,6 +47,7 @@ TEST(FileNames, DerivedFromTheModelName) {
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.model);
     orbe_test::fresh_engine();
+    orbe_test::capture_log();
     xfnmps = c.model;
     xernam = "before";
     xfnams();
@@ -66,6 +67,7 @@ TEST(FileNames, DerivedFromTheModelName) {
 
 TEST(FileNames, NamesSetByTheUserStay) {
   orbe_test::fresh_engine();
+  orbe_test::capture_log();
   xfnmps = "dir1\\plant7.MPS";
   xfnmsg = "mine.msg";
   xfnams();
@@ -77,6 +79,7 @@ TEST(FileNames, NamesSetByTheUserStay) {
 
 TEST(FileNames, OnlyTheFirst255PositionsCount) {
   orbe_test::fresh_engine();
+  orbe_test::capture_log();
   std::string name(250, 'a');
   name += ".mps";  // ends in position 254
   xfnmps = name;
@@ -97,6 +100,7 @@ TEST(FileNames, OnlyTheFirst255PositionsCount) {
 // the log and the model output named too; names given stay.
 TEST(FileNames, ARunNamesEveryOutputFile) {
   orbe_test::fresh_engine();
+  orbe_test::capture_log();
   xfnips = "mine.ips";
   xfnlog.blank();
   xfnnew.blank();
@@ -106,6 +110,7 @@ TEST(FileNames, ARunNamesEveryOutputFile) {
   EXPECT_EQ(xfnlog.str(), "orbe.log");
   EXPECT_EQ(xfnnew.str(), "create.mps");
   orbe_test::fresh_engine();
+  orbe_test::capture_log();
   xwrmps = 2;
   xfnnew.blank();
   xfnrun("m");

@@ -17,12 +17,8 @@
 namespace orbe_test {
 
 void fresh_memory() {
-  using namespace orbe;
   fresh_engine();
-  rt::set_alloc_ceiling(0);
-  xfrmem();
-  orbe_test::reset_layout_state();
-  xrtcod = xertyp = 0;
+  capture_log();
 }
 
 std::vector<std::string> file_lines(const std::string& name) {

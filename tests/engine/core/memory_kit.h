@@ -8,8 +8,7 @@
 
 namespace orbe_test {
 
-// fresh_engine() (defaults, log captured from standard output), then no work
-// memory, an empty block table, zero model counts and no allocation ceiling.
+// fresh_engine() with the log captured from standard output (capture_log).
 void fresh_memory();
 // The lines of a text file, without line ends (empty when it is missing).
 std::vector<std::string> file_lines(const std::string& name);

@@ -36,9 +36,8 @@ const std::string kBlank80(80, ' ');
 class Messages : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::reset_for_tests();
+    orbe_test::fresh_engine();  // engine start: xmsgun 20, xfnmsg blank, xfnlog "orbe.log", open flags 0
     for (const char* f : {"fort.20", "orbe.log", "run.msg"}) fs::remove(f);
-    xinipa();  // engine start: xmsgun 20, xfnmsg blank, xfnlog "orbe.log", open flags 0
     xoutun = 7;
     xoutlv = 0;
     xrtcod = 2;
@@ -49,10 +48,7 @@ class Messages : public ::testing::Test {
     xerfil.blank();
     xerunt = 0;
   }
-  void TearDown() override {
-    rt::reset_for_tests();
-    xinipa();
-  }
+  void TearDown() override { orbe_test::fresh_engine(); }
 
   static std::vector<std::string> lines_of(const std::string& file) {
     std::vector<std::string> out;

@@ -108,6 +108,7 @@ TEST(ParamLine, TableOfLines) {
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.line);
     orbe_test::fresh_engine();
+    orbe_test::capture_log();
     xrecrd = 7;
     std::string line = orbe_test::param_line(c.line);
     xprlin(line.data());
@@ -135,6 +136,7 @@ TEST(ParamLine, TableOfLines) {
 
 TEST(ParamLine, NamesAndTheDirectionAreUpperCasedInTheCallersLine) {
   orbe_test::fresh_engine();
+  orbe_test::capture_log();
   std::string line = orbe_test::param_line("xoutlv = 3 xfnlog = 'Run.Log' xminmx = 'max'");
   xprlin(line.data());
   ASSERT_EQ(xrtcod, 0);
@@ -148,6 +150,7 @@ TEST(ParamLine, NamesAndTheDirectionAreUpperCasedInTheCallersLine) {
 
 TEST(ParamLine, SettersSearchTheirOwnEntriesAndRestoreTheTokenBounds) {
   orbe_test::fresh_engine();
+  orbe_test::capture_log();
   xoutlv = 0;
   xtkbeg = 17;
   xtkend = 23;
@@ -221,6 +224,7 @@ std::string read_log(const std::string& name) { return orbe_test::read_file(orbe
 
 TEST(LogWriter, FirstLineOpensTheLogOnItsNameLaterLinesAppend) {
   orbe_test::fresh_engine();
+  orbe_test::capture_log();
   orbe_test::write_file(orbe_test::work_dir() / "t.log", "left from an earlier run\n");
   xoutun = 7;
   xfnlog = "t.log";
@@ -240,6 +244,7 @@ TEST(LogWriter, FirstLineOpensTheLogOnItsNameLaterLinesAppend) {
 
 TEST(LogWriter, AConnectedUnitIsWrittenAsItStands) {
   orbe_test::fresh_engine();
+  orbe_test::capture_log();
   xoutun = rt::kStdoutUnit;
   ASSERT_EQ(xlogln("to standard output"), rt::kOk);
   EXPECT_EQ(xlogop, 1);
@@ -248,6 +253,7 @@ TEST(LogWriter, AConnectedUnitIsWrittenAsItStands) {
 
 TEST(LogWriter, InRangeNoticesSwitchToTheLogWithoutWipingIt) {
   orbe_test::fresh_engine();
+  orbe_test::capture_log();
   auto apply = [](const std::string& text) {
     std::string line = orbe_test::param_line(text);
     xprlin(line.data());

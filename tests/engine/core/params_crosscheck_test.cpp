@@ -399,6 +399,7 @@ bool stated(double v) { return !std::isnan(v); }
 
 TEST(ParamCrossCheck, EveryStatedParameterMatchesItsRecord) {
   orbe_test::fresh_engine();
+  orbe_test::capture_log();
   for (const Stated& s : kStated) {
     SCOPED_TRACE(std::string(s.reader) + ": " + s.name);
     ftext<36> desc;
@@ -443,6 +444,7 @@ TEST(ParamCrossCheck, EveryStatedParameterMatchesItsRecord) {
 // Internal settings that the same descriptions give start values for.
 TEST(ParamCrossCheck, StatedStartValuesOfInternalSettings) {
   orbe_test::fresh_engine();
+  orbe_test::capture_log();
   // LP solvers and preprocessing
   EXPECT_EQ(xtold2, xtold1);
   EXPECT_EQ(xtolfx, 1e-8);

@@ -49,6 +49,7 @@ std::string row(std::string_view name, const std::string& range, const std::stri
 // The whole file, from the registry after an engine start.
 std::string parameter_table() {
   orbe_test::fresh_engine();
+  orbe_test::capture_log();
   std::string t =
       "# Engine parameters\n\n"
       "Generated from the parameter registry (`engine/core/params.cpp`) by the test\n"

@@ -45,7 +45,10 @@ using namespace orbe;
 
 class ParamTable : public ::testing::Test {
  protected:
-  void SetUp() override { orbe_test::fresh_engine(); }
+  void SetUp() override { 
+    orbe_test::fresh_engine();
+    orbe_test::capture_log();
+  }
 };
 
 TEST_F(ParamTable, CountsOrderAndRecordsAfterStart) {

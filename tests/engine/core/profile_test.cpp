@@ -24,6 +24,7 @@ class Profile : public ::testing::Test {
  protected:
   void SetUp() override {
     orbe_test::fresh_engine();
+    orbe_test::capture_log();
     for (const char* f : {"xorbe.pro", "fort.11", "run.pro"}) std::filesystem::remove(orbe_test::work_dir() / f);
   }
 };
@@ -86,6 +87,7 @@ TEST_F(Profile, ALongRecordOrACommaInANumberStopsTheProfile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.record);
     orbe_test::fresh_engine();
+    orbe_test::capture_log();
     write_profile("xorbe.pro", "xdebug = 1\n" + c.record + "\nxdebug = 2\n");
     xrprof();
     EXPECT_EQ(xrtcod, 2);

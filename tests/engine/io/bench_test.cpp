@@ -27,8 +27,7 @@ namespace fs = std::filesystem;
 
 // The words a line reads, at the start of each case.
 void fresh() {
-  rt::reset_for_tests();
-  orbe::xinipa();
+  orbe_test::fresh_engine();
   orbe::xrtcod = 0;
   orbe::xertyp = 0;
 }

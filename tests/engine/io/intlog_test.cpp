@@ -22,6 +22,7 @@
 #include "platform/runtime/clock.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/io/io_kit.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ class IntLog : public ::testing::Test {
     std::filesystem::remove("model.sta");
     std::filesystem::remove("model.log");
   }
-  void TearDown() override { rt::reset_for_tests(); }
+  void TearDown() override { orbe_test::fresh_engine(); }
   void found(const Found& s) {
     xlpobj = s.lpobj;
     xnodes = s.nodes;

@@ -14,6 +14,7 @@
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"
+#include "tests/support/test_support.h"
 
 namespace iokit {
 
@@ -67,7 +68,7 @@ LpFixture::LpFixture() {
 
 void LpFixture::install() {
   using namespace orbe;
-  rt::reset_for_tests();
+  orbe_test::fresh_engine();
   xn = kN;
   xm = kM;
   xmorig = kM;

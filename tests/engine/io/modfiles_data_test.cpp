@@ -46,7 +46,7 @@ std::string export_model(Format f) {
 
 // Reads an exported file into a fresh engine and takes it to the export step.
 int read_back(const std::string& file, Format f) {
-  lpkit::fresh_engine();
+  lpkit::start();
   for (const std::string& l : kLines) {
     ftext<256> line;
     line = l;
@@ -147,7 +147,7 @@ TEST(ModelFileRoundTrips, ValuesBeyondTwelveColumnsKeepTheOptimum) {
         lp.rl[i] = nudge(-md.ub[md.n + i]);
         lp.ru[i] = nudge(-md.lb[md.n + i]);
       }
-      lpkit::fresh_engine();
+      lpkit::start();
       ASSERT_EQ(lpkit::load(lp), 0) << "message " << xertyp;
       ASSERT_EQ(modkit::prepare(), 0);
       const modkit::Model want = modkit::take();

@@ -11,14 +11,11 @@
 #include "engine/core/state.h"
 #include "engine/io/mpsread.h"
 #include "platform/runtime/units.h"
+#include "tests/support/test_support.h"
 
 namespace mpskit {
 
 namespace {
-std::vector<std::string>& captured() {
-  static std::vector<std::string> v;
-  return v;
-}
 std::string rtrim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
@@ -26,21 +23,16 @@ std::string rtrim(std::string s) {
 }  // namespace
 
 void fresh() {
-  rt::reset_for_tests();
-  captured().clear();
-  rt::capture_stdout([](std::string_view line) { captured().emplace_back(line); });
-  orbe::xinipa();
-  orbe::xoutun = rt::kStdoutUnit;
-  orbe::xfrmem();
+  orbe_test::fresh_engine();
+  orbe_test::capture_log();
   orbe::xfnmsg = "orbe.msg";
   orbe::xfnsta = "orbe.sta";
   // Models with integer structure are sized as LPs (the integer layout is
   // not part of these tests); the reader still marks the integer columns.
   orbe::xlpmip = 0;
-  orbe::xrtcod = orbe::xertyp = 0;
 }
 
-const std::vector<std::string>& log_lines() { return captured(); }
+const std::vector<std::string>& log_lines() { return orbe_test::captured(); }
 
 void model_file(const std::string& name, const std::string& text) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);

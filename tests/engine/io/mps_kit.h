@@ -7,7 +7,7 @@
 
 namespace mpskit {
 
-// Engine defaults, no work memory, all units closed, the log captured from
+// A fresh engine (orbe_test::fresh_engine) with the log captured from
 // standard output, the message and statistics files named in the working
 // directory, xlpmip 0 (integer models sized as LPs).
 void fresh();

@@ -27,6 +27,7 @@
 #include "engine/simplex/primal.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/io/io_kit.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -62,15 +63,14 @@ Lines stats_file(const char* name = "model.sta") {
 class StatsPage : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::reset_for_tests();
-    orbe::xinipa();
+    orbe_test::fresh_engine();
     orbe::xrtcod = 0;
     orbe::xertyp = 0;
     orbe::xfnsta = "model.sta";
     orbe::xsttit = "orbe test run";
     std::filesystem::remove("model.sta");
   }
-  void TearDown() override { rt::reset_for_tests(); }
+  void TearDown() override { orbe_test::fresh_engine(); }
 };
 
 const Lines kHeader = {" " + pad("orbe test run", 80), ""};

@@ -15,6 +15,7 @@
 #include "platform/runtime/alloc.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/io/io_kit.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -46,9 +47,7 @@ std::vector<std::string> memory_page(int req, int ideal, int requested, int allo
 class MemoryPage : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::reset_for_tests();
-    xinipa();
-    xfrmem();
+    orbe_test::fresh_engine();
     xsttit.blank();
     xrtcod = xertyp = 0;
     xmbreq = 25;

@@ -25,6 +25,7 @@
 #include "engine/simplex/simplex.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/io/io_kit.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -61,15 +62,14 @@ const Lines kHeader = {" " + iokit::pad("orbe test run", 80), ""};
 class MipPages : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::reset_for_tests();
-    xinipa();
+    orbe_test::fresh_engine();
     xrtcod = 0;
     xertyp = 0;
     xfnsta = "model.sta";
     xsttit = "orbe test run";
     std::filesystem::remove("model.sta");
   }
-  void TearDown() override { rt::reset_for_tests(); }
+  void TearDown() override { orbe_test::fresh_engine(); }
   // The file after the pages, without the header.
   Lines page() {
     rt::flush(xstaun);

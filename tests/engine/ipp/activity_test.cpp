@@ -54,7 +54,7 @@ bool expect_brute(const lpkit::DenseLp& lp) {
 lpkit::DenseLp seeded(unsigned seed, std::mt19937& gen) {
   const int m = 3 + static_cast<int>(gen() % 12), n = 2 + static_cast<int>(gen() % 12);
   const lpkit::DenseLp lp = ippkit::random_lp(gen, m, n, 0.4);
-  lpkit::fresh_engine();
+  lpkit::start();
   EXPECT_EQ(ippkit::load(lp), 0);
   for (int i = 1; i <= xm; ++i) {
     if (gen() % 7 == 0) xinact[i] = -xinact[i];
@@ -77,7 +77,7 @@ lpkit::DenseLp seeded(unsigned seed, std::mt19937& gen) {
 
 class Activity : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
 };
 
 TEST_F(Activity, SeededModelsMatchTheBruteForceAndItsVerdict) {
@@ -118,7 +118,7 @@ TEST_F(Activity, RowLimitsAreMissedOnlyBeyondTheTolerance) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     lpkit::DenseLp lp(1, 2);
     lp.row(1, c.rl, c.ru, {1, 1});
     lp.lb = {0, 1, 1};
@@ -129,7 +129,7 @@ TEST_F(Activity, RowLimitsAreMissedOnlyBeyondTheTolerance) {
     EXPECT_EQ(xrtcod, c.rc);
   }
   // A free column makes both sides infinite: never infeasible.
-  lpkit::fresh_engine();
+  lpkit::start();
   lpkit::DenseLp lp(1, 2);
   lp.row(1, -lpkit::kInf, -100.0, {1, 1});
   lp.lb = {0, 1, -lpkit::kInf};

@@ -50,7 +50,7 @@ const std::vector<Case>& cases() {
 class BinaryRecognition : public ::testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     const int n = static_cast<int>(cases().size());
     lpkit::DenseLp lp(2, n);
     for (int j = 1; j <= n; ++j) {

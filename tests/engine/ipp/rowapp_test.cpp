@@ -67,7 +67,7 @@ lpkit::DenseLp base_model() {
 class RowAppend : public ::testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(ippkit::load(base_model()), 0);
     xmodcl = 0;
     xcamap();

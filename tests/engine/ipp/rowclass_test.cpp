@@ -74,7 +74,7 @@ lpkit::DenseLp class_model() {
 class RowClass : public ::testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(ippkit::load(class_model()), 0);
     xrwise();
   }
@@ -192,7 +192,7 @@ TEST_F(RowClass, RescaleForEveryScalingType) {
                                    {3, false, 0, true, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE("xscale " + std::to_string(c.scale));
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(ippkit::load(rescale_model(), true), 0);
     xlb[1] = 1e-6;
     xub[1] = 0.999999;
@@ -227,7 +227,7 @@ TEST_F(RowClass, RescaleForEveryScalingType) {
     }
   }
   // A model already scaled is not scaled again.
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(ippkit::load(rescale_model(), true), 0);
   xscflg = 2;
   xscale = 2;
@@ -271,7 +271,7 @@ lpkit::DenseLp node_model() {
 
 TEST_F(RowClass, NodeLpOnTheRescaledModelReachesAFreshSolvesOptimum) {
   const lpkit::DenseLp lp = node_model();
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(ippkit::load(lp, true), 0);
   solve_initial_lp();
   ASSERT_EQ(xrtcod, 0);
@@ -301,7 +301,7 @@ TEST_F(RowClass, NodeLpOnTheRescaledModelReachesAFreshSolvesOptimum) {
   EXPECT_TRUE(r.ok()) << r.text();
   EXPECT_NEAR(r.objective, 25.0, 1e-7);
   // The same node solved from scratch.
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(ippkit::load(tightened, true), 0);
   solve_initial_lp();
   ASSERT_EQ(lpsta, 0);

@@ -132,7 +132,7 @@ lpkit::DenseLp hand_made() {
 
 class RowCopy : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
 };
 
 TEST_F(RowCopy, HandMadeMatrixListsRowsByMagnitudeWithTiesInPlace) {
@@ -170,7 +170,7 @@ TEST_F(RowCopy, SeededRandomMatricesRoundTrip) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 gen(seed);
     const int m = 3 + static_cast<int>(gen() % 20), n = 2 + static_cast<int>(gen() % 20);
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(ippkit::load(ippkit::random_lp(gen, m, n, 0.35)), 0);
     // Some rows inactive, some columns removed; every other seed compacted.
     for (int i = 1; i <= xm; ++i)

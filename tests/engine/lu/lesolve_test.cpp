@@ -142,23 +142,12 @@ Sparse random_matrix(std::uint32_t seed, int n, int per, double spread) {
 class LeSolve : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::reset_for_tests();
-    xlgfre();
-    xlufre();
-    xfrmem();
-    orbe_test::reset_layout_state();
-    xinipa();
+    orbe_test::fresh_engine();
     xoutlv = 0;
-    xrtcod = xertyp = 0;
     out_.clear();
     rt::capture_stdout([this](std::string_view l) { out_.emplace_back(l); });
   }
-  void TearDown() override {
-    rt::capture_stdout(nullptr);
-    xlgfre();
-    xlufre();
-    rt::reset_for_tests();
-  }
+  void TearDown() override { orbe_test::fresh_engine(); }
 
   // Matrix input of `in` (its arrays are the caller's, as xptmtx sees them).
   void load(Input& in) { xptmtx(in.form, in.n, in.nz, in.irow.data(), in.jcol.data(), in.val.data()); }

@@ -21,6 +21,7 @@
 #include "engine/lu/reinv.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"
+#include "tests/support/test_support.h"
 
 using namespace orbe;
 
@@ -67,10 +68,7 @@ int Basis::add_column(std::vector<std::pair<int, double>> entries) {
 
 void load(const Basis& b, const LoadOptions& opt) {
   const Model& md = b.model;
-  rt::reset_for_tests();
-  xlufre();
-  xfrmem();
-  xinipa();
+  orbe_test::fresh_engine();
   xoutlv = opt.outlv;
   xlppre = -1;
   if (opt.adnon >= 0) xadnon = opt.adnon;

@@ -44,7 +44,8 @@ struct LoadOptions {
   int nwluu = 0;   // LU update variant
 };
 
-// Starts the engine with its defaults, lays the work memory out for the model
+// A fresh engine (orbe_test::fresh_engine) at output level opt.outlv without
+// LP preprocessing (xlppre -1), then lays the work memory out for the model
 // through the engine's own sizing and layout (classic LU variant, LU counters
 // reset as an LP start resets them; the variants of the options) and stores the matrix (xjcp, xnenta,
 // xia, xa), the bounds and costs (defaults: structurals [0, 10] with cost 1,

@@ -47,7 +47,7 @@ class BcLoop : public ::testing::Test {
   }
   void TearDown() override {
     bckit::unwatch_flushes();
-    lpkit::fresh_engine();
+    lpkit::start();
   }
 };
 

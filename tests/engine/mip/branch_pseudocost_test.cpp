@@ -27,7 +27,7 @@ using namespace orbe;
 class PseudoCosts : public ::testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     // The small MIP: columns 1-3 binary, 4 general integer, 5 continuous.
     ASSERT_EQ(boundkit::node(mipkit::small_mip()), 0);
   }

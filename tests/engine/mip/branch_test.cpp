@@ -76,7 +76,7 @@ class Branching : public ::testing::Test {
       lp.type[j] = j <= 7 ? 1 : 0;
       lp.ub[j] = j <= 4 ? 1.0 : 20.0;
     }
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(ippkit::load(lp), 0);
   }
 

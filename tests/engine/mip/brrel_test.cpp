@@ -92,7 +92,7 @@ struct Cand {
 
 class Reliability : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
   void TearDown() override { xrltry = xlsub; }
 
   // Eight general integer columns on [0, 10] and a binary ninth in loose

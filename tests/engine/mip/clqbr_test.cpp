@@ -31,7 +31,7 @@ constexpr int kCols = 12;
 class CliqueBranching : public ::testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     lpkit::DenseLp lp(1, kCols);
     lp.row(1, -lpkit::kInf, 1.0, std::vector<double>(kCols, 1.0));
     lp.c.assign(kCols + 1, -1.0);

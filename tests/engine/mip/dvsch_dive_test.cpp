@@ -31,7 +31,7 @@ using namespace orbe;
 class MixedLifo : public testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(boundkit::node(mipkit::small_mip()), 0);
     xmodcl = 3;
     xpcfrw = xpcsec = 0;

@@ -48,7 +48,7 @@ class RoundingSubSearch : public testing::Test {
   // x1, x2, x3 integer on [0, 10], x4 continuous on [0, 10]:
   //   min x1 + x2 + x3 + x4 / 2,  x1 + x2 + x3 + x4 <= 30,  x1 - x3 <= 0.2.
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     lpkit::DenseLp lp(2, 4);
     lp.row(1, -lpkit::kInf, 30, {1, 1, 1, 1});
     lp.row(2, -lpkit::kInf, 0.2, {1, 0, -1, 0});
@@ -228,7 +228,7 @@ namespace {
 
 TEST(RowActivity, ViolationsBySideOverTheBounds) {
   // x1, x2 on [0, 4]: x1 + x2 <= 3, x1 - x2 >= 1, 1 <= x1 + 2 x2 <= 5, a free row.
-  lpkit::fresh_engine();
+  lpkit::start();
   lpkit::DenseLp lp(4, 2);
   lp.row(1, -lpkit::kInf, 3, {1, 1});
   lp.row(2, 1, lpkit::kInf, {1, -1});

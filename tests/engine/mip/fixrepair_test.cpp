@@ -33,7 +33,7 @@ double fixed_draw() {
 class Repair : public ::testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     g_u = 0.0;
     g_draws = 0;
     repair::draw = &fixed_draw;
@@ -177,7 +177,7 @@ TEST_F(Repair, ViolatedRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.u) + (c.x2_fractional ? " fractional" : ""));
-    lpkit::fresh_engine();
+    lpkit::start();
     load(lp);
     xlb[1] = xub[1] = 3;
     xlb[2] = xub[2] = 3;
@@ -221,7 +221,7 @@ lpkit::DenseLp cover_model() {
 TEST_F(Repair, DiveRepairsTheRowItViolates) {
   for (int level : {0, 2}) {
     SCOPED_TRACE("xlotst " + std::to_string(level));
-    lpkit::fresh_engine();
+    lpkit::start();
     g_draws = 0;
     const lpkit::DenseLp lp = cover_model();
     load(lp);
@@ -307,7 +307,7 @@ TEST_F(Repair, StopsOnStallsAndIterations) {
   };
   for (const Case& c : {Case{1, 5, 6}, Case{1, 40, 41}, Case{2, 1000, 21}}) {
     SCOPED_TRACE(std::to_string(c.rows) + " rows, xmxj " + std::to_string(c.xmxj));
-    lpkit::fresh_engine();
+    lpkit::start();
     g_draws = 0;
     lpkit::DenseLp lp = columns(c.rows, {1, 1}, {1, 1});
     for (int i = 1; i <= c.rows; ++i) lp.row(i, 3, kInf, {1, 1});
@@ -340,7 +340,7 @@ TEST_F(Repair, RandomModelsStaySound) {
   int successes = 0, runs = 0;
   for (int trial = 0; trial < 300; ++trial) {
     SCOPED_TRACE(trial);
-    lpkit::fresh_engine();
+    lpkit::start();
     const lpkit::DenseLp lp = boundkit::random_mip(gen, 4, 6, trial % 3 == 0);
     load(lp);
     std::vector<std::pair<int, double>> frac;
@@ -389,7 +389,7 @@ TEST_F(Repair, ContinuousStep) {
   };
   for (const Case& c : {Case{4.0, 1.0, 1.0}, Case{0.5, 0.0, 0.5}}) {
     SCOPED_TRACE(c.y_root);
-    lpkit::fresh_engine();
+    lpkit::start();
     lpkit::DenseLp lp = columns(3, {1, c.y_root}, {1, 0});
     lp.c = {0, 0, 0.5};
     lp.row(1, -kInf, 0.5, {1, -0.5});

@@ -19,7 +19,7 @@ using namespace orbe;
 class Gaps : public ::testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     xsense = 1.0;
     xintob = 0;
     xnints = 0;
@@ -117,7 +117,7 @@ TEST_F(Gaps, GlobalGapTest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (int level : {0, 3}) {
-      lpkit::captured().clear();
+      orbe_test::captured().clear();
       xoutlv = level;
       xintob = c.intob;
       zbest = c.zbest;
@@ -130,7 +130,7 @@ TEST_F(Gaps, GlobalGapTest) {
       xtglgp();
       EXPECT_EQ(xrtcod, c.rc);
       EXPECT_NEAR(xcmgap, c.cmgap, 1e-9);
-      EXPECT_EQ(lpkit::captured(), level == 3 ? c.lines : std::vector<std::string>{});
+      EXPECT_EQ(orbe_test::captured(), level == 3 ? c.lines : std::vector<std::string>{});
     }
   }
 }

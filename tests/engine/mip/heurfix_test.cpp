@@ -142,7 +142,7 @@ struct Cols {
 
 class Fixing : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
   void TearDown() override {
     if (xntcnt > 0) {
       xntsiz = -1;
@@ -244,7 +244,7 @@ TEST_F(Fixing, TotalRounding) {
   for (const Case& c : {Case{0, 0, 3}, Case{2, 0, 3}, Case{2, 2, 3}, Case{2, 0, 0}}) {
     SCOPED_TRACE("xscale " + std::to_string(c.scale) + " xlotst " + std::to_string(c.level) + " xhmxit " +
                  std::to_string(c.rounds));
-    lpkit::fresh_engine();
+    lpkit::start();
     start(knapsacks(), c.scale, 1);
     xhmxit = c.rounds;
     xlotst = c.level;
@@ -276,7 +276,7 @@ TEST_F(Fixing, TotalRounding) {
 TEST_F(Fixing, PreliminaryRoundingAndDive) {
   for (int scale : {0, 2}) {
     SCOPED_TRACE("xscale " + std::to_string(scale));
-    lpkit::fresh_engine();
+    lpkit::start();
     start(knapsacks(), scale, 6);
     std::vector<int> root_list(xlink + 1, xlink + xnfrac + 1);
     std::sort(root_list.begin(), root_list.end());
@@ -321,7 +321,7 @@ TEST_F(Fixing, DeferralRoundsHalvesUp) {
   for (double threshold : {0.5, 0.4}) {
     for (int scale : {0, 2}) {
       SCOPED_TRACE(std::to_string(threshold) + " xscale " + std::to_string(scale));
-      lpkit::fresh_engine();
+      lpkit::start();
       start(halves(), scale, 1);
       xhrdlb = threshold;
       xhmxit = 0;
@@ -347,7 +347,7 @@ TEST_F(Fixing, RinsFixesNearIncumbentValues) {
   for (int mode : {1, 0}) {
     for (int scale : {0, 2}) {
       SCOPED_TRACE("xhfxmd " + std::to_string(mode) + " xscale " + std::to_string(scale));
-      lpkit::fresh_engine();
+      lpkit::start();
       std::vector<double> best;
       enumerate(knapsacks(), &best);
       start(knapsacks(), scale);
@@ -402,7 +402,7 @@ TEST_F(Fixing, RinsUnchangedFixing) {
   };
   for (const Case& c : {Case{1, 0}, Case{0, 3}}) {
     SCOPED_TRACE(c.p);
-    lpkit::fresh_engine();
+    lpkit::start();
     start(knapsacks(), 2);
     for (int j = 1; j <= xn; ++j) xintso[j] = xlpsnp[j] + 3.0;  // far from the root values
     xnints = 1;
@@ -436,7 +436,7 @@ TEST_F(Fixing, RssWindow) {
   for (int scale : {0, 2}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(c.lb) + " " + std::to_string(c.step) + " xscale " + std::to_string(scale));
-      lpkit::fresh_engine();
+      lpkit::start();
       start(halves(), scale, 4);
       ASSERT_NEAR(xlpsnp[1], 0.5, 1e-9);
       ASSERT_NEAR(xlpsnp[2], 0.5, 1e-9);
@@ -469,7 +469,7 @@ TEST_F(Fixing, RssPasses) {
   int one_pass = -1;
   for (const Case& c : {Case{1, 1, 2, 0}, Case{1, 3, 2, 0}, Case{0, 3, 0, 0}, Case{2, 3, 2, 2}}) {
     SCOPED_TRACE("xhfxmd " + std::to_string(c.mode) + " xhmxit " + std::to_string(c.passes));
-    lpkit::fresh_engine();
+    lpkit::start();
     start(knapsacks(), c.scale, 4);
     xhfxmd = c.mode;
     xhmxit = c.passes;
@@ -509,7 +509,7 @@ TEST_F(Fixing, NonbasicFixingRecordAndUndo) {
   for (int scale : {0, 2}) {
     for (int shift : {0, 1}) {
       SCOPED_TRACE("xscale " + std::to_string(scale) + " shift " + std::to_string(shift));
-      lpkit::fresh_engine();
+      lpkit::start();
       start(knapsacks(), scale);
       // Both parities of the snapshot's end (the words before it untouched).
       xsnend += shift;

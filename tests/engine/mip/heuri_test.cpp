@@ -109,7 +109,7 @@ TEST(HeuriRows, DualRowCopy) {
   lp.row(3, 1, lpkit::kInf, {2, 0, 1, -4});
   for (int out : {0, 1, 4}) {
     SCOPED_TRACE("column out of the LP: " + std::to_string(out));
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(ippkit::load(lp, true), 0);
     if (out != 0) xkey[out] |= kKeyOutOfLp;
     for (int q = 1; q <= 12; ++q) {
@@ -147,7 +147,7 @@ void capture(ProgressList* list) {
 // solutions or without integer-phase events; other events stay queued.
 TEST(HeuriEvents, ReportSteps) {
   static const ProgressSink sink{&capture, nullptr};
-  lpkit::fresh_engine();
+  lpkit::start();
   const ProgressSink* before = progress_sink();
   set_progress_sink(&sink);
   xevnew(xprgev);
@@ -214,7 +214,7 @@ TEST(HeuriSettings, SubSearchSettings) {
                         Case{"unset time past a short limit", 3, -1.0, 4.0, 0.0, 10, 0, 4.0, 0, 0},
                         Case{"node bound reduction kept", 2, 1.0, 380.0, 0.0, 10, 10, 1.0, 0, 2}}) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     xheutp = c.type;
     xhtlim = c.htlim;
     xmxmin = c.mxmin;
@@ -300,7 +300,7 @@ void expect_same(const Words& a, const Words& b) {
 
 // A run without integer columns returns at once and changes nothing.
 TEST(HeuriExits, NoIntegerColumns) {
-  lpkit::fresh_engine();
+  lpkit::start();
   const Words before = Words::now();
   xmxj = 0;
   xheutp = 4;
@@ -317,7 +317,7 @@ TEST(HeuriExits, NoIntegerColumns) {
 TEST(HeuriExits, FailurePutsTheSettingsBack) {
   for (int type : {1, 4, 6}) {
     SCOPED_TRACE("xheutp " + std::to_string(type));
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_TRUE(heurkit::start(heurkit::knapsacks(), 0, 1));
     xheutp = type;
     const Words before{0.002, 0.5, 123.0, 0.6, -40.0, -42.0, 1, 5000, 3, 2, 2, 5, 4, 2, 1, 700, 3, 1};
@@ -373,7 +373,7 @@ TEST(HeuriExits, FailedSubSearchUndoesTheNonbasicFixing) {
 TEST(HeuriStep, WithoutASolutionTheStepComparesWithTheLp) {
   for (int type : {2, 3}) {
     SCOPED_TRACE("xheutp " + std::to_string(type));
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_TRUE(heurkit::start(heurkit::knapsacks(), 0, 1));
     xheutp = type;
     xvrins = 1;
@@ -607,7 +607,7 @@ TEST(HeuriRuns, EarlyEnds) {
 // With 100000 integer columns or more total rounding is not run: the step
 // ends the cycles as an infeasible one.
 TEST(HeuriStep, TotalRoundingNeedsFewerColumns) {
-  lpkit::fresh_engine();
+  lpkit::start();
   xheutp = 1;
   xmxj = 100000;
   xstart = 1;

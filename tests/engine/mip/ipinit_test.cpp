@@ -328,7 +328,7 @@ TEST(IpInit, OldFormSetsTheMarksAndCountsToo) {
     xpcl[j] = xpcu[j] = 5.0f;
   }
   xfxchg = 1;
-  lpkit::captured().clear();
+  orbe_test::captured().clear();
   xipini(xmbase);
   ASSERT_EQ(xrtcod, 0);
   for (int j = 1; j <= xn; ++j) {
@@ -398,7 +398,7 @@ TEST(IpInit, FixedChargeRowsAndIntegerSlackRounding) {
     lb[k] = xlb[k];
     ub[k] = xub[k];
   }
-  lpkit::captured().clear();
+  orbe_test::captured().clear();
   xipini(xmbase);
   ASSERT_EQ(xertyp, 0);
   EXPECT_EQ(xfccnt(), 2);
@@ -437,7 +437,7 @@ TEST(IpInit, RootLpInItsOwnPhaseAndTheLinesOfEachLevel) {
     Watch::levels.clear();
     const SimplexMethods saved = xsimth;
     xsimth.dual = Watch::dual;
-    lpkit::captured().clear();
+    orbe_test::captured().clear();
     xipini(xmbase);
     xsimth = saved;
     ASSERT_EQ(xrtcod, 0);

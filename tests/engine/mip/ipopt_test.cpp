@@ -65,7 +65,7 @@ class IpOpt : public ::testing::Test {
   void TearDown() override {
     rt::set_alloc_ceiling(0);
     xntrel();
-    lpkit::fresh_engine();
+    lpkit::start();
   }
 };
 
@@ -79,7 +79,7 @@ struct Five {
 };
 
 TEST_F(IpOpt, IntegralRelaxationEndsAfterTheSetUpWithItsSolution) {
-  lpkit::fresh_engine();
+  lpkit::start();
   quiet();
   ASSERT_EQ(mipkit::load_mip(mipkit::small_mip()), 0);
   int direction = -1, status = -7, phase = -7;

@@ -81,7 +81,7 @@ i64 expected_length(const Expected& e) {
 class Layout : public ::testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     xadcol = 3;  // N = xn + xadcol differs from xnmax only through this reserve
   }
   // A loaded MIP with its LP blocks laid out; returns the first free element
@@ -264,7 +264,7 @@ TEST_F(Layout, AddressWithoutAStartFails) {
   ASSERT_EQ(xrtcod, 0);
   xblktb[140].start = 0;
   for (int level : {0, 1}) {
-    lpkit::captured().clear();
+    orbe_test::captured().clear();
     xoutlv = level;
     xsetip(xmbase);
     EXPECT_EQ(xrtcod, 6);
@@ -308,7 +308,7 @@ TEST_F(Layout, CapacityCheckAndTrace) {
   xmelem = melem;
   xlppre = -1;
   // The trace at xoutlv 3.
-  lpkit::captured().clear();
+  orbe_test::captured().clear();
   xoutlv = 3;
   xfrind = kLastSolverBlock + 1;
   xbsize = static_cast<int>(lp_end);

@@ -34,13 +34,13 @@ constexpr int kCont = kBin + 3;      // continuous
 
 class LocalBranching : public testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
 
   // The model loaded, scaled by hand when `scaled` (column j by 1 + j / 10,
   // later the row's logical by 2), the row appended and the dual's copy
   // built as the dual simplex builds it.
   void append(bool scaled) {
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(boundkit::node(dvschkit::lb_model(kBin), true), 0);
     if (scaled) {
       xscflg = 2;
@@ -220,7 +220,7 @@ TEST_F(LocalBranching, DisagreeingCopiesChangeNothing) {
   for (const Case c : {Case{"column missing from the dual's span", " -  error in locBra: col index not found in row"},
                        Case{"row missing from a column", " -  error in locBra: row index not found in col"}}) {
     SCOPED_TRACE(c.what);
-    lpkit::captured().clear();
+    orbe_test::captured().clear();
     int* spoiled;
     int saved;
     if (std::string(c.what).find("dual") != std::string::npos) {

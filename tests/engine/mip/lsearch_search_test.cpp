@@ -56,7 +56,7 @@ void solve_with(const lpkit::DenseLp& lp, const ipkit::Enumerated& e, int type, 
     // No root processing, initial heuristic or LP preprocessing; phases (or
     // sub-searches) every other node, and a heuristic gap that the search
     // does not reach before its end.
-    lpkit::fresh_engine();
+    lpkit::start();
     xippre = -1;
     xipsw1 = 0;
     xheutp = -1;

@@ -37,7 +37,7 @@ using namespace orbe;
 class LocalSearch : public testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(boundkit::node(mipkit::small_mip(), true), 0);
     xmodcl = 3;
     xpcfrw = xpcsec = 0;
@@ -129,7 +129,7 @@ TEST_F(LocalSearch, HeuristicGapReachedTurnsLocalSearchOff) {
     ASSERT_GT(xlbrow, 0);
     const int ninac = xninac;
     c.set();
-    lpkit::captured().clear();
+    orbe_test::captured().clear();
     EXPECT_EQ(save.schedule(0), 0);
     EXPECT_EQ(xdvact, -1);
     EXPECT_EQ(mipkit::lines_with("Heuristic Gap reached").size(), 1u);
@@ -145,7 +145,7 @@ TEST_F(LocalSearch, TypeThreeWidensItsWindowUntilSomethingIsFixed) {
   // Both basic integer columns 0.45 from an integer: the sixth pass (window
   // 0.5) fixes them; the window comes back to its start.
   xoutlv = 3;
-  lpkit::captured().clear();
+  orbe_test::captured().clear();
   const int nnode = xnnode, nodpt = xnodpt;
   EXPECT_EQ(save.schedule(0), -1);
   EXPECT_EQ(xhnfxd, 2);
@@ -218,7 +218,7 @@ TEST_F(LocalSearch, PhaseEndsGiveTheTableBack) {
   // The node limit of a phase ends it; its nodes stay waiting.
   xzlbnd = -19.0;
   xnodes = xdvlst + xnlstr + 1;
-  lpkit::captured().clear();
+  orbe_test::captured().clear();
   EXPECT_EQ(save.schedule(0), 0);
   EXPECT_EQ(mipkit::lines_with("- End Heuristic."), std::vector<std::string>{" - End Heuristic."});
   EXPECT_EQ(xdvact, 0);

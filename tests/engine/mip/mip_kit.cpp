@@ -62,7 +62,7 @@ int lay_out_lp() {
 
 std::vector<std::string> lines_with(const std::string& part) {
   std::vector<std::string> out;
-  for (const std::string& l : lpkit::captured())
+  for (const std::string& l : orbe_test::captured())
     if (l.find(part) != std::string::npos) out.push_back(l);
   return out;
 }

@@ -31,7 +31,7 @@ using lpkit::kInf;
 
 class NodeBounds : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
 };
 
 // Columns: binary (type 1 on [0, 1]), integer on [l, u], continuous on [l, u].
@@ -243,7 +243,7 @@ TEST_F(NodeBounds, CasesOnSmallModels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(boundkit::node(c.lp), 0);
     c.at_node();
     int col = c.col;
@@ -281,7 +281,7 @@ TEST_F(NodeBounds, ForcingRecordsTheFixingAndWritesItsLine) {
   // Under reduced-cost fixing the line is " redcost", at level 4 only.
   for (int level : {3, 4}) {
     SCOPED_TRACE(level);
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(boundkit::node(pair_row()), 0);
     boundkit::fix(1, 1);
     mark_change(1, 1);
@@ -402,7 +402,7 @@ TEST_F(NodeBounds, ContradictoryPairEndsWithSeven) {
                         {"continuous on [0, 1000], level 3", 0, 1000, 3}};
   for (const Pair& p : pairs) {
     SCOPED_TRACE(p.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     lpkit::DenseLp lp = model(2, {{double(p.type), 0, p.u}, {double(p.type), 0, p.u}});
     lp.row(1, -kInf, 0, {1, -1});
     lp.row(2, -kInf, -1, {-1, 1});
@@ -424,7 +424,7 @@ TEST_F(NodeBounds, SoundAgainstEnumeration) {
   int sevens = 0, changed = 0;
   for (int t = 0; t < 400; ++t) {
     SCOPED_TRACE("model " + std::to_string(t));
-    lpkit::fresh_engine();
+    lpkit::start();
     const lpkit::DenseLp lp = boundkit::random_mip(gen, 2 + static_cast<int>(gen() % 3), 4, t % 2 == 1);
     ASSERT_EQ(boundkit::node(lp), 0);
     xlotst = 1 + static_cast<int>(gen() % 3);

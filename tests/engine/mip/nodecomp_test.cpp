@@ -40,7 +40,7 @@ using nodeselkit::Node;
 class NodeCompress : public ::testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     nodeselkit::open(20, 400);
   }
   void TearDown() override { nodeselkit::close(); }
@@ -138,7 +138,7 @@ TEST_F(NodeCompress, RecordPacking) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     nodeselkit::open(20, c.maxni, c.recmx);
     xcmpfl = c.cmpfl;
     for (int w = 1; w <= 7; ++w) xnodei[w] = 700 + w;
@@ -176,7 +176,7 @@ TEST_F(NodeCompress, RecordPacking) {
 // the child just solved) after its record moved gives the state it gave
 // before.
 TEST(NodeCompressRecords, FetchedNodeKeepsItsState) {
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(boundkit::node(mipkit::small_mip()), 0);
   xmodcl = 3;  // records with bound changes
   xpcfrw = xpcsec = 0;
@@ -281,7 +281,7 @@ TEST_F(NodeCompress, RepartitionThresholds) {
   const double weights[4][2] = {{0, 0}, {1, 0}, {0.5, 0.5}, {0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     nodeselkit::open(20, 400);
     xparnd = c.parnd;
     xkeywb = weights[c.parnd][0];
@@ -337,7 +337,7 @@ TEST_F(NodeCompress, CapacityCodesInTheirOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     nodeselkit::open(10, c.maxni, c.recmx);
     if (c.dive) {
       // One node below the dive, the dive's own node erased.
@@ -373,7 +373,7 @@ TEST_F(NodeCompress, LowerTreeBound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     nodeselkit::open(20, 400);
     for (double b : c.nodes) nodeselkit::add({b, 1.0, b});
     xintob = c.intob;
@@ -389,7 +389,7 @@ TEST_F(NodeCompress, LowerTreeBound) {
 TEST_F(NodeCompress, GapReachedEmptiesTheTableOutsideADive) {
   for (bool dive : {false, true}) {
     SCOPED_TRACE(dive);
-    lpkit::fresh_engine();
+    lpkit::start();
     nodeselkit::open(20, 400);
     xnsabs = xnodpt = 4;
     xzubnd = 10.0;
@@ -452,7 +452,7 @@ TEST(NodeTableRun, RandomSequenceAgainstAList) {
   int refilled = 0;  // selections that found only the upper partition holding nodes
   for (int parnd : {0, 1, 2, 3}) {
     SCOPED_TRACE(parnd);
-    lpkit::fresh_engine();
+    lpkit::start();
     std::mt19937 gen(20261227 + parnd);
     nodeselkit::open(200, 2000, 12);
     xabgap = xglgap = -1.0;  // no gap ends the run

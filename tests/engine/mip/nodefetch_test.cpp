@@ -42,7 +42,7 @@ constexpr std::int32_t kBits = kKeyFree | kKeyFixed;
 
 class NodeFetch : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
   void TearDown() override { nodekit::close_table(); }
   // The small MIP at its root with an empty table.
   void open(int cls = 1, int nodse = 3) {
@@ -97,7 +97,7 @@ int from_top(int n, int kind, int k) {
 
 void round_trip(const Trip& t) {
   SCOPED_TRACE(t.what);
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(boundkit::node(nodekit::wide_mip(t.n)), 0);
   const int ba = from_top(t.n, 2, 1), bb = from_top(t.n, 2, 2), bc = from_top(t.n, 2, 3);
   const int g = from_top(t.n, 1, 1), c = from_top(t.n, 0, 1);
@@ -345,7 +345,7 @@ TEST_F(NodeFetch, BranchingChangeByKindSignAndPriorState) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     open();
     c.before();
     const boundkit::Columns prior = boundkit::columns();
@@ -413,7 +413,7 @@ TEST_F(NodeFetch, CliqueRowBranching) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     open();
     ASSERT_EQ(xrentr[1], 4);
     std::vector<int> order;
@@ -637,7 +637,7 @@ TEST_F(NodeFetch, ImpossibleAndEmptyChildren) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     open(1, 0);
     boundkit::fix(2, 1.0);
     store(c.j);
@@ -747,7 +747,7 @@ TEST_F(NodeFetch, ConsistencyTestFindsTheFirstBadSlot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     open();
     for (int k = 1; k <= 3; ++k) store(4, k);
     c.spoil();
@@ -757,7 +757,7 @@ TEST_F(NodeFetch, ConsistencyTestFindsTheFirstBadSlot) {
     nodekit::close_table();
   }
   // The fetch runs it at xdebug 1.
-  lpkit::fresh_engine();
+  lpkit::start();
   open(1, 0);
   store(4, 1);
   xnodst[1] = 5;

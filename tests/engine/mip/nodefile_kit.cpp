@@ -20,7 +20,7 @@ namespace ndfkit {
 using namespace orbe;
 
 void fresh() {
-  lpkit::fresh_engine();
+  lpkit::start();
   xzubnd = xinf;
   xzlbnd = -xinf;
   xnodse = 1;

@@ -106,7 +106,7 @@ TEST(NodeFileMove, OnlyNodesBeatingTheStartValueAndFewerThanAskedAreFine) {
   EXPECT_GT(xnodrc[1], 0);
   // Nothing eligible: nothing written, no summary.
   xoutlv = 2;
-  lpkit::captured().clear();
+  orbe_test::captured().clear();
   xworno(k);
   EXPECT_EQ(xrtcod, 0);
   EXPECT_EQ(xndfnn, 1);

@@ -503,7 +503,7 @@ TEST(NodeLp, OutputLevels) {
     // Branch-and-cut: a node whose LP is the integral root point again.
     xbbphs = 1;
     xnodes = 3;
-    lpkit::captured().clear();
+    orbe_test::captured().clear();
     xslvlp(xmbase);
     EXPECT_EQ(xrtcod, 8);
     const auto node_trace = mipkit::lines_with(" - Node");
@@ -630,7 +630,7 @@ TEST(NodeLp, FractionalTestOverATableOfColumns) {
 }
 
 TEST(NodeLp, ProgressLineInItsThreeForms) {
-  lpkit::fresh_engine();
+  lpkit::start();
   struct Case {
     const char* what;
     int maxfl;
@@ -655,12 +655,12 @@ TEST(NodeLp, ProgressLineInItsThreeForms) {
     xzubnd = c.zu;
     for (int level : {1, 2}) {
       xoutlv = level;
-      lpkit::captured().clear();
+      orbe_test::captured().clear();
       xbndln();
       if (level < 2) {
-        EXPECT_TRUE(lpkit::captured().empty());
+        EXPECT_TRUE(orbe_test::captured().empty());
       } else {
-        EXPECT_EQ(lpkit::captured(), std::vector<std::string>{c.line});
+        EXPECT_EQ(orbe_test::captured(), std::vector<std::string>{c.line});
       }
     }
   }
@@ -669,15 +669,15 @@ TEST(NodeLp, ProgressLineInItsThreeForms) {
   for (const auto& [dive, phase] : {std::pair{1, 1}, std::pair{0, 2}}) {
     xdvact = dive;
     xbbphs = phase;
-    lpkit::captured().clear();
+    orbe_test::captured().clear();
     xbndln();
-    EXPECT_TRUE(lpkit::captured().empty());
+    EXPECT_TRUE(orbe_test::captured().empty());
   }
   xdvact = -1;
   xbbphs = 1;
-  lpkit::captured().clear();
+  orbe_test::captured().clear();
   xbndln();
-  EXPECT_EQ(lpkit::captured().size(), 1u);
+  EXPECT_EQ(orbe_test::captured().size(), 1u);
 }
 
 }  // namespace

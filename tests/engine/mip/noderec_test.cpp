@@ -42,7 +42,7 @@ constexpr std::int32_t kHalf = 0x3F000000;     // 0.5f
 
 class NodeRecords : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
   void TearDown() override { nodekit::close_table(); }
   // The small MIP at its root with an empty table of 20 slots.
   void open(int cls, int pcfrw, int pcsec, int svcon = 0, const lpkit::DenseLp& lp = mipkit::small_mip()) {
@@ -185,7 +185,7 @@ TEST_F(NodeRecords, FixingListWidths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(boundkit::node(nodekit::wide_mip(c.n)), 0);
     xmodcl = 1;
     xpcfrw = xpcsec = 0;
@@ -349,7 +349,7 @@ TEST_F(NodeRecords, FailedStoresLeaveTheTableAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     open(3, 1, 1);
     golden_node();
     xoutlv = 3;
@@ -419,7 +419,7 @@ TEST_F(NodeRecords, PseudoCostUpdateFromTheChildJustSolved) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     open(3, 1, 0);
     nodekit::set_basis({6, 7, 8}, {});
     xjbrvar = 5;
@@ -489,7 +489,7 @@ TEST_F(NodeRecords, CapacityOfTheTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     open(1, 0, 0);
     nodekit::set_basis({6, 7, 8}, {});
     xjbrvar = 4;
@@ -588,7 +588,7 @@ TEST_F(RootSnapshot, OddBasisEndAndNoSnapshot) {
   // 17 columns and 3 rows take two bit words: xsnbas 3 (odd), the costs from
   // element floor(4 / 2) + 1 = 3; seventeen end in element 19, xsnend 40.
   nodekit::close_table();
-  lpkit::fresh_engine();
+  lpkit::start();
   lpkit::DenseLp lp(3, 17);
   for (int i = 1; i <= 3; ++i) lp.row(i, -kInf, 10, std::vector<double>(17, 1.0));
   open(1, 0, 0, 0, lp);

@@ -6,7 +6,7 @@
 //
 // Typical use:
 //
-//   lpkit::fresh_engine();
+//   lpkit::start();
 //   nodeselkit::open(20, 400);
 //   int s = nodeselkit::add({9.0, 0.5, 9.5});   // lower partition
 //   auto before = nodeselkit::held();

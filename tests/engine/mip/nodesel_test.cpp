@@ -37,7 +37,7 @@ void by_rule(int s) {
 class NodeSelect : public ::testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     nodeselkit::open(20, 400);
   }
   void TearDown() override { nodeselkit::close(); }
@@ -93,7 +93,7 @@ TEST_F(NodeSelect, EachRulePicksItsSlot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     nodeselkit::open(20, 400);
     rule_table();
     by_rule(c.nodse);
@@ -128,7 +128,7 @@ TEST_F(NodeSelect, TieWindowsAndTieBreaks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     nodeselkit::open(20, 400);
     nodeselkit::add(c.a);
     nodeselkit::add(c.b);
@@ -181,7 +181,7 @@ TEST_F(NodeSelect, InterleavedBestBoundPicks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     nodeselkit::open(20, 400);
     nodeselkit::add({80.0, 1.0, 0.0});
     nodeselkit::add({85.0, 0.1, 0.0});
@@ -231,7 +231,7 @@ TEST_F(NodeSelect, LowerTreeBoundOnlyRises) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     nodeselkit::open(20, 400);
     nodeselkit::add({5.0, 1.0, 0});
     nodeselkit::add({4.0, 2.0, 0});
@@ -295,7 +295,7 @@ TEST_F(NodeSelect, NodeChosenAtTheCutOffIsChosenAgain) {
 TEST_F(NodeSelect, AllAtTheCutOffEndsEmpty) {
   for (bool gap : {true, false}) {
     SCOPED_TRACE(gap);
-    lpkit::fresh_engine();
+    lpkit::start();
     nodeselkit::open(10, 400);
     xzubnd = 10.0;
     xnsabs = 3;
@@ -338,7 +338,7 @@ TEST_F(NodeSelect, RefillFromTheUpperPartition) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     nodeselkit::open(20, 400);
     xparnd = c.parnd;
     xkeywb = c.wb;
@@ -388,7 +388,7 @@ int add_with_section(double bound, const std::vector<std::pair<int, float>>& pai
 }
 
 TEST(NodeEstimates, SumOverTheSectionInSinglePrecision) {
-  lpkit::fresh_engine();
+  lpkit::start();
   nodeselkit::open(20, 400, 8, 3);
   xpcsec = 1;
   xpcl[1] = 0.3f, xpcu[1] = 0.7f;
@@ -407,7 +407,7 @@ TEST(NodeEstimates, SumOverTheSectionInSinglePrecision) {
 }
 
 TEST(NodeEstimates, WithPartitioningErasesAtTheCutOffAndSetsTheKeyRange) {
-  lpkit::fresh_engine();
+  lpkit::start();
   nodeselkit::open(20, 400, 8, 2);
   xpcsec = 1;
   xpcl[1] = 1.0f, xpcu[1] = 1.0f;
@@ -435,7 +435,7 @@ TEST(NodeEstimates, WithPartitioningErasesAtTheCutOffAndSetsTheKeyRange) {
 TEST(NodeEstimates, RenewedByTheEstimateRulesEveryTwentyNodes) {
   for (int nodes : {40, 41}) {
     SCOPED_TRACE(nodes);
-    lpkit::fresh_engine();
+    lpkit::start();
     nodeselkit::open(20, 400, 8, 1);
     xpcsec = 1;
     xpcl[1] = xpcu[1] = 4.0f;

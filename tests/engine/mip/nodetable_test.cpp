@@ -27,7 +27,7 @@ constexpr std::size_t kElement = sizeof(double);
 class NodeTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     // xrecmx 100: w = (2 * 170 + 10) / 32 = 10, 170 / 2 + 10 + 5 = 100.
     xn = 170;
     xm = 10;

@@ -52,7 +52,7 @@ const char* const kSetsModel =
 
 int read_sets_model() {
   using namespace orbe;
-  lpkit::fresh_engine();
+  lpkit::start();
   xlpmip = 1;
   xnwcon = 1;
   mpskit::model_file("sets.mps", kSetsModel);
@@ -110,7 +110,7 @@ lpkit::DenseLp mixed_mip() {
 }
 
 int prepare(const lpkit::DenseLp& lp, const std::function<void()>& configure) {
-  lpkit::fresh_engine();
+  lpkit::start();
   if (configure) configure();
   if (mipkit::load_mip(lp) != 0) return orbe::xrtcod;
   return ready(lp.maximise);
@@ -146,7 +146,7 @@ int relaxation_iterations() { return g_relaxation_iterations; }
 double cold_optimum(const lpkit::DenseLp& lp, int* status) {
   lpkit::DenseLp relaxed = lp;
   std::fill(relaxed.type.begin(), relaxed.type.end(), 0);
-  lpkit::fresh_engine();
+  lpkit::start();
   int direction = lp.maximise ? -1 : 1, st = -1, phase = 0;
   double objective = 0.0;
   if (lpkit::load(relaxed) == 0) orbe::xsolmp(direction, st, phase, objective);

@@ -35,7 +35,7 @@ using lpkit::kInf;
 
 class ReducedCost : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
 };
 
 // x1 binary, x2 integer on [0, 10], x3 continuous on [0, 10] in one loose
@@ -152,7 +152,7 @@ TEST_F(ReducedCost, CasesOnSetNodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(boundkit::node(c.linked ? three_kinds(true) : three_kinds(false)), 0);
     xmodcl = 3;
     c.at_node();
@@ -194,7 +194,7 @@ TEST_F(ReducedCost, CasesOnSetNodes) {
 TEST_F(ReducedCost, NodeBoundReductionRunsAndTraceLines) {
   for (int cls : {1, 2, 3}) {
     SCOPED_TRACE(cls);
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(boundkit::node(three_kinds(true)), 0);
     xmodcl = cls;
     xbndrd = 3;
@@ -219,7 +219,7 @@ TEST_F(ReducedCost, NodeBoundReductionRunsAndTraceLines) {
   };
   for (const Trace& t : traces) {
     SCOPED_TRACE(t.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(boundkit::node(three_kinds(false)), 0);
     xbndrd = t.level;
     xoutlv = 3;
@@ -268,7 +268,7 @@ TEST_F(ReducedCost, SoundAgainstEnumeration) {
   int solved = 0, changed = 0, sevens = 0;
   for (int t = 0; t < 300; ++t) {
     SCOPED_TRACE("model " + std::to_string(t));
-    lpkit::fresh_engine();
+    lpkit::start();
     const lpkit::DenseLp lp = boundkit::random_mip(gen, 2 + static_cast<int>(gen() % 2), 4, false);
     ASSERT_EQ(boundkit::node(lp, true), 0);
     if (boundkit::solve_lp() != 0) continue;

@@ -23,7 +23,7 @@ int load() {
     lp.type[j] = j <= 7 ? 1 : 0;
     lp.ub[j] = j <= 4 ? 1.0 : 20.0;
   }
-  lpkit::fresh_engine();
+  lpkit::start();
   return ippkit::load(lp);
 }
 

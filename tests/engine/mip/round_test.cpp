@@ -183,7 +183,7 @@ TEST(RoundDives, ApplyChoice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_TRUE(heurkit::start(heurkit::knapsacks(), 0, 1));
     xlb[c.j] = c.lb;
     xub[c.j] = c.ub;
@@ -225,7 +225,7 @@ TEST(RoundDives, SearchDivesGiveEverythingBack) {
         for (int rule = 1; rule <= 6; ++rule) {
           SCOPED_TRACE(std::string(m.what) + " xscale " + std::to_string(scale) + " xlotst " +
                        std::to_string(lotst) + " rule " + std::to_string(rule));
-          lpkit::fresh_engine();
+          lpkit::start();
           ASSERT_TRUE(heurkit::start(m.lp, scale, 1));
           ASSERT_GT(xnfrac, 0);
           xlotst = lotst;
@@ -262,7 +262,7 @@ TEST(RoundDives, HeuristicDivesRestoreTheRoot) {
   for (int scale : {0, 2}) {
     for (int rule = 1; rule <= 6; ++rule) {
       SCOPED_TRACE("xscale " + std::to_string(scale) + " rule " + std::to_string(rule));
-      lpkit::fresh_engine();
+      lpkit::start();
       ASSERT_TRUE(heurkit::start(lp, scale, 2));
       xhgap = 0.0;
       std::vector<std::pair<int, double>> root;
@@ -295,7 +295,7 @@ TEST(RoundDives, HeuristicDivesRestoreTheRoot) {
 
 // A dive with nothing to round changes nothing and solves no LP.
 TEST(RoundDives, NothingToRound) {
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_TRUE(heurkit::start(heurkit::knapsacks(), 0, 1));
   xnfrac = 0;
   heurkit::save_list();
@@ -316,7 +316,7 @@ TEST(RoundDives, NothingToRound) {
 // A saved list whose count does not fit the per-row blocks is cut to them,
 // and entries naming no column are dropped.
 TEST(RoundDives, SavedListKeptInItsBlocks) {
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_TRUE(heurkit::start(heurkit::knapsacks(), 0, 1));
   xaminf[1] = 1000000;
   for (int k = 2; k <= xm; ++k) {
@@ -336,7 +336,7 @@ TEST(RoundDives, SavedListKeptInItsBlocks) {
 // is rounded up when it has down-locks (status 3), else down (4), and the LP
 // is solved; one column with locks both ways leaves everything alone.
 TEST(RoundDives, LockFreeCompletion) {
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_TRUE(heurkit::start(heurkit::knapsacks(), 0, 1));
   ASSERT_GE(xnfrac, 1);
   const heurkit::State before = heurkit::State::now();
@@ -374,7 +374,7 @@ TEST(RoundDives, LockFreeCompletion) {
 TEST(RoundDives, NonbasicFixing) {
   for (int lotst : {0, 2}) {
     SCOPED_TRACE("xlotst " + std::to_string(lotst));
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_TRUE(heurkit::start(heurkit::knapsacks(), 0, 1));
     const heurkit::State before = heurkit::State::now();
     xlotst = lotst;

@@ -30,8 +30,8 @@ using namespace orbe;
 
 class RowCopyScale : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 // The active part of every row of the row-wise copy: the transpose of the
@@ -64,7 +64,7 @@ double unscaled(double v, int j) { return xscflg > 1 ? v / xdscal[j] : v; }
 TEST_F(RowCopyScale, CopyFollowsTheNodeLpScaling) {
   for (int scale : {0, 2, 3}) {
     SCOPED_TRACE(scale);
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(phasekit::prepare(boundkit::fractional_mip(), [scale] { xscale = scale; }), 0);
     ASSERT_LE(xscflg, 1);  // the set-up works unscaled
     xipini(xmbase);

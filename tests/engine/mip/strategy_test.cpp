@@ -19,7 +19,7 @@ using Lines = std::vector<std::string>;
 
 class Strategy : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
 };
 
 TEST_F(Strategy, Classes) {
@@ -49,7 +49,7 @@ TEST_F(Strategy, Classes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::captured().clear();
+    orbe_test::captured().clear();
     xline1 = "earlier";
     ipsta = 3;
     xmxjac = c.mxjac;
@@ -65,7 +65,7 @@ TEST_F(Strategy, Classes) {
     EXPECT_EQ(xnodis, c.nodis_after);
     EXPECT_EQ(xline1, c.line1 ? c.line1 : "earlier");
     EXPECT_EQ(ipsta, 3);
-    EXPECT_EQ(lpkit::captured(), c.log);
+    EXPECT_EQ(orbe_test::captured(), c.log);
   }
   // No active integer variable: class 0 and the message lines.
   xmxjac = 0;
@@ -100,7 +100,7 @@ TEST_F(Strategy, RecordSectionsPartitionsAndPseudoCosts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     xheutp = -1;  // heuristic defaults apart
     xnodse = c.nodse;
     xparnd = c.parnd;
@@ -123,7 +123,7 @@ TEST_F(Strategy, RecordSectionsPartitionsAndPseudoCosts) {
     EXPECT_EQ(xlbrow, 0);
     EXPECT_EQ(xfxchg, 0);
     EXPECT_EQ(xnlbab, 1000);
-    EXPECT_EQ(lpkit::captured(), c.log);
+    EXPECT_EQ(orbe_test::captured(), c.log);
   }
 }
 
@@ -133,7 +133,7 @@ TEST_F(Strategy, StrongBranchingInitialisationOnLargePure01) {
   };
   for (const Case& c : {Case{6000, 6000, 1}, Case{6000, 7000, 2}, Case{4999, 4999, 2}}) {
     SCOPED_TRACE(c.nbin * 10000 + c.mxjac);
-    lpkit::fresh_engine();
+    lpkit::start();
     xheutp = -1;
     xpcini = 2;  // the default rule 5 keeps it through the record sections
     xnbin = c.nbin;
@@ -170,7 +170,7 @@ TEST_F(Strategy, HeuristicDefaults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     xheutp = c.heutp;
     xvrins = c.vrins;
     xmxj = c.mxj;
@@ -192,13 +192,13 @@ TEST_F(Strategy, HeuristicDefaults) {
     EXPECT_DOUBLE_EQ(xhtlim, c.heutp >= 0 ? 10.0 : -1.0);
   }
   // A neighbourhood search gets a gap even without the heuristic defaults.
-  lpkit::fresh_engine();
+  lpkit::start();
   xheutp = -1;
   xlocs = 3;
   xbbdef();
   EXPECT_DOUBLE_EQ(xhgap, 0.05);
   // The separate copy of the heuristic part changes nothing else.
-  lpkit::fresh_engine();
+  lpkit::start();
   xheutp = 2;
   xparnd = 3;
   xhudef();

@@ -131,7 +131,7 @@ struct Scripted {
 
 class StrongBranching : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
   void TearDown() override { xsimth = SimplexMethods{xprim, xdual, xpundo}; }
 
   // The small MIP at a node (columns 1-3 binary, 4 general integer on
@@ -193,7 +193,7 @@ TEST_F(StrongBranching, ScriptedTrialsStoreTheirGainsByDirection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     scripted_node();
     Scripted::script = c.script;
     // A tenth of 800 iterations over 4 nodes: 20 per trial.
@@ -243,7 +243,7 @@ TEST_F(StrongBranching, ScriptedSkipsLimitsAndStops) {
   EXPECT_EQ(xpcl[4], kUntouched);
   EXPECT_EQ(xpcl[2], kUntouched);
   // A limit computed as 0 means none: the node LP limit of the search.
-  lpkit::fresh_engine();
+  lpkit::start();
   scripted_node();
   xnodes = 0;
   xsbits = xiter = 40;
@@ -252,7 +252,7 @@ TEST_F(StrongBranching, ScriptedSkipsLimitsAndStops) {
   for (int limit_seen : Scripted::limits) EXPECT_EQ(limit_seen, std::max(xj / 2 + xm, xmitip));
   // A stop requested during a trial ends the trials; the stopped trial
   // teaches nothing.
-  lpkit::fresh_engine();
+  lpkit::start();
   scripted_node();
   Scripted::script = {{{4, -1}, {1, 5, 0.5, 10}}};
   const LpState was = LpState::take();
@@ -452,7 +452,7 @@ TEST_F(StrongBranching, NextNodeLpAgreesWithAColdSolveOnRandomMips) {
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE(round);
     lpkit::DenseLp lp = boundkit::random_mip(gen, 5, 8, false);
-    lpkit::fresh_engine();
+    lpkit::start();
     if (phasekit::prepare(lp, [] { xpcini = 2; }) != 0) continue;
     xipini(xmbase);
     if (xrtcod != 0 || lpsta != 0 || xnfrac == 0) continue;

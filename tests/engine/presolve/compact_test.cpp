@@ -30,8 +30,8 @@ using namespace orbe;
 
 class Compaction : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 struct Entry {
@@ -46,7 +46,7 @@ struct Entry {
 // of a preprocessed model; no solver blocks yet. Row data made distinct: xmrhs(i) = i + 0.5 and the
 // row factor 10 + i.
 void preprocessed(const lpkit::DenseLp& lp, const std::vector<int>& rows, const std::vector<int>& cols) {
-  lpkit::fresh_engine();
+  lpkit::start();
   xlppre = 0;
   ASSERT_EQ(lpkit::load(lp), 0);
   xsetpt(xmbase);  // the LP phase's addresses, as the LP driver points them

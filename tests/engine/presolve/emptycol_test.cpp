@@ -48,7 +48,7 @@ TEST(EmptyColumnsAfterPreprocessing, KeepTheirFixedValueInThePointAndTheObjectiv
   for (const Case& c : cases) {
     for (int engine : {2, 1}) {
       SCOPED_TRACE(c.what + (engine == 2 ? ", dual simplex" : ", primal simplex"));
-      lpkit::fresh_engine();
+      lpkit::start();
       const int mask = c.mask;
       const prepkit::Solve s = prepkit::solve(c.lp, 0, [mask, engine] {
         xpreme = mask;
@@ -64,7 +64,7 @@ TEST(EmptyColumnsAfterPreprocessing, KeepTheirFixedValueInThePointAndTheObjectiv
       EXPECT_NEAR(r.objective, c.optimum, 1e-9);
     }
   }
-  lpkit::fresh_engine();
+  lpkit::start();
 }
 
 }  // namespace

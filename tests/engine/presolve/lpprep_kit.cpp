@@ -19,7 +19,7 @@ namespace prepkit {
 using namespace orbe;
 
 int ready(const lpkit::DenseLp& lp, bool integer, const std::function<void()>& settings) {
-  lpkit::fresh_engine();
+  lpkit::start();
   xlppre = 0;
   if (settings) settings();
   if (lpkit::load(lp) != 0) return xrtcod;
@@ -82,7 +82,7 @@ Reduced reduced() {
 }
 
 Solve solve(const lpkit::DenseLp& lp, int lppre, const std::function<void()>& settings) {
-  lpkit::fresh_engine();
+  lpkit::start();
   xlppre = lppre;
   if (settings) settings();
   Solve r;

@@ -42,8 +42,8 @@ using lpkit::kInf;
 
 class LpPrep : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 // min x1 + x2 + x3 + x4 with three rows that keep something to reduce for
@@ -178,7 +178,7 @@ TEST_F(LpPrep, AnLpRemovedEntirelyIsSolvedWithItsConstantInTheUsersSense) {
   // The LP driver goes on with an LP of no rows; the postsolve rebuilds the
   // point x = (1, 2), the row activities (3, 1, 2) and the duals of the
   // singleton rows (3 and -1 in the user's sense) from the history.
-  lpkit::fresh_engine();
+  lpkit::start();
   xlppre = 0;
   ASSERT_EQ(lpkit::load(lp), 0);
   int direction = -1, status = -1, phase = -1;
@@ -492,14 +492,14 @@ TEST_F(LpPrep, ThePageAndTheSummaryShowTheReducedModel) {
                                             count("active nonzeros      ", page[6]),
                                             count("integer variables    ", page[7].substr(0, 33)),
                                             "   cp-time (sec)        " + fixed("%10.2f", xpivot)};
-  EXPECT_TRUE(kaldrkit::contains_run(lpkit::captured(), summary));
+  EXPECT_TRUE(kaldrkit::contains_run(orbe_test::captured(), summary));
 }
 
 TEST_F(LpPrep, OutputLevelOneWritesThePageButNoSummary) {
   preprocess_with_page(1);
   ASSERT_EQ(rt::flush(xstaun), rt::kOk);
   EXPECT_EQ(file_lines("prep.sta"), expected_page());
-  for (const std::string& line : lpkit::captured()) EXPECT_EQ(line.find("active rows"), std::string::npos) << line;
+  for (const std::string& line : orbe_test::captured()) EXPECT_EQ(line.find("active rows"), std::string::npos) << line;
 }
 
 TEST_F(LpPrep, TwoSolvesInOneRunWriteThePageTwiceOnOneOpen) {
@@ -573,7 +573,7 @@ TEST_F(LpPrep, EveryRealPassRunsInTheCycleAndTheOptimumStays) {
     xprepr();
     ASSERT_EQ(xrtcod, 0);
     std::vector<std::string> steps;
-    for (const std::string& line : lpkit::captured())
+    for (const std::string& line : orbe_test::captured())
       if (line.rfind(" Process: ", 0) == 0) steps.push_back(line.substr(10, line.find_last_not_of(' ') - 9));
     EXPECT_EQ(steps, (std::vector<std::string>{"presolv", "scaling", "aggregator", "presolv", "aggregator"}));
     EXPECT_TRUE(prepkit::keeps_optimum(lp));

@@ -22,8 +22,8 @@ using lpkit::kInf;
 
 class PostsolveCore : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
+  void TearDown() override { lpkit::start(); }
 
   // rows 1: x1 + x2 + x3 <= 6, 2: 2 x1 + 2 x2 + x3 <= 12 on [0, 10]: the
   // matrix the records refer to, everything kept and nonbasic, no history,

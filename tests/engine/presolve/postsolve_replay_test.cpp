@@ -36,8 +36,8 @@ using lpkit::kInf;
 
 class PostsolveReplay : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 // One reduction: the LP, the option mask that isolates it, the item (a
@@ -344,7 +344,7 @@ Report report() {
 // The integer LP solved by the LP driver as the first LP of an integer run
 // (xbbphs 0).
 void solve_integer_lp() {
-  lpkit::fresh_engine();
+  lpkit::start();
   xlppre = 0;
   ASSERT_EQ(lpkit::load(integer_lp()), 0);
   xlpmip = 1;
@@ -449,7 +449,7 @@ TEST_F(PostsolveReplay, ScratchFileFailuresNameTheFileThatFailed) {
       ASSERT_EQ(rt::rewind(c.unit), rt::kOk);
       ASSERT_EQ(rt::write_record(c.unit, &shorter, 1), rt::kOk);
     }
-    lpkit::captured().clear();
+    orbe_test::captured().clear();
     xoutlv = 3;
     xpstsl(xmbase);
     EXPECT_EQ(xrtcod, 2);
@@ -457,8 +457,8 @@ TEST_F(PostsolveReplay, ScratchFileFailuresNameTheFileThatFailed) {
     EXPECT_EQ(xerunt, c.unit);
     EXPECT_EQ(xerfil, std::string((c.unit == 56 ? xfntmp : xfnbnd).trimmed()));
     // Only the closing trace follows.
-    ASSERT_FALSE(lpkit::captured().empty());
-    EXPECT_NE(lpkit::captured().back().find("end xpstsl rc ert"), std::string::npos);
+    ASSERT_FALSE(orbe_test::captured().empty());
+    EXPECT_NE(orbe_test::captured().back().find("end xpstsl rc ert"), std::string::npos);
   }
 }
 

@@ -55,11 +55,11 @@ class Postsolve : public ::testing::Test {
     xmrhs[2] = -1.0;
     ASSERT_EQ(pskit::solve_basis(kHead, kUpper), 0) << xertyp;
   }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 bool has_line(const std::string& text) {
-  const auto& lines = lpkit::captured();
+  const auto& lines = orbe_test::captured();
   return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
@@ -70,7 +70,7 @@ TEST_F(Postsolve, CompletesReportsAndMeasuresTheSolution) {
   std::fill(xdjsc + 1, xdjsc + xj + 1, 0.0);
   xmxper = xmxder = -1.0;
   xoutlv = 3;
-  lpkit::captured().clear();
+  orbe_test::captured().clear();
   xpstsl(xmbase);
   ASSERT_EQ(xrtcod, 0) << xertyp;
   // Every value in xx, the reduced costs of the duals, duals from the logicals.
@@ -130,7 +130,7 @@ TEST_F(Postsolve, DualErrorIsTheLargestUnscaledReducedCostOfABasicStructural) {
 TEST_F(Postsolve, WrongBasicCountFails) {
   xkey[xh[2]] &= ~kKeyBasic;
   xoutlv = 3;
-  lpkit::captured().clear();
+  orbe_test::captured().clear();
   xpstsl(xmbase);
   EXPECT_EQ(xrtcod, 6);
   EXPECT_EQ(xertyp, 1020);

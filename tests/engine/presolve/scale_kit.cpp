@@ -69,7 +69,7 @@ lpkit::DenseLp random_lp(int m, int n, unsigned seed, double density, double spr
 
 int ready(const lpkit::DenseLp& lp, int lppre) {
   using namespace orbe;
-  lpkit::fresh_engine();
+  lpkit::start();
   xlppre = lppre;
   xlpcpd = xaoff = 0;  // as every LP optimize starts
   if (lpkit::prepare(lp) != 0) return xrtcod;

@@ -36,8 +36,8 @@ const Method kMethods[] = {{"method 1", 1, -1, 1, 1}, {"method 2", 2, 0, 2, 2}, 
 
 class Scaling : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 // Entry (i, j) of the matrix as it stands (0 when absent).
@@ -48,13 +48,13 @@ double entry(int i, int j) {
 }
 
 bool has_line(const std::string& text) {
-  const auto& lines = lpkit::captured();
+  const auto& lines = orbe_test::captured();
   return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
 int lines_containing(const std::string& text) {
   int count = 0;
-  for (const std::string& l : lpkit::captured()) count += l.find(text) != std::string::npos;
+  for (const std::string& l : orbe_test::captured()) count += l.find(text) != std::string::npos;
   return count;
 }
 
@@ -99,7 +99,7 @@ TEST_F(Scaling, ScaleThenDescaleGivesBackTheLp) {
       xoutlv = 2;
       pskit::fill_solution(seed);
       const pskit::Snapshot before = pskit::take();
-      lpkit::captured().clear();
+      orbe_test::captured().clear();
       xscalm();
       EXPECT_EQ(xscflg, method.flag);
       EXPECT_TRUE(has_line(" - Scale matrix - " + std::to_string(method.number)));
@@ -240,7 +240,7 @@ TEST_F(Scaling, EdgeCases) {
            xscale = type;
            xscflg = 1;  // whatever it is stays
            xoutlv = 2;
-           lpkit::captured().clear();
+           orbe_test::captured().clear();
            xscalm();
            EXPECT_EQ(xscflg, 1) << type;
            for (int j = 1; j <= xj; ++j) EXPECT_EQ(xdscal[j], 1.0) << type << ' ' << j;
@@ -346,7 +346,7 @@ TEST_F(Scaling, EdgeCases) {
          std::fill(xdscal + 1, xdscal + xj + 1, 3.0);
          const pskit::Snapshot before = pskit::take();
          xoutlv = 2;
-         lpkit::captured().clear();
+         orbe_test::captured().clear();
          xdscl1();
          EXPECT_EQ(pskit::compare(before, pskit::take(), "all", 0.0), "");
          EXPECT_EQ(lines_containing("descale"), 0);
@@ -431,7 +431,7 @@ TEST_F(Scaling, EdgeCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    lpkit::fresh_engine();
+    lpkit::start();
     c.run();
   }
 }

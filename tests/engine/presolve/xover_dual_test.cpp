@@ -126,7 +126,7 @@ void lu_exchange(int leaving, int entering) {
 
 class DualPass : public ::testing::Test {
  protected:
-  void TearDown() override { lpkit::fresh_engine(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 // The slack basis: the rows of the tight logicals hold no basic structural,

@@ -33,7 +33,7 @@ constexpr double t = 1e-5;  // xtolx2 at its default
 
 class CrossoverPass : public ::testing::Test {
  protected:
-  void TearDown() override { lpkit::fresh_engine(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 // One column on [0, 1] in one row; its slack basis.
@@ -41,7 +41,7 @@ void one_column() {
   lpkit::DenseLp lp(1, 1);
   lp.row(1, -10.0, 10.0, {1.0});
   lp.ub[1] = 1.0;
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(lp), 0);
 }
 
@@ -142,7 +142,7 @@ void set_up(const Step& s) {
   lp.row(1, -kInf, kInf, {s.a1});
   lp.row(2, -kInf, kInf, {s.a2});
   lp.c[1] = s.c;
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(lp), 0);
   xlb[1] = s.lb;
   xub[1] = s.ub;
@@ -292,7 +292,7 @@ TEST_F(CrossoverPass, NothingToDo) {
       lp.row(1, -kInf, 4.0, {1.0, 1.0, 0.0});
       lp.row(2, 1.0, kInf, {0.0, 1.0, 2.0});
       lp.ub[1] = 2.0;
-      lpkit::fresh_engine();
+      lpkit::start();
       xlptyp = lptyp;
       ASSERT_EQ(lpkit::prepare(lp), 0);
       xoutlv = 2;
@@ -305,7 +305,7 @@ TEST_F(CrossoverPass, NothingToDo) {
       EXPECT_EQ(xfrinv, 0);
       EXPECT_EQ(xlptyp, lptyp);
       EXPECT_EQ(xxovph, 0);
-      const std::vector<std::string>& log = lpkit::captured();
+      const std::vector<std::string>& log = orbe_test::captured();
       const auto has = [&log](const std::string& s) {
         for (const std::string& l : log)
           if (l == s) return true;
@@ -320,7 +320,7 @@ TEST_F(CrossoverPass, NothingToDo) {
 
 // The automatic frequency: min(xm / 200 + 100, 800).
 TEST_F(CrossoverPass, AutomaticFrequency) {
-  lpkit::fresh_engine();
+  lpkit::start();
   for (const auto& [m, want] : std::vector<std::pair<int, int>>{{1, 100}, {100000, 600}, {200000, 800}}) {
     std::vector<double> real(static_cast<std::size_t>(m) + 1);
     std::vector<std::int32_t> ints(static_cast<std::size_t>(m) + 1);
@@ -334,7 +334,7 @@ TEST_F(CrossoverPass, AutomaticFrequency) {
     xxinit();
     EXPECT_EQ(xfrinv, 5);
   }
-  lpkit::fresh_engine();
+  lpkit::start();
 }
 
 TEST_F(CrossoverPass, Failures) {
@@ -361,7 +361,7 @@ TEST_F(CrossoverPass, Failures) {
   lpkit::DenseLp lp(1, 1);
   lp.row(1, -kInf, kInf, {1.0});
   lp.c[1] = -1.0;
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(lp), 0);
   xx[1] = 5.0;
   xstat[1] = 1;
@@ -374,7 +374,7 @@ TEST_F(CrossoverPass, StartTypes) {
   lpkit::DenseLp lp(2, 2);
   lp.row(1, 3.0, 3.0, {1.0, 1.0});
   lp.row(2, -kInf, 5.0, {1.0, -1.0});
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(lp), 0);
   // Type 4: every logical basic in its own row, the equation's fixed.
   xkey[1] |= kKeyBasic;

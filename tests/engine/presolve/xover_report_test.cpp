@@ -35,8 +35,8 @@ using lpkit::kInf;
 
 class CrossoverReport : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 std::string right(const std::string& s, std::size_t w) { return std::string(w - s.size(), ' ') + s; }
@@ -67,7 +67,7 @@ void page_words(double ipm) {
 TEST_F(CrossoverReport, PageLines) {
   for (const double ipm : {5.0, 0.0}) {
     SCOPED_TRACE(ipm);
-    lpkit::fresh_engine();
+    lpkit::start();
     page_words(ipm);
     xfnsta = "bi.sta";
     xstbid();
@@ -126,7 +126,7 @@ TEST_F(CrossoverReport, PageOnlyForTheInitialLp) {
     lpkit::DenseLp lp(1, 1);
     lp.row(1, -kInf, 4.0, {1.0});
     lp.ub[1] = 2.0;
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(lpkit::prepare(lp), 0);
     xfnsta = "bi.sta";
     xoutlv = c.outlv;
@@ -176,27 +176,27 @@ TEST_F(CrossoverReport, PointCheckAtItsTolerance) {
   for (int k = 1; k <= xj; ++k) xx[k] = point[k];
   // x4 nonbasic at its lower bound 0: exactly t below is feasible.
   xx[4] = -t;
-  lpkit::captured().clear();
+  orbe_test::captured().clear();
   xxpchk();
   EXPECT_EQ(xnif, 0);
   EXPECT_EQ(xsuinf, 0.0);
-  EXPECT_TRUE(lpkit::captured().empty());
+  EXPECT_TRUE(orbe_test::captured().empty());
   // Farther: listed and counted; a basic variable above its bound counted.
   xx[4] = -3 * t;
   xx[1] = 10.0 + 5 * t;
   xxpchk();
   EXPECT_EQ(xnif, 2);
   EXPECT_NEAR(xsuinf, 2 * t + 4 * t, 1e-12);
-  ASSERT_EQ(lpkit::captured().size(), 1u);
-  EXPECT_EQ(lpkit::captured()[0].rfind(" at lb 4 ", 0), 0u) << lpkit::captured()[0];
+  ASSERT_EQ(orbe_test::captured().size(), 1u);
+  EXPECT_EQ(orbe_test::captured()[0].rfind(" at lb 4 ", 0), 0u) << orbe_test::captured()[0];
   // x3 at its upper bound, off it: listed under its side.
   xx[4] = 0.0;
   xx[1] = 5.0;
   xx[3] = 9.0;
-  lpkit::captured().clear();
+  orbe_test::captured().clear();
   xxpchk();
-  ASSERT_EQ(lpkit::captured().size(), 1u);
-  EXPECT_EQ(lpkit::captured()[0].rfind(" at ub 3 9 10", 0), 0u) << lpkit::captured()[0];
+  ASSERT_EQ(orbe_test::captured().size(), 1u);
+  EXPECT_EQ(orbe_test::captured()[0].rfind(" at ub 3 9 10", 0), 0u) << orbe_test::captured()[0];
   EXPECT_EQ(xnif, 0);
 }
 

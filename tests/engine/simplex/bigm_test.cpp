@@ -50,7 +50,7 @@ DenseLp sparse_lp(int m = 30, int n = 40) {
 // Lines of the captured standard output that start with the text.
 std::vector<std::string> lines_from(const std::string& prefix) {
   std::vector<std::string> out;
-  for (const std::string& l : lpkit::captured())
+  for (const std::string& l : orbe_test::captured())
     if (l.rfind(prefix, 0) == 0) out.push_back(l);
   return out;
 }
@@ -58,7 +58,7 @@ std::vector<std::string> lines_from(const std::string& prefix) {
 // The state of the first pass of a primal run: the loaded model, a slack
 // basis with its basic values, and big-M requested.
 void first_pass(const DenseLp& lp) {
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(lp), 0);
   xoutlv = 2;
   xusebm = 1;
@@ -227,7 +227,7 @@ struct Ended {
 };
 Ended run(const DenseLp& lp, int lptyp) {
   Ended r;
-  lpkit::fresh_engine();
+  lpkit::start();
   EXPECT_EQ(lpkit::prepare(lp), 0);
   xoutlv = 2;
   xusebm = 1;
@@ -325,7 +325,7 @@ TEST(BigM, LpDriverStartTypes) {
   for (int start : {4, 5}) {
     for (int lptyp : {0, 1}) {
       SCOPED_TRACE(testing::Message() << "start " << start << " engine type " << lptyp);
-      lpkit::fresh_engine();
+      lpkit::start();
       ASSERT_EQ(lpkit::load(lp), 0);
       xoutlv = 2;
       xstart = start;

@@ -30,7 +30,7 @@ Outcome run(const std::vector<netlib::Instance>& instances) {
     EXPECT_EQ(r.rc, 0) << "message " << r.ertyp;
     EXPECT_EQ(r.status, 0);
     bool ran = false, moved = false;
-    for (const std::string& l : lpkit::captured()) {
+    for (const std::string& l : orbe_test::captured()) {
       ran = ran || l == " - ext. bound reduction for dual";
       moved = moved || l.rfind(" - lb increased ", 0) == 0 || l.rfind(" - ub decreased ", 0) == 0;
     }

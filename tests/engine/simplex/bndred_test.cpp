@@ -28,12 +28,12 @@ using lpkit::kInf;
 constexpr std::int32_t kBit21 = 0x200000, kBit30 = 0x40000000;
 
 bool logged(const std::string& line) {
-  for (const std::string& l : lpkit::captured())
+  for (const std::string& l : orbe_test::captured())
     if (l == line) return true;
   return false;
 }
 bool logged_prefix(const std::string& prefix) {
-  for (const std::string& l : lpkit::captured())
+  for (const std::string& l : orbe_test::captured())
     if (l.rfind(prefix, 0) == 0) return true;
   return false;
 }
@@ -44,8 +44,8 @@ std::string i10(int v) {
 
 class BoundReduction : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 struct Case {
@@ -125,7 +125,7 @@ std::vector<Case> cases() {
 
 TEST_F(BoundReduction, WorkedExamplesTable) {
   for (const Case& c : cases()) {
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(lpkit::prepare(c.lp), 0) << c.what;
     xoutlv = 2;
     std::vector<double> lb0(xn + 1), ub0(xn + 1);
@@ -192,7 +192,7 @@ struct Solve {
 // checked against `against` (the model with the bounds the run ended with
 // when the reduction kept tightened ones).
 Solve solve(const DenseLp& lp, int lptyp, int bndha, bool tightened_check) {
-  lpkit::fresh_engine();
+  lpkit::start();
   EXPECT_EQ(lpkit::load(lp), 0);
   xoutlv = 2;
   xlptyp = lptyp;

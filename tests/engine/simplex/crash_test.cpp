@@ -92,12 +92,12 @@ std::string grid(const std::string& l1, const std::string& v1, const std::string
 class Crash : public ::testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     std::filesystem::remove("fort.19");
   }
   void TearDown() override {
     rt::close(xstaun);
-    lpkit::fresh_engine();
+    lpkit::start();
   }
 };
 
@@ -192,7 +192,7 @@ std::vector<PlacementCase> placement_cases() {
 
 TEST_F(Crash, PlacementTable) {
   for (const PlacementCase& c : placement_cases()) {
-    lpkit::fresh_engine();
+    lpkit::start();
     std::filesystem::remove("fort.19");
     ASSERT_EQ(lpkit::prepare(c.lp), 0) << c.what;
     xoutlv = 1;
@@ -300,7 +300,7 @@ TEST_F(Crash, PropagationTightensAndSavesBounds) {
     cs.push_back({"infeasible implications ignored", lp, {0, 0, 0}, {0, 4, 4}, 0});
   }
   for (const Case& c : cs) {
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(lpkit::prepare(c.lp), 0) << c.what;
     std::vector<double> lb0(xn + 1), ub0(xn + 1);
     for (int j = 1; j <= xn; ++j) {
@@ -339,7 +339,7 @@ TEST_F(Crash, LowerBoundTighteningsAreCapped) {
   int raised = 0;
   for (int j = 1; j <= xn; ++j) raised += xlb[j] > 0 ? 1 : 0;
   EXPECT_EQ(raised, 1);
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(lp), 0);
   xcrash();
   ASSERT_EQ(xrtcod, 0);
@@ -383,14 +383,14 @@ TEST_F(Crash, TraceAndStatisticsByOutputLevel) {
   lp.row(2, -kInf, 3, {1, 0});
   lp.ub = {0, 4, 4};
   for (int level = 0; level <= 2; ++level) {
-    lpkit::fresh_engine();
+    lpkit::start();
     std::filesystem::remove("fort.19");
     ASSERT_EQ(lpkit::prepare(lp), 0);
     xoutlv = level;
     xcrash();
     ASSERT_EQ(xrtcod, 0);
     bool traced = false;
-    for (const std::string& l : lpkit::captured()) traced = traced || l == " - Crash-Version 2.2";
+    for (const std::string& l : orbe_test::captured()) traced = traced || l == " - Crash-Version 2.2";
     EXPECT_EQ(traced, level >= 2) << "level " << level;
     const std::vector<std::string> lines = stats_lines();
     if (level == 0) {
@@ -462,7 +462,7 @@ TEST_F(Crash, RandomModelsKeepBoundsAndGetAValidBasis) {
   for (int t = 0; t < 60; ++t) {
     const DenseLp lp = random_lp(g, 4 + t % 9, 3 + t % 11);
     for (int type = 0; type <= 1; ++type) {
-      lpkit::fresh_engine();
+      lpkit::start();
       ASSERT_EQ(lpkit::prepare(lp), 0) << "model " << t;
       xcratp = type;
       const Bounds before = bounds();

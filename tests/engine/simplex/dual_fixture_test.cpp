@@ -170,7 +170,7 @@ TEST(DualFixtures, BoundFlippingTakesOneIteration) {
 // Lines of the captured log that start with `head`.
 int count_lines(const std::string& head) {
   int n = 0;
-  for (const std::string& l : lpkit::captured()) n += l.rfind(head, 0) == 0 ? 1 : 0;
+  for (const std::string& l : orbe_test::captured()) n += l.rfind(head, 0) == 0 ? 1 : 0;
   return n;
 }
 
@@ -290,13 +290,14 @@ TEST(DualFixtures, CutOff) {
   EXPECT_EQ(lpsta, 1);
   EXPECT_EQ(xnpdua, npdua + 1);
   EXPECT_EQ(xnfact, 2);  // the first factorization and the confirming one
-  // Above the optimum the node LP is solved.
+  // Above the optimum the node LP is solved, and no cut-off is counted.
   ASSERT_EQ(start_dual(covering()), 0);
   xbbphs = 1;
   xzubnd = 10.0;
+  const int before = xnpdua;
   xsiplx();
   EXPECT_EQ(lpsta, 0);
-  EXPECT_EQ(xnpdua, npdua + 1);
+  EXPECT_EQ(xnpdua, before);
 }
 
 // Every exit gives the run's settings back.
@@ -324,7 +325,7 @@ TEST(DualFixtures, IterationLog) {
   // D14.5, blank, I5, D12.4.
   auto detailed = [] {
     int n = 0;
-    for (const std::string& l : lpkit::captured()) {
+    for (const std::string& l : orbe_test::captured()) {
       if (l.size() != 75 || l.find("D") == std::string::npos) continue;
       n += l.substr(0, 8).find_first_not_of(' ') != std::string::npos ? 1 : 0;
     }

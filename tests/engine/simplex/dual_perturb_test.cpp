@@ -26,7 +26,7 @@ using lpkit::kInf;
 // The LP state of `rows` rows and `cols` columns on [0, inf) (every column
 // in every row), slack basis.
 void state(int rows, int cols) {
-  lpkit::fresh_engine();
+  lpkit::start();
   lpkit::DenseLp lp(rows, cols);
   for (int i = 1; i <= rows; ++i) {
     std::vector<double> coef(cols, 1.0);
@@ -46,7 +46,7 @@ void bounds(int j, double lb, double ub) {
 }
 
 bool logged(const std::string& line) {
-  const auto& v = lpkit::captured();
+  const auto& v = orbe_test::captured();
   return std::find(v.begin(), v.end(), line) != v.end();
 }
 

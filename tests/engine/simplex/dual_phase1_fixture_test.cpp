@@ -35,7 +35,7 @@ using Result = lpkit::RunEnd;
 
 int count_lines(const std::string& head) {
   int n = 0;
-  for (const std::string& l : lpkit::captured()) n += l.rfind(head, 0) == 0 ? 1 : 0;
+  for (const std::string& l : orbe_test::captured()) n += l.rfind(head, 0) == 0 ? 1 : 0;
   return n;
 }
 

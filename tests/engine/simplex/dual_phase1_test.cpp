@@ -32,7 +32,7 @@ class DualPhase1 : public ::testing::Test {
  protected:
   // 4 rows, 6 columns; the slack basis; every column in the LP.
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     lpkit::DenseLp lp(4, 6);
     for (int i = 1; i <= 4; ++i) {
       std::vector<double> coef(6, 0.0);

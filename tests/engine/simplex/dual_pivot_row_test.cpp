@@ -53,7 +53,7 @@ lpkit::DenseLp covering() {
 
 // Runs a few dual iterations and factorizes the basis they leave.
 void run_into_a_basis(const lpkit::DenseLp& lp) {
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(lp), 0);
   xdptyp = 0;
   xbbphs = 0;

@@ -28,7 +28,7 @@ class DualPricing : public ::testing::Test {
  protected:
   static constexpr int kRows = 5;
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     lpkit::DenseLp lp(kRows, 3);
     for (int i = 1; i <= kRows; ++i) lp.row(i, 0, 10, {1.0 * i, 1, 2});
     ASSERT_EQ(lpkit::prepare(lp), 0);

@@ -37,7 +37,7 @@ class DualRatio : public ::testing::Test {
  protected:
   static constexpr int kCols = 8;
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     lpkit::DenseLp lp(2, kCols);
     for (int j = 1; j <= kCols; ++j) {
       lp.at(1, j) = 1.0;

@@ -93,7 +93,7 @@ DenseLp three_rows() {
 // fresh factorization: leaving row, pivot row, ratio test and the entering
 // column. False when the run ended before.
 bool next_iteration(const DenseLp& lp, int pivots, int djscl) {
-  lpkit::fresh_engine();
+  lpkit::start();
   if (lpkit::prepare(lp) != 0) return false;
   xdptyp = 0;
   xbbphs = 0;

@@ -67,28 +67,11 @@ void DenseLp::row(int i, double lo, double hi, const std::vector<double>& coef) 
   for (int j = 1; j <= n && j <= static_cast<int>(coef.size()); ++j) at(i, j) = coef[j - 1];
 }
 
-std::vector<std::string>& captured() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
-void fresh_engine() {
-  using namespace orbe;
-  rt::reset_for_tests();
-  captured().clear();
-  rt::capture_stdout([](std::string_view line) { captured().emplace_back(line); });
-  xlufre();
-  xfrmem();
-  xsetpt(nullptr);  // no address variable points into a released block
-  xsetpm(nullptr);
-  xinipa();
-  xoutun = rt::kStdoutUnit;
-  xoutlv = 0;
-  xlppre = -1;
-  rt::set_alloc_ceiling(0);
-  orbe_test::reset_layout_state();
-  ximrst = -1;
-  xrtcod = xertyp = 0;
+void start() {
+  orbe_test::fresh_engine();
+  orbe_test::capture_log();
+  orbe::xoutlv = 0;
+  orbe::xlppre = -1;
 }
 
 int load(const DenseLp& lp) {
@@ -139,7 +122,7 @@ int prepare(const DenseLp& lp) {
 
 int start_dual(const DenseLp& lp, int dptyp) {
   using namespace orbe;
-  fresh_engine();
+  start();
   const int rc = prepare(lp);
   if (rc != 0) return rc;
   xdptyp = dptyp;

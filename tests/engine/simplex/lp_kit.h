@@ -8,7 +8,7 @@
 //   lp.at(1, 1) = 1; ...                // coefficients (1-based)
 //   lp.c = {0, -1, -2, 0};              // costs, index 0 unused
 //   lp.rl[1] = -lpkit::kInf; lp.ru[1] = 4;
-//   lpkit::fresh_engine();              // defaults, xoutlv 0, xlppre -1
+//   lpkit::start();                     // a fresh engine, log captured, xoutlv 0
 //   ASSERT_EQ(lpkit::load(lp), 0);      // xlomod + the build of the model
 //   ... xsolmp, or lpkit::prepare(lp) and a simplex routine ...
 //   auto r = lpkit::check(lp, lpkit::engine_solution());
@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tests/support/test_support.h"
 
 namespace lpkit {
 
@@ -49,13 +51,10 @@ struct DenseLp {
   void row(int i, double lo, double hi, const std::vector<double>& coef);
 };
 
-// A fresh engine: every unit closed, the runtime's test state cleared, no
-// work memory and an empty block table, the defaults of every parameter, the
-// log stream on standard output (collected by captured()), xoutlv 0 and
-// xlppre -1.
-void fresh_engine();
-// Lines written to standard output since fresh_engine.
-std::vector<std::string>& captured();
+// A fresh engine (orbe_test::fresh_engine) with the kit's settings on top:
+// the log stream on standard output, collected by orbe_test::captured(),
+// and xoutlv 0.
+void start();
 
 // Loads the LP through the model input (xlomod, column-wise, zero
 // coefficients left out) and builds the internal model (xgnimr). A model with
@@ -112,7 +111,7 @@ struct CheckResult {
 CheckResult check(const DenseLp& lp, const Solution& s, double tol = 1e-6);
 
 // The state the LP driver leaves before a dual simplex run: prepare (after
-// fresh_engine) with the cost perturbation type dptyp (xdptyp), the dual engine type,
+// start) with the cost perturbation type dptyp (xdptyp), the dual engine type,
 // the initial LP, a factorization due, the objective unknown and the clock
 // started. Returns xrtcod of the first step that fails.
 int start_dual(const DenseLp& lp, int dptyp = 0);

@@ -85,8 +85,8 @@ void set_head(const std::vector<int>& head) {
 
 class LpAccess : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 TEST_F(LpAccess, StatusTests) {

@@ -57,9 +57,12 @@ struct Solved {
   std::vector<std::string> checks;  // the log lines of the checks and the clean-up passes, in order
 };
 
-Solved solve(const DenseLp& lp, int scale) {
+// Solves `lp` from a fresh engine with the simplex methods `methods` (the
+// engine's own when null).
+Solved solve(const DenseLp& lp, int scale, const SimplexMethods* methods = nullptr) {
   Solved s;
-  lpkit::fresh_engine();
+  lpkit::start();
+  if (methods != nullptr) xsimth = *methods;
   EXPECT_EQ(lpkit::load(lp), 0);
   xscale = scale;
   xoutlv = 2;
@@ -68,7 +71,7 @@ Solved solve(const DenseLp& lp, int scale) {
   xsolmp(direction, s.status, phase, s.objective);
   s.rc = xrtcod;
   s.ertyp = xertyp;
-  for (const std::string& l : lpkit::captured()) {
+  for (const std::string& l : orbe_test::captured()) {
     if (l.find("unscaled check") != std::string::npos || l.find("clean-up") != std::string::npos) {
       s.checks.push_back(l);
     }
@@ -136,7 +139,7 @@ TEST(LpCertificate, AnOptimumThatFailsUnscaledIsCleanedUpBeforeItIsReported) {
 // a bound by a unit of its last place: the answer at an upper bound reads the
 // model's own figure, and so does the bound, to the last bit.
 TEST(LpCertificate, AnAnswerAtABoundReadsTheModelsFigure) {
-  lpkit::fresh_engine();
+  lpkit::start();
   const double u = 0.01 + 0.00337 * 15 * 15;  // a bound the round trip of this LP's factors moves
   DenseLp lp(2, 2);
   lp.row(1, -kInf, 10, {3.3, 7.1});
@@ -158,11 +161,10 @@ TEST(LpCertificate, AnAnswerAtABoundReadsTheModelsFigure) {
 // check finds the wrong reduced cost, every clean-up pass ends the same way,
 // and the LP ends inaccurate with the figures of the last check.
 TEST(LpCertificate, AClaimedOptimumThatStillFailsIsReportedInaccurate) {
-  const SimplexMethods saved = xsimth;
-  xsimth = {lpkit::claim_optimal, lpkit::claim_optimal, saved.undo};
+  const SimplexMethods claimed{lpkit::claim_optimal, lpkit::claim_optimal, xsimth.undo};
   for (bool maximise : {false, true}) {
     SCOPED_TRACE(maximise ? "max" : "min");
-    const Solved s = solve(huge_column(maximise), 2);
+    const Solved s = solve(huge_column(maximise), 2, &claimed);
     EXPECT_EQ(s.rc, 4);
     EXPECT_EQ(s.ertyp, 43);
     EXPECT_EQ(s.status, 3);  // the primal part of the check holds
@@ -176,7 +178,6 @@ TEST(LpCertificate, AClaimedOptimumThatStillFailsIsReportedInaccurate) {
     EXPECT_EQ(xline1.trimmed(), "0043 LP solution inaccurate - largest violation: 0.50000D-05");
     EXPECT_EQ(xline2.trimmed(), "     reduced cost of column 2 tolerance: 0.10000D-06");
   }
-  xsimth = saved;
 }
 
 }  // namespace

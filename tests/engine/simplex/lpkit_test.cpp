@@ -109,7 +109,7 @@ TEST(LpKit, CheckerFlagsEachKindOfFault) {
 }
 
 TEST(LpKit, LoadAndStartStateMatchTheDenseModel) {
-  lpkit::fresh_engine();
+  lpkit::start();
   DenseLp lp = hand_lp();
   lp.ub[2] = 3.0;
   ASSERT_EQ(lpkit::prepare(lp), 0);
@@ -140,7 +140,7 @@ TEST(LpKit, LoadAndStartStateMatchTheDenseModel) {
   EXPECT_TRUE(r.has(Fault::kDualSign, 3));
   EXPECT_FALSE(r.has(Fault::kDualSign, 2));  // at its upper bound with d = -2
   EXPECT_DOUBLE_EQ(r.objective, -6.0);
-  lpkit::fresh_engine();
+  lpkit::start();
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ std::string ifield(long v, int w) { return field(std::to_string(v), w); }
 class LpLog : public ::testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     xiter = 42;
     xout = 7;
     xin = 3;
@@ -43,13 +43,13 @@ class LpLog : public ::testing::Test {
     xsuinf = 0.25;
     xlufdm = 3;
   }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void TearDown() override { lpkit::start(); }
   // Lines the call writes.
   template <class F>
   static std::vector<std::string> lines_of(F call) {
-    const std::size_t before = lpkit::captured().size();
+    const std::size_t before = orbe_test::captured().size();
     call();
-    return {lpkit::captured().begin() + static_cast<long>(before), lpkit::captured().end()};
+    return {orbe_test::captured().begin() + static_cast<long>(before), orbe_test::captured().end()};
   }
 };
 
@@ -72,7 +72,7 @@ TEST_F(LpLog, HeaderOncePerProcessThenOneLinePerCall) {
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(second[0], first.back());
   // A second LP run in the same process: still no header.
-  lpkit::fresh_engine();
+  lpkit::start();
   EXPECT_EQ(lines_of(xlghdr).size(), 1u);
 }
 

@@ -30,8 +30,8 @@ using lpkit::kInf;
 
 class LpOpt : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 // 2 rows, 3 columns; column 3 integer (loaded with xlpmip 0, so the model is
@@ -112,7 +112,7 @@ TEST_F(LpOpt, SetUpFailuresEndTheSolveWithTheLpUnsolved) {
       for (int direction : {1, -1}) {
         SCOPED_TRACE(std::string(c.what) + " lptyp " + std::to_string(e.lptyp) + " start " +
                      std::to_string(e.start) + (direction < 0 ? " max" : " min"));
-        lpkit::fresh_engine();
+        lpkit::start();
         DenseLp lp = small_lp();
         if (c.model) c.model(lp);
         ASSERT_EQ(lpkit::load(lp), 0);
@@ -153,7 +153,7 @@ TEST_F(LpOpt, AValidLpIsSolvedAndTheSavedSettingsComeBack) {
   // 10.5, certified by the duals (2, 0.5) of the rows.
   for (int check : {0, 1}) {
     SCOPED_TRACE(check);
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(lpkit::load(small_lp()), 0);
     xchksw = check;  // the model check passes on this model
     const Settings s;
@@ -272,7 +272,7 @@ TEST_F(LpOpt, IntegerPhaseAlone) {
   // With integer structure, on the state of an earlier solve, the integer
   // phase runs again: neither refusal (the integer driver's own tests say
   // what it reports).
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(mipkit::load_mip(mipkit::small_mip()), 0);
   int direction = -1, status = -7, phase = -7;
   double objective = 0.0;

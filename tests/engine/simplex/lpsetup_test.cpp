@@ -35,8 +35,8 @@ constexpr std::int32_t kBit16 = 0x10000, kBit17 = 0x20000, kBit18 = 0x40000, kBi
 
 class LpSetup : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
+  void TearDown() override { lpkit::start(); }
   // Loads, resets the counters and runs the set-up check; returns xrtcod.
   static int setup(const DenseLp& lp) {
     EXPECT_EQ(lpkit::load(lp), 0);
@@ -78,7 +78,7 @@ TEST_F(LpSetup, ColumnNormalisationTable) {
   };
   for (const ColumnCase& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     DenseLp lp(1, 2);
     lp.row(1, -kInf, 10, {c.empty ? 0.0 : 1.0, 1.0});
     lp.type[1] = c.type;
@@ -174,7 +174,7 @@ TEST_F(LpSetup, FailuresOnLogicalsAndStartsStopAtTheFirstBadVariable) {
   }
   // Logical bounds crossed after the load: 0421 on the logical.
   {
-    lpkit::fresh_engine();
+    lpkit::start();
     DenseLp lp(1, 1);
     lp.row(1, 1, 2, {1});
     ASSERT_EQ(lpkit::load(lp), 0);
@@ -188,7 +188,7 @@ TEST_F(LpSetup, FailuresOnLogicalsAndStartsStopAtTheFirstBadVariable) {
   // Decreasing column starts: 0405 with both starts. Column 1 is
   // normalised already, column 3 (also bad) is not reached.
   {
-    lpkit::fresh_engine();
+    lpkit::start();
     DenseLp lp(2, 3);
     lp.row(1, -kInf, 4, {1, 1, 1});
     lp.row(2, -kInf, 4, {1, 1, 1});
@@ -272,7 +272,7 @@ TEST_F(LpSetup, SlackBasis) {
   EXPECT_EQ(xx[3], 5.0);
   EXPECT_EQ(xx[4], 0.0);
   // A maximisation: the negated costs choose (c = -1 becomes 1: lower bound).
-  lpkit::fresh_engine();
+  lpkit::start();
   lp.maximise = true;
   ASSERT_EQ(lpkit::prepare(lp), 0);
   EXPECT_EQ(xkey[1] & kBit23, 0);
@@ -466,7 +466,7 @@ TEST_F(LpSetup, NewModelReset) {
     ASSERT_EQ(xkey[j], 0);
   }
   // Without work memory there is nothing to clear, and nothing breaks.
-  lpkit::fresh_engine();
+  lpkit::start();
   xnewlp();
   EXPECT_EQ(xrtcod, 0);
 }

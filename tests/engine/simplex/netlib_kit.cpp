@@ -74,7 +74,7 @@ std::vector<Instance> instances(const std::vector<std::string>& names) {
 
 int read(const Instance& in, const std::vector<std::string>& parameter_lines) {
   using namespace orbe;
-  lpkit::fresh_engine();
+  lpkit::start();
   for (const std::string& l : parameter_lines) {
     ftext<256> line;
     line = l;

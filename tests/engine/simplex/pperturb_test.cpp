@@ -38,7 +38,7 @@ using Bounds = boundskit::Bits;
 Bounds bounds() { return boundskit::take(true); }
 
 bool logged(const std::string& line) {
-  for (const std::string& l : lpkit::captured())
+  for (const std::string& l : orbe_test::captured())
     if (l == line) return true;
   return false;
 }
@@ -58,7 +58,7 @@ void constructed_basis() {
   lp.ub = {0, 10, 5, kInf, 2, 3, 4};
   lp.lb = {0, 0, 0, -kInf, 2, 0, -kInf};
   lp.rl[8] = 3;
-  lpkit::fresh_engine();
+  lpkit::start();
   xlptyp = 2;
   ASSERT_EQ(lpkit::prepare(lp), 0);
   const double value[] = {0, 0, 5, 0, 2, 1, 4};
@@ -159,7 +159,7 @@ TEST(PrimalPerturbation, MovesTheBoundsOfDegenerateBasicVariablesOnce) {
 TEST(PrimalPerturbation, NotMadeWhenTheDualCannotFinish) {
   DenseLp lp(1, 1);
   lp.row(1, -kInf, 4, {1});
-  lpkit::fresh_engine();
+  lpkit::start();
   xlptyp = 0;  // the dual's blocks are not laid out
   ASSERT_EQ(lpkit::prepare(lp), 0);
   const Bounds before = bounds();
@@ -197,7 +197,7 @@ class PerturbedDriver : public ::testing::Test {
   // with the perturbing primal first.
   void SetUp() override {
     xsimth = saved_;
-    lpkit::fresh_engine();
+    lpkit::start();
     xlptyp = 2;
     ASSERT_EQ(lpkit::prepare(degenerate_vertex_lp()), 0);
     xtmbeg = xclock();
@@ -276,7 +276,7 @@ TEST(PrimalPerturbation, DegeneratePrimalRunsArePerturbedAndFinishedByTheDual) {
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
     const DenseLp lp = origin_lp(seed);
-    lpkit::fresh_engine();
+    lpkit::start();
     xlptyp = 2;  // the dual's blocks
     ASSERT_EQ(lpkit::prepare(lp), 0);
     const Bounds before = bounds();

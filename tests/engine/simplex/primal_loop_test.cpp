@@ -29,14 +29,14 @@ std::string field(const std::string& s, int w) { return blanks(w - static_cast<i
 std::string ifield(long v, int w) { return field(std::to_string(v), w); }
 
 bool logged(const std::string& line) {
-  for (const std::string& l : lpkit::captured())
+  for (const std::string& l : orbe_test::captured())
     if (l == line) return true;
   return false;
 }
 
 class PrimalLoop : public ::testing::Test {
  protected:
-  void TearDown() override { lpkit::fresh_engine(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 TEST_F(PrimalLoop, RefactorizationFrequencyOfARunIsRestored) {
@@ -45,7 +45,7 @@ TEST_F(PrimalLoop, RefactorizationFrequencyOfARunIsRestored) {
   } cases[] = {{50000, 0, 600}, {100000, 0, 800}, {120000, 0, 800}, {300, 0, 103}, {300, 55, 55}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
-    lpkit::fresh_engine();
+    lpkit::start();
     DenseLp lp(c.rows, 1);
     lp.at(1, 1) = 1.0;
     ASSERT_EQ(lpkit::prepare(lp), 0);
@@ -66,7 +66,7 @@ TEST_F(PrimalLoop, RefactorizationFrequencyOfARunIsRestored) {
 }
 
 TEST_F(PrimalLoop, ExitFoldsTheRunIntoTheLpCounters) {
-  lpkit::fresh_engine();
+  lpkit::start();
   DenseLp lp(2, 2);
   lp.row(1, 1.0, kInf, {1, 1});
   lp.row(2, -kInf, 4.0, {1, 0});
@@ -91,7 +91,7 @@ TEST_F(PrimalLoop, ExitFoldsTheRunIntoTheLpCounters) {
 }
 
 TEST_F(PrimalLoop, LogLineLayoutAndHeaderOncePerProcess) {
-  lpkit::fresh_engine();
+  lpkit::start();
   const std::string h1 = blanks(3) + "Iter" + blanks(3) + "Vector" + blanks(2) + "Vector" + blanks(3) + "Reduced" +
                          blanks(2) + "Number" + blanks(6) + "Function" + blanks(2) + "Number" + blanks(6) + "Sum";
   const std::string h2 = blanks(2) + "Number" + blanks(3) + "Out" + blanks(6) + "In" + blanks(6) + "Cost" + blanks(4) +
@@ -111,7 +111,7 @@ TEST_F(PrimalLoop, LogLineLayoutAndHeaderOncePerProcess) {
                            field("0.0000D+00", 12);
   xplogl();
   ASSERT_EQ(xrtcod, 0);
-  std::vector<std::string> first = lpkit::captured();
+  std::vector<std::string> first = orbe_test::captured();
   // An earlier test of this process may have written the header already.
   ASSERT_TRUE(first.size() == 1 || first.size() == 3) << first.size();
   if (first.size() == 3) {
@@ -120,7 +120,7 @@ TEST_F(PrimalLoop, LogLineLayoutAndHeaderOncePerProcess) {
   }
   EXPECT_EQ(first.back(), line);
   // A second LP in the same process: the line alone.
-  lpkit::fresh_engine();
+  lpkit::start();
   xpiter = 13;
   xout = 5;
   xdirot = 1;
@@ -132,8 +132,8 @@ TEST_F(PrimalLoop, LogLineLayoutAndHeaderOncePerProcess) {
   xpnif = 2;
   xpsinf = 0.25;
   xplogl();
-  ASSERT_EQ(lpkit::captured().size(), 1u);
-  EXPECT_EQ(lpkit::captured()[0], " " + ifield(13, 7) + ifield(5, 7) + " " + ifield(3, 7) +
+  ASSERT_EQ(orbe_test::captured().size(), 1u);
+  EXPECT_EQ(orbe_test::captured()[0], " " + ifield(13, 7) + ifield(5, 7) + " " + ifield(3, 7) +
                                       field("-0.1500D+01", 12) + " " + ifield(7, 6) + " " +
                                       field("-0.25000D+01", 14) + " " + ifield(2, 5) + field("0.2500D+00", 12));
   // A failed write: message 32 naming the log unit and file.

@@ -25,11 +25,11 @@ using lpkit::kInf;
 
 class PrimalPivot : public ::testing::Test {
  protected:
-  void TearDown() override { lpkit::fresh_engine(); }
+  void TearDown() override { lpkit::start(); }
 
   // The state of a primal run after its first refactorization.
   void start(const DenseLp& lp) {
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(lpkit::prepare(lp), 0);
     xlptyp = 0;
     xdjscl = 0;

@@ -27,13 +27,13 @@ using lpkit::kInf;
 
 class PrimalPricing : public ::testing::Test {
  protected:
-  void TearDown() override { lpkit::fresh_engine(); }
+  void TearDown() override { lpkit::start(); }
 
   // An LP of `rows` rows and one column per cost, column j in row
   // 1 + (j - 1) % rows, every column on [0, inf) at its lower bound; the run
   // state of a fresh set-up in phase 2 with zero duals.
   void start(const std::vector<double>& costs, int rows = 4) {
-    lpkit::fresh_engine();
+    lpkit::start();
     const int n = static_cast<int>(costs.size());
     DenseLp lp(rows, n);
     for (int i = 1; i <= rows; ++i) lp.row(i, -kInf, 100.0, {});
@@ -181,7 +181,7 @@ TEST_F(PrimalPricing, DevexScoreDividesByThePivotRowNorm) {
 
 TEST_F(PrimalPricing, SteepestEdgeTieGoesToTheShorterColumn) {
   // Columns 1..3 with 3, 1 and 2 entries.
-  lpkit::fresh_engine();
+  lpkit::start();
   DenseLp lp(3, 3);
   for (int i = 1; i <= 3; ++i) lp.row(i, -kInf, 100.0, {});
   lp.at(1, 1) = lp.at(2, 1) = lp.at(3, 1) = 1.0;
@@ -249,7 +249,7 @@ TEST_F(PrimalPricing, PhaseOneSteepestEdgeScansEveryColumnAfterADegenerateStall)
 }
 
 TEST_F(PrimalPricing, ScanBudgetTable) {
-  lpkit::fresh_engine();
+  lpkit::start();
   struct Case {
     int n, m, lutot, c, want;
   } cases[] = {

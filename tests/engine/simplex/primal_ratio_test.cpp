@@ -43,7 +43,7 @@ struct Pos {
 class PrimalRatio : public ::testing::Test {
  protected:
   void SetUp() override {
-    lpkit::fresh_engine();
+    lpkit::start();
     DenseLp lp(8, 8);
     for (int i = 1; i <= 8; ++i) lp.row(i, -kInf, 10.0, {});
     for (int j = 1; j <= 8; ++j) lp.at(j, j) = 1.0;
@@ -54,7 +54,7 @@ class PrimalRatio : public ::testing::Test {
     xpdgrt = 0;
     lpsta = 5;
   }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void TearDown() override { lpkit::start(); }
 
   // Positions 1..k from the table; the entering variable's working bounds.
   void build(const std::vector<Pos>& ps, double lbpv = 0.0, double ubpv = kNone) {
@@ -235,7 +235,7 @@ class PrimalEntry : public ::testing::Test {
   // [0, 2], x2 >= 0, x3 in [0, 10].
   void SetUp() override { start(0); }
   void start(int lptyp) {
-    lpkit::fresh_engine();
+    lpkit::start();
     DenseLp lp(3, 3);
     lp.row(1, -kInf, 10, {1, 1, 0});
     lp.row(2, -kInf, 8, {2, -1, 0});
@@ -268,7 +268,7 @@ class PrimalEntry : public ::testing::Test {
       xx[j] = 0.0;
     }
   }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void TearDown() override { lpkit::start(); }
   // Position of the logical of row r in the slack basis.
   static int pos_of_row(int r) {
     for (int i = 1; i <= xm; ++i)
@@ -341,7 +341,7 @@ TEST_F(PrimalEntry, UnboundedRayIsReportedWithTheEnteringVariable) {
   EXPECT_EQ(lpsta, 2);
   const std::string want = " - incoming unbounded vector - iteration         2         7";
   bool seen = false;
-  for (const std::string& l : lpkit::captured()) seen = seen || l == want;
+  for (const std::string& l : orbe_test::captured()) seen = seen || l == want;
   EXPECT_TRUE(seen) << want;
   EXPECT_EQ(xnywrk, 0);
   EXPECT_EQ(xkey[2] & kKeyRejected, 0);

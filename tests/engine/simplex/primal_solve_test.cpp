@@ -50,7 +50,7 @@ struct Outcome {
 // into xx for the check.
 Outcome run(const DenseLp& lp, int lptyp, int djscl, double tol = 1e-9) {
   Outcome o;
-  lpkit::fresh_engine();
+  lpkit::start();
   if (lpkit::prepare(lp) != 0) {
     o.rc = xrtcod;
     o.ert = xertyp;
@@ -116,7 +116,7 @@ DenseLp diagonal_lp(int m) {
 
 // Lines that the captured log stream holds.
 bool logged(const std::string& line) {
-  for (const std::string& l : lpkit::captured())
+  for (const std::string& l : orbe_test::captured())
     if (l == line) return true;
   return false;
 }
@@ -134,7 +134,7 @@ TEST(PrimalSolve, RandomLpsWithPlantedOptima) {
         for (int chztp : {0, 1}) {
           SCOPED_TRACE(testing::Message() << "seed " << seed << ", engine type " << lptyp << ", pricing " << djscl
                                           << ", phase-1 test " << chztp);
-          lpkit::fresh_engine();
+          lpkit::start();
           ASSERT_EQ(lpkit::prepare(lp), 0);
           xlptyp = lptyp;
           xdjscl = djscl;
@@ -166,7 +166,7 @@ TEST(PrimalSolve, InfeasibleAndUnboundedEnds) {
   unb.c = {0, -1, 0};
   for (int lptyp : {0, 1}) {
     SCOPED_TRACE(lptyp);
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(lpkit::prepare(unb), 0);
     xoutlv = 2;
     xlptyp = lptyp;
@@ -213,7 +213,7 @@ TEST(PrimalSolve, CostShiftsOfAnEarlierDualRunAreUndone) {
   lp.row(2, -kInf, 5, {2, 0, 1});
   lp.c = {0, 3, 2, 4};
   lp.maximise = true;
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(lp), 0);  // engine type 2 lays out the dual's blocks
   xdsvcs();
   xcost[3] -= 5.0;  // x3 would dominate
@@ -232,7 +232,7 @@ TEST(PrimalSolve, AtMostSixEndOfPhaseChecks) {
   DenseLp lp(1, 2);
   lp.row(1, -kInf, 5, {1, 1});
   lp.c = {0, 1, 1};
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(lp), 0);
   xlptyp = 0;
   xlufdm = 1;
@@ -264,7 +264,7 @@ TEST(PrimalSolve, IterationAndTimeLimits) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(lpkit::prepare(c.lp), 0);
     // Bound flips start from the upper-bound-free slack start.
     for (int j = 1; j <= xn; ++j) {
@@ -292,7 +292,7 @@ TEST(PrimalSolve, IterationAndTimeLimits) {
     }
   }
   // The time limit (minutes since the LP start) is tested at refactorizations.
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(phase_one_lp()), 0);
   xlptyp = 0;
   xlufdm = 1;
@@ -307,7 +307,7 @@ TEST(PrimalSolve, IterationAndTimeLimits) {
 
 TEST(PrimalSolve, InterruptStopsAtAPoll) {
   // 150 pivots: the poll at pass 100 finds the interrupt pending.
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(diagonal_lp(150)), 0);
   xlptyp = 1;
   xlufdm = 1;
@@ -326,7 +326,7 @@ TEST(PrimalSolve, RingKeepsTheLast200PivotPositions) {
   // Dantzig with full major passes enters x250, x249, ... one per pivot, each
   // at the position of its row's logical; the run stops after 250 pivots,
   // before any refactorization renumbers the positions.
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(diagonal_lp(250)), 0);
   xlptyp = 0;
   xdjscl = 0;
@@ -353,7 +353,7 @@ TEST(PrimalSolve, RingKeepsTheLast200PivotPositions) {
 }
 
 TEST(PrimalSolve, ProgressEventsOfTheInitialLp) {
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(phase_one_lp()), 0);
   xlptyp = 0;
   xlufdm = 1;
@@ -374,7 +374,7 @@ TEST(PrimalSolve, ProgressEventsOfTheInitialLp) {
   EXPECT_EQ(rows[1][3], "0.000000e+00");
   EXPECT_EQ(rows[1][4], "0.000000e+00");
   // None in the integer phase.
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(phase_one_lp()), 0);
   xlptyp = 0;
   xlufdm = 1;
@@ -387,7 +387,7 @@ TEST(PrimalSolve, DualRunsHandOverToThePrimal) {
   // A dual run stopped by the iteration limit (lpsta above 2) is followed by
   // a hypersparse primal run with modified devex; the caller's engine type
   // comes back.
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(phase_one_lp()), 0);
   xoutlv = 2;
   xlptyp = 2;
@@ -407,7 +407,7 @@ TEST(PrimalSolve, NodeLpBuildsAMissingRowIndex) {
   // A node LP keeps the root's row-wise index; without one it builds it.
   DenseLp lp(30, 45);
   const double z = planted_lp(lp, 7);
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(lp), 0);
   for (int i = 1; i <= xm + 1; ++i) isrp[i] = 0;
   xlptyp = 0;
@@ -429,7 +429,7 @@ TEST(PrimalSolve, ColumnsRemovedFromASingularBasisGoOntoTheirBounds) {
   lp.row(2, -kInf, 4, {1, 1, 0});
   lp.c = {0, -1, -1, -1};
   for (int j = 1; j <= 3; ++j) lp.ub[j] = 5.0;
-  lpkit::fresh_engine();
+  lpkit::start();
   ASSERT_EQ(lpkit::prepare(lp), 0);
   for (int j : {1, 2}) xkey[j] = (xkey[j] | kKeyBasic) & ~kKeyAtUpper;
   for (int i : {1, 2}) xkey[xn + i] &= ~kKeyBasic;

@@ -80,7 +80,7 @@ Snapshot snapshot() {
 }
 
 bool logged(const std::string& line) {
-  for (const std::string& l : lpkit::captured())
+  for (const std::string& l : orbe_test::captured())
     if (l == line) return true;
   return false;
 }
@@ -119,8 +119,8 @@ int load_with_room(const DenseLp& lp, int spare = 4) {
 
 class RangeConverter : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 TEST_F(RangeConverter, RangedRowBecomesTwoOneSidedRows) {
@@ -193,7 +193,7 @@ TEST_F(RangeConverter, NoRoomLeavesTheModelWhole) {
         "     - xadnon is and should be" + std::string(9, ' ') + "400000" + std::string(13, ' ') + "24"}},
   };
   for (const Case& c : cases) {
-    lpkit::fresh_engine();
+    lpkit::start();
     DenseLp lp = three_rows();
     if (c.dense_ranged) {
       // Row 1 over 10 columns, 8 rows of one entry: 18 entries, estimate
@@ -229,7 +229,7 @@ struct Solved {
   lpkit::Solution sol;
 };
 Solved solve(const DenseLp& lp, bool convert) {
-  lpkit::fresh_engine();
+  lpkit::start();
   EXPECT_EQ(load_with_room(lp), 0);
   xsense = 1.0;
   xminmx = "MIN";
@@ -298,7 +298,7 @@ TEST_F(RangeConverter, LpDriverRunsItForIntegerModelsWhenAsked) {
                         {"not asked", 0, true, false},
                         {"no integer structure", 1, false, false}};
   for (const Case& c : cases) {
-    lpkit::fresh_engine();
+    lpkit::start();
     DenseLp lp = three_rows();
     if (!c.integer) lp.type[1] = 0;
     ASSERT_EQ(load_with_room(lp), 0) << c.what;
@@ -309,7 +309,7 @@ TEST_F(RangeConverter, LpDriverRunsItForIntegerModelsWhenAsked) {
     double obj = 0;
     xsolmp(sense, status, phase, obj);
     bool ran = false;
-    for (const std::string& l : lpkit::captured())
+    for (const std::string& l : orbe_test::captured())
       ran = ran || l.rfind(" - range converter created additinal m nz", 0) == 0;
     EXPECT_EQ(ran, c.runs) << c.what;
   }

@@ -30,7 +30,7 @@ int open_on(int unit, const std::string& name) {
 }
 
 TEST(CloseFiles, ClosesTheRunsFilesAndClearsTheirFlags) {
-  lpkit::fresh_engine();
+  lpkit::start();
   // Every file of the run open, with its flag, and the log on a file.
   const int units[] = {xprfun, xnewun, xtmpun, xbndun, xstaun, xlpsun, xunsol, xmsgun, xbaiun, xbaoun, xsavun};
   for (int u : units) ASSERT_EQ(open_on(u, "unit" + std::to_string(u) + ".txt"), rt::kOk) << u;
@@ -58,7 +58,7 @@ TEST(CloseFiles, ClosesTheRunsFilesAndClearsTheirFlags) {
   EXPECT_TRUE(rt::file_exists("unit" + std::to_string(xstaun) + ".txt"));
   EXPECT_TRUE(rt::file_exists("run.log"));
   rt::close(42);
-  lpkit::fresh_engine();
+  lpkit::start();
 }
 
 }  // namespace

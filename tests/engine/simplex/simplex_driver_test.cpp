@@ -57,14 +57,11 @@ void fake_undo() {
 
 class SimplexDriver : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved = xsimth;
-    xsimth = {fake_primal, fake_dual, fake_undo};
-    fresh();
-  }
-  // A fresh engine and script (the fake methods stay in place).
+  void SetUp() override { fresh(); }
+  // A fresh engine with the fake methods in place, and a fresh script.
   void fresh() {
-    lpkit::fresh_engine();
+    lpkit::start();
+    xsimth = {fake_primal, fake_dual, fake_undo};
     runs.clear();
     script.clear();
     lptyps.clear();
@@ -74,8 +71,6 @@ class SimplexDriver : public ::testing::Test {
     xlptyp = 2;
     xertyp = 0;
   }
-  void TearDown() override { xsimth = saved; }
-  SimplexMethods saved{};
 };
 
 TEST_F(SimplexDriver, AlternatesByTheOutcomeOfEachRun) {
@@ -186,7 +181,7 @@ TEST_F(SimplexDriver, TraceLine) {
   want.resize(29, ' ');
   want += rt::edit_i(0, 8) + rt::edit_i(0, 8) + rt::edit_i(0, 8) + rt::edit_e(12.5, 16, 5);
   bool found = false;
-  for (const std::string& line : lpkit::captured()) found = found || line == want;
+  for (const std::string& line : orbe_test::captured()) found = found || line == want;
   EXPECT_TRUE(found) << want;
 }
 

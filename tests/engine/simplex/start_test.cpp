@@ -30,7 +30,7 @@ struct Solved {
 // Loads the LP and solves it through xsolmp with the primal (engine type
 // lptyp) from start type `start`, the feasibility tolerances at 1e-9.
 Solved solve(const DenseLp& lp, int start, int lptyp) {
-  lpkit::fresh_engine();
+  lpkit::start();
   EXPECT_EQ(lpkit::load(lp), 0);
   xoutlv = 2;
   xstart = start;
@@ -41,7 +41,7 @@ Solved solve(const DenseLp& lp, int start, int lptyp) {
   int phase = 0;
   xsolmp(sense, s.status, phase, s.objective);
   s.rc = xrtcod;
-  for (const std::string& l : lpkit::captured()) s.crashed = s.crashed || l == " - Crash-Version 2.2";
+  for (const std::string& l : orbe_test::captured()) s.crashed = s.crashed || l == " - Crash-Version 2.2";
   return s;
 }
 
@@ -101,7 +101,7 @@ TEST(StartVariants, TheDualStartsFromTheSlackBasis) {
     EXPECT_EQ(s.status, 0);
     EXPECT_FALSE(s.crashed);
     EXPECT_EQ(xstart, 0);
-    for (const std::string& l : lpkit::captured()) EXPECT_EQ(l.find("bigM"), std::string::npos) << l;
+    for (const std::string& l : orbe_test::captured()) EXPECT_EQ(l.find("bigM"), std::string::npos) << l;
     EXPECT_NEAR(s.objective, f.optimum, 1e-9);
   }
 }

@@ -46,8 +46,8 @@ DenseLp empty_free_column_lp() {
 
 class UnboundedEmpty : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 TEST_F(UnboundedEmpty, FreeEmptyColumnEndsUnboundedAtOnce) {
@@ -55,7 +55,7 @@ TEST_F(UnboundedEmpty, FreeEmptyColumnEndsUnboundedAtOnce) {
   // to the primal.
   for (int type : {0, 2}) {
     SCOPED_TRACE(type);
-    lpkit::fresh_engine();
+    lpkit::start();
     ASSERT_EQ(xlppre, -1);
     ASSERT_EQ(lpkit::load(empty_free_column_lp()), 0);
     xlptyp = type;

@@ -99,8 +99,8 @@ bool same_reduced(const kaldrkit::Reduced& x, const kaldrkit::Reduced& y) {
 
 class AggregatorRandom : public ::testing::Test {
  protected:
-  void SetUp() override { kaldrkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { kaldrkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 TEST_F(AggregatorRandom, EliminationsKeepTheOptimumTheRecordAndBothFiles) {
@@ -110,7 +110,7 @@ TEST_F(AggregatorRandom, EliminationsKeepTheOptimumTheRecordAndBothFiles) {
     SCOPED_TRACE("LP " + std::to_string(t));
     const lpkit::DenseLp lp = random_lp(gen);
     const int nz = nonzeros(lp);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(lp, {.room = 6 * nz + 100, .mask = 256});
     ::testing::AssertionResult sound = ::testing::AssertionSuccess();
     a.run(kaldrkit::aggregator_services([&](const kaldrkit::AggregatorView& v) {
@@ -134,7 +134,7 @@ TEST_F(AggregatorRandom, EliminationsKeepTheOptimumTheRecordAndBothFiles) {
     ASSERT_TRUE(kaldrkit::same_optimum(lp, a, 1e-6));
     // The tightest capacities that pass the room check: the same reduced
     // LP, or the presolve abandoned when the borrowed files cannot grow.
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args b = kaldrkit::lay_out(lp, {.room = 2 * nz, .mask = 256});
     b.run();
     if (b.result == -2) {
@@ -160,7 +160,7 @@ TEST_F(AggregatorRandom, AfterTheRowReductionsAndAcrossCycles) {
   for (int t = 0; t < 300; ++t) {
     SCOPED_TRACE("LP " + std::to_string(t));
     const lpkit::DenseLp lp = random_lp(gen);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(lp, {.room = 6 * nonzeros(lp) + 100, .mask = 256 | 1 | 4 | 128});
     ::testing::AssertionResult sound = ::testing::AssertionSuccess();
     a.run(kaldrkit::aggregator_services([&](const kaldrkit::AggregatorView& v) {

@@ -30,8 +30,8 @@ constexpr int kEliminate = 256;
 
 class Aggregator : public ::testing::Test {
  protected:
-  void SetUp() override { kaldrkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { kaldrkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 std::string eliminated_line(long k, long fill) {
@@ -117,7 +117,7 @@ TEST_F(Aggregator, EachKindOfEliminationLeavesTheReducedLpFillInAndRecord) {
   };
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(k.lp, {.mask = kEliminate});
     a.run();
     ASSERT_EQ(a.result, 0);
@@ -127,7 +127,7 @@ TEST_F(Aggregator, EachKindOfEliminationLeavesTheReducedLpFillInAndRecord) {
     std::snprintf(buf, sizeof buf, "%7ld doubleton rows found", k.doubletons);
     EXPECT_TRUE(kaldrkit::was_logged(buf));
     EXPECT_TRUE(
-        kaldrkit::contains_run(lpkit::captured(), {eliminated_line(static_cast<long>(k.eliminated.size()), k.fill)}));
+        kaldrkit::contains_run(orbe_test::captured(), {eliminated_line(static_cast<long>(k.eliminated.size()), k.fill)}));
     const kaldrkit::Reduced r = kaldrkit::read_reduced(a);
     expect_reduced(k.reduced, r);
     EXPECT_DOUBLE_EQ(r.objcn, k.objcn);
@@ -157,8 +157,8 @@ TEST_F(Aggregator, ChainedEliminationsRecordPivotColumnsPivotRowsAndRemovedEntri
   EXPECT_TRUE(sound);
   EXPECT_EQ(kaldrkit::eliminations(a), (Pairs{{1, 1}, {2, 2}}));
   EXPECT_EQ(std::vector<int>(a.prehis.begin() + 1, a.prehis.begin() + 1 + a.nhist), (std::vector<int>{1, 5, 2, 6}));
-  EXPECT_TRUE(kaldrkit::contains_run(lpkit::captured(), {kaldrkit::logged("      0 doubleton rows found")}));
-  EXPECT_TRUE(kaldrkit::contains_run(lpkit::captured(), {eliminated_line(2, 3)}));
+  EXPECT_TRUE(kaldrkit::contains_run(orbe_test::captured(), {kaldrkit::logged("      0 doubleton rows found")}));
+  EXPECT_TRUE(kaldrkit::contains_run(orbe_test::captured(), {eliminated_line(2, 3)}));
   // Eliminated columns: the pivot column as it was (pivot entry first), the
   // earlier pivot rows that held the column, the removed entries; other
   // columns: the active part, then the pivot rows in elimination order.
@@ -295,7 +295,7 @@ TEST_F(Aggregator, EdgeCasesOfTheChoiceOfColumnRowAndPivot) {
        {},
        [](const Args&) {
          EXPECT_TRUE(kaldrkit::was_logged("      0 doubleton rows found"));
-         EXPECT_TRUE(kaldrkit::contains_run(lpkit::captured(), {eliminated_line(0, 0)}));
+         EXPECT_TRUE(kaldrkit::contains_run(orbe_test::captured(), {eliminated_line(0, 0)}));
        }},
       {"bounds both implied strictly tighter: the column goes as a free one",
        make_lp({-1, 0, 0, 1}, {{0, 0, {1, -1, -1, 0}}, {-kInf, 5, {1, 0, 0, 1}}}, {-1, 0, 0, 0}, {10, 2, 2, 10}),
@@ -308,7 +308,7 @@ TEST_F(Aggregator, EdgeCasesOfTheChoiceOfColumnRowAndPivot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(c.lp, {.room = ample(c.lp), .mask = kEliminate});
     a.run();
     ASSERT_EQ(a.result, 0);
@@ -357,7 +357,7 @@ void set_capacities(Args& a, int colcap, int rowcap) {
 
 int logged_count(const std::string& text) {
   const std::string line = kaldrkit::logged(text);
-  return static_cast<int>(std::count(lpkit::captured().begin(), lpkit::captured().end(), line));
+  return static_cast<int>(std::count(orbe_test::captured().begin(), orbe_test::captured().end(), line));
 }
 
 Slots sorted(Slots s) {
@@ -381,7 +381,7 @@ TEST_F(Aggregator, TheSameResultWhateverRoomTheFilesHave) {
   std::vector<Args> results;
   for (const Capacity& c : capacities) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(lp, {.mask = kEliminate});
     set_capacities(a, c.colcap, c.rowcap);
     bool owned = false;
@@ -447,7 +447,7 @@ TEST_F(Aggregator, FilesShortOfTheRoomCheckLeaveTheModelUnchanged) {
   const Case cases[] = {{"column file below 3 nz", 29, 100}, {"row file below 2 nz", 100, 19}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(lp, {.mask = kEliminate});
     set_capacities(a, c.colcap, c.rowcap);
     const Args before = a;
@@ -472,7 +472,7 @@ TEST_F(Aggregator, WithoutEliminationTheRemovedEntriesStillEndBehindTheActiveOne
   Args a = kaldrkit::lay_out(lp, {.mask = kEliminate});
   a.run();
   ASSERT_EQ(a.result, 0);
-  EXPECT_TRUE(kaldrkit::contains_run(lpkit::captured(), {eliminated_line(0, 0)}));
+  EXPECT_TRUE(kaldrkit::contains_run(orbe_test::captured(), {eliminated_line(0, 0)}));
   EXPECT_EQ(a.nzero, 8);
   EXPECT_EQ(a.colstart, (std::vector<std::int32_t>{0, 1, 3, 6, 9}));
   EXPECT_EQ(sorted(kaldrkit::column_slots(a, 1)), (Slots{{1, 1}, {3, 4}}));  // the fixed column keeps its entries
@@ -511,7 +511,7 @@ TEST_F(Aggregator, GrowingBorrowedFilesAbandonsThePresolve) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(padded_free_column(), {.mask = kEliminate});
     ASSERT_EQ(a.nzero, nz);
     set_capacities(a, c.colcap, c.rowcap);
@@ -521,7 +521,7 @@ TEST_F(Aggregator, GrowingBorrowedFilesAbandonsThePresolve) {
     EXPECT_EQ(a.result, -2);
     EXPECT_TRUE(kaldrkit::was_logged(c.message));
     EXPECT_EQ(a.nhist, 0);
-    for (const std::string& l : lpkit::captured()) EXPECT_EQ(l.find("Number of rows"), std::string::npos);
+    for (const std::string& l : orbe_test::captured()) EXPECT_EQ(l.find("Number of rows"), std::string::npos);
   }
 }
 
@@ -540,7 +540,7 @@ TEST_F(Aggregator, AFileRebuiltInOwnedStorageIsReleasedOnEveryPath) {
   // test); here the storage for it is refused, or a later step fails with it.
   {
     SCOPED_TRACE("storage refused");
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(lp, {.mask = kEliminate});
     set_capacities(a, 3 * nz + 8, 2 * nz);
     orbe::PresolveServices s;
@@ -553,11 +553,11 @@ TEST_F(Aggregator, AFileRebuiltInOwnedStorageIsReleasedOnEveryPath) {
   }
   {
     SCOPED_TRACE("no room for the sparser's row values: it is skipped and the presolve goes on");
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args plain = kaldrkit::lay_out(lp, {.mask = kEliminate});
     set_capacities(plain, 3 * nz + 8, 2 * nz);
     plain.run();
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(lp, {.mask = kEliminate | 1024});
     set_capacities(a, 3 * nz + 8, 2 * nz);
     orbe::PresolveServices s;
@@ -583,12 +583,12 @@ TEST_F(Aggregator, AFileRebuiltInOwnedStorageIsReleasedOnEveryPath) {
     std::copy(lp.ru.begin(), lp.ru.end(), wide.ru.begin());
     wide.row(wide.m, 1, 1, std::vector<double>{0, 0, 0, 1, 1, 1});
     const int wnz = nz + 3;
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args roomy = kaldrkit::lay_out(wide, {.mask = kEliminate | 1024});
     set_capacities(roomy, 10 * wnz, 4 * wnz);
     roomy.run();
     ASSERT_EQ(roomy.result, 0);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(wide, {.mask = kEliminate | 1024});
     set_capacities(a, 3 * wnz + 8, 2 * wnz);
     bool owned = false;
@@ -596,7 +596,7 @@ TEST_F(Aggregator, AFileRebuiltInOwnedStorageIsReleasedOnEveryPath) {
     EXPECT_TRUE(owned);
     EXPECT_EQ(a.result, 0);
     long cancelled = 0;
-    for (const std::string& l : lpkit::captured()) std::sscanf(l.c_str(), "%ld nonzeros eliminated", &cancelled);
+    for (const std::string& l : orbe_test::captured()) std::sscanf(l.c_str(), "%ld nonzeros eliminated", &cancelled);
     EXPECT_GT(cancelled, 0);
     EXPECT_EQ(a.nzero, roomy.nzero);
     EXPECT_EQ(a.stat, roomy.stat);
@@ -614,7 +614,7 @@ TEST_F(Aggregator, WithoutAPresolveStepTheAggregatorLaysOutTheRowFileItself) {
               {-kInf, 0, 0, 0}, {kInf, 10, 10, 10});
   Args with_step = kaldrkit::lay_out(lp, {.mask = kEliminate});
   with_step.run();
-  kaldrkit::fresh_engine();
+  kaldrkit::start();
   Args without = kaldrkit::lay_out(lp, {.mask = INT_MIN | kEliminate});
   without.run();
   ASSERT_EQ(without.result, 0);
@@ -645,7 +645,7 @@ TEST_F(Aggregator, AFillInSettingOfZeroOrBelowHasItsOwnRowLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(c.lp, {.room = ample(c.lp), .mask = kEliminate});
     orbe::PresolveServices s;
     const double f = c.filltol;

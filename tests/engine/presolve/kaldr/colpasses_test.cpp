@@ -22,8 +22,8 @@ using Lines = std::vector<std::string>;
 
 class ColumnPasses : public ::testing::Test {
  protected:
-  void SetUp() override { kaldrkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { kaldrkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 std::vector<int> history(const Args& a) {
@@ -363,7 +363,7 @@ TEST_F(ColumnPasses, EachReductionOnItsOwnFixture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(c.lp, {.mask = c.mask, .bndmode = c.bndmode});
     orbe::PresolveServices s = kaldrkit::loop_services([](orbe::PresolveContext& ctx, orbe::PresolveArrays& p) {
       if (*p.result == 0) {
@@ -442,7 +442,7 @@ TEST_F(ColumnPasses, TheBoundCheckKeepsRestoresOrRelaxesByItsMode) {
   };
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.mode);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(lp, {.mask = 32, .bndmode = m.mode});
     a.run(kaldrkit::loop_services(
         [](orbe::PresolveContext& ctx, orbe::PresolveArrays& p) { EXPECT_TRUE(kaldrkit::step_consistent(ctx, p)); }));
@@ -514,7 +514,7 @@ TEST_F(ColumnPasses, TheBoundCheckRecordsEveryBoundItKeepsAndKeepsNoneWithoutRoo
     EXPECT_NE(std::find(r1.begin(), r1.end(), Record{0, orbe::kSideLower, 1, 1, 1.0, 0.0, 2.0}), r1.end());
     for (const int room : {0, -2}) {
       SCOPED_TRACE(room);
-      kaldrkit::fresh_engine();
+      kaldrkit::start();
       Args none = kaldrkit::lay_out(met, {.mask = 32, .bndmode = mode, .side = room});
       none.run();
       ASSERT_EQ(none.result, 0);
@@ -568,7 +568,7 @@ TEST_F(ColumnPasses, AColumnTightenedBndloopTimesQueuesNoMoreRows) {
   for (int j = 1; j <= 12; ++j) lp.ub[j] = j <= 2 ? 10 : 1;
   for (const auto& [limit, bound] : std::vector<std::pair<int, double>>{{5, 0.3125}, {3, 1.25}}) {
     SCOPED_TRACE(limit);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(lp, {.mask = 32, .bndmode = 1});
     orbe::PresolveServices s;
     s.configure = [limit](orbe::PresolveContext& c) { c.BNDLOOP = limit; };

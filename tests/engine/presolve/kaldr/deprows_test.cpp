@@ -28,8 +28,8 @@ constexpr int kDependentRows = 512;
 
 class DependentRows : public ::testing::Test {
  protected:
-  void SetUp() override { kaldrkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { kaldrkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 Lines aggregator_lines() { return kaldrkit::block_lines("Process: aggregator", "Aggregator done..."); }
@@ -101,7 +101,7 @@ TEST_F(DependentRows, WhichRowsGoAndWhatTheLogSays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(c.lp, {.mask = kDependentRows});
     a.run();
     EXPECT_EQ(a.result, c.result);
@@ -192,12 +192,12 @@ TEST_F(DependentRows, AColumnFileThatMustGrowFailsOnBorrowedStorageAndGrowsOwned
   ASSERT_LT(borrowed.colcap, borrowed.nzero + 1 + lp.m);
   borrowed.run();
   EXPECT_EQ(borrowed.result, -2);
-  for (const std::string& l : lpkit::captured()) EXPECT_EQ(l.find("rows dependent"), std::string::npos);
+  for (const std::string& l : orbe_test::captured()) EXPECT_EQ(l.find("rows dependent"), std::string::npos);
   // Owned: the file grows, and the outcome is the one of a file with room.
-  kaldrkit::fresh_engine();
+  kaldrkit::start();
   Args owned = kaldrkit::lay_out(lp, {.mask = kDependentRows});
   owned.run(owned_files());
-  kaldrkit::fresh_engine();
+  kaldrkit::start();
   Args roomy = kaldrkit::lay_out(lp, {.room = 100, .mask = kDependentRows});
   roomy.run();
   ASSERT_EQ(roomy.result, 0);
@@ -290,7 +290,7 @@ TEST(DependentRowsRandom, ExactlyTheDependentRowsGoAndTheKeptRowsHaveFullRank) {
   int reported = 0, removed = 0;
   for (int trial = 0; trial < 120; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     // Every fourth system is larger, so that the pre-passes leave more to
     // the elimination and the null vectors.
     const bool large = trial % 4 == 3;

@@ -581,8 +581,8 @@ orbe::PresolveServices loop_services(std::function<void(orbe::PresolveContext&, 
 
 // ---- log lines ----
 
-void fresh_engine() {
-  lpkit::fresh_engine();
+void start() {
+  lpkit::start();
   orbe::xoutlv = 2;
 }
 
@@ -622,7 +622,7 @@ std::vector<std::string> step_lines() { return block_lines("Process: presolv", "
 std::vector<std::string> block_lines(const std::string& open, const std::string& close) {
   std::vector<std::string> out;
   bool inside = false;
-  for (const std::string& line : lpkit::captured()) {
+  for (const std::string& line : orbe_test::captured()) {
     if (line == logged(close) && inside) break;
     if (inside) {
       std::string text = line.substr(1);
@@ -634,6 +634,6 @@ std::vector<std::string> block_lines(const std::string& open, const std::string&
   return out;
 }
 
-bool was_logged(const std::string& text) { return contains_run(lpkit::captured(), {logged(text)}); }
+bool was_logged(const std::string& text) { return contains_run(orbe_test::captured(), {logged(text)}); }
 
 }  // namespace kaldrkit

@@ -6,7 +6,7 @@
 // Typical use:
 //
 //   lpkit::DenseLp lp(2, 3);  ...                  // the LP kit's dense LP
-//   lpkit::fresh_engine();                          // log on captured standard output
+//   lpkit::start();                                 // log on captured standard output
 //   kaldrkit::Args args = kaldrkit::lay_out(lp, {.mask = 0});
 //   args.run();                                     // orbe::presolve
 //   EXPECT_EQ(args.result, 0);
@@ -16,9 +16,7 @@
 // The layout follows the LP preprocessing driver's: internal minimisation
 // (costs negated for a maximisation), row parts of the bounds as row
 // activity bounds, row constants 0, infinity lpkit::kInf (the engine's xinf),
-// xmdact 2 on integer columns and 0 on rows. Compiled into the tests of its
-// folder; another folder takes it with a one-line link file that includes
-// this kit's .cpp (the LP kit must be linked there too).
+// xmdact 2 on integer columns and 0 on rows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -156,9 +154,9 @@ orbe::PresolveServices loop_services(std::function<void(orbe::PresolveContext&, 
 // fixings of `lp`'s columns and its free rows are not).
 ::testing::AssertionResult history_matches(const lpkit::DenseLp& lp, const Args& after);
 
-// A fresh engine (lpkit::fresh_engine) at output level 2, so the presolve's
-// lines reach the captured standard output.
-void fresh_engine();
+// lpkit::start() at output level 2, so the presolve's lines reach the
+// captured standard output.
+void start();
 // A presolve line as the log shows it: a blank, then the text cut or padded
 // to 100 characters.
 std::string logged(const std::string& text);

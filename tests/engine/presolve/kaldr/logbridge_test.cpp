@@ -19,10 +19,10 @@ using namespace orbe;
 class LogBridge : public ::testing::Test {
  protected:
   void SetUp() override {
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     xlogfl = 0;
   }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 TEST_F(LogBridge, WritesABlankAndTheTextPaddedOrCutTo100Characters) {
@@ -33,7 +33,7 @@ TEST_F(LogBridge, WritesABlankAndTheTextPaddedOrCutTo100Characters) {
   xlgtxt("");
   xlgtxt(nullptr);
   EXPECT_EQ(xoutun, 6);
-  const auto& lines = lpkit::captured();
+  const auto& lines = orbe_test::captured();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], " Process: presolv" + std::string(84, ' '));
   EXPECT_EQ(lines[1], " " + std::string(99, 'a') + "b");
@@ -51,7 +51,7 @@ TEST_F(LogBridge, BelowLevelTwoWritesNothingButStillPointsTheStream) {
   xlogfl = 0;
   xlgtxt("hidden");
   EXPECT_EQ(xoutun, 6);
-  EXPECT_TRUE(lpkit::captured().empty());
+  EXPECT_TRUE(orbe_test::captured().empty());
   EXPECT_FALSE(rt::is_connected(7));
 }
 
@@ -61,7 +61,7 @@ TEST_F(LogBridge, WithALogFileTheLinesGoThereNotToStandardOutput) {
   xlgtxt("Presolv done...");
   EXPECT_EQ(xoutun, 7);
   rt::close(7);
-  EXPECT_TRUE(lpkit::captured().empty());
+  EXPECT_TRUE(orbe_test::captured().empty());
   EXPECT_EQ(orbe_test::read_file(orbe_test::work_dir() / "presolve.log"), kaldrkit::logged("Presolv done...") + "\n");
 }
 

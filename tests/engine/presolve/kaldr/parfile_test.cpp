@@ -24,7 +24,7 @@ using orbe::PresolveContext;
 // front and the trailing blanks dropped).
 std::vector<std::string> log_texts() {
   std::vector<std::string> out;
-  for (std::string l : lpkit::captured()) {
+  for (std::string l : orbe_test::captured()) {
     l.erase(0, 1);
     while (!l.empty() && l.back() == ' ') l.pop_back();
     out.push_back(l);
@@ -34,8 +34,8 @@ std::vector<std::string> log_texts() {
 
 class ParameterFile : public ::testing::Test {
  protected:
-  void SetUp() override { kaldrkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { kaldrkit::start(); }
+  void TearDown() override { lpkit::start(); }
 
   // A context as the presolve entry fills it, padding included (value
   // initialisation), so that two of them compare byte by byte.
@@ -44,7 +44,7 @@ class ParameterFile : public ::testing::Test {
   // Reads `text` as the optimization file into `ctx`; the log lines it wrote.
   static std::vector<std::string> read_opt(PresolveContext& ctx, const std::string& text) {
     orbe_test::write_file(orbe_test::work_dir() / "opt.txt", text);
-    lpkit::captured().clear();
+    orbe_test::captured().clear();
     orbe::read_opt_file(ctx, "opt.txt");
     return log_texts();
   }
@@ -243,13 +243,13 @@ TEST_F(ParameterFile, TheMpsInputFileSetsNamesAndLimits) {
 
   // Without the end key, and without the begin key.
   orbe_test::write_file(orbe_test::work_dir() / "prob.txt", "BEGIN_PROB\nRNGNAM RNG\n");
-  lpkit::captured().clear();
+  orbe_test::captured().clear();
   ProbArgs b;
   b.read(ctx, "prob.txt");
   EXPECT_EQ(std::string(b.rngnam), "RNG     ");
   EXPECT_EQ(log_texts(), (std::vector<std::string>{"Reading the file: prob.txt", "END_PROB   not found"}));
   orbe_test::write_file(orbe_test::work_dir() / "prob.txt", "RNGNAM RNG\nEND_PROB\n");
-  lpkit::captured().clear();
+  orbe_test::captured().clear();
   b.read(ctx, "prob.txt");
   EXPECT_EQ(std::string(b.rngnam), "        ");
   EXPECT_EQ(log_texts(), (std::vector<std::string>{"Reading the file: prob.txt", "BEGIN_PROB not found"}));
@@ -287,7 +287,7 @@ TEST_F(ParameterFile, FileNamesLongerThanTheMessageBuffer) {
   orbe_test::write_file(orbe_test::work_dir() / file, "BEGIN_OPT\nPREPASS 2\n");
   orbe::read_opt_file(ctx, file.c_str());
   EXPECT_EQ(ctx.PREPASS, 2);
-  const auto& lines = lpkit::captured();
+  const auto& lines = orbe_test::captured();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], kaldrkit::logged("Parameter file not found: " + file));
   EXPECT_EQ(lines[2], kaldrkit::logged("Reading the file: " + file));

@@ -23,8 +23,8 @@ using lpkit::kInf;
 
 class PassLoop : public ::testing::Test {
  protected:
-  void SetUp() override { kaldrkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { kaldrkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 TEST(ActivityBounds, EveryBoundMoveMatchesTheSumsFromScratch) {
@@ -212,7 +212,7 @@ TEST_F(PassLoop, TheMaskOfModelsWithoutIntegersNeverSearchesDuplicates) {
   EXPECT_EQ(a.stat[4], 0);
   EXPECT_EQ(kaldrkit::step_lines(), (std::vector<std::string>{"BNDCHK:    0 columns,    0 bnds tightened"}));
   // With bit 64 the first row goes.
-  kaldrkit::fresh_engine();
+  kaldrkit::start();
   Args b = kaldrkit::lay_out(lp, {.mask = 0xff});
   b.run();
   EXPECT_EQ(b.stat[3], -19 - 4);
@@ -247,7 +247,7 @@ TEST_F(PassLoop, InfeasibilityNamesTheItemAndThePass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(c.lp, {.mask = c.mask});
     a.run();
     EXPECT_EQ(a.result, 4);
@@ -259,11 +259,11 @@ TEST_F(PassLoop, InfeasibilityNamesTheItemAndThePass) {
     char where[64];
     std::snprintf(where, sizeof where, "Presolve stopped in row %8ld", static_cast<long>(c.rows_marked.front()));
     EXPECT_TRUE(kaldrkit::contains_run(
-        lpkit::captured(),
+        orbe_test::captured(),
         {kaldrkit::logged("Primal infeasibility detected in presolve"), kaldrkit::logged(where),
          kaldrkit::logged(std::string("Presolve process: ") + c.pass), kaldrkit::logged("Presolv done...")}));
     // The statistics still follow.
-    EXPECT_EQ(lpkit::captured().back().substr(0, 23), " Largest column count :");
+    EXPECT_EQ(orbe_test::captured().back().substr(0, 23), " Largest column count :");
   }
 }
 

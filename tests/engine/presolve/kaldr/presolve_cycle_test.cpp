@@ -163,8 +163,8 @@ struct Recorder {
 
 class PresolveCycle : public ::testing::Test {
  protected:
-  void SetUp() override { kaldrkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { kaldrkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 TEST_F(PresolveCycle, TheDefaultOrderIsPresolveScalingAggregatorPresolveAggregator) {
@@ -217,7 +217,7 @@ TEST_F(PresolveCycle, EveryRuleThatLeavesTheLoop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(cycle_lp(), {.room = c.room, .mask = c.mask, .scale = c.scale});
     Recorder r;
     r.on_loop = [&](int call, PresolveContext& ctx, PresolveArrays& p) {
@@ -237,7 +237,7 @@ TEST_F(PresolveCycle, EveryRuleThatLeavesTheLoop) {
     EXPECT_EQ(r.calls, c.calls);
     EXPECT_EQ(a.result, c.result);
     // The statistics come unless the presolve was abandoned.
-    const bool statistics = lpkit::captured().back().substr(0, 23) == " Largest column count :";
+    const bool statistics = orbe_test::captured().back().substr(0, 23) == " Largest column count :";
     EXPECT_EQ(statistics, c.result >= 0);
   }
   // The short row file skips the presolve and, the value array being short
@@ -303,7 +303,7 @@ TEST_F(PresolveCycle, TheAggregatorSeesRowTypesRightHandSidesAndBorrowedFiles) {
 TEST_F(PresolveCycle, AColumnFileHandedBackInOwnedStorageIsCopiedOrEndsShortOfMemory) {
   for (bool fits : {true, false}) {
     SCOPED_TRACE(fits ? "fits" : "too large");
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(cycle_lp(), {.mask = 0x100, .scale = 0});
     const std::vector<double> values_before = a.colval;
     Recorder r;
@@ -421,7 +421,7 @@ TEST_F(PresolveCycle, BoundsCrossedBeyondToleranceAtTheEndGiveResultFour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(cycle_lp(), {.mask = 383, .scale = 0});
     Recorder r;
     auto cross = [&](double* lb, double* ub) {
@@ -441,7 +441,7 @@ TEST_F(PresolveCycle, BoundsCrossedBeyondToleranceAtTheEndGiveResultFour) {
     EXPECT_EQ(a.lb[c.item], c.lb_after);
     EXPECT_EQ(a.ub[c.item], c.ub_after);
     int messages = 0;
-    for (const std::string& l : lpkit::captured()) messages += l.find("Inconsistent bounds") != std::string::npos;
+    for (const std::string& l : orbe_test::captured()) messages += l.find("Inconsistent bounds") != std::string::npos;
     EXPECT_EQ(messages, c.message != nullptr ? 1 : 0);
     if (c.message != nullptr) {
       EXPECT_TRUE(kaldrkit::was_logged(c.message));
@@ -464,7 +464,7 @@ TEST_F(PresolveCycle, WithTheRealStepsTheCycleRunsThroughAndKeepsTheOptimum) {
   wider.lb = {0, 0, 0, 0, -kInf};
   wider.ub = {0, 4, kInf, 6, 8};
   for (const lpkit::DenseLp& lp : {cycle_lp(), wider}) {
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(lp, {.mask = 383 | 0x600, .scale = 2});
     a.run();
     EXPECT_TRUE(a.result == 0 || a.result == 2) << a.result;

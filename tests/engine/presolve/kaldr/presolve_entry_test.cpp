@@ -23,8 +23,8 @@ using lpkit::kInf;
 
 class PresolveEntry : public ::testing::Test {
  protected:
-  void SetUp() override { kaldrkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { kaldrkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 // min x1 + 2 x2 + 3 x3  s.t.  x1 + x2 + x3 >= 4,  2 x1 - x3 <= 6,  x in [0, 10].
@@ -70,7 +70,7 @@ TEST_F(PresolveEntry, EdgeCasesWithoutPasses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     lpkit::DenseLp lp = base_lp();
     c.change(lp);
     Args a = kaldrkit::lay_out(lp);
@@ -84,7 +84,7 @@ TEST_F(PresolveEntry, EdgeCasesWithoutPasses) {
       EXPECT_TRUE(kaldrkit::was_logged(c.message));
     }
     // The statistics are written in every case, after the message.
-    const auto& lines = lpkit::captured();
+    const auto& lines = orbe_test::captured();
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[lines.size() - 6], kaldrkit::logged(" "));
     EXPECT_EQ(lines.back().substr(0, 23), " Largest column count :");
@@ -107,7 +107,7 @@ TEST_F(PresolveEntry, EverythingRemovedGivesResultTwo) {
   EXPECT_EQ(a.nirow, 2);
   EXPECT_EQ(a.objcn, 3 * 2 + 1);
   EXPECT_EQ(a.nenta[1] + a.nenta[2], 0);
-  EXPECT_TRUE(kaldrkit::contains_run(lpkit::captured(), kaldrkit::statistics_lines(0, 0, 0, 0, 0)));
+  EXPECT_TRUE(kaldrkit::contains_run(orbe_test::captured(), kaldrkit::statistics_lines(0, 0, 0, 0, 0)));
   EXPECT_TRUE(kaldrkit::same_optimum(lp, a));
 }
 
@@ -135,7 +135,7 @@ TEST_F(PresolveEntry, ARefusedContextLeavesEveryArrayUntouched) {
   EXPECT_EQ(a.pretyp, before.pretyp);
   EXPECT_EQ(a.nzero, before.nzero);
   EXPECT_EQ(a.objcn, before.objcn);
-  EXPECT_TRUE(lpkit::captured().empty());
+  EXPECT_TRUE(orbe_test::captured().empty());
 }
 
 // Fixing at entry: x2 fixed at 1.5 leaves min x1 + 3 x3 with x1 + x3 >= 2.5,
@@ -144,7 +144,7 @@ TEST_F(PresolveEntry, ARefusedContextLeavesEveryArrayUntouched) {
 TEST_F(PresolveEntry, AFixedColumnLeavesItsShareInTheRowConstantsAndTheObjective) {
   for (bool maximise : {false, true}) {
     SCOPED_TRACE(maximise ? "max" : "min");
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     lpkit::DenseLp lp = base_lp();
     lp.lb[2] = lp.ub[2] = 1.5;
     if (maximise) {
@@ -171,7 +171,7 @@ TEST_F(PresolveEntry, AFixedColumnLeavesItsShareInTheRowConstantsAndTheObjective
     EXPECT_EQ(r.lp.rl[1], 2.5);
     EXPECT_EQ(r.lp.ru[2], 6.0);
     EXPECT_EQ(r.stray, 0);
-    EXPECT_TRUE(kaldrkit::contains_run(lpkit::captured(), kaldrkit::statistics_lines(2, 2, 0, 4, 2)));
+    EXPECT_TRUE(kaldrkit::contains_run(orbe_test::captured(), kaldrkit::statistics_lines(2, 2, 0, 4, 2)));
     const kaldrkit::Optimum opt = kaldrkit::reference(r.lp);
     ASSERT_EQ(opt.status, kaldrkit::Optimum::kOptimal);
     EXPECT_NEAR(opt.value + a.objcn, 5.5, 1e-12);
@@ -206,7 +206,7 @@ TEST_F(PresolveEntry, AFreeRowLeavesTheActivePartsOfItsColumns) {
   EXPECT_EQ(r.row, (std::vector<int>{1, 3}));
   EXPECT_EQ(r.lp.a, (std::vector<double>{1, 2, 3, 1}));
   EXPECT_EQ(r.lp.lb[2], -kInf);
-  EXPECT_TRUE(kaldrkit::contains_run(lpkit::captured(), kaldrkit::statistics_lines(2, 2, 1, 4, 2)));
+  EXPECT_TRUE(kaldrkit::contains_run(orbe_test::captured(), kaldrkit::statistics_lines(2, 2, 1, 4, 2)));
   const kaldrkit::Optimum opt = kaldrkit::reference(r.lp);
   ASSERT_EQ(opt.status, kaldrkit::Optimum::kOptimal);
   EXPECT_NEAR(opt.value + a.objcn, -2.8, 1e-12);

@@ -121,8 +121,8 @@ lpkit::DenseLp random_lp(std::mt19937& gen, bool integers = false) {
 
 class PresolveRandom : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { lpkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 // The presolve's pass loop with the given mask and bound-check mode on lp,
@@ -130,7 +130,7 @@ class PresolveRandom : public ::testing::Test {
 // integer columns may come out tighter (integral implied bounds), never
 // looser: its reduced optimum plus xobjcn is at least the original's.
 int loop_checked(const lpkit::DenseLp& lp, int mask, int bndmode) {
-  lpkit::fresh_engine();
+  lpkit::start();
   Args a = kaldrkit::lay_out(lp, {.mask = mask, .bndmode = bndmode});
   a.run(kaldrkit::loop_services(
       [](orbe::PresolveContext& ctx, orbe::PresolveArrays& p) { EXPECT_TRUE(kaldrkit::step_consistent(ctx, p)); }));
@@ -164,7 +164,7 @@ TEST_F(PresolveRandom, RowReductionsKeepTheOptimumAndASoundStep) {
     //    bits.
     removals += loop_checked(lp, 1 | 4 | 128, 0);
     // 2. Duplicate rows, then doubleton rows, right after the set-up.
-    lpkit::fresh_engine();
+    lpkit::start();
     Args d = kaldrkit::lay_out(lp, {.mask = 64});
     d.run(kaldrkit::step_services([](orbe::PassStep& st) {
       orbe::ROWDUP(st);

@@ -26,8 +26,8 @@ using Lines = std::vector<std::string>;
 
 class PresolveScaling : public ::testing::Test {
  protected:
-  void SetUp() override { kaldrkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { kaldrkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 // Runs the scaling alone on the LP with the given first-stage method and
@@ -87,12 +87,12 @@ void expect_divided(const lpkit::DenseLp& lp, const Args& a) {
 TEST_F(PresolveScaling, AMatrixOfOnesNeedsNoPassAndKeepsEveryFactor) {
   for (int method : {2, 3}) {
     SCOPED_TRACE(method);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     const lpkit::DenseLp lp = matrix_lp(2, 3, [](int, int) { return 1.0; });
     Args a = scaled(lp, method);
     ASSERT_EQ(a.result, 0);
     const std::string pass0 = method == 2 ? "Pass 0. Average def. 1.000000000e+00" : "Pass 0. Average def.1.000000e+00";
-    EXPECT_TRUE(kaldrkit::contains_run(lpkit::captured(),
+    EXPECT_TRUE(kaldrkit::contains_run(orbe_test::captured(),
                                        {kaldrkit::logged(" "), kaldrkit::logged("Process: scaling"),
                                         kaldrkit::logged(pass0), kaldrkit::logged("Scaling done...")}));
     for (int k = 1; k <= a.n + a.m; ++k) EXPECT_EQ(a.dscal[k], 1.0) << k;
@@ -107,7 +107,7 @@ TEST_F(PresolveScaling, GeometricPassesLowerTheDeviationWithinThePassLimit) {
   const lpkit::DenseLp lp = matrix_lp(4, 5, [&](int i, int j) { return p[i - 1][j - 1]; });
   for (int limit : {5, 2}) {
     SCOPED_TRACE(limit);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = scaled(lp, 4, limit);
     ASSERT_EQ(a.result, 0);
     const auto lines = passes_of(scaling_lines());
@@ -135,7 +135,7 @@ TEST_F(PresolveScaling, AProductOfPowersOfTwoEndsWithEveryEntryOne) {
   const lpkit::DenseLp lp = matrix_lp(3, 4, [&](int i, int j) { return std::ldexp(1.0, p[i - 1] + q[j - 1]); });
   for (int method : {2, 3, 4, 5}) {
     SCOPED_TRACE(method);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = scaled(lp, method);
     ASSERT_EQ(a.result, 0);
     for (int k = 1; k <= a.nzero; ++k) EXPECT_NEAR(a.colval[k], 1.0, 1e-12) << "slot " << k;
@@ -165,7 +165,7 @@ TEST_F(PresolveScaling, TheLeastSquaresImproveOnTheGeometricStart) {
   const lpkit::DenseLp lp = matrix_lp(4, 5, [&](int i, int j) { return p[i - 1][j - 1]; });
   double after[2] = {0, 0};
   for (int limit : {1, 8}) {
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = scaled(lp, 5, limit);
     ASSERT_EQ(a.result, 0);
     const auto lines = passes_of(scaling_lines());
@@ -214,10 +214,10 @@ TEST_F(PresolveScaling, TinyEntriesAreIgnoredByThePassesButDivided) {
   };
   for (int method : {2, 3}) {
     SCOPED_TRACE(method);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     const lpkit::DenseLp small = with(5e-13);  // below 1e-12 of its column's largest, 7
     Args a = scaled(small, method);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args b = scaled(with(0.0), method);
     ASSERT_EQ(a.result, 0);
     ASSERT_EQ(b.result, 0);
@@ -233,7 +233,7 @@ TEST_F(PresolveScaling, RemovedLinesKeepFactorOneAndTheirValuesAreDivided) {
                                     {0, 0, 2}, {10, 10, 2});
   for (int method : {1, 2, 3}) {
     SCOPED_TRACE(method);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = scaled(lp, method);
     ASSERT_EQ(a.result, 0);
     ASSERT_EQ(a.stat[3], -3);
@@ -252,7 +252,7 @@ TEST_F(PresolveScaling, TheScaledLpUnscaledIsTheModelBeforeScaling) {
               {0, -5, 0, -kInf}, {10, 5, kInf, 100});
   for (int method : {1, 2, 3, 4, 5}) {
     SCOPED_TRACE(method);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = scaled(lp, method);
     ASSERT_EQ(a.result, 0);
     const kaldrkit::Reduced r = kaldrkit::read_reduced(a);
@@ -336,7 +336,7 @@ TEST(PresolveNormalisation, TheObjectiveFactor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     orbe::PresolveContext ctx;
     ctx.n = 3;
     ctx.normsw1 = c.sw1;
@@ -355,7 +355,7 @@ TEST(PresolveNormalisation, TheObjectiveFactor) {
       EXPECT_DOUBLE_EQ(colval[j], c.sw2 ? colval0[j] / c.factor : colval0[j]);
     }
   }
-  lpkit::fresh_engine();
+  lpkit::start();
 }
 
 TEST(PresolveNormalisation, TheRightHandSideFactors) {
@@ -373,7 +373,7 @@ TEST(PresolveNormalisation, TheRightHandSideFactors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     orbe::PresolveContext ctx;
     ctx.n = 2;
     ctx.m = 3;
@@ -402,7 +402,7 @@ TEST(PresolveNormalisation, TheRightHandSideFactors) {
     }
     EXPECT_EQ(kaldrkit::was_logged("Rhs. scaled 5.00e+00"), one);
   }
-  lpkit::fresh_engine();
+  lpkit::start();
 }
 
 }  // namespace

@@ -325,10 +325,10 @@ void expect_optimal(const DenseLp& lp, State s, double tol = 1e-7) {
 
 class PresolveRecover : public ::testing::Test {
  protected:
-  void SetUp() override { kaldrkit::fresh_engine(); }
+  void SetUp() override { kaldrkit::start(); }
   void TearDown() override {
     rt::set_alloc_ceiling(0);
-    lpkit::fresh_engine();
+    lpkit::start();
   }
 };
 

@@ -20,8 +20,8 @@ using lpkit::kInf;
 
 class RowReductions : public ::testing::Test {
  protected:
-  void SetUp() override { kaldrkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { kaldrkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 std::vector<int> history(const Args& a) {
@@ -52,7 +52,7 @@ TEST_F(RowReductions, SingletonRowsBecomeBoundsWithTheirRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(c.lp, {.mask = 1});
     a.run();
     EXPECT_EQ(a.result, 0);
@@ -92,9 +92,9 @@ TEST_F(RowReductions, ASingletonRowThatFixesItsColumnCascadesInTheSamePass) {
   EXPECT_EQ(history(a), (std::vector<int>{n + 1, 1, n + 2}));
   // One count line for the whole cascade.
   int lines = 0;
-  for (const std::string& l : lpkit::captured()) lines += l.rfind(" ROWSNG:", 0) == 0;
+  for (const std::string& l : orbe_test::captured()) lines += l.rfind(" ROWSNG:", 0) == 0;
   EXPECT_EQ(lines, 1);
-  EXPECT_TRUE(kaldrkit::contains_run(lpkit::captured(), {kaldrkit::count_line("ROWSNG:", 1, 2)}));
+  EXPECT_TRUE(kaldrkit::contains_run(orbe_test::captured(), {kaldrkit::count_line("ROWSNG:", 1, 2)}));
   EXPECT_TRUE(kaldrkit::same_optimum(lp, a));
   EXPECT_TRUE(kaldrkit::history_matches(lp, a));
 }
@@ -124,7 +124,7 @@ TEST_F(RowReductions, RedundantAndForcingRowsLeaveWithTheirRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(c.lp, {.mask = 4});
     a.run();
     EXPECT_GE(a.result, 0);
@@ -152,7 +152,7 @@ TEST_F(RowReductions, RowActivityRecomputesOnceBeforeItBelievesAnInfeasibleRow) 
   //    forcing, and the line is written above ITERLOG 3 only.
   for (int iterlog : {3, 4}) {
     SCOPED_TRACE(iterlog);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(lp, {.mask = 4});
     orbe::PresolveServices s = kaldrkit::step_services([](orbe::PassStep& st) {
       orbe::listupd(st, 3);
@@ -169,7 +169,7 @@ TEST_F(RowReductions, RowActivityRecomputesOnceBeforeItBelievesAnInfeasibleRow) 
   }
   // 2. A row beyond its tolerance by 1e-6 stays infeasible after the one
   //    recomputation.
-  kaldrkit::fresh_engine();
+  kaldrkit::start();
   lpkit::DenseLp beyond = lp;
   beyond.rl[1] = 4 + 5e-8 + 1e-6;
   Args a = kaldrkit::lay_out(beyond, {.mask = 4});
@@ -179,9 +179,9 @@ TEST_F(RowReductions, RowActivityRecomputesOnceBeforeItBelievesAnInfeasibleRow) 
   EXPECT_EQ(a.result, 4);
   EXPECT_EQ(a.stat[3], 3);
   int recounts = 0;
-  for (const std::string& l : lpkit::captured()) recounts += l == kaldrkit::logged("Rowcounts recomputed.");
+  for (const std::string& l : orbe_test::captured()) recounts += l == kaldrkit::logged("Rowcounts recomputed.");
   EXPECT_EQ(recounts, 1);
-  EXPECT_TRUE(kaldrkit::contains_run(lpkit::captured(), {kaldrkit::logged("Rowcounts recomputed."),
+  EXPECT_TRUE(kaldrkit::contains_run(orbe_test::captured(), {kaldrkit::logged("Rowcounts recomputed."),
                                                          kaldrkit::logged("Primal infeasibility detected in presolve"),
                                                          kaldrkit::logged("Presolve stopped in row        1"),
                                                          kaldrkit::logged("Presolve process: Row activity check")}));
@@ -215,7 +215,7 @@ TEST_F(RowReductions, DuplicateRowsMoveTheirBoundsOntoTheLaterRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     // z keeps the rows apart from row 3; x and y appear in rows 1 and 2 only.
     const lpkit::DenseLp lp = make_lp({-1, -1, 1}, {c.first, c.second, {1, kInf, {0, 1, 1}}}, {0, 0, 0}, {10, 10, 10});
     Args a = kaldrkit::lay_out(lp, {.mask = 64});
@@ -299,7 +299,7 @@ TEST_F(RowReductions, DoubletonEqualityRowsFreeOneColumn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(c.lp, {.mask = 128});
     a.run(kaldrkit::loop_services(
         [](orbe::PresolveContext& ctx, orbe::PresolveArrays& p) { EXPECT_TRUE(kaldrkit::step_consistent(ctx, p)); }));
@@ -333,7 +333,7 @@ TEST_F(RowReductions, DoubletonRowsRecordTheBoundsTheyMoveOrLeaveTheRowWithoutRo
   EXPECT_EQ(upper, (std::vector<double>{2, 10, 2}));
   for (const int room : {1, -2}) {
     SCOPED_TRACE(room);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args none = kaldrkit::lay_out(lp, {.mask = 128, .side = room});
     none.run();
     ASSERT_EQ(none.result, 0);

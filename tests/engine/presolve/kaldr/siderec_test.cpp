@@ -106,7 +106,7 @@ TEST(SparserRecords, EveryCombinationIsRecordedAndNoneIsMadeWithoutRoom) {
   } cases[] = {{"room for both", 8, 2}, {"room for one", 1, 1}, {"full", 0, 0}, {"no storage", -2, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     const lpkit::DenseLp lp = two_combinations();
     Args a = kaldrkit::lay_out(lp, {.mask = kSparserMask, .side = c.side});
     const int nz = a.nzero;
@@ -138,7 +138,7 @@ TEST(SparserRecords, EveryCombinationIsRecordedAndNoneIsMadeWithoutRoom) {
 TEST(SparserRecords, ALaterScalingRescalesTheRecords) {
   // The second-stage scaling (after the aggregator) gives the rows factors:
   // the record must describe the scaled rows, whose entries it cancels.
-  kaldrkit::fresh_engine();
+  kaldrkit::start();
   const lpkit::DenseLp lp =
       make_lp({1, 1, -1, -1}, {{40, 40, {10, 10, 0, 0}}, {-kInf, 9, {2, 2, 1, 1}}, {-kInf, 50, {0, 0, 1, 100}}},
               {0, 0, 0, 0}, {10, 10, 10, 10});

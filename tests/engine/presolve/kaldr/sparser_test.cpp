@@ -33,8 +33,8 @@ std::string eliminated_line(long t) {
 
 class Sparser : public ::testing::Test {
  protected:
-  void SetUp() override { kaldrkit::fresh_engine(); }
-  void TearDown() override { lpkit::fresh_engine(); }
+  void SetUp() override { kaldrkit::start(); }
+  void TearDown() override { lpkit::start(); }
 };
 
 // Three columns in [0, 10] with costs 1, 1, -1.
@@ -90,7 +90,7 @@ TEST_F(Sparser, TheMultiplierCancelsWhatItCanAndTheFileIsRebuilt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     Args a = kaldrkit::lay_out(c.lp, {.mask = kSparser});
     const Args before = a;
     a.run();
@@ -217,7 +217,7 @@ TEST(SparserRandom, EveryChangeIsACombinationOfEqualityRowsAndTheCountIsReported
   long total = 0;
   for (int trial = 0; trial < 60; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     const int n = 5 + static_cast<int>(gen() % 8), m = 4 + static_cast<int>(gen() % 8);
     const lpkit::DenseLp lp = random_lp(gen, n, m);
     Args a = kaldrkit::lay_out(lp, {.mask = kSparser});

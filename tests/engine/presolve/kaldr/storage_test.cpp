@@ -445,7 +445,7 @@ TEST(Compress, MessagesAppearAboveTheirLevels) {
   const Case cases[] = {{3, false, false, false}, {4, false, true, false}, {5, false, true, true},
                         {8, true, true, true}};
   for (const Case& c : cases) {
-    kaldrkit::fresh_engine();
+    kaldrkit::start();
     {
       ColumnFile cf(true);
       cf.ctx.ITERLOG = c.iterlog;
@@ -455,7 +455,7 @@ TEST(Compress, MessagesAppearAboveTheirLevels) {
       rf.compress(6);
     }
     auto has = [](const std::string& text) {
-      for (const std::string& l : lpkit::captured())
+      for (const std::string& l : orbe_test::captured())
         if (l.find(text) != std::string::npos) return true;
       return false;
     };
@@ -464,7 +464,7 @@ TEST(Compress, MessagesAppearAboveTheirLevels) {
     EXPECT_EQ(has("NOT ENOUGH MEMORY DETECTED IN SUBROUTINE CCOMPRESS"), c.column_memory) << c.iterlog;
     EXPECT_EQ(has("NOT ENOUGH MEMORY DETECTED IN SUBROUTINE RCOMPRESS"), c.row_memory) << c.iterlog;
   }
-  lpkit::fresh_engine();
+  lpkit::start();
 }
 
 // ---- heapsrt ----
