@@ -8,7 +8,6 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include <utility>
 
 #include "tests/driver/solve_kit.h"
+#include "tests/support/roads_kit.h"
 #include "tests/support/test_support.h"
 
 namespace miplib {
@@ -27,6 +27,7 @@ using orbe_test::cell;
 using orbe_test::column;
 using orbe_test::EntryArgs;
 using orbe_test::EntryRun;
+using orbe_test::host_bound;
 using orbe_test::scalar_field;
 using orbe_test::text_field;
 using orbe_test::vector_field;
@@ -69,19 +70,6 @@ bool closes(const std::string& name) {
 }
 
 namespace {
-
-char g_alarm_text[128];
-void on_alarm(int) {
-  const ssize_t ignored = ::write(2, g_alarm_text, std::strlen(g_alarm_text));
-  (void)ignored;
-  ::_exit(1);
-}
-
-double host_bound(double v) {
-  if (v >= 1e20) return std::numeric_limits<double>::infinity();
-  if (v <= -1e20) return -std::numeric_limits<double>::infinity();
-  return v;
-}
 
 std::string trim(std::string s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
@@ -155,13 +143,6 @@ std::vector<std::string> lines_of(const std::string& variant) {
   }
   return lines;
 }
-
-WallCap::WallCap(const std::string& name, int seconds) {
-  std::snprintf(g_alarm_text, sizeof g_alarm_text, "%s: wall time cap of %d s exceeded\n", name.c_str(), seconds);
-  std::signal(SIGALRM, on_alarm);
-  ::alarm(static_cast<unsigned>(seconds));
-}
-WallCap::~WallCap() { ::alarm(0); }
 
 // ---- host entry ----------------------------------------------------------
 

@@ -46,13 +46,7 @@ std::vector<std::string> variants();
 std::vector<std::string> lines_of(const std::string& variant);
 std::string variant_name(const std::string& variant);  // a test-name suffix
 
-// Ends the process when a case runs past `seconds` of wall time (the engine's
-// limit counts from the LP start, not reading and set-up): a hang fails the
-// case instead of stalling CI.
-struct WallCap {
-  WallCap(const std::string& name, int seconds);
-  ~WallCap();
-};
+// The wall time cap of a case (orbe_test::WallCap).
 constexpr int kWallSeconds = 150;
 
 // ---- host entry ----------------------------------------------------------

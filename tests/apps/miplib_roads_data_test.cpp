@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/apps/miplib_kit.h"
+#include "tests/support/roads_kit.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -41,7 +42,7 @@ class MiplibHostEntry : public testing::TestWithParam<Case> {};
 TEST_P(MiplibHostEntry, SolvedFromHostArrays) {
   ORBE_REQUIRE_SHARED_DATA("miplib3");
   const Case& c = GetParam();
-  miplib::WallCap cap(c.in.name, miplib::kWallSeconds);
+  orbe_test::WallCap cap(c.in.name, miplib::kWallSeconds);
   // The arrays handed over are the model as the engine's reader reads it.
   ASSERT_EQ(netlib::read(c.in), 0);
   const std::vector<std::string> differ = netlib::differences(netlib::snapshot(), netlib::reference(c.in));
@@ -68,7 +69,7 @@ TEST_P(MiplibHostEntryPresolved, SolvedFromHostArrays) {
   ORBE_REQUIRE_SHARED_DATA("miplib3");
   Case c = GetParam();
   c.extra.push_back("xlppre = 0");
-  miplib::WallCap cap(c.in.name, miplib::kWallSeconds);
+  orbe_test::WallCap cap(c.in.name, miplib::kWallSeconds);
   const mpsref::Model md = miplib::model(c.in);
   const miplib::HostRun r = miplib::solve_on_host(md, c.extra);
   miplib::expect_host_answer(c.in, md, r, c.in.name != "vpm2");
@@ -203,7 +204,7 @@ TEST_P(MiplibVariant, OptimumOnTheHostRoad) {
   const std::vector<std::string> extra = miplib::lines_of(GetParam());
   for (const netlib::Instance& in : miplib::table({"p0033", "flugpl", "stein27"})) {
     SCOPED_TRACE(in.name);
-    miplib::WallCap cap(in.name, miplib::kWallSeconds);
+    orbe_test::WallCap cap(in.name, miplib::kWallSeconds);
     const mpsref::Model md = miplib::model(in);
     const miplib::HostRun r = miplib::solve_on_host(md, extra);
     miplib::expect_host_answer(in, md, r, true);

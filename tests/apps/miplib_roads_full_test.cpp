@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/apps/miplib_kit.h"
+#include "tests/support/roads_kit.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -22,7 +23,7 @@ class MiplibHostEntryAll : public testing::TestWithParam<netlib::Instance> {};
 TEST_P(MiplibHostEntryAll, SolvedFromHostArrays) {
   ORBE_REQUIRE_SHARED_DATA("miplib3");
   const netlib::Instance& in = GetParam();
-  miplib::WallCap cap(in.name, miplib::kWallSeconds);
+  orbe_test::WallCap cap(in.name, miplib::kWallSeconds);
   const mpsref::Model md = miplib::model(in);
   const miplib::HostRun r = miplib::solve_on_host(md);
   miplib::expect_host_answer(in, md, r, miplib::closes(in.name));
@@ -62,7 +63,7 @@ class MiplibVariantAll : public testing::TestWithParam<VariantCase> {};
 TEST_P(MiplibVariantAll, OptimumOnTheHostRoad) {
   ORBE_REQUIRE_SHARED_DATA("miplib3");
   const auto& [variant, in] = GetParam();
-  miplib::WallCap cap(in.name, miplib::kWallSeconds);
+  orbe_test::WallCap cap(in.name, miplib::kWallSeconds);
   const mpsref::Model md = miplib::model(in);
   const miplib::HostRun r = miplib::solve_on_host(md, miplib::lines_of(variant));
   // The variants may be slower than the defaults: a stop at the minute is

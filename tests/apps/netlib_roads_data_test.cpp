@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -31,7 +30,9 @@
 #include "tests/driver/solve_kit.h"
 #include "tests/engine/io/basis_kit.h"
 #include "tests/engine/simplex/netlib_kit.h"
+#include "tests/support/duals_kit.h"
 #include "tests/support/mpsref_kit.h"
+#include "tests/support/roads_kit.h"
 #include "tests/support/test_support.h"
 
 namespace orbe_test {
@@ -82,38 +83,13 @@ std::string name_of(const std::string& name) {
 std::string case_name(const testing::TestParamInfo<netlib::Instance>& info) { return name_of(info.param.name); }
 std::string road_case_name(const testing::TestParamInfo<RoadCase>& info) { return name_of(info.param.in.name); }
 
-// Ends the process when a case runs past its wall time: the engine's limit
-// does not cover reading and set-up, and a hang must fail, not stall CI.
-char g_alarm_text[128];
-void on_alarm(int) {
-  const ssize_t ignored = ::write(2, g_alarm_text, std::strlen(g_alarm_text));
-  (void)ignored;
-  ::_exit(1);
-}
-struct WallCap {
-  explicit WallCap(const std::string& name) {
-    std::snprintf(g_alarm_text, sizeof g_alarm_text, "%s: wall time cap of %d s exceeded\n", name.c_str(),
-                  kWallSeconds);
-    std::signal(SIGALRM, on_alarm);
-    ::alarm(kWallSeconds);
-  }
-  ~WallCap() { ::alarm(0); }
-};
-
 double scale(double v) { return std::max(1.0, std::fabs(v)); }
-double host_bound(double v) {
-  if (v >= 1e20) return std::numeric_limits<double>::infinity();
-  if (v <= -1e20) return -std::numeric_limits<double>::infinity();
-  return v;
-}
 
 // The host's arrays of a model as read: row i's limits are minus the
 // logical's bounds, and an infinite bound is the host's infinity. The
 // objective constant has no place in them.
-struct HostModel {
-  int m = 0, n = 0;
-  std::vector<double> c, lb, ub, rl, ru, types;
-  std::vector<std::vector<std::pair<int, double>>> cols;
+struct HostModel : duals::Lp {
+  std::vector<double> types;
   int nonzeros() const {
     int nz = 0;
     for (const auto& c : cols) nz += static_cast<int>(c.size());
@@ -309,100 +285,20 @@ void check_console_sentence(const std::string& console, const PrepCounts& c) {
 
 // ---- the duals -------------------------------------------------------------
 
-// The reported duals checked from the arrays the test passed: row
-// multipliers y from the logicals' entries of "lambda", reduced costs
-// recomputed as c - A'y and compared with "lambda", their signs against each
-// status code (2 at the lower bound or row limit, 3 at the upper, 4 fixed,
-// 1 basic, 5 superbasic), a variable reported at a bound on that bound of
-// the model, and the dual value, bounds and limits times their multipliers,
-// against "fval". The faults by check, a few of each kept as text.
-struct DualFaults {
-  std::map<std::string, int> count;  // by check
-  std::vector<std::string> text;
-  void add(const std::string& check, const std::string& what) {
-    if (++count[check] <= 3) text.push_back(check + ": " + what);
-  }
-  bool empty() const { return count.empty(); }
-  std::string counts() const {
-    std::string s;
-    for (const auto& [check, k] : count) s += (s.empty() ? "" : ", ") + check + " " + std::to_string(k);
-    return s;
-  }
-};
-// `resolution` gives, for a value of the answer, how far it may lie from
-// the solver's own value (0 for the host's binary values; half the last
-// printed place for a solution file's): each check widens its tolerance by
-// what the rounding of the values it reads can move.
-double exact(double) { return 0.0; }
-DualFaults dual_faults(const HostModel& h, const std::vector<double>& x, const std::vector<double>& lambda,
-                       const std::vector<double>& status, double fval, double optimum,
-                       double (*resolution)(double) = exact) {
-  const int m = h.m, n = h.n;
-  DualFaults out;
-  double cmax = 0.0;
-  for (double v : h.c) cmax = std::max(cmax, std::fabs(v));
-  const double tol = kTol * scale(cmax);
-  std::vector<double> y(m);
-  for (int i = 0; i < m; ++i) y[i] = lambda[n + i];
-  double dual = 0.0, dual_spread = resolution(fval);
-  auto at_bound = [&](double mult, double spread, double bound, const std::string& what) {
-    if (mult == 0.0) return;
-    if (std::isinf(bound)) {
-      if (std::fabs(mult) > tol + spread) out.add("open side", what + " has multiplier " + std::to_string(mult));
-      return;
-    }
-    dual += mult * bound;
-    dual_spread += spread * std::fabs(bound);
-  };
-  auto sign = [&](int code, double d, double spread, const std::string& what) {
-    const double t = tol + spread;
-    const bool bad = (code == 1 || code == 5) ? std::fabs(d) > t : code == 2 ? d < -t : code == 3 ? d > t : false;
-    if (bad) out.add("sign", what + " status " + std::to_string(code) + " with multiplier " + std::to_string(d));
-  };
-  auto on_bound = [&](int code, double v, double lo, double up, const std::string& what) {
-    const double spread = resolution(v);
-    const bool bad = ((code == 2 || code == 4) && std::fabs(v - lo) > kTol * scale(lo) + spread) ||
-                     ((code == 3 || code == 4) && std::fabs(v - up) > kTol * scale(up) + spread);
-    if (bad) {
-      out.add("bound", what + " status " + std::to_string(code) + " at " + std::to_string(v) + " in [" +
-                           std::to_string(lo) + ", " + std::to_string(up) + "]");
-    }
-  };
-  for (int j = 0; j < n; ++j) {
-    double d = h.c[j], spread = 0.0;
-    for (const auto& [row, v] : h.cols[j]) {
-      d -= v * y[row];
-      spread += std::fabs(v) * resolution(y[row]);
-    }
-    const std::string what = "column " + std::to_string(j + 1);
-    const int code = static_cast<int>(status[j]);
-    if (code != 1 && std::fabs(d - lambda[j]) > tol + spread + resolution(lambda[j])) {
-      out.add("c - A'y", what + " reduced cost " + std::to_string(lambda[j]) + ", c - A'y " + std::to_string(d));
-    }
-    sign(code, d, spread, what);
-    on_bound(code, x[j], h.lb[j], h.ub[j], what);
-    if (code == 2 || code == 4) at_bound(d, spread, h.lb[j], what);
-    if (code == 3) at_bound(d, spread, h.ub[j], what);
-  }
-  for (int i = 0; i < m; ++i) {
-    const std::string what = "row " + std::to_string(i + 1);
-    const int code = static_cast<int>(status[n + i]);
-    const double spread = resolution(y[i]);
-    sign(code, y[i], spread, what);
-    on_bound(code, x[n + i], h.rl[i], h.ru[i], what);
-    if (code == 2 || code == 4) at_bound(y[i], spread, h.rl[i], what);
-    if (code == 3) at_bound(y[i], spread, h.ru[i], what);
-  }
-  if (std::fabs(dual - fval) > kTol * scale(optimum) + dual_spread) {
-    out.add("gap", "dual value " + std::to_string(dual) + " against fval " + std::to_string(fval));
-  }
-  return out;
-}
-
-// The dual faults of one road's answer fail the case.
-void expect_duals(const DualFaults& df) {
-  for (const std::string& t : df.text) ADD_FAILURE() << t;
-  EXPECT_TRUE(df.empty()) << "dual faults by check: " << df.counts();
+// The reported duals checked from the arrays the test passed (row
+// multipliers from the logicals' entries of "lambda", the columns' reduced
+// costs from the others) by the tests' dual check; `resolution` as it takes
+// it (a solution file's printed values).
+duals::Faults dual_faults(const HostModel& h, const std::vector<double>& x, const std::vector<double>& lambda,
+                          const std::vector<double>& status, double fval,
+                          duals::Resolution resolution = duals::exact) {
+  duals::Answer a;
+  a.x = x;
+  a.status.assign(status.begin(), status.end());
+  a.d.assign(lambda.begin(), lambda.begin() + h.n);
+  a.y.assign(lambda.begin() + h.n, lambda.end());
+  a.objective = fval;
+  return duals::check(h, a, kTol, resolution);
 }
 
 // The host's answer checked from the arrays the test passed: no failure,
@@ -452,7 +348,7 @@ void expect_host_answer(const HostModel& hm, const zvArray* result, double optim
   }
   EXPECT_EQ(std::count(status.begin(), status.end(), 6.0), 0);
   EXPECT_EQ(std::count(status.begin(), status.end(), 7.0), 0);
-  expect_duals(dual_faults(hm, x, vector_field(result, "lambda"), status, fval, optimum));
+  duals::expect_none(dual_faults(hm, x, vector_field(result, "lambda"), status, fval));
 }
 
 // ---- host entry ----------------------------------------------------------
@@ -463,7 +359,7 @@ TEST_P(NetlibHostEntry, SolvedFromHostArrays) {
   ORBE_REQUIRE_SHARED_DATA("netlib");
   const netlib::Instance& in = GetParam().in;
   const bool prep = GetParam().preprocess;
-  WallCap cap(in.name);
+  WallCap cap(in.name, kWallSeconds);
   const auto t0 = std::chrono::steady_clock::now();
 
   // 1. The model as read from its file, before set-up or scaling touch it,
@@ -550,7 +446,7 @@ TEST_P(NetlibCrossover, FromABasisFileOfTheOptimum) {
   const std::vector<netlib::Instance> found = netlib::instances({cc.name});
   ASSERT_EQ(found.size(), 1u);
   const netlib::Instance& in = found[0];
-  WallCap cap(in.name);
+  WallCap cap(in.name, kWallSeconds);
   const netlib::Model md = netlib::reference(in);
   mpsref::Model named;
   ASSERT_EQ(mpsref::read(in.file, named), "");
@@ -655,7 +551,7 @@ class NetlibSharedLibrary : public testing::TestWithParam<netlib::Instance> {};
 TEST_P(NetlibSharedLibrary, AnswersAsTheStaticRoad) {
   ORBE_REQUIRE_SHARED_DATA("netlib");
   const netlib::Instance& in = GetParam();
-  WallCap cap(in.name);
+  WallCap cap(in.name, kWallSeconds);
   ASSERT_EQ(netlib::read(in), 0);
   const netlib::Model md = netlib::reference(in);
   const HostModel hm = host_model(md);
@@ -785,10 +681,9 @@ TEST_P(NetlibProgram, SolvedByTheProgram) {
   ASSERT_TRUE(r.has(in.name + ".lps"));
   const FileAnswer fa = read_solution_file(r.file(in.name + ".lps"), hm.m, hm.n);
   ASSERT_EQ(fa.error, "");
-  DualFaults df = dual_faults(hm, fa.x, fa.lambda, fa.status, fa.fval - md.objcn, in.optimum - md.objcn,
-                              printed_resolution);
-  for (const std::string& line : fa.violated) df.add("violated", line);
-  expect_duals(df);
+  duals::Faults df = dual_faults(hm, fa.x, fa.lambda, fa.status, fa.fval - md.objcn, printed_resolution);
+  for (const std::string& line : fa.violated) df.add("violated", -1, line);
+  duals::expect_none(df);
   std::printf("%-10s program %-7s %8.2f s  rel. error %.1e\n", in.name.c_str(), prep ? "default" : "no prep",
               seconds, std::fabs(value - in.optimum) / scale(in.optimum));
 }

@@ -60,7 +60,7 @@ TEST(ReliabilitySearch, EnumeratedOptimaUnderEachPseudoCostStart) {
   int solved = 0;
   for (int round = 0; round < 100; ++round) {
     const lpkit::DenseLp lp = random_mip(gen);
-    const ipkit::Enumerated e = ipkit::enumerate(lp);
+    const mipcheck::Enumerated e = mipcheck::enumerate(lp);
     solved += e.found ? 1 : 0;
     for (int pcini = 0; pcini <= 2; ++pcini) {
       SCOPED_TRACE("round " + std::to_string(round) + ", xpcini " + std::to_string(pcini));

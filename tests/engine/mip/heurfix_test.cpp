@@ -33,6 +33,7 @@
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/mip/bound_kit.h"
 #include "tests/engine/mip/phase_kit.h"
+#include "tests/support/mipcheck_kit.h"
 
 namespace {
 
@@ -73,50 +74,6 @@ lpkit::DenseLp halves() {
   return lp;
 }
 
-// Every integer point of lp within its bounds that satisfies its rows, and
-// whether x is such a point (within tol).
-bool feasible(const lpkit::DenseLp& lp, const std::vector<double>& x, double tol) {
-  for (int j = 1; j <= lp.n; ++j) {
-    if (x[j] < lp.lb[j] - tol || x[j] > lp.ub[j] + tol) return false;
-    if (lp.type[j] == 1 && std::fabs(x[j] - std::round(x[j])) > tol) return false;
-  }
-  for (int i = 1; i <= lp.m; ++i) {
-    double act = 0.0;
-    for (int j = 1; j <= lp.n; ++j) act += lp.at(i, j) * x[j];
-    if (act < lp.rl[i] - tol || act > lp.ru[i] + tol) return false;
-  }
-  return true;
-}
-double value(const lpkit::DenseLp& lp, const std::vector<double>& x) {
-  double z = 0.0;
-  for (int j = 1; j <= lp.n; ++j) z += lp.c[j] * x[j];
-  return z;
-}
-// The best objective (the model's own sense) by enumeration of a pure
-// integer model, and a point that attains it.
-double enumerate(const lpkit::DenseLp& lp, std::vector<double>* best_point = nullptr) {
-  std::vector<double> x(lp.n + 1, 0.0);
-  for (int j = 1; j <= lp.n; ++j) x[j] = lp.lb[j];
-  double best = lp.maximise ? -kInf : kInf;
-  for (;;) {
-    if (feasible(lp, x, 0.0)) {
-      const double z = value(lp, x);
-      if (lp.maximise ? z > best : z < best) {
-        best = z;
-        if (best_point != nullptr) *best_point = x;
-      }
-    }
-    int j = 1;
-    while (j <= lp.n && x[j] >= lp.ub[j]) {
-      x[j] = lp.lb[j];
-      ++j;
-    }
-    if (j > lp.n) break;
-    x[j] += 1.0;
-  }
-  return best;
-}
-
 // The state of every structural column, for exact comparisons.
 struct Cols {
   std::vector<double> lb, ub, lbsav, ubsav;
@@ -154,7 +111,7 @@ class Fixing : public ::testing::Test {
   // `scale` and the heuristic type `type`.
   void start(const lpkit::DenseLp& lp, int scale, int type = 3) {
     lp_ = lp;
-    optimum_ = enumerate(lp);
+    optimum_ = mipcheck::enumerate(lp).value;
     ASSERT_EQ(phasekit::prepare(lp, [scale] { xscale = scale; }), 0);
     xipini(xmbase);
     ASSERT_EQ(xrtcod, 0);
@@ -213,11 +170,11 @@ class Fixing : public ::testing::Test {
     if (xnints == 0) return;
     std::vector<double> x(lp_.n + 1, 0.0);
     for (int j = 1; j <= lp_.n; ++j) x[j] = xintso[j];
-    EXPECT_TRUE(feasible(lp_, x, 1e-6));
+    EXPECT_EQ(mipcheck::check_point(lp_, x, 1e-6, 1e-6), "");
     if (lp_.maximise) {
-      EXPECT_LE(value(lp_, x), optimum_ + 1e-6);
+      EXPECT_LE(mipcheck::objective(lp_, x), optimum_ + 1e-6);
     } else {
-      EXPECT_GE(value(lp_, x), optimum_ - 1e-6);
+      EXPECT_GE(mipcheck::objective(lp_, x), optimum_ - 1e-6);
     }
   }
 
@@ -348,8 +305,7 @@ TEST_F(Fixing, RinsFixesNearIncumbentValues) {
     for (int scale : {0, 2}) {
       SCOPED_TRACE("xhfxmd " + std::to_string(mode) + " xscale " + std::to_string(scale));
       lpkit::start();
-      std::vector<double> best;
-      enumerate(knapsacks(), &best);
+      const std::vector<double> best = mipcheck::enumerate(knapsacks()).x;
       start(knapsacks(), scale);
       for (int j = 1; j <= xn; ++j) xintso[j] = best[j];
       xnints = 1;

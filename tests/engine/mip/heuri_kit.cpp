@@ -101,27 +101,8 @@ lpkit::DenseLp integral_root() {
   return lp;
 }
 
-bool feasible(const lpkit::DenseLp& lp, const std::vector<double>& x, double tol) {
-  for (int j = 1; j <= lp.n; ++j) {
-    if (x[j] < lp.lb[j] - tol || x[j] > lp.ub[j] + tol) return false;
-    if (lp.type[j] == 1 && std::fabs(x[j] - std::round(x[j])) > tol) return false;
-  }
-  for (int i = 1; i <= lp.m; ++i) {
-    double act = 0.0;
-    for (int j = 1; j <= lp.n; ++j) act += lp.at(i, j) * x[j];
-    if (act < lp.rl[i] - tol || act > lp.ru[i] + tol) return false;
-  }
-  return true;
-}
-
-double value(const lpkit::DenseLp& lp, const std::vector<double>& x) {
-  double z = 0.0;
-  for (int j = 1; j <= lp.n; ++j) z += lp.c[j] * x[j];
-  return z;
-}
-
 double optimum(const lpkit::DenseLp& lp) {
-  const ipkit::Enumerated e = ipkit::enumerate(lp);
+  const mipcheck::Enumerated e = mipcheck::enumerate(lp);
   EXPECT_TRUE(e.found);
   return e.value;
 }
@@ -130,8 +111,9 @@ testing::AssertionResult incumbent_sound(const lpkit::DenseLp& lp, double best) 
   if (xnints == 0) return testing::AssertionSuccess();
   std::vector<double> x(lp.n + 1, 0.0);
   for (int j = 1; j <= lp.n; ++j) x[j] = xintso[j];
-  if (!feasible(lp, x, 1e-6)) return testing::AssertionFailure() << "the incumbent is infeasible";
-  const double z = value(lp, x);
+  const std::string fault = mipcheck::check_point(lp, x, 1e-6, 1e-6);
+  if (!fault.empty()) return testing::AssertionFailure() << "the incumbent is infeasible: " << fault;
+  const double z = mipcheck::objective(lp, x);
   if (lp.maximise ? z > best + 1e-6 : z < best - 1e-6)
     return testing::AssertionFailure() << "the incumbent " << z << " beats the optimum " << best;
   const double internal = lp.maximise ? -z : z;

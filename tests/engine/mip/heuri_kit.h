@@ -48,12 +48,9 @@ lpkit::DenseLp equalities();
 // x2 + x3 >= 1 (0-1 columns; the relaxation's vertex x2 = 1 is integral).
 lpkit::DenseLp integral_root();
 
-// The best objective (the model's own sense) by enumeration (the phase
-// kit's, engine/mip ipopt_kit); the model must have integer points.
+// The best objective (the model's own sense) by the enumeration
+// (tests/support/mipcheck_kit.h); the model must have integer points.
 double optimum(const lpkit::DenseLp& lp);
-// x satisfies bounds, integrality and rows of lp within tol.
-bool feasible(const lpkit::DenseLp& lp, const std::vector<double>& x, double tol);
-double value(const lpkit::DenseLp& lp, const std::vector<double>& x);
 // Every incumbent the engine holds (xintso when xnints > 0) is feasible for
 // lp and not better than `best`.
 testing::AssertionResult incumbent_sound(const lpkit::DenseLp& lp, double best);

@@ -20,6 +20,7 @@
 #include "tests/engine/mip/heuri_kit.h"
 #include "tests/engine/mip/mip_kit.h"
 #include "tests/engine/mip/phase_kit.h"
+#include "tests/support/mipcheck_kit.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST(HeuriPhase, EveryTypeBeforeTheSearch) {
         EXPECT_TRUE(heurkit::incumbent_sound(m.second, best));
         std::vector<double> x(m.second.n + 1, 0.0);
         for (int j = 1; j <= m.second.n; ++j) x[j] = xintso[j];
-        EXPECT_NEAR(heurkit::value(m.second, x), best, 1e-6);
+        EXPECT_NEAR(mipcheck::objective(m.second, x), best, 1e-6);
         EXPECT_LE(xhnnod, 20);
       }
     }
@@ -80,7 +81,7 @@ TEST(HeuriPhase, DefaultsRunTypeSixOnce) {
   EXPECT_TRUE(heurkit::incumbent_sound(lp, best));
   std::vector<double> x(lp.n + 1, 0.0);
   for (int j = 1; j <= lp.n; ++j) x[j] = xintso[j];
-  EXPECT_NEAR(heurkit::value(lp, x), best, 1e-6);
+  EXPECT_NEAR(mipcheck::objective(lp, x), best, 1e-6);
 }
 
 // A run of several cycles writes its line once, the loop's heuristic header

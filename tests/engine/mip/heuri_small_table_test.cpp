@@ -18,8 +18,8 @@ TEST(HeuriSmallTable, AFullTableEndsTheSubSearchOnly) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.errorcode_ext, 0) << r.errmessage;
   EXPECT_NEAR(r.fval, -677.0, 1e-6 * 677.0);
-  EXPECT_EQ(ipkit::check_point(lp, r.x, 1e-6, 1e-6), "");
-  EXPECT_NEAR(ipkit::objective(lp, r.x), -677.0, 1e-6 * 677.0);
+  EXPECT_EQ(mipcheck::check_point(lp, r.x, 1e-6, 1e-6), "");
+  EXPECT_NEAR(mipcheck::objective(lp, r.x), -677.0, 1e-6 * 677.0);
 }
 
 }  // namespace

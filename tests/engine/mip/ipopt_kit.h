@@ -1,9 +1,7 @@
-// tests/engine/mip/ipopt_kit.h — whole solves of small MIPs and their
-// independent check: the optimum of a MIP by enumerating its integer points
-// (its continuous columns, at most two and bounded, by the vertices of what
-// is left), the hand-made fixtures of tests/data read by the tests' own MPS
-// reader, a check of a returned point against the model, and the solve as
-// the host calls it.
+// tests/engine/mip/ipopt_kit.h — whole solves of small MIPs: the hand-made
+// fixtures of tests/data read by the tests' own MPS reader, the solve as the
+// host calls it and the check of its answer against the enumeration
+// (tests/support/mipcheck_kit.h).
 #pragma once
 
 #include <functional>
@@ -12,31 +10,13 @@
 #include <vector>
 
 #include "tests/engine/simplex/lp_kit.h"
+#include "tests/support/mipcheck_kit.h"
 
 namespace ipkit {
-
-// What the enumeration found: the best value in the user's sense (when
-// `found`), a point that reaches it (1-based) and the integer points tried.
-struct Enumerated {
-  bool found = false;
-  double value = 0.0;
-  std::vector<double> x;
-  long points = 0;
-};
-// Every integer column must have finite bounds, every continuous one too,
-// and at most two columns may be continuous.
-Enumerated enumerate(const lpkit::DenseLp& lp);
 
 // A fixture of tests/data as a dense MIP (costs as written; `maximise` as
 // the run is told).
 lpkit::DenseLp fixture(const std::string& file, bool maximise = false);
-
-// "" when x (1-based) lies within the bounds and rows of `lp` to `tol`
-// (relative to 1 + |bound|) with every integer column within `tolint` of an
-// integer; else the first violation.
-std::string check_point(const lpkit::DenseLp& lp, const std::vector<double>& x, double tolint, double tol);
-// c.x in the user's sense.
-double objective(const lpkit::DenseLp& lp, const std::vector<double>& x);
 
 // The solve entry as the host calls it: the model (a maximisation passed
 // with its costs negated, as the host minimises), `options` as number
@@ -54,7 +34,7 @@ HostResult solve_on_host(const lpkit::DenseLp& lp, const std::vector<std::pair<s
 // Checks a host answer against the enumeration: an optimum with a feasible
 // point (phase 1, status 0) when there is an integer point, else "no
 // solution" (status 1, no point); errorcode_ext 0 either way.
-void expect_answer(const lpkit::DenseLp& lp, const Enumerated& e, const HostResult& r);
+void expect_answer(const lpkit::DenseLp& lp, const mipcheck::Enumerated& e, const HostResult& r);
 
 // The settings of a solve that keeps off root processing, cuts, the initial
 // heuristic and LP preprocessing, as host options.

@@ -98,7 +98,7 @@ TEST(IpOptRandom, EnumeratedOptimaUnderEachSetting) {
   int with_solution = 0, without = 0;
   for (int seed = 1; seed <= 14; ++seed) {
     const lpkit::DenseLp lp = random_mip(seed);
-    const ipkit::Enumerated e = ipkit::enumerate(lp);
+    const mipcheck::Enumerated e = mipcheck::enumerate(lp);
     (e.found ? with_solution : without) += 1;
     for (const Setting& s : settings) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", " + s.name + " " + std::to_string(s.value) +

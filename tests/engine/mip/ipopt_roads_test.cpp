@@ -39,12 +39,12 @@ TEST(IpOptRoads, FixtureOptimaByEnumeration) {
     SCOPED_TRACE(f.file);
     const lpkit::DenseLp lp = ipkit::fixture(f.file, f.maximise);
     ASSERT_GT(lp.n, 0);
-    const ipkit::Enumerated e = ipkit::enumerate(lp);
+    const mipcheck::Enumerated e = mipcheck::enumerate(lp);
     ASSERT_TRUE(e.found);
     EXPECT_TRUE(near(e.value, f.optimum)) << e.value;
-    EXPECT_EQ(ipkit::check_point(lp, e.x, 1e-9, 1e-9), "");
+    EXPECT_EQ(mipcheck::check_point(lp, e.x, 1e-9, 1e-9), "");
   }
-  EXPECT_FALSE(ipkit::enumerate(ipkit::fixture("mip_noint.mps")).found);
+  EXPECT_FALSE(mipcheck::enumerate(ipkit::fixture("mip_noint.mps")).found);
 }
 
 TEST(IpOptRoads, FixturesOnTheHostRoad) {
@@ -60,8 +60,8 @@ TEST(IpOptRoads, FixturesOnTheHostRoad) {
     const double want = f.maximise ? -f.optimum : f.optimum;
     EXPECT_TRUE(near(r.fval, want)) << r.fval;
     // Integral within xtolin and feasible at the engine's tolerance xtolx.
-    EXPECT_EQ(ipkit::check_point(lp, r.x, 1e-5, 1e-4), "");
-    EXPECT_TRUE(near(ipkit::objective(lp, r.x), f.optimum));
+    EXPECT_EQ(mipcheck::check_point(lp, r.x, 1e-5, 1e-4), "");
+    EXPECT_TRUE(near(mipcheck::objective(lp, r.x), f.optimum));
   }
 }
 
@@ -153,8 +153,8 @@ TEST(IpOptRoads, LimitsKeepTheIncumbent) {
     EXPECT_EQ(r.phase, 1);
     EXPECT_EQ(r.errorcode_ext, l.ext) << r.errmessage;
     if (l.status == 3) {
-      EXPECT_EQ(ipkit::check_point(lp, r.x, 1e-5, 1e-4), "");
-      EXPECT_TRUE(near(ipkit::objective(lp, r.x), r.fval));
+      EXPECT_EQ(mipcheck::check_point(lp, r.x, 1e-5, 1e-4), "");
+      EXPECT_TRUE(near(mipcheck::objective(lp, r.x), r.fval));
       EXPECT_GE(r.fval, -31.0);
     } else {
       EXPECT_TRUE(r.x.empty());
@@ -224,8 +224,8 @@ TEST(IpOptRoads, NodeLinesReachTheOutputFunction) {
     }
     if (seen[k].x.empty()) continue;
     ++with_x;
-    EXPECT_EQ(ipkit::check_point(lp, seen[k].x, 1e-5, 1e-4), "");
-    EXPECT_TRUE(near(ipkit::objective(lp, seen[k].x), seen[k].fval));
+    EXPECT_EQ(mipcheck::check_point(lp, seen[k].x, 1e-5, 1e-4), "");
+    EXPECT_TRUE(near(mipcheck::objective(lp, seen[k].x), seen[k].fval));
   }
   EXPECT_GE(with_x, 1);
   EXPECT_TRUE(near(seen.back().fval, -31.0));

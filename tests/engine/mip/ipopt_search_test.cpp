@@ -55,14 +55,14 @@ lpkit::DenseLp busy_mip() {
   return lp;
 }
 
-const ipkit::Enumerated& busy_optimum() {
-  static const ipkit::Enumerated e = ipkit::enumerate(busy_mip());
+const mipcheck::Enumerated& busy_optimum() {
+  static const mipcheck::Enumerated e = mipcheck::enumerate(busy_mip());
   return e;
 }
 
 TEST(IpOptSearch, EveryNodeRuleReachesTheOptimum) {
   const lpkit::DenseLp lp = busy_mip();
-  const ipkit::Enumerated& e = busy_optimum();
+  const mipcheck::Enumerated& e = busy_optimum();
   ASSERT_TRUE(e.found);
   for (int nodse = 0; nodse <= 7; ++nodse) {
     for (int nodbf : {0, 3}) {
@@ -76,7 +76,7 @@ TEST(IpOptSearch, EveryNodeRuleReachesTheOptimum) {
         ASSERT_EQ(r.errorcode_ext, 0) << r.errmessage;
         EXPECT_EQ(r.status, 0);
         EXPECT_NEAR(r.fval, -e.value, 1e-6 * std::max(1.0, std::fabs(e.value)));
-        EXPECT_EQ(ipkit::check_point(lp, r.x, 1e-5, 1e-4), "");
+        EXPECT_EQ(mipcheck::check_point(lp, r.x, 1e-5, 1e-4), "");
       }
     }
   }
@@ -119,7 +119,7 @@ TEST(IpOptSearch, SmallTableSpillsToTheNodeFile) {
   const std::string kept = old != nullptr ? old : "";
   setenv("TMPDIR", tmp.c_str(), 1);
   const lpkit::DenseLp lp = busy_mip();
-  const ipkit::Enumerated& e = busy_optimum();
+  const mipcheck::Enumerated& e = busy_optimum();
   std::vector<std::pair<std::string, double>> options = {
       {"xippre", -1}, {"xheutp", -1}, {"xlppre", -1}, {"xmaxno", 10}, {"xoutlv", 3}, {"xlogfl", 1}};
   const ipkit::HostResult r = ipkit::solve_on_host(lp, options);
@@ -150,7 +150,7 @@ TEST(IpOptSearch, SmallTableSpillsToTheNodeFile) {
   EXPECT_EQ(none.errorcode_ext, 9) << none.errmessage;
   EXPECT_EQ(none.phase, 1);
   EXPECT_EQ(none.status, 3);
-  EXPECT_EQ(ipkit::check_point(lp, none.x, 1e-5, 1e-4), "");
+  EXPECT_EQ(mipcheck::check_point(lp, none.x, 1e-5, 1e-4), "");
   EXPECT_LE(-none.fval, e.value + 1e-6);
   EXPECT_EQ(left_after_stop, 0);
 }

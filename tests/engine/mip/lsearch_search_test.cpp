@@ -51,7 +51,7 @@ lpkit::DenseLp model() {
 // Solves `lp` with local search type `type` (0: none) and checks the
 // optimum against `e`; with `count_phases` also that phases or sub-searches
 // ran.
-void solve_with(const lpkit::DenseLp& lp, const ipkit::Enumerated& e, int type, bool count_phases) {
+void solve_with(const lpkit::DenseLp& lp, const mipcheck::Enumerated& e, int type, bool count_phases) {
     SCOPED_TRACE("xlocs " + std::to_string(type));
     // No root processing, initial heuristic or LP preprocessing; phases (or
     // sub-searches) every other node, and a heuristic gap that the search
@@ -83,7 +83,7 @@ void solve_with(const lpkit::DenseLp& lp, const ipkit::Enumerated& e, int type, 
 
 TEST(LocalSearchInTheSearch, EveryTypeEndsAtTheOptimum) {
   const lpkit::DenseLp lp = model();
-  const ipkit::Enumerated e = ipkit::enumerate(lp);
+  const mipcheck::Enumerated e = mipcheck::enumerate(lp);
   ASSERT_TRUE(e.found);
   for (const int type : {1, 2, 3, 4}) solve_with(lp, e, type, true);
 }
@@ -97,7 +97,7 @@ TEST(LocalSearchInTheSearch, RandomModels) {
     int continuous = 0;
     for (int j = 1; j <= lp.n; ++j) continuous += lp.type[j] == 0 ? 1 : 0;
     if (continuous > 2) continue;
-    const ipkit::Enumerated e = ipkit::enumerate(lp);
+    const mipcheck::Enumerated e = mipcheck::enumerate(lp);
     if (!e.found) continue;
     SCOPED_TRACE("model " + std::to_string(k));
     for (const int type : {1, 2, 3, 4}) solve_with(lp, e, type, false);

@@ -145,7 +145,7 @@ TEST(SetSearch, EveryRuleReachesTheEnumeratedOptimum) {
       EXPECT_NEAR(r.objective, want, 1e-6 * std::max(1.0, std::fabs(want)));
       ASSERT_EQ(r.x.size(), static_cast<std::size_t>(s.lp.n) + 1);
       EXPECT_TRUE(keeps_set(s, r.x));
-      EXPECT_EQ(ipkit::check_point(s.lp, r.x, 1e-5, 1e-4), "");
+      EXPECT_EQ(mipcheck::check_point(s.lp, r.x, 1e-5, 1e-4), "");
     }
   }
 }

@@ -32,16 +32,14 @@ Outcome run(const std::vector<netlib::Instance>& instances) {
     const bool same = std::fabs(pre.objective - plain.objective) <= 1e-6 * scale &&
                       std::fabs(pre.objective - in.optimum) <= 1e-6 * scale;
     const bool ok = pre.rc == 0 && pre.status == 0 && plain.rc == 0 && plain.status == 0 && same &&
-                    c.primal_faults == 0 && c.relerr <= 1e-6;
+                    c.ok();
     EXPECT_TRUE(ok) << "rc " << pre.rc << " (" << pre.ertyp << ") status " << pre.status << " objective "
                     << pre.objective << ", without preprocessing " << plain.objective << " (rc " << plain.rc << ", status " << plain.status << "), optimum " << in.optimum
                     << "\n"
                     << c.text();
     if (!ok) out.failed.push_back(in.name);
-    if (c.dual_faults > 0) out.dual_faults.push_back(in.name);
   }
-  netlib::print_names("preprocessed run off the optimum:", out.failed);
-  netlib::print_names("reported duals off for the model as given:", out.dual_faults);
+  netlib::print_names("preprocessed run off the optimum or its duals off the model as given:", out.failed);
   return out;
 }
 

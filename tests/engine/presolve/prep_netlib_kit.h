@@ -2,7 +2,8 @@
 // preprocessing: each instance solved through the solve entry twice, with
 // preprocessing (presolve, compaction, scaling, the reduced LP, postsolve)
 // and without, both to the known optimum; the preprocessed run's reported
-// solution of the whole model checked by the netlib kit's independent check.
+// solution of the whole model, its duals included, checked by the netlib
+// kit's independent check.
 #pragma once
 
 #include <string>
@@ -13,8 +14,7 @@
 namespace prepnetlib {
 
 struct Outcome {
-  std::vector<std::string> failed;       // a run without the optimum or a reported point off the model
-  std::vector<std::string> dual_faults;  // reported duals of the model as given not yet right
+  std::vector<std::string> failed;  // a run without the optimum, or a reported point or its duals off the model
 };
 // Runs the instances; each failure is also a test failure that says why.
 Outcome run(const std::vector<netlib::Instance>& instances);

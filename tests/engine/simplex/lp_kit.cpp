@@ -26,6 +26,7 @@
 #include "engine/simplex/simplex.h"
 #include "platform/runtime/alloc.h"
 #include "platform/runtime/units.h"
+#include "tests/support/duals_kit.h"
 #include "tests/support/test_support.h"
 #include "platform/zendra/host.h"
 
@@ -35,8 +36,6 @@ namespace {
 
 constexpr std::int32_t kBasic = 0x400000;
 constexpr std::int32_t kAtUpper = 0x800000;
-constexpr std::int32_t kFree = 0x10000;
-constexpr std::int32_t kFixed = 0x20000;
 constexpr std::int32_t kOut = 0x1000;
 
 bool finite(double v) { return std::fabs(v) < kInf; }
@@ -243,6 +242,15 @@ Solution engine_solution() {
   return s;
 }
 
+int status_code(std::int32_t key, double lo, double hi, bool logical) {
+  if (key & kOut) return duals::kOutside;
+  if (key & kBasic) return duals::kBasic;
+  if (finite(lo) && finite(hi) && hi - lo <= 1e-8) return duals::kFixed;
+  if (!finite(lo) && !finite(hi)) return duals::kSuperbasic;  // free: a zero reduced cost
+  const bool upper = (key & kAtUpper) != 0 || !finite(lo);
+  return upper != logical ? duals::kUpper : duals::kLower;
+}
+
 bool CheckResult::has(Fault::Kind kind, int index) const {
   for (const Fault& f : faults)
     if (f.kind == kind && f.index == index) return true;
@@ -293,7 +301,7 @@ CheckResult check(const DenseLp& lp, const Solution& s, double tol) {
     if (finite(hi[j]) && s.x[j] > hi[j] + tol * (1.0 + std::fabs(hi[j])))
       add(Fault::kBound, j, describe("variable", j, s.x[j], "above", hi[j]));
   }
-  // 3. Reduced costs c - A^T pi against the status bits.
+  // 3. Reduced costs c - A^T pi.
   r.dj.assign(n + m + 1, 0.0);
   for (int j = 1; j <= n; ++j) {
     double d = cost[j];
@@ -301,33 +309,38 @@ CheckResult check(const DenseLp& lp, const Solution& s, double tol) {
     r.dj[j] = d;
   }
   for (int i = 1; i <= m; ++i) r.dj[n + i] = -s.pi[i];
-  for (int j = 1; j <= n + m; ++j) {
-    const std::int32_t key = s.key[j];
-    const double d = r.dj[j];
-    const double t = tol * (1.0 + std::fabs(cost[j]));
-    if (key & kOut) continue;
-    // A fixed variable takes a multiplier of either sign, unless it is basic.
-    if ((key & kFixed) && !(key & kBasic)) continue;
-    if ((key & kBasic) || (key & kFree)) {
-      if (std::fabs(d) > t) add(Fault::kDualSign, j, describe("reduced cost of basic or free", j, d, "is not", 0.0));
-    } else if (key & kAtUpper) {
-      if (d > t) add(Fault::kDualSign, j, describe("reduced cost at upper bound", j, d, "above", 0.0));
-    } else if (d < -t) {
-      add(Fault::kDualSign, j, describe("reduced cost at lower bound", j, d, "below", 0.0));
+  // 4. The duals by the tests' dual check: their signs by the status the
+  //    key bits give, and each nonbasic variable on the bound they name.
+  duals::Lp dl;
+  dl.m = m;
+  dl.n = n;
+  dl.cols.resize(n);
+  duals::Answer a;
+  a.objective = std::nan("");  // a point under test need not be optimal
+  for (int j = 1; j <= n; ++j) {
+    dl.c.push_back(cost[j]);
+    dl.lb.push_back(lo[j]);
+    dl.ub.push_back(hi[j]);
+    for (int i = 1; i <= m; ++i) {
+      if (lp.at(i, j) != 0.0) dl.cols[j - 1].emplace_back(i - 1, lp.at(i, j));
     }
+    a.x.push_back(s.x[j]);
   }
-  // 4. Nonbasic variables on the bound their bit names.
+  for (int i = 1; i <= m; ++i) {
+    dl.rl.push_back(lp.rl[i]);
+    dl.ru.push_back(lp.ru[i]);
+    a.x.push_back(r.activity[i]);
+    a.y.push_back(s.pi[i]);
+  }
+  for (int j = 1; j <= n + m; ++j) a.status.push_back(status_code(s.key[j], lo[j], hi[j], j > n));
+  for (const duals::Fault& f : duals::check(dl, a, tol).list) {
+    if (f.check == "sign") add(Fault::kDualSign, f.index + 1, f.text);
+    if (f.check == "bound") add(Fault::kOffBound, f.index + 1, f.text);
+  }
+  //    A free nonbasic variable sits at zero.
   for (int j = 1; j <= n + m; ++j) {
-    const std::int32_t key = s.key[j];
-    if ((key & kBasic) || (key & kOut)) continue;
-    double want;
-    if (!finite(lo[j]) && !finite(hi[j])) {
-      want = 0.0;
-    } else {
-      want = (key & kAtUpper) ? hi[j] : lo[j];
-    }
-    if (!finite(want) || !near(s.x[j], want))
-      add(Fault::kOffBound, j, describe("nonbasic variable", j, s.x[j], "is not at its bound", want));
+    if (!(s.key[j] & (kBasic | kOut)) && !finite(lo[j]) && !finite(hi[j]) && !near(s.x[j], 0.0))
+      add(Fault::kOffBound, j, describe("free nonbasic variable", j, s.x[j], "is not at", 0.0));
   }
   // 5. Objective.
   for (int j = 1; j <= n; ++j) r.internal += cost[j] * s.x[j];

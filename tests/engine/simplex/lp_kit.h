@@ -87,6 +87,13 @@ Solution engine_solution();
 // variables basic, a row at its lower limit its logical at the upper bound.
 Solution reported_solution(bool maximise = false);
 
+// The dual check's status code (duals::Code) of a variable with key bits
+// `key` and bounds [lo, hi] in the engine's terms (for a row's logical
+// [-U, -L], so its upper bound is the row's lower limit): outside, basic,
+// fixed, free (a zero reduced cost), else at the bound its upper-bound bit
+// names (at its upper when it has no lower).
+int status_code(std::int32_t key, double lo, double hi, bool logical);
+
 // What the check found.
 struct Fault {
   enum Kind { kRow, kBound, kLogical, kDualSign, kOffBound } kind;
@@ -103,11 +110,12 @@ struct CheckResult {
   bool has(Fault::Kind kind, int index) const;
   std::string text() const;      // every fault, one per line
 };
-// Checks, with `tol` relative to 1 + |bound| (1 + |c_j| for reduced costs):
-// row activities within [rl, ru]; every variable within its bounds; every
-// logical equal to shift_i - a_i.x; reduced costs by the status bits (basic
-// or free: 0; fixed: any; at upper: <= 0; else >= 0); every nonbasic
-// variable in the LP at the bound its upper-bound bit names (0 when free).
+// Checks, with `tol` relative to 1 + |bound|: row activities within
+// [rl, ru]; every variable within its bounds; every logical equal to
+// shift_i - a_i.x; and by the tests' dual check (tests/support/duals_kit.h)
+// the reduced costs' signs by the status the key bits give (status_code) and
+// every nonbasic variable in the LP on the bound its upper-bound bit names
+// (0 when free).
 CheckResult check(const DenseLp& lp, const Solution& s, double tol = 1e-6);
 
 // The state the LP driver leaves before a dual simplex run: prepare (after

@@ -19,6 +19,7 @@
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/simplex/lp_kit.h"
+#include "tests/support/duals_kit.h"
 #include "tests/support/mpsref_kit.h"
 #include "tests/support/test_support.h"
 
@@ -27,9 +28,6 @@ namespace netlib {
 namespace {
 
 constexpr double kInf = 1e20;
-constexpr std::int32_t kBasic = 0x400000;
-constexpr std::int32_t kAtUpper = 0x800000;
-constexpr std::int32_t kOut = 0x1000;
 
 bool finite(double v) { return std::fabs(v) < kInf; }
 
@@ -226,20 +224,38 @@ std::string Check::text() const {
 
 Check check(const Model& md, double optimum, double tol) { return check(md, lpkit::engine_solution(), optimum, tol); }
 
+namespace {
+
+duals::Lp host_terms(const Model& md) {
+  duals::Lp lp;
+  lp.m = md.m;
+  lp.n = md.n;
+  lp.cols.resize(md.n);
+  for (int j = 1; j <= md.n; ++j) {
+    lp.c.push_back(md.cost[j]);
+    lp.lb.push_back(md.lb[j]);
+    lp.ub.push_back(md.ub[j]);
+    for (int p = md.start[j]; p < md.start[j + 1]; ++p) lp.cols[j - 1].emplace_back(md.row[p] - 1, md.val[p]);
+  }
+  for (int i = 1; i <= md.m; ++i) {
+    lp.rl.push_back(-md.ub[md.n + i]);
+    lp.ru.push_back(-md.lb[md.n + i]);
+  }
+  return lp;
+}
+
+}  // namespace
+
 Check check(const Model& md, const Answer& answer, double optimum, double tol) {
-  using namespace orbe;
   Check c;
   const int m = md.m, n = md.n;
   const std::vector<double>& xx = answer.x;
-  const std::vector<double>& xpi = answer.pi;
-  const std::vector<double>& xmrhs = answer.shift;
-  const std::vector<std::int32_t>& xkey = answer.key;
   // 1. Row activities, logicals and bounds.
   std::vector<double> act(m + 1, 0.0);
-  double z = md.objcn;
+  double cx = 0.0;
   for (int j = 1; j <= n; ++j) {
     const double v = xx[j];
-    z += md.cost[j] * v;
+    cx += md.cost[j] * v;
     for (int p = md.start[j]; p < md.start[j + 1]; ++p) act[md.row[p]] += md.val[p] * v;
   }
   auto bound_fault = [&](const char* what, int index, double v, double lo, double hi) {
@@ -262,76 +278,31 @@ Check check(const Model& md, const Answer& answer, double optimum, double tol) {
   for (int i = 1; i <= m; ++i) {
     // Row bounds L = -ub(logical), U = -lb(logical).
     bound_fault("row", i, act[i], -md.ub[n + i], -md.lb[n + i]);
-    const double s = xmrhs[i] - act[i];
+    const double s = answer.shift[i] - act[i];
     if (std::fabs(xx[n + i] - s) > tol * (1.0 + std::fabs(s))) {
       c.faults.push_back("logical of row " + std::to_string(i) + ": " + num(xx[n + i]) + " against " + num(s));
     }
   }
-  // 2. Reduced costs from the duals, with the signs the returned point asks
-  //    for: at its lower bound >= 0, at its upper bound <= 0, strictly
-  //    between (or free) 0, fixed any.
-  auto dual_fault = [&](int j, double d, double scale) {
-    const std::int32_t key = xkey[j];
-    if (key & kOut) return;
-    const double lb = md.lb[j], ub = md.ub[j], v = xx[j];
-    const bool fixed = finite(lb) && finite(ub) && ub - lb <= 1e-8;
-    if (fixed) return;
-    const bool at_lb = finite(lb) && std::fabs(v - lb) <= tol * (1.0 + std::fabs(lb));
-    const bool at_ub = finite(ub) && std::fabs(v - ub) <= tol * (1.0 + std::fabs(ub));
-    double viol = 0.0;
-    if (at_lb && at_ub) {
-      return;  // a range within the tolerance: either sign
-    } else if (at_lb) {
-      viol = std::max(-d, 0.0);
-    } else if (at_ub) {
-      viol = std::max(d, 0.0);
-    } else {
-      viol = std::fabs(d);
-    }
-    const double rel = viol / scale;
-    c.max_dual = std::max(c.max_dual, rel);
-    if (rel > tol) {
-      c.faults.push_back("reduced cost of " + std::to_string(j) + ": " + num(d) +
-                         (at_lb ? " (at lower)" : at_ub ? " (at upper)" : " (between its bounds)"));
-    }
-  };
   c.primal_faults = c.faults.size();
-  for (int j = 1; j <= n; ++j) {
-    double d = md.cost[j], big = std::max(1.0, std::fabs(md.cost[j]));
-    for (int p = md.start[j]; p < md.start[j + 1]; ++p) {
-      const double t = xpi[md.row[p]] * md.val[p];
-      d -= t;
-      big = std::max(big, std::fabs(t));
-    }
-    dual_fault(j, d, big);
-  }
-  for (int i = 1; i <= m; ++i) dual_fault(n + i, -xpi[i], std::max(1.0, std::fabs(xpi[i])));
-  c.dual_faults = c.faults.size() - c.primal_faults;
-  // 3. Nonbasic variables on the bound their status names.
+  // 2. The duals by the tests' dual check, in the host's terms: the row
+  //    multipliers are the engine's, a row's value its activity.
+  duals::Answer a;
+  a.x.assign(xx.begin() + 1, xx.begin() + 1 + n);
+  a.y.assign(answer.pi.begin() + 1, answer.pi.begin() + 1 + m);
   for (int j = 1; j <= n + m; ++j) {
-    const std::int32_t key = xkey[j];
-    if (key & (kBasic | kOut)) continue;
-    const double lb = md.lb[j], ub = md.ub[j];
-    double want;
-    if (key & kAtUpper) {
-      want = ub;
-    } else if (finite(lb)) {
-      want = lb;
-    } else if (!finite(ub)) {
-      want = 0.0;
-    } else {
-      continue;  // reported by the bound check
-    }
-    const double v = xx[j];
-    if (std::fabs(v - want) > tol * (1.0 + std::fabs(want))) {
-      c.faults.push_back("nonbasic " + std::to_string(j) + " at " + num(v) + " off its bound " + num(want));
-    }
+    a.status.push_back(lpkit::status_code(answer.key[j], md.lb[j], md.ub[j], j > n));
+    if (j > n) a.x.push_back(act[j - n]);
   }
-  // 4. Objective.
-  c.objective = z;
+  a.objective = cx;
+  const duals::Faults df = duals::check(host_terms(md), a, tol);
+  for (const duals::Fault& f : df.list) c.faults.push_back(f.check + ": " + f.text);
+  c.dual_faults = df.list.size();
+  c.max_dual = df.max_dual;
+  // 3. Objective.
+  c.objective = cx + md.objcn;
   if (std::isnan(optimum)) return c;  // no reference value: the certificate alone
-  c.relerr = std::fabs(z - optimum) / std::max(1.0, std::fabs(optimum));
-  if (c.relerr > tol) c.faults.push_back("objective " + num(z) + " against " + num(optimum));
+  c.relerr = std::fabs(c.objective - optimum) / std::max(1.0, std::fabs(optimum));
+  if (c.relerr > tol) c.faults.push_back("objective " + num(c.objective) + " against " + num(optimum));
   return c;
 }
 

@@ -94,7 +94,7 @@ Run solve();
 struct Check {
   std::vector<std::string> faults;
   std::size_t primal_faults = 0;  // the first faults: rows, bounds and logicals
-  std::size_t dual_faults = 0;    // those behind them: reduced-cost signs
+  std::size_t dual_faults = 0;    // those behind them: the dual check's
   double objective = 0.0;    // c.x + constant
   double relerr = 0.0;       // |objective - optimum| / max(1, |optimum|)
   double max_primal = 0.0;   // largest relative bound or row violation
@@ -103,13 +103,12 @@ struct Check {
   std::string text() const;  // at most the first 10 faults
 };
 // Checks the engine's answer (xx, xpi, xkey after the solve) against the
-// copy of the model: rows and bounds within tol relative to 1 + |bound|;
-// reduced costs c - A^T pi with the signs the returned point asks (strictly
-// between its bounds or free: 0; fixed: any; at its upper bound: <= 0; at
-// its lower bound: >= 0; at a bound within tol relative to 1 + |bound|)
-// within tol relative to max(1, |c_j|, largest |pi_i a_ij|); nonbasic
-// variables on the bound their status bit names; the objective within tol relative to max(1, |optimum|), unless
-// optimum is NaN (then the feasibility checks alone certify the basis).
+// copy of the model: rows and bounds within tol relative to 1 + |bound|,
+// each logical equal to its row's shift minus its activity; the duals by the
+// tests' dual check (tests/support/duals_kit.h) at tol, the status of each
+// variable taken from its key bits and its bounds; the objective within tol
+// relative to max(1, |optimum|), unless optimum is NaN (then the other
+// checks alone certify the basis).
 Check check(const Model& md, double optimum, double tol = 1e-6);
 // A solution handed to the check, in the LP kit's terms (1-based): x and
 // key for the n + m variables, pi and shift for the m rows; the engine's

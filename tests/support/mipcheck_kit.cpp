@@ -1,0 +1,171 @@
+#include "tests/support/mipcheck_kit.h"
+
+#include <cmath>
+
+namespace mipcheck {
+
+namespace {
+
+// The least cost of the continuous columns `cont` (at most two) given the
+// integer part of x: rows become bounds on a.y; the optimum of the bounded
+// polygon lies on a vertex, an intersection of two of its lines.
+bool best_continuous(const lpkit::DenseLp& lp, const std::vector<int>& cont, const std::vector<double>& act,
+                     std::vector<double>& x, double& cost) {
+  const int k = static_cast<int>(cont.size());
+  // Without continuous columns the rows alone decide.
+  if (k == 0) {
+    for (int i = 1; i <= lp.m; ++i) {
+      if (act[i] < lp.rl[i] - 1e-7 * (1.0 + std::fabs(lp.rl[i])) ||
+          act[i] > lp.ru[i] + 1e-7 * (1.0 + std::fabs(lp.ru[i]))) {
+        return false;
+      }
+    }
+    cost = 0.0;
+    return true;
+  }
+  // Lines a0 y0 + a1 y1 = b of every finite side; the half-planes to keep.
+  struct Half {
+    double a0, a1, lo, hi;
+  };
+  std::vector<Half> halves;
+  for (int i = 1; i <= lp.m; ++i) {
+    const double rest = act[i];
+    Half h{k > 0 ? lp.at(i, cont[0]) : 0.0, k > 1 ? lp.at(i, cont[1]) : 0.0, lp.rl[i] - rest, lp.ru[i] - rest};
+    if (h.a0 == 0.0 && h.a1 == 0.0) {
+      if (h.lo > 1e-7 * (1.0 + std::fabs(h.lo)) || h.hi < -1e-7 * (1.0 + std::fabs(h.hi))) return false;
+      continue;
+    }
+    halves.push_back(h);
+  }
+  for (int q = 0; q < k; ++q) {
+    halves.push_back(Half{q == 0 ? 1.0 : 0.0, q == 1 ? 1.0 : 0.0, lp.lb[cont[q]], lp.ub[cont[q]]});
+  }
+  const auto feasible = [&](double y0, double y1) {
+    for (const Half& h : halves) {
+      const double v = h.a0 * y0 + h.a1 * y1;
+      const double tol = 1e-7 * (1.0 + std::fabs(v));
+      if (v < h.lo - tol || v > h.hi + tol) return false;
+    }
+    return true;
+  };
+  const auto value = [&](double y0, double y1) {
+    return (k > 0 ? lp.c[cont[0]] * y0 : 0.0) + (k > 1 ? lp.c[cont[1]] * y1 : 0.0);
+  };
+  const double sense = lp.maximise ? -1.0 : 1.0;
+  bool any = false;
+  double best = 0.0, b0 = 0.0, b1 = 0.0;
+  const auto offer = [&](double y0, double y1) {
+    if (!feasible(y0, y1)) return;
+    const double v = sense * value(y0, y1);
+    if (!any || v < best) {
+      any = true;
+      best = v;
+      b0 = y0;
+      b1 = y1;
+    }
+  };
+  {
+    // The sides of every half-plane as lines.
+    std::vector<std::pair<std::pair<double, double>, double>> lines;
+    for (const Half& h : halves) {
+      if (h.lo > -lpkit::kInf / 2) lines.push_back({{h.a0, h.a1}, h.lo});
+      if (h.hi < lpkit::kInf / 2) lines.push_back({{h.a0, h.a1}, h.hi});
+    }
+    if (k == 1) {
+      for (const auto& l : lines) {
+        if (l.first.first != 0.0) offer(l.second / l.first.first, 0.0);
+      }
+    } else {
+      for (std::size_t p = 0; p < lines.size(); ++p) {
+        for (std::size_t q = p + 1; q < lines.size(); ++q) {
+          const double a = lines[p].first.first, b = lines[p].first.second;
+          const double c = lines[q].first.first, d = lines[q].first.second;
+          const double det = a * d - b * c;
+          if (std::fabs(det) < 1e-12) continue;
+          offer((lines[p].second * d - b * lines[q].second) / det, (a * lines[q].second - lines[p].second * c) / det);
+        }
+      }
+    }
+  }
+  if (!any) return false;
+  if (k > 0) x[cont[0]] = b0;
+  if (k > 1) x[cont[1]] = b1;
+  cost = sense * best;
+  return true;
+}
+
+}  // namespace
+
+Enumerated enumerate(const lpkit::DenseLp& lp) {
+  Enumerated e;
+  std::vector<int> ints, cont;
+  for (int j = 1; j <= lp.n; ++j) (lp.type[j] != 0 ? ints : cont).push_back(j);
+  // The integer columns' entries, and the rows' activities over them, kept
+  // up to date as the point moves.
+  std::vector<std::vector<std::pair<int, double>>> entries(lp.n + 1);
+  for (int j : ints) {
+    for (int i = 1; i <= lp.m; ++i) {
+      if (lp.at(i, j) != 0.0) entries[j].push_back({i, lp.at(i, j)});
+    }
+  }
+  std::vector<double> x(lp.n + 1, 0.0), act(lp.m + 1, 0.0);
+  const auto move = [&](int j, double to) {
+    for (const auto& [i, a] : entries[j]) act[i] += a * (to - x[j]);
+    x[j] = to;
+  };
+  for (int j : ints) move(j, std::ceil(lp.lb[j] - 1e-9));
+  const double sense = lp.maximise ? -1.0 : 1.0;
+  for (;;) {
+    ++e.points;
+    double rest = 0.0;
+    if (best_continuous(lp, cont, act, x, rest)) {
+      double v = rest;
+      for (int j : ints) v += lp.c[j] * x[j];
+      if (!e.found || sense * v < sense * e.value) {
+        e.found = true;
+        e.value = v;
+        e.x = x;
+      }
+    }
+    // The next integer point, the first column fastest.
+    std::size_t q = 0;
+    for (; q < ints.size(); ++q) {
+      const int j = ints[q];
+      if (x[j] + 1.0 <= lp.ub[j] + 1e-9) {
+        move(j, x[j] + 1.0);
+        break;
+      }
+      move(j, std::ceil(lp.lb[j] - 1e-9));
+    }
+    if (q == ints.size()) break;
+  }
+  return e;
+}
+
+std::string check_point(const lpkit::DenseLp& lp, const std::vector<double>& x, double tolint, double tol) {
+  if (static_cast<int>(x.size()) != lp.n + 1) return "x has " + std::to_string(x.size()) + " entries";
+  for (int j = 1; j <= lp.n; ++j) {
+    if (x[j] < lp.lb[j] - tol * (1.0 + std::fabs(lp.lb[j])) || x[j] > lp.ub[j] + tol * (1.0 + std::fabs(lp.ub[j]))) {
+      return "column " + std::to_string(j) + " outside its bounds: " + std::to_string(x[j]);
+    }
+    if (lp.type[j] != 0 && std::fabs(x[j] - std::round(x[j])) > tolint) {
+      return "integer column " + std::to_string(j) + " at " + std::to_string(x[j]);
+    }
+  }
+  for (int i = 1; i <= lp.m; ++i) {
+    double a = 0.0;
+    for (int j = 1; j <= lp.n; ++j) a += lp.at(i, j) * x[j];
+    if (a < lp.rl[i] - tol * (1.0 + std::fabs(lp.rl[i])) || a > lp.ru[i] + tol * (1.0 + std::fabs(lp.ru[i]))) {
+      return "row " + std::to_string(i) + " at " + std::to_string(a);
+    }
+  }
+  return "";
+}
+
+double objective(const lpkit::DenseLp& lp, const std::vector<double>& x) {
+  double v = 0.0;
+  for (int j = 1; j <= lp.n && j < static_cast<int>(x.size()); ++j) v += lp.c[j] * x[j];
+  return v;
+}
+
+}  // namespace mipcheck
