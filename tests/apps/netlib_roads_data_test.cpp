@@ -480,7 +480,7 @@ TEST_P(NetlibCrossover, FromABasisFileOfTheOptimum) {
   write_file(dir / "start.bas", bkit::basis_file(cards));
 
   // 3. The second solve from the file, its log and statistics file kept.
-  // (The kit's fresh engine turns preprocessing off: the default is said.)
+  // (Both settings are said, whatever the reading left.)
   ASSERT_EQ(netlib::read(in, option_lines(cc.preprocess, {cc.preprocess ? "xlppre = 0" : "xlppre = -1", "xstart = 2", "xfnbai = '" + (dir / "start.bas").string() + "'",
                                                           "xoutlv = 2", "xfnsta = '" + (dir / "run.sta").string() + "'"})),
             0);

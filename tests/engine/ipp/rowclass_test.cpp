@@ -193,6 +193,7 @@ TEST_F(RowClass, RescaleForEveryScalingType) {
   for (const Case& c : cases) {
     SCOPED_TRACE("xscale " + std::to_string(c.scale));
     lpkit::start();
+    xlppre = -1;  // the scaling types of the LP as loaded
     ASSERT_EQ(ippkit::load(rescale_model(), true), 0);
     xlb[1] = 1e-6;
     xub[1] = 0.999999;

@@ -80,6 +80,7 @@ struct Five {
 
 TEST_F(IpOpt, IntegralRelaxationEndsAfterTheSetUpWithItsSolution) {
   lpkit::start();
+  xlppre = -1;  // the relaxation solved as loaded
   quiet();
   ASSERT_EQ(mipkit::load_mip(mipkit::small_mip()), 0);
   int direction = -1, status = -7, phase = -7;

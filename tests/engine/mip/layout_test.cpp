@@ -342,6 +342,7 @@ TEST_F(Layout, NodeTableInWorkMemoryBlocks) {
 TEST_F(Layout, SolveRunsTheIntegerPhase) {
   // Loaded and sized as a MIP, the LP relaxation solves and the integer
   // phase runs on the integer blocks (its relaxation is integral).
+  xlppre = -1;  // the relaxation solved as loaded
   ASSERT_EQ(mipkit::load_mip(mipkit::small_mip()), 0);
   int direction = -1, status = -7, phase = -7;
   double objective = 0.0;

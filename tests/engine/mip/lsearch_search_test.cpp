@@ -58,6 +58,7 @@ void solve_with(const lpkit::DenseLp& lp, const mipcheck::Enumerated& e, int typ
     // does not reach before its end.
     lpkit::start();
     xippre = -1;
+    xlppre = -1;
     xipsw1 = 0;
     xheutp = -1;
     ASSERT_EQ(mipkit::load_mip(lp), 0);

@@ -53,6 +53,7 @@ const char* const kSetsModel =
 int read_sets_model() {
   using namespace orbe;
   lpkit::start();
+  xlppre = -1;
   xlpmip = 1;
   xnwcon = 1;
   mpskit::model_file("sets.mps", kSetsModel);
@@ -111,6 +112,7 @@ lpkit::DenseLp mixed_mip() {
 
 int prepare(const lpkit::DenseLp& lp, const std::function<void()>& configure) {
   lpkit::start();
+  orbe::xlppre = -1;  // the relaxation solved as loaded
   if (configure) configure();
   if (mipkit::load_mip(lp) != 0) return orbe::xrtcod;
   return ready(lp.maximise);
@@ -147,6 +149,7 @@ double cold_optimum(const lpkit::DenseLp& lp, int* status) {
   lpkit::DenseLp relaxed = lp;
   std::fill(relaxed.type.begin(), relaxed.type.end(), 0);
   lpkit::start();
+  orbe::xlppre = -1;
   int direction = lp.maximise ? -1 : 1, st = -1, phase = 0;
   double objective = 0.0;
   if (lpkit::load(relaxed) == 0) orbe::xsolmp(direction, st, phase, objective);

@@ -326,6 +326,7 @@ TEST(BigM, LpDriverStartTypes) {
     for (int lptyp : {0, 1}) {
       SCOPED_TRACE(testing::Message() << "start " << start << " engine type " << lptyp);
       lpkit::start();
+      xlppre = -1;  // the start types on the LP as loaded
       ASSERT_EQ(lpkit::load(lp), 0);
       xoutlv = 2;
       xstart = start;

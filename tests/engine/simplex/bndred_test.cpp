@@ -193,6 +193,7 @@ struct Solve {
 // when the reduction kept tightened ones).
 Solve solve(const DenseLp& lp, int lptyp, int bndha, bool tightened_check) {
   lpkit::start();
+  xlppre = -1;  // the reduction runs on the LP as loaded
   EXPECT_EQ(lpkit::load(lp), 0);
   xoutlv = 2;
   xlptyp = lptyp;

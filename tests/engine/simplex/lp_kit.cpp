@@ -70,7 +70,6 @@ void start() {
   orbe_test::fresh_engine();
   orbe_test::capture_log();
   orbe::xoutlv = 0;
-  orbe::xlppre = -1;
 }
 
 int load(const DenseLp& lp) {

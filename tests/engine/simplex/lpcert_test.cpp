@@ -62,6 +62,7 @@ struct Solved {
 Solved solve(const DenseLp& lp, int scale, const SimplexMethods* methods = nullptr) {
   Solved s;
   lpkit::start();
+  xlppre = -1;  // the certificate of the LP as loaded
   if (methods != nullptr) xsimth = *methods;
   EXPECT_EQ(lpkit::load(lp), 0);
   xscale = scale;
@@ -140,6 +141,7 @@ TEST(LpCertificate, AnOptimumThatFailsUnscaledIsCleanedUpBeforeItIsReported) {
 // model's own figure, and so does the bound, to the last bit.
 TEST(LpCertificate, AnAnswerAtABoundReadsTheModelsFigure) {
   lpkit::start();
+  xlppre = -1;  // the certificate of the LP as loaded
   const double u = 0.01 + 0.00337 * 15 * 15;  // a bound the round trip of this LP's factors moves
   DenseLp lp(2, 2);
   lp.row(1, -kInf, 10, {3.3, 7.1});

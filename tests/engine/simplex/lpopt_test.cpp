@@ -30,8 +30,11 @@ using lpkit::kInf;
 
 class LpOpt : public ::testing::Test {
  protected:
-  void SetUp() override { lpkit::start(); }
-  void TearDown() override { lpkit::start(); }
+  // The LP driver's own steps, without LP preprocessing.
+  void SetUp() override {
+    lpkit::start();
+    xlppre = -1;
+  }
 };
 
 // 2 rows, 3 columns; column 3 integer (loaded with xlpmip 0, so the model is
@@ -154,6 +157,7 @@ TEST_F(LpOpt, AValidLpIsSolvedAndTheSavedSettingsComeBack) {
   for (int check : {0, 1}) {
     SCOPED_TRACE(check);
     lpkit::start();
+    xlppre = -1;
     ASSERT_EQ(lpkit::load(small_lp()), 0);
     xchksw = check;  // the model check passes on this model
     const Settings s;
@@ -193,7 +197,7 @@ TEST_F(LpOpt, EngineTypeThreeSolvesAsTheDualAndLeavesTwo) {
 TEST_F(LpOpt, TheDefaultPreprocessingSolvesToTheOptimum) {
   // The default xlppre 0 preprocesses the LP, solves the reduced one and
   // maps its answer back to the model: x = (2.5, 1.5, 0), duals (2, 0.5).
-  ASSERT_EQ(xlppre, -1);  // the kit's engine; the parameter default is 0
+  ASSERT_EQ(xlppre, -1);  // the fixture's setting; the parameter default is 0
   xinipa();
   ASSERT_EQ(xlppre, 0);
   xoutun = rt::kStdoutUnit;
@@ -273,6 +277,7 @@ TEST_F(LpOpt, IntegerPhaseAlone) {
   // phase runs again: neither refusal (the integer driver's own tests say
   // what it reports).
   lpkit::start();
+  xlppre = -1;
   ASSERT_EQ(mipkit::load_mip(mipkit::small_mip()), 0);
   int direction = -1, status = -7, phase = -7;
   double objective = 0.0;

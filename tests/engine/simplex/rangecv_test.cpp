@@ -299,6 +299,7 @@ TEST_F(RangeConverter, LpDriverRunsItForIntegerModelsWhenAsked) {
                         {"no integer structure", 1, false, false}};
   for (const Case& c : cases) {
     lpkit::start();
+    xlppre = -1;  // the range converter on the LP as loaded
     DenseLp lp = three_rows();
     if (!c.integer) lp.type[1] = 0;
     ASSERT_EQ(load_with_room(lp), 0) << c.what;

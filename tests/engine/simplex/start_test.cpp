@@ -31,6 +31,7 @@ struct Solved {
 // lptyp) from start type `start`, the feasibility tolerances at 1e-9.
 Solved solve(const DenseLp& lp, int start, int lptyp) {
   lpkit::start();
+  xlppre = -1;  // the start on the LP as loaded
   EXPECT_EQ(lpkit::load(lp), 0);
   xoutlv = 2;
   xstart = start;

@@ -56,7 +56,7 @@ TEST_F(UnboundedEmpty, FreeEmptyColumnEndsUnboundedAtOnce) {
   for (int type : {0, 2}) {
     SCOPED_TRACE(type);
     lpkit::start();
-    ASSERT_EQ(xlppre, -1);
+    xlppre = -1;  // the preprocessing would take the empty column away
     ASSERT_EQ(lpkit::load(empty_free_column_lp()), 0);
     xlptyp = type;
     xmiter = 1000;  // a run that loops stops here instead of hanging
