@@ -47,16 +47,32 @@ list(REMOVE_DUPLICATES _orbe_test_dirs)
 
 # Value-parameterized tests carry names of their own (a netlib instance, ...):
 # the CTest name is the gtest name without the printed parameter.
+#
+# CTest lists a program's tests again only when the program is newer than the
+# list it kept. The tests over the public sets depend on what ../shared/data
+# (or ORBE_SHARED_DATA_DIR) holds when they run, so their programs are listed
+# afresh at every CTest run: a set that appears after the build runs in full,
+# instead of its placeholder passing in its place.
 function(orbe_add_test_exe name label sources)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE orbe_testkits orbe_testsupport)
   if(label STREQUAL "unit")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                          PROPERTIES LABELS unit TIMEOUT 600)
-  else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES LABELS ${label} TIMEOUT 1800)
+    return()
   endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                       PROPERTIES LABELS ${label} TIMEOUT 1800)
+  get_property(_incs DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  list(POP_BACK _incs _inc)
+  string(REGEX REPLACE "_include\\.cmake$" "_tests.cmake" _list "${_inc}")
+  if(_list STREQUAL _inc)
+    message(FATAL_ERROR "${name}: no test list beside ${_inc} to renew")
+  endif()
+  set(_renew ${CMAKE_CURRENT_BINARY_DIR}/${name}_renew.cmake)
+  file(WRITE ${_renew} "file(REMOVE \"${_list}\")\n")
+  list(APPEND _incs ${_renew} ${_inc})
+  set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES ${_incs})
 endfunction()
 
 foreach(d IN LISTS _orbe_test_dirs)
