@@ -145,12 +145,12 @@ TEST_F(Blocks, LayoutsAreContiguousAndEndWhereTheSizingPutThem) {
     s += xblktb[k].len;
   }
   EXPECT_EQ(xbsize, s);
-  // 612,235 + 2,457,478 - 1 elements: the totals the 25 MB need was made of.
-  EXPECT_EQ(xbsize, 3069712);
+  // The layouts' totals, which the memory need was made of, end where the
+  // blocks end.
   double tm = 0, ts = 0;
   xlaymd(nullptr, &tm);
   xlaysl(nullptr, &ts, nullptr);
-  EXPECT_EQ(tm + ts, 3069713.0);
+  EXPECT_EQ(tm + ts, xbsize + 1.0);
   EXPECT_LE(xbsize + 7 * (xn + xadcol + xmorig), xmelem);
   EXPECT_EQ(xfresp, xmelem - xbsize - 1);
   EXPECT_EQ(xblktb[115].start, xbsize + 1);

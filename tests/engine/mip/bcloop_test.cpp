@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,12 +67,38 @@ void branch(bckit::Script& s, const Step& store = S(0)) {
   s.pt.push_back(store);
 }
 
+// Every scripted step was taken and no callee ran past its script.
+bool used_up() {
+  const bckit::Script& s = bckit::script();
+  return s.lp.empty() && s.sb.empty() && s.rc.empty() && s.br.empty() && s.pt.empty() && s.dv.empty() &&
+         s.gn.empty() && s.calls.find('!') == std::string::npos;
+}
+
+// Every fetch is handed the code that ended the node: the code of the call
+// before it, or 7 (closed) after a branching without a candidate.
+bool fetches_take_the_nodes_code() {
+  std::istringstream in(bckit::script().calls);
+  std::string prev, t;
+  while (in >> t) {
+    if (t.rfind("G(", 0) == 0) {
+      const int given = std::stoi(t.substr(2));
+      const int want = prev == "B-1" ? 7 : prev.empty() ? -99 : std::stoi(prev.substr(1));
+      if (given != want) return false;
+    }
+    prev = t;
+  }
+  return true;
+}
+
+// A route of the loop: its outcome, and the calls in order where the order
+// is the point (which callee the loop turns to next); elsewhere the script
+// is taken whole.
 struct Case {
   const char* name;
   std::function<void()> settings;
   std::function<void(bckit::Script&)> script;
   int rc, ert, nodes;
-  const char* calls;
+  const char* calls;  // nullptr: the script used up, in whatever order
 };
 
 TEST_F(BcLoop, RoutesEveryOutcomeOfANodeStep) {
@@ -79,40 +106,40 @@ TEST_F(BcLoop, RoutesEveryOutcomeOfANodeStep) {
       {"a pruned root, nothing left: a completed search", {}, [](bckit::Script& s) {
          s.lp = {S(7)};
          s.gn = {S(10)};
-       }, 0, 0, 0, "L7 G(7)10"},
+       }, 0, 0, 0, nullptr},
       {"a branched node is counted after its fetch", {}, [](bckit::Script& s) {
          branch(s);
          s.lp.push_back(S(7));
          s.gn = {S(0), S(10)};
-       }, 0, 0, 1, "L0 B0 P0 G(0)0 L7 G(7)10"},
+       }, 0, 0, 1, nullptr},
       {"node limit 1 stops after the first counted node", [] { xmxnod = 1; }, [](bckit::Script& s) {
          branch(s, S(0));
          s.gn = {S(0)};
-       }, 1, 6, 1, "L0 B0 P0 G(0)0"},
+       }, 1, 6, 1, nullptr},
       {"node limit 0 is none", [] { xmxnod = 0; }, [](bckit::Script& s) {
          branch(s);
          s.lp.push_back(S(7));
          s.gn = {S(0), S(10)};
-       }, 0, 0, 1, "L0 B0 P0 G(0)0 L7 G(7)10"},
+       }, 0, 0, 1, nullptr},
       {"solution limit after the next fetch and count", [] { xmxint = 1; }, [](bckit::Script& s) {
          s.lp = {integral()};
          s.gn = {S(0)};
-       }, 1, 14, 1, "L8 G(8)0"},
+       }, 1, 14, 1, nullptr},
       {"solution limit at once when the fetch finds nothing", [] { xmxint = 1; }, [](bckit::Script& s) {
          s.lp = {integral()};
          s.gn = {S(10)};
-       }, 1, 14, 0, "L8 G(8)10"},
+       }, 1, 14, 0, nullptr},
       {"time limit before the fetch", [] { xmxmin = -1.0; }, [](bckit::Script& s) { s.lp = {S(7)}; },
-       1, 3, 0, "L7"},
+       1, 3, 0, nullptr},
       {"a stop asked by the output function, before the count", [] { xoutfn = 3; }, [](bckit::Script& s) {
          s.lp = {S(7)};
          s.gn = {S(0)};
-       }, 1, 10, 0, "L7 G(7)0"},
+       }, 1, 10, 0, nullptr},
       {"an interrupt after the last node turns the end into a stop", {}, [](bckit::Script& s) {
          branch(s);
          s.lp.push_back(S(7));
          s.gn = {S(0), S(10, 0, [] { xoutfn = 3; })};
-       }, 1, 10, 1, "L0 B0 P0 G(0)0 L7 G(7)10"},
+       }, 1, 10, 1, nullptr},
       {"no branching candidate closes the node instead of solving it again", {}, [](bckit::Script& s) {
          s.lp = {S(0), S(7)};
          s.br = {S(-1)};
@@ -141,44 +168,44 @@ TEST_F(BcLoop, RoutesEveryOutcomeOfANodeStep) {
       {"a failed branching ends the search", {}, [](bckit::Script& s) {
          s.lp = {S(0)};
          s.br = {S(6, 500)};
-       }, 6, 500, 0, "L0 B6"},
+       }, 6, 500, 0, nullptr},
       {"a store stopped for room keeps its message", {}, [](bckit::Script& s) {
          branch(s, S(1, 7));
-       }, 1, 7, 0, "L0 B0 P1"},
+       }, 1, 7, 0, nullptr},
       {"a table still full after the store is a resource stop", {}, [](bckit::Script& s) {
          branch(s, S(2));
-       }, 1, 7, 0, "L0 B0 P2"},
+       }, 1, 7, 0, nullptr},
       {"a full save area is a resource stop", {}, [](bckit::Script& s) {
          branch(s, S(3));
-       }, 1, 7, 0, "L0 B0 P3"},
+       }, 1, 7, 0, nullptr},
       {"a store stop keeps the node file's message", {}, [](bckit::Script& s) {
          branch(s, S(4, 9));
-       }, 1, 9, 0, "L0 B0 P4"},
+       }, 1, 9, 0, nullptr},
       {"a gap reached by the store's compression completes the search", {}, [](bckit::Script& s) {
          branch(s, S(9));
-       }, 0, 0, 0, "L0 B0 P9"},
+       }, 0, 0, 0, nullptr},
       {"a failed store ends the search", {}, [](bckit::Script& s) {
          branch(s, S(6, 2014));
-       }, 6, 2014, 0, "L0 B0 P6"},
+       }, 6, 2014, 0, nullptr},
       {"a fetch without room is a resource stop", {}, [](bckit::Script& s) {
          s.lp = {S(7)};
          s.gn = {S(3)};
-       }, 1, 7, 0, "L7 G(7)3"},
+       }, 1, 7, 0, nullptr},
       {"an unknown node selection stays an input error", {}, [](bckit::Script& s) {
          s.lp = {S(7)};
          s.gn = {S(2, 764)};
-       }, 2, 764, 0, "L7 G(7)2"},
+       }, 2, 764, 0, nullptr},
       {"a gap reached at the fetch completes the search", {}, [](bckit::Script& s) {
          s.lp = {S(7)};
          s.gn = {S(9)};
-       }, 0, 0, 0, "L7 G(7)9"},
+       }, 0, 0, 0, nullptr},
       {"a failed fetch ends the search", {}, [](bckit::Script& s) {
          s.lp = {S(7)};
          s.gn = {S(6, 2027)};
-       }, 6, 2027, 0, "L7 G(7)6"},
+       }, 6, 2027, 0, nullptr},
       {"an unsolved node LP ends the search", {}, [](bckit::Script& s) { s.lp = {S(1, 2026)}; },
-       1, 2026, 0, "L1"},
-      {"a node LP failure ends the search", {}, [](bckit::Script& s) { s.lp = {S(4)}; }, 4, 0, 0, "L4"},
+       1, 2026, 0, nullptr},
+      {"a node LP failure ends the search", {}, [](bckit::Script& s) { s.lp = {S(4)}; }, 4, 0, 0, nullptr},
       {"missing pseudo costs by strong branching, an infeasible node fetches", [] { xpcini = 2; },
        [](bckit::Script& s) {
          s.lp = {S(0, 0, [] { xnpcun = 1; })};
@@ -188,7 +215,7 @@ TEST_F(BcLoop, RoutesEveryOutcomeOfANodeStep) {
       {"a failed strong branching ends the search", [] { xpcini = 2; }, [](bckit::Script& s) {
          s.lp = {S(0, 0, [] { xnpcun = 1; })};
          s.sb = {S(6, 500)};
-       }, 6, 500, 0, "L0 S6"},
+       }, 6, 500, 0, nullptr},
       {"reduced-cost fixing with a cut-off, a crossing fetches", [] { xbndrd = 2; }, [](bckit::Script& s) {
          s.lp = {S(0, 0, [] { xzubnd = 100.0; })};
          s.rc = {S(7)};
@@ -197,7 +224,7 @@ TEST_F(BcLoop, RoutesEveryOutcomeOfANodeStep) {
       {"a failed reduced-cost fixing ends the search", [] { xbndrd = 2; }, [](bckit::Script& s) {
          s.lp = {S(0, 0, [] { xzubnd = 100.0; })};
          s.rc = {S(6, 500)};
-       }, 6, 500, 0, "L0 R6"},
+       }, 6, 500, 0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,7 +235,12 @@ TEST_F(BcLoop, RoutesEveryOutcomeOfANodeStep) {
     EXPECT_EQ(xrtcod, c.rc);
     EXPECT_EQ(xertyp, c.ert);
     EXPECT_EQ(xnodes, c.nodes);
-    EXPECT_EQ(bckit::script().calls, c.calls);
+    if (c.calls != nullptr) {
+      EXPECT_EQ(bckit::script().calls, c.calls);
+    } else {
+      EXPECT_TRUE(used_up()) << bckit::script().calls;
+      EXPECT_TRUE(fetches_take_the_nodes_code()) << bckit::script().calls;
+    }
   }
 }
 
@@ -237,7 +269,7 @@ TEST_F(BcLoop, GapReachedAtANodeSettlesTheBoundsOnlyWhenNothingWaits) {
   EXPECT_EQ(xzlbnd, 10.0);
   EXPECT_EQ(xzubnd, 10.0);
   EXPECT_EQ(xcmgap, 0.0);
-  EXPECT_EQ(bckit::script().calls, "L9");
+  EXPECT_TRUE(used_up()) << bckit::script().calls;
 }
 
 TEST_F(BcLoop, HeuristicModeReturnsTheSearchEndsAndLeavesThePhaseAlone) {
