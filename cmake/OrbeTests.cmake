@@ -37,6 +37,12 @@ file(GLOB_RECURSE _orbe_kit_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_
 add_library(orbe_testkits STATIC ${_orbe_kit_files})
 target_link_libraries(orbe_testkits PUBLIC orbe_testsupport)
 
+# GoogleTest's header is most of what a test unit compiles: it is compiled
+# once for the kits and once for all the test programs (the first program
+# builds it, the others take it over).
+set(ORBE_TEST_PCH <gtest/gtest.h>)
+target_precompile_headers(orbe_testkits PRIVATE ${ORBE_TEST_PCH})
+
 file(GLOB_RECURSE _orbe_test_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
 set(_orbe_test_dirs "")
 foreach(f IN LISTS _orbe_test_files)
@@ -53,9 +59,16 @@ list(REMOVE_DUPLICATES _orbe_test_dirs)
 # (or ORBE_SHARED_DATA_DIR) holds when they run, so their programs are listed
 # afresh at every CTest run: a set that appears after the build runs in full,
 # instead of its placeholder passing in its place.
+set(_orbe_pch_owner "")
 function(orbe_add_test_exe name label sources)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE orbe_testkits orbe_testsupport)
+  if(_orbe_pch_owner STREQUAL "")
+    target_precompile_headers(${name} PRIVATE ${ORBE_TEST_PCH})
+    set(_orbe_pch_owner ${name} PARENT_SCOPE)
+  else()
+    target_precompile_headers(${name} REUSE_FROM ${_orbe_pch_owner})
+  endif()
   if(label STREQUAL "unit")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                          PROPERTIES LABELS unit TIMEOUT 600)
