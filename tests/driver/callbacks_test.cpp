@@ -12,6 +12,7 @@
 #include "platform/zendra/host.h"
 #include "platform/zendra/zv.h"
 #include "tests/driver/progress_kit.h"
+#include "tests/support/test_support.h"
 
 using namespace orbe;
 
@@ -35,7 +36,7 @@ class Reports : public ::testing::Test {
  protected:
   void SetUp() override {
     zendra::reset();
-    orbe_test::reset_flush_words();
+    orbe_test::fresh_engine();
     xoutfn = 1;
     xevnew(list);
     zendra::register_function("orbeCallback", [this](int nlhs, zvArray** plhs, int nrhs,
@@ -67,7 +68,7 @@ class Reports : public ::testing::Test {
     EXPECT_EQ(zendra::live_arrays(), 0u);
     EXPECT_TRUE(zendra::faults().empty());
     zendra::reset();
-    orbe_test::reset_flush_words();
+    orbe_test::fresh_engine();
   }
 
   static Report read_report(const zvArray* s) {

@@ -15,6 +15,7 @@
 #include "engine/mip/mipstate.h"
 #include "platform/zendra/host.h"
 #include "tests/driver/progress_kit.h"
+#include "tests/support/test_support.h"
 
 using namespace orbe;
 
@@ -45,7 +46,7 @@ class Display : public ::testing::Test {
  protected:
   void SetUp() override {
     zendra::reset();
-    orbe_test::reset_flush_words();
+    orbe_test::fresh_engine();
     xevnew(list);
     ASSERT_NE(list, nullptr);
   }
@@ -350,7 +351,7 @@ TEST_F(Display, HeadersEverySixtyLinesAcrossFlushes) {
 }
 
 TEST(DisplayGap, RelativeGapRule) {
-  orbe_test::reset_flush_words();
+  orbe_test::fresh_engine();
   double gap = 0.0;
   EXPECT_EQ(xdsgap(10.0, 12.0, 11.0, gap), -1);
   EXPECT_NEAR(gap, 200.0 / 13.0, 1e-12);  // against the upper bound: no integral objective
@@ -369,7 +370,7 @@ TEST(DisplayGap, RelativeGapRule) {
 
 TEST(DisplayPrint, OneLineAndALineFeedUnlessTheDisplayIsOff) {
   zendra::reset();
-  orbe_test::reset_flush_words();
+  orbe_test::fresh_engine();
   xdsprt("no display", 10);
   EXPECT_EQ(zendra::take_console(), "");
   xdispl = 1;

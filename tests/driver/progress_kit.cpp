@@ -79,14 +79,4 @@ std::vector<std::string> describe_list(const orbe::ProgressList* list) {
   return out;
 }
 
-void reset_flush_words() {
-  orbe::xdispl = 0;
-  orbe::xoutfn = 0;
-  orbe::xinf = 1e20;
-  orbe::xintob = 0;
-  orbe::xlptim = 0.0;
-  orbe::xn = 0;
-  orbe::xintso = nullptr;
-}
-
 }  // namespace orbe_test

@@ -9,6 +9,7 @@
 #include "driver/progress.h"
 #include "engine/core/params.h"
 #include "tests/driver/progress_kit.h"
+#include "tests/support/test_support.h"
 
 using namespace orbe;
 using orbe_test::describe_list;
@@ -17,7 +18,7 @@ namespace {
 
 class ProgressList_ : public ::testing::Test {
  protected:
-  void SetUp() override { orbe_test::reset_flush_words(); }
+  void SetUp() override { orbe_test::fresh_engine(); }
   void TearDown() override {
     orbe_test::refuse_nothrow_allocation(0);
     xevfre(list);

@@ -55,11 +55,7 @@ class MemoryPage : public ::testing::Test {
     xmbeff = 100;
     xmreal = 100;
   }
-  void TearDown() override {
-    rt::set_alloc_ceiling(0);
-    xfrmem();
-    rt::reset_for_tests();
-  }
+  void TearDown() override { orbe_test::fresh_engine(); }
 };
 
 TEST_F(MemoryPage, MemoryPageOnTheDefaultFile) {
