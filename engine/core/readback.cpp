@@ -7,7 +7,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"
 

@@ -18,6 +18,7 @@
 #include "engine/io/mpsread.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"

@@ -19,6 +19,7 @@
 #include "engine/io/stats.h"
 #include "engine/mip/gaps.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"

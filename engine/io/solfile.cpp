@@ -25,6 +25,7 @@
 #include "engine/io/numfield.h"
 #include "engine/io/stats.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"

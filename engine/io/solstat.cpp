@@ -16,6 +16,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/io/solfile.h"
+#include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/mip/mipstate.h"
 

@@ -12,6 +12,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/rowcopy.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "platform/runtime/fmt.h"
 
 namespace orbe {

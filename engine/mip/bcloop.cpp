@@ -23,6 +23,7 @@
 #include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodesel.h"
+#include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 
 namespace orbe {

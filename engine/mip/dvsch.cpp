@@ -21,6 +21,7 @@
 #include "engine/mip/mipstate.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodelp.h"
+#include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"

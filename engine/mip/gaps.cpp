@@ -9,6 +9,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "platform/runtime/fmt.h"
 
 namespace orbe {

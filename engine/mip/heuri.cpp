@@ -28,6 +28,7 @@
 #include "engine/mip/nodelp.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/result.h"
 #include "engine/mip/round.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpaccess.h"

@@ -26,6 +26,7 @@
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/pseudocost.h"
+#include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/separators/sepstate.h"
 #include "engine/simplex/dual.h"

@@ -20,6 +20,7 @@
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/noderec.h"
+#include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 
 namespace orbe {

@@ -15,6 +15,7 @@
 #include "engine/core/retcode.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/separators/sepstate.h"
 #include "platform/runtime/fmt.h"
 

@@ -4,9 +4,6 @@
 #include <cstdint>
 
 namespace orbe {
-inline std::int32_t xintob = 0;  // > 0 when the objective takes integral values on every integer solution
-inline double* xintso = nullptr; // address of the best integer solution block (1-based, xn values used)
-
 // Integer-phase blocks that the model-input layout places early (entries
 // xipblk + 12, + 13 and + 30 of the block table); the integer layout places
 // them again.
@@ -15,7 +12,6 @@ inline double* xap = nullptr;           // per row
 inline std::int32_t* xrowst = nullptr;  // per row
 
 // Integer-phase blocks of all xj variables.
-inline double* xdjint = nullptr;  // reduced costs of the last integer solution (a row: its dual)
 inline double* xlbsav = nullptr;  // bounds saved at the root: lower
 inline double* xubsav = nullptr;  // upper
 
@@ -59,9 +55,7 @@ void xestup();
 // or with 8 when the disk is full, 2 with 764, 3, 6 with 2023.
 void xworno(int& k);
 
-// ---- the integer phase: status, incumbent, node file, search and heuristic settings ----
-inline int ipsta = 3;          // IP status
-inline double zbest = 1.7976931348623157e308;  // best integer objective so far (largest finite double at start)
+// ---- the integer phase: node file, search and heuristic settings ----
 inline double xptrsh = 0.2;    // node-table partition threshold factor
 inline double xlbdel = 0.0;    // starting window of local search type 3
 inline double xhrdlb = -1.0;   // fixing fraction of the heuristic driver (-1: unset)

@@ -13,6 +13,7 @@
 #include "engine/core/retcode.h"
 #include "engine/mip/gaps.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "platform/runtime/units.h"
 
 namespace orbe {

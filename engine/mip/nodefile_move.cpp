@@ -16,6 +16,7 @@
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/pseudocost.h"
+#include "engine/mip/result.h"
 
 namespace orbe {
 

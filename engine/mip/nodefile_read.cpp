@@ -16,6 +16,7 @@
 #include "engine/mip/gaps.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/result.h"
 
 namespace orbe {
 

@@ -21,6 +21,7 @@
 #include "engine/lu/lufile.h"
 #include "engine/mip/gaps.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpaccess.h"

@@ -15,6 +15,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
+#include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"
 

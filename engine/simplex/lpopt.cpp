@@ -22,6 +22,7 @@
 #include "engine/lu/lufile.h"
 #include "engine/lu/lumem.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/presolve/compact.h"
 #include "engine/presolve/crossover.h"
 #include "engine/presolve/lpprep.h"

@@ -17,6 +17,7 @@
 #include "engine/io/stats.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/presolve/compact.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/separators/sepstate.h"

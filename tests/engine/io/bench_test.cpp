@@ -15,7 +15,7 @@
 #include "engine/core/state.h"
 #include "engine/io/bench.h"
 #include "engine/ipp/ippstate.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/io/io_kit.h"

@@ -14,7 +14,6 @@
 #include "engine/core/state.h"
 #include "engine/io/solfile.h"
 #include "engine/io/solstat.h"
-#include "engine/mip/mipstate.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"

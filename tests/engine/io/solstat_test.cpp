@@ -9,7 +9,6 @@
 #include "engine/core/params.h"
 #include "engine/core/state.h"
 #include "engine/io/solstat.h"
-#include "engine/mip/mipstate.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/io/io_kit.h"
 

@@ -18,6 +18,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/rowcopy.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/mip/mip_kit.h"
 

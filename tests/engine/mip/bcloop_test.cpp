@@ -26,6 +26,7 @@
 #include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/result.h"
 #include "engine/pools/manager.h"
 #include "tests/engine/mip/bcloop_kit.h"
 #include "tests/engine/mip/bound_kit.h"

@@ -19,6 +19,7 @@
 #include "engine/mip/dvsch.h"
 #include "engine/mip/fixrepair.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/simplex.h"
 #include "tests/engine/mip/bound_kit.h"

@@ -10,6 +10,7 @@
 #include "engine/core/retcode.h"
 #include "engine/mip/gaps.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "tests/engine/mip/mip_kit.h"
 
 namespace {

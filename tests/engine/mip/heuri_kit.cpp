@@ -22,6 +22,7 @@
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/result.h"
 #include "engine/mip/round.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"

@@ -22,6 +22,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/ipinit.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/separators/sepstate.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/simplex.h"

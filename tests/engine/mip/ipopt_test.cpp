@@ -19,6 +19,7 @@
 #include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
+#include "engine/mip/result.h"
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/alloc.h"

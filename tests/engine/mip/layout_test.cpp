@@ -18,6 +18,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/separators/sepstate.h"
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"

@@ -18,6 +18,7 @@
 #include "engine/lu/lufile.h"
 #include "engine/mip/locbra.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/mip/bound_kit.h"

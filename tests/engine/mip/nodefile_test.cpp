@@ -19,6 +19,7 @@
 #include "engine/core/retcode.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/result.h"
 #include "engine/simplex/lpsetup.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"

@@ -22,6 +22,7 @@
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/rcfix.h"
+#include "engine/mip/result.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/mip/bound_kit.h"

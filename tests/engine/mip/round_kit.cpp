@@ -8,6 +8,7 @@
 #include "engine/lu/basis.h"
 #include "engine/mip/fixrepair.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
 

@@ -20,6 +20,7 @@
 #include "engine/lu/basis.h"
 #include "engine/mip/fixrepair.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/mip/round.h"
 #include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/mip/heuri_kit.h"

@@ -17,7 +17,7 @@
 #include "engine/core/placeholder.h"
 #include "engine/core/retcode.h"
 #include "engine/io/mpsread.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/simplex/lpopt.h"
 #include "tests/apps/run_kit.h"
 #include "tests/engine/io/mps_kit.h"

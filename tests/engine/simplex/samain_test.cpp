@@ -12,7 +12,6 @@
 #include "engine/io/modfiles.h"
 #include "engine/io/solfile.h"
 #include "engine/io/stats.h"
-#include "engine/mip/mipstate.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpopt.h"
 #include "platform/runtime/units.h"
