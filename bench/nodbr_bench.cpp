@@ -28,6 +28,7 @@
 #include "engine/core/retcode.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/rowcopy.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 

@@ -24,7 +24,7 @@
 #include "engine/core/state.h"
 #include "engine/io/numfield.h"
 #include "engine/io/stats.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpstate.h"
@@ -124,7 +124,6 @@ std::string_view name_of(int j) {
   if (start == nullptr || length == nullptr || length[k] <= 0) return {};
   return std::string_view(xrcnam + start[k], static_cast<std::size_t>(length[k]));
 }
-
 
 // Objective of the current point in the user's sense: the constant and the
 // costs times the values as the LP holds them (both scaled alike).

@@ -16,9 +16,9 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/io/solfile.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"
-#include "engine/mip/mipstate.h"
 
 namespace orbe {
 
@@ -28,7 +28,6 @@ namespace {
 enum : int { kBasic = 1, kAtLower = 2, kAtUpper = 3, kFixed = 4, kSuperbasic = 5, kBelow = 6, kAbove = 7 };
 
 inline bool has(int j, std::int32_t mask) { return (xkey[j] & mask) != 0; }
-
 
 // Unscaled value, reduced cost and bounds of variable j, as the simplex left
 // them in xx, xdjsc, xlb and xub. A logical is turned into its row: value and

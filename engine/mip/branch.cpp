@@ -13,6 +13,7 @@
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/branchrules.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/setbr.h"
 

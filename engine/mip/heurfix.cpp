@@ -18,6 +18,7 @@
 #include "engine/core/retcode.h"
 #include "engine/core/sorts.h"
 #include "engine/lu/basis.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodelp.h"

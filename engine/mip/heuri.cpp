@@ -24,6 +24,7 @@
 #include "engine/mip/fixrepair.h"
 #include "engine/mip/locbra.h"
 #include "engine/mip/heurfix.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/noderec.h"

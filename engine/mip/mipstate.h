@@ -4,16 +4,6 @@
 #include <cstdint>
 
 namespace orbe {
-// Integer-phase blocks that the model-input layout places early (entries
-// xipblk + 12, + 13 and + 30 of the block table); the integer layout places
-// them again.
-inline double* xam = nullptr;           // per row
-inline double* xap = nullptr;           // per row
-inline std::int32_t* xrowst = nullptr;  // per row
-
-// Integer-phase blocks of all xj variables.
-inline double* xlbsav = nullptr;  // bounds saved at the root: lower
-inline double* xubsav = nullptr;  // upper
 
 // What the LP code reads and counts for the integer phase. The cut-off value
 // xzubnd is a result value of the parameter table (engine/core/params.h); the
@@ -101,8 +91,6 @@ inline double xkeywe = 0.0;    // weight of the estimate in the partition key of
 inline int xfxchg = 0;         // 1: the integer set-up rounds the slack bounds of all-integer rows
 
 // ---- address variables of the integer-phase blocks (set by xsetip; index 1 first entry) ----
-inline std::int32_t* xjcm = nullptr;    // 120 per column: first negative coefficient of its ordered entries
-inline std::int32_t* xjstat = nullptr;  // 121 per column: branching status
 inline std::int32_t* xjstck = nullptr;  // 122 undo list of the columns whose bounds differ from the root
 inline std::int32_t* xprior = nullptr;  // 125 per column: branching priority
 inline float* xpcl = nullptr;           // 134 per column: down pseudo cost

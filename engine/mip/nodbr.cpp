@@ -11,6 +11,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/ipp/ippstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 
 namespace orbe {

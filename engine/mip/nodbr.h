@@ -26,6 +26,7 @@
 #include "engine/core/blocks.h"
 #include "engine/core/model.h"
 #include "engine/core/numeric.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 
 namespace orbe {

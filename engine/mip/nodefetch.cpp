@@ -14,6 +14,7 @@
 #include "engine/core/retcode.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/lufile.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/noderec.h"

@@ -14,6 +14,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/mip/gaps.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/result.h"

@@ -20,6 +20,7 @@
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/mip/gaps.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"

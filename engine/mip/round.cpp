@@ -17,6 +17,7 @@
 #include "engine/mip/gaps.h"
 #include "engine/mip/fixrepair.h"
 #include "engine/mip/heurfix.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodelp.h"

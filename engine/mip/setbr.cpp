@@ -15,6 +15,7 @@
 #include "engine/lu/basis.h"
 #include "engine/mip/branch.h"
 #include "engine/mip/branchrules.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 
 namespace orbe {

@@ -21,6 +21,7 @@
 #include "engine/io/stats.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lumem.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/result.h"
 #include "engine/presolve/compact.h"

@@ -11,7 +11,7 @@
 #include "engine/core/state.h"
 #include "engine/io/solfile.h"
 #include "engine/io/stats.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"

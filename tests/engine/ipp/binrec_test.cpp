@@ -14,6 +14,7 @@
 #include "engine/io/mpsread.h"
 #include "engine/ipp/binrec.h"
 #include "engine/ipp/ippstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/separators/sepstate.h"
 #include "tests/engine/ipp/ipp_kit.h"

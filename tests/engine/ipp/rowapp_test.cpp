@@ -18,6 +18,7 @@
 #include "engine/ipp/activity.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/rowcopy.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/presolve/lpprep.h"
 #include "tests/engine/ipp/ipp_kit.h"

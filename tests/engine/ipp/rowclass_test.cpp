@@ -20,6 +20,7 @@
 #include "engine/ipp/rowclass.h"
 #include "engine/ipp/rowcopy.h"
 #include "engine/lu/lufile.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/separators/sepstate.h"

@@ -14,6 +14,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/rowcopy.h"
 #include "engine/lu/lufile.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpaccess.h"

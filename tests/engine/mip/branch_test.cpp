@@ -18,6 +18,7 @@
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/branch.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/simplex/lp_kit.h"

@@ -25,6 +25,7 @@
 #include "engine/mip/branch.h"
 #include "engine/mip/brrel.h"
 #include "engine/mip/ipinit.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/simplex.h"

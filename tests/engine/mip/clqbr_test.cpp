@@ -18,6 +18,7 @@
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/branch.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/separators/sepstate.h"
 #include "tests/engine/mip/bound_kit.h"

@@ -15,6 +15,7 @@
 #include "engine/mip/dvsch.h"
 #include "engine/mip/ipinit.h"
 #include "engine/mip/lsearch.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"

@@ -18,6 +18,7 @@
 #include "engine/mip/gaps.h"
 #include "engine/mip/fixrepair.h"
 #include "engine/mip/ipinit.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodelp.h"

@@ -21,6 +21,7 @@
 #include "engine/core/state.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/ipinit.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/result.h"
 #include "engine/separators/sepstate.h"

@@ -16,6 +16,7 @@
 #include "engine/lu/lumem.h"
 #include "engine/mip/bcloop.h"
 #include "engine/mip/ipopt.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"

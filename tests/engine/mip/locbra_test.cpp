@@ -17,6 +17,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/lufile.h"
 #include "engine/mip/locbra.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/dual.h"

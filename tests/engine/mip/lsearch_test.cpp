@@ -18,6 +18,7 @@
 #include "engine/mip/dive.h"
 #include "engine/mip/dvsch.h"
 #include "engine/mip/locbra.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/result.h"

@@ -8,6 +8,7 @@
 #include "engine/core/state.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lumem.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"

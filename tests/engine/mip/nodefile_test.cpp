@@ -17,6 +17,7 @@
 #include "engine/core/progress.h"
 #include "engine/core/readback.h"
 #include "engine/core/retcode.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/result.h"

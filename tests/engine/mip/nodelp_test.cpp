@@ -21,6 +21,7 @@
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/mip/ipinit.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/result.h"

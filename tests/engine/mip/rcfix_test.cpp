@@ -19,6 +19,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/gaps.h"
 #include "engine/mip/ipinit.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/rcfix.h"

@@ -7,6 +7,7 @@
 #include "engine/core/params.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/fixrepair.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/result.h"
 #include "tests/engine/ipp/ipp_kit.h"

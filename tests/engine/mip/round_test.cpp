@@ -19,6 +19,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/fixrepair.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/result.h"
 #include "engine/mip/round.h"

@@ -17,6 +17,7 @@
 #include "engine/lu/basis.h"
 #include "engine/mip/branch.h"
 #include "engine/mip/ipinit.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/setbr.h"
 #include "tests/engine/mip/phase_kit.h"
