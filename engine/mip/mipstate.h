@@ -5,12 +5,6 @@
 
 namespace orbe {
 
-// What the LP code reads and counts for the integer phase. The cut-off value
-// xzubnd is a result value of the parameter table (engine/core/params.h); the
-// strong-branching iteration limit xsblim and the count xndulp of node LPs
-// solved by the dual are internal settings (engine/core/settings.h); the
-// solve-phase flag xbbphs is a word of the LP state (engine/simplex/lpstate.h).
-inline int xnpdua = 0;  // node LPs that the dual simplex cut off against xzubnd (reset by the integer set-up)
 inline int xgistr = 0;  // switch of the node routines; set by the sixth value of a triplet file's header
 
 // The integer phase on an LP relaxation solved to optimality; `base` is
