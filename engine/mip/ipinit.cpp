@@ -19,6 +19,7 @@
 #include "engine/core/retcode.h"
 #include "engine/core/sorts.h"
 #include "engine/core/state.h"
+#include "engine/io/triplet.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/rowcopy.h"
 #include "engine/lu/basis.h"

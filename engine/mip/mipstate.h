@@ -5,7 +5,6 @@
 
 namespace orbe {
 
-inline int xgistr = 0;  // switch of the node routines; set by the sixth value of a triplet file's header
 
 // The integer phase on an LP relaxation solved to optimality; `base` is
 // element 1 of the work-memory block. On return xrtcod follows the return

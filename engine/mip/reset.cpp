@@ -21,7 +21,7 @@ namespace {
 const StartValues kStart(
     ipsta, zbest, xptrsh, xlbdel, xhrdlb, xhrdub, xhnbpt, xhchbd, xhtlim, xhgap, xdvgap, xdvpos, xbrwhi,
     xbrwlo, xipflg, xndfpa, xndfrl, xbbheu, xipin1, xipin2, xipin3, xprobl, xcmpfl, xndlim, xprtok, xlbpar,
-    xhfxmd, xhfxal, xhmxit, xhnods, xsvcon, xvrins, xbrsw5, xmsos, xclsos, xgistr, xmodcl, xlbrow, xpcsec,
+    xhfxmd, xhfxal, xhmxit, xhnods, xsvcon, xvrins, xbrsw5, xmsos, xclsos, xmodcl, xlbrow, xpcsec,
     xpcfrw, xkeywb, xkeywe, xfxchg, xrecmx, xntsav, xnislg, xiptm0, xndits, xmxnit, xnbrpr, xnifpr, xnfix,
     xnfrb, xnfra, xndfnn, xndfsz, xndfio, xntcmp, xnjstk, xbdinc, xdvact, xdvnsb, xfrsum, xnfrbn, xnfrgn, xnsvio,
     xnpcun, xbbitn, xnnunc, xifwgt, xsbits, xsblps, xrndcn, xnsabs);

@@ -20,6 +20,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
+#include "engine/io/triplet.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
