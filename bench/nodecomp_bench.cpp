@@ -29,6 +29,7 @@
 #include "engine/core/state.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodesel.h"
+#include "engine/mip/nodetable.h"
 
 namespace {
 

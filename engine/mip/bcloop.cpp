@@ -20,9 +20,9 @@
 #include "engine/mip/gaps.h"
 #include "engine/mip/heuri.h"
 #include "engine/mip/ipopt.h"
-#include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodesel.h"
+#include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 

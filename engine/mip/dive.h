@@ -2,6 +2,8 @@
 // resets and the scheduler's entry with the loop's save area.
 #pragma once
 
+#include "engine/mip/nodetable.h"
+
 namespace orbe {
 
 // ---- scheduler state, reset at the start of every search (xbcloop) ----

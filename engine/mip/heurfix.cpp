@@ -23,6 +23,7 @@
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"
 
 namespace orbe {

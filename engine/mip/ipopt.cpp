@@ -22,6 +22,7 @@
 #include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"
 #include "engine/mip/strategy.h"
 #include "engine/simplex/lpstate.h"

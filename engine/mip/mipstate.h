@@ -101,26 +101,7 @@ inline double* xsavub = nullptr;        // 187 per variable: upper bounds saved 
 inline std::int16_t* xpmark = nullptr;  // 188 per column: marks of the second undo list (1: not listed)
 inline std::int32_t* xhstck = nullptr;  // 189 second undo list (column stack of the heuristics' dives)
 
-// ---- the node table area: one allocation outside the work memory (xacbab) ----
-inline double* xnodfc = nullptr;        // per slot: bound (LP value of the parent)
-inline double* xnodif = nullptr;        // per slot: integer infeasibility of the parent's LP solution
-inline std::int32_t* xnodrc = nullptr;  // per slot: first word of the record in xnodei (negative: erased)
-inline std::int32_t* xnodei = nullptr;  // node save area, xmaxni 32-bit words
-inline std::int32_t* xnodbj = nullptr;  // per slot: signed branching column
-inline std::int16_t* xnodst = nullptr;  // per slot: child status (1 both waiting, -1 one taken, 0 both taken)
-inline std::int32_t* xnodle = nullptr;  // per slot: record length in words
-inline double* xnodem = nullptr;        // per slot: node estimate
-inline int xrecmx = 0;                  // reserve of the node save area in words: the longest node record
-
-// ---- the node table in use: partitions, save area, partition keys, the child in hand ----
-// Slots xnodlo .. xnnode form the lower partition, xnodup .. xmaxno the upper
-// one; node records lie in xnodei from word xnsabs + 1 to word xnodpt, above
-// the root LP snapshot in words 1 .. xnsabs (engine/mip/nodes.h).
-inline int xnnode = 0;         // last slot of the lower partition (xnodlo - 1 when it is empty)
-inline int xnodlo = 1;         // first slot of the lower partition (above 1 while a dive keeps the nodes below)
-inline int xnodup = 0;         // first slot of the upper partition (xmaxno + 1 when empty; set by the search)
-inline int nodac = 0;          // slot of the node whose child is in hand (0 or -1: none)
-inline int xnodpt = 0;         // last word of the node save area in use
+// ---- the node table in use: partition keys, the root LP snapshot, the child in hand ----
 inline int xsnbas = 0;         // last word of the root LP snapshot's basis (word 1 holds its row count)
 inline int xsnend = 0;         // last word of the root LP snapshot, reduced costs included
 inline int xlfstp = 0;         // node selection strategy at the start of the search (0: depth-first throughout)
@@ -131,9 +112,6 @@ inline double xkeyth = 1e20;   // partition threshold: a node with a larger key 
 inline double xupbmn = 1e20;   // smallest bound in the upper partition
 inline double xndest = 0.0;    // estimate of the node being stored: its bound plus the pseudo-cost section's sum
 inline double xndfrc = 0.0;    // fraction word of the record of the child in hand (0 when records carry none)
-inline double xntsav = -0.1;            // slot count the next allocation starts from (-0.1 while none is held)
-// The allocation count xntcnt and the size word xntsiz (megabytes; -1 asks for a
-// release) of the area's slot are words of the LU memory (engine/lu/lumem.h).
 
 // ---- the undo list and the change list of bound propagation ----
 inline int xnjstk = 0;         // entries of the undo list xjstck (the first xnfix of them permanent root fixings)

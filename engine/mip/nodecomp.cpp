@@ -23,6 +23,7 @@
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodesel.h"
+#include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"
 
 namespace orbe {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodetable.h"
 
 namespace orbe {
 

@@ -19,6 +19,7 @@
 #include "engine/mip/nodbr.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/nodetable.h"
 #include "platform/runtime/fmt.h"
 
 namespace orbe {

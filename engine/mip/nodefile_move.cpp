@@ -15,6 +15,7 @@
 #include "engine/core/retcode.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/nodetable.h"
 #include "engine/mip/pseudocost.h"
 #include "engine/mip/result.h"
 

@@ -16,6 +16,7 @@
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/nodetable.h"
 
 namespace orbe {
 

@@ -17,6 +17,7 @@
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
+#include "engine/mip/nodetable.h"
 
 namespace orbe::noderec {
 

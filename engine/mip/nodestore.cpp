@@ -23,6 +23,7 @@
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/nodetable.h"
 #include "engine/mip/pseudocost.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"

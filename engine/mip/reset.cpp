@@ -12,6 +12,7 @@
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodesel.h"
+#include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"
 
 namespace orbe {

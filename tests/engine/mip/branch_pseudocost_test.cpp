@@ -14,6 +14,7 @@
 #include "engine/lu/basis.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/nodetable.h"
 #include "engine/mip/pseudocost.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/mip/bound_kit.h"

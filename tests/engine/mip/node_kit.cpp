@@ -9,9 +9,9 @@
 #include "engine/lu/basis.h"
 #include "engine/lu/lumem.h"
 #include "engine/mip/mipblocks.h"
-#include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
+#include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"
 #include "tests/engine/simplex/lp_kit.h"
 

@@ -24,6 +24,7 @@
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
+#include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"

@@ -28,6 +28,7 @@
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/nodetable.h"
 #include "engine/separators/sepstate.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/mip/bound_kit.h"

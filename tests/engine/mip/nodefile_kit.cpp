@@ -12,6 +12,7 @@
 #include "engine/core/retcode.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/simplex/lp_kit.h"

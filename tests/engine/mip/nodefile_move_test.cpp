@@ -13,6 +13,7 @@
 #include "engine/core/retcode.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/nodetable.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/mip/mip_kit.h"

@@ -17,6 +17,7 @@
 #include "engine/core/retcode.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/nodetable.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/mip/mip_kit.h"
 #include "tests/engine/mip/nodefile_kit.h"

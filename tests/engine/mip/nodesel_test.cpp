@@ -17,6 +17,7 @@
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodesel.h"
+#include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"
 #include "tests/engine/mip/mip_kit.h"
 #include "tests/engine/mip/nodesel_kit.h"
