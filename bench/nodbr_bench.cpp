@@ -31,6 +31,7 @@
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
+#include "engine/mip/nodes.h"
 
 namespace {
 

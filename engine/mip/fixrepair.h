@@ -24,7 +24,7 @@
 #include <cstdint>
 
 #include "engine/core/memview.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/nodes.h"
 
 namespace orbe {
 

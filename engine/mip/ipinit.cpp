@@ -27,6 +27,7 @@
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodelp.h"
+#include "engine/mip/nodes.h"
 #include "engine/mip/pseudocost.h"
 #include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"

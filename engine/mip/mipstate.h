@@ -67,7 +67,6 @@ inline int xhfxmd = 1;         // fixing mode of the heuristic driver
 inline int xhfxal = 0;         // fix-all switch of the heuristic driver
 inline int xhmxit = 1;         // setting of the heuristic driver
 inline int xhnods = 3;         // node selection while the heuristic driver runs
-inline int xsvcon = 0;         // 1: the undo list saves bounds of any column
 inline int xvrins = 1;         // rounding switch of the heuristic driver
 inline int xbrsw5 = 0;         // branching switch
 inline int xmsos = 0;          // rows plus special ordered sets (memory sizing of the integer side)
@@ -77,44 +76,30 @@ inline int xclsos = 0;         // 1 enables row branching of branching rule 5
 inline int xmodcl = 0;         // model class: 0 no active integer variables, 1 pure 0-1, 2 mixed 0-1,
                                // 3 mixed with general integers, 4 pure integer with general integers
 inline int xlbrow = 0;         // row of the local-branching row (0: none)
-inline int xpcsec = 0;         // 1: node records carry the pseudo-cost section
-inline int xpcfrw = 0;         // 1: node records carry the fraction word
 inline double xkeywb = 1.0;    // weight of the bound in the partition key of a node
 inline double xkeywe = 0.0;    // weight of the estimate in the partition key of a node
 inline int xfxchg = 0;         // 1: the integer set-up rounds the slack bounds of all-integer rows
 
 // ---- address variables of the integer-phase blocks (set by xsetip; index 1 first entry) ----
-inline std::int32_t* xjstck = nullptr;  // 122 undo list of the columns whose bounds differ from the root
 inline std::int32_t* xprior = nullptr;  // 125 per column: branching priority
 inline float* xpcl = nullptr;           // 134 per column: down pseudo cost
 inline float* xpcu = nullptr;           // 135 per column: up pseudo cost
 inline std::int32_t* xmipwo = nullptr;  // 138 first half: list of columns whose bounds changed (count xbdinc)
 inline std::int32_t* xmipmk = nullptr;  // 138 second half (element length/2 + 1 on): one change mark per column
 inline double* xxint = nullptr;         // 179 per variable: value of a fractional integer column
-inline double* xlpsnp = nullptr;        // 180 per variable: the root LP's values, unscaled (xstlpn; the heuristics' reference)
-inline std::int16_t* xmarkj = nullptr;  // 183 per column: status saved when pushed on the undo list (1: not listed)
 inline double* xfrac = nullptr;         // 184 fractional list of the node LP solution
 inline std::int32_t* xpcinl = nullptr;  // 185 first half: down observation count per column
 inline std::int32_t* xpcinu = nullptr;  // 185 second half (element length/2 + 1 on): up observation count per column
-inline double* xsavlb = nullptr;        // 186 per variable: lower bounds saved around a trial
-inline double* xsavub = nullptr;        // 187 per variable: upper bounds saved around a trial
-inline std::int16_t* xpmark = nullptr;  // 188 per column: marks of the second undo list (1: not listed)
-inline std::int32_t* xhstck = nullptr;  // 189 second undo list (column stack of the heuristics' dives)
 
-// ---- the node table in use: partition keys, the root LP snapshot, the child in hand ----
-inline int xsnbas = 0;         // last word of the root LP snapshot's basis (word 1 holds its row count)
-inline int xsnend = 0;         // last word of the root LP snapshot, reduced costs included
+// ---- the node table in use: partition keys and the start strategy ----
 inline int xlfstp = 0;         // node selection strategy at the start of the search (0: depth-first throughout)
 inline int xlstcm = 0;         // xnodes at the last compression of the node table
 inline double xkeymn = 1e20;   // smallest partition key seen (key: xkeywb * bound + xkeywe * estimate)
 inline double xkeymx = -1e20;  // largest partition key seen
 inline double xkeyth = 1e20;   // partition threshold: a node with a larger key goes to the upper partition
 inline double xupbmn = 1e20;   // smallest bound in the upper partition
-inline double xndest = 0.0;    // estimate of the node being stored: its bound plus the pseudo-cost section's sum
-inline double xndfrc = 0.0;    // fraction word of the record of the child in hand (0 when records carry none)
 
-// ---- the undo list and the change list of bound propagation ----
-inline int xnjstk = 0;         // entries of the undo list xjstck (the first xnfix of them permanent root fixings)
+// ---- the change list of bound propagation ----
 inline int xbdinc = 0;         // columns listed in the change list (first half of xmipwo)
 inline int xdvact = 0;         // dive state: -1 local search off, 0 no dive running, 1 a dive or local search runs
 inline int xdvnsb = 0;         // last word of the save area held below a running dive or local search (set at its start)
@@ -157,14 +142,12 @@ inline double xifwgt = 0.0;    // weight of the integer infeasibility in node se
 inline int xsbits = 0;         // simplex iterations of the strong-branching trial LPs of the phase
 inline int xsblps = 0;         // node LPs counted while the reliability rule ran its trials
 inline int xrndcn[6] = {0, 0, 0, 0, 0, 0};  // successes of rounding rules 1..5 (index 0 unused)
-inline int xnsabs = 0;         // words of the node save area held by the root LP snapshot (0: none)
 inline int xnislg = 0;         // integer solutions logged since the integer set-up (1 after the first)
 inline double xiptm0 = 0.0;    // clock reading (seconds) at the start of the integer phase
 inline int xndits = 0;         // simplex iterations of the node LPs (the MIP run page makes it the average)
 inline int xmxnit = 0;         // most simplex iterations of one node LP
 inline int xnbrpr = 0;         // shown as "branch. prob." (nothing counts it)
 inline int xnifpr = 0;         // shown as "infeas. probings" (nothing counts it)
-inline int xnfix = 0;          // permanent root fixings: the first entries of the undo list xjstck
 inline int xnfrb = 0;          // fractional integer columns before root processing
 inline int xnfra = 0;          // fractional integer columns after root processing
 inline int xndfnn = 0;         // nodes held in the node file

@@ -13,6 +13,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodes.h"
 
 namespace orbe {
 

@@ -28,6 +28,7 @@
 #include "engine/core/numeric.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodes.h"
 
 namespace orbe {
 

@@ -17,6 +17,7 @@
 #include "engine/lu/lumem.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodetable.h"
+#include "engine/mip/nodes.h"
 #include "platform/runtime/alloc.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"

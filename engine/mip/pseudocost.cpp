@@ -13,6 +13,7 @@
 #include "engine/core/params.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/noderec.h"
+#include "engine/mip/nodes.h"
 #include "engine/mip/nodetable.h"
 
 namespace orbe {

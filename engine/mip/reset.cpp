@@ -11,6 +11,7 @@
 #include "engine/mip/locbra.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
 #include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"

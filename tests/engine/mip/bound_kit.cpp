@@ -16,6 +16,7 @@
 #include "engine/lu/lufile.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodes.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"

@@ -17,6 +17,7 @@
 #include "engine/mip/lsearch.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodes.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/mip/bound_kit.h"

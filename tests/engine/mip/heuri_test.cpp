@@ -12,6 +12,7 @@
 #include "engine/core/state.h"
 #include "engine/lu/lufile.h"
 #include "engine/mip/mipblocks.h"
+#include "engine/mip/nodes.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"

@@ -20,6 +20,7 @@
 #include "engine/ipp/rowcopy.h"
 #include "engine/mip/ipinit.h"
 #include "engine/mip/nodbr.h"
+#include "engine/mip/nodes.h"
 #include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/mip/bound_kit.h"
 #include "tests/engine/mip/mip_kit.h"

@@ -14,6 +14,7 @@
 #include "engine/core/retcode.h"
 #include "engine/lu/lumem.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodes.h"
 #include "engine/mip/nodetable.h"
 #include "platform/runtime/alloc.h"
 #include "tests/engine/mip/mip_kit.h"

@@ -11,6 +11,7 @@
 #include "engine/lu/basis.h"
 #include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodes.h"
 #include "engine/mip/result.h"
 #include "engine/mip/strategy.h"
 #include "engine/simplex/lpopt.h"
