@@ -19,6 +19,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/lufile.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodecomp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/result.h"
 #include "engine/separators/sepstate.h"

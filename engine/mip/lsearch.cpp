@@ -20,6 +20,7 @@
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
+#include "engine/mip/nodecomp.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"

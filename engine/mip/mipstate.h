@@ -13,12 +13,6 @@ namespace orbe {
 void xipopt(double* base);
 // Writes the header record of the node file and closes it.
 void xclnof();
-// Compresses the node table (mode 0; 1 with the cut-off as the largest key
-// of a table partitioned by bound; 2 re-partitions at the caller's xkeyth,
-// counts no compression and returns 0 while nodes are left). xrtcod 0, 1 no
-// node left (also without a node table area), 2 table full, 3 save area
-// full, 4 table at least 90 % full, 9 gap reached (engine/mip/nodecomp.h).
-void xcmnod(int& mode);
 // Reads the k most promising nodes of the node file back into the table (k
 // lowered to the room the table has). xrtcod 0, or 1 with 762 when the file
 // holds no node, 2 or 6 with a message.
@@ -39,7 +33,6 @@ void xestup();
 void xworno(int& k);
 
 // ---- the integer phase: node file, search and heuristic settings ----
-inline double xptrsh = 0.2;    // node-table partition threshold factor
 inline double xlbdel = 0.0;    // starting window of local search type 3
 inline double xhrdlb = -1.0;   // fixing fraction of the heuristic driver (-1: unset)
 inline double xhrdub = -1.0;   // setting of the heuristic driver (-1: unset)
@@ -59,9 +52,6 @@ inline int xipin1 = 0;         // IP initialisation setting 1
 inline int xipin2 = 0;         // IP initialisation setting 2
 inline int xipin3 = 0;         // IP initialisation setting 3
 inline int xprobl = 0;         // branch-and-bound setting, saved around dives
-inline int xcmpfl = 1;         // node records packed only when the save area is nearly full (0: every time)
-inline int xndlim = 1000;      // nodes between re-partitions of the node table
-inline int xprtok = 1;         // 1: re-partition the node table every xndlim nodes
 inline int xlbpar = 20;        // limit on integer solutions for local search
 inline int xhfxmd = 1;         // fixing mode of the heuristic driver
 inline int xhfxal = 0;         // fix-all switch of the heuristic driver
@@ -76,8 +66,6 @@ inline int xclsos = 0;         // 1 enables row branching of branching rule 5
 inline int xmodcl = 0;         // model class: 0 no active integer variables, 1 pure 0-1, 2 mixed 0-1,
                                // 3 mixed with general integers, 4 pure integer with general integers
 inline int xlbrow = 0;         // row of the local-branching row (0: none)
-inline double xkeywb = 1.0;    // weight of the bound in the partition key of a node
-inline double xkeywe = 0.0;    // weight of the estimate in the partition key of a node
 inline int xfxchg = 0;         // 1: the integer set-up rounds the slack bounds of all-integer rows
 
 // ---- address variables of the integer-phase blocks (set by xsetip; index 1 first entry) ----
@@ -93,11 +81,6 @@ inline std::int32_t* xpcinu = nullptr;  // 185 second half (element length/2 + 1
 
 // ---- the node table in use: partition keys and the start strategy ----
 inline int xlfstp = 0;         // node selection strategy at the start of the search (0: depth-first throughout)
-inline int xlstcm = 0;         // xnodes at the last compression of the node table
-inline double xkeymn = 1e20;   // smallest partition key seen (key: xkeywb * bound + xkeywe * estimate)
-inline double xkeymx = -1e20;  // largest partition key seen
-inline double xkeyth = 1e20;   // partition threshold: a node with a larger key goes to the upper partition
-inline double xupbmn = 1e20;   // smallest bound in the upper partition
 
 // ---- the change list of bound propagation ----
 inline int xbdinc = 0;         // columns listed in the change list (first half of xmipwo)
@@ -153,6 +136,5 @@ inline int xnfra = 0;          // fractional integer columns after root processi
 inline int xndfnn = 0;         // nodes held in the node file
 inline double xndfsz = 0.0;    // size of the node file in megabytes
 inline int xndfio = 0;         // input and output operations on the node file
-inline int xntcmp = 0;         // node table compressions
 
 }  // namespace orbe

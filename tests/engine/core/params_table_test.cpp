@@ -28,6 +28,7 @@
 #include "engine/lu/lusolve.h"
 #include "engine/lu/luupd.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodecomp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/result.h"
 #include "engine/presolve/compact.h"

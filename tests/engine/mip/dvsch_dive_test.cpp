@@ -14,6 +14,7 @@
 #include "engine/mip/dive.h"
 #include "engine/mip/dvsch.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodecomp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"

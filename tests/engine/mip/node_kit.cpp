@@ -11,6 +11,7 @@
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
+#include "engine/mip/nodecomp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"

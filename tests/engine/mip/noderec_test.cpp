@@ -23,6 +23,7 @@
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
 #include "engine/core/files.h"
 #include "engine/mip/nodes.h"

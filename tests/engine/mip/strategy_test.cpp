@@ -8,6 +8,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodecomp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/result.h"
 #include "engine/mip/strategy.h"
