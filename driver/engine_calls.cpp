@@ -24,7 +24,7 @@
 #include "engine/lu/lesolve.h"
 #include "engine/lu/lumem.h"
 #include "engine/mip/ipopt.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/nodefile.h"
 #include "engine/simplex/lpopt.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"

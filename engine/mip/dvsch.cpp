@@ -21,6 +21,7 @@
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodecomp.h"
+#include "engine/mip/nodefile.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"

@@ -21,6 +21,7 @@
 #include "engine/mip/ipinit.h"
 #include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodefile.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"

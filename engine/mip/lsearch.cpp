@@ -21,6 +21,7 @@
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodecomp.h"
+#include "engine/mip/nodefile.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"

@@ -11,12 +11,6 @@ namespace orbe {
 // convention (normal ends of the search give 0), ipsta is 0 when the search
 // completed, xnints counts the integer solutions and xipfun holds the best.
 void xipopt(double* base);
-// Writes the header record of the node file and closes it.
-void xclnof();
-// Reads the k most promising nodes of the node file back into the table (k
-// lowered to the room the table has). xrtcod 0, or 1 with 762 when the file
-// holds no node, 2 or 6 with a message.
-void xreano(int& k);
 // Selects the next node of the table (nodac) by the strategy xnodse
 // (engine/mip/nodesel.h). xrtcod 0 found, 10 no waiting node left, 9 gap
 // reached, 1 stop during a dive, 2 with 764, 6 with 2045 (the chosen node
@@ -27,10 +21,6 @@ void xselnd();
 // sections and, with xparnd 2 or 3, xkeymn and xkeymx; erases the nodes
 // whose bound reached the cut-off.
 void xestup();
-// Moves the k waiting nodes that the strategy ranks worst to the node file
-// (engine/mip/nodefile.h). xrtcod 0, 1 with 9 when the disk budget ran out
-// or with 8 when the disk is full, 2 with 764, 3, 6 with 2023.
-void xworno(int& k);
 
 // ---- the integer phase: node file, search and heuristic settings ----
 inline double xlbdel = 0.0;    // starting window of local search type 3
@@ -45,8 +35,6 @@ inline double xdvpos = 0.75;   // dive position setting
 inline double xbrwhi = 2.0;    // branching weight of the larger side
 inline double xbrwlo = 1.0;    // branching weight of the smaller side
 inline int xipflg = 0;         // state word of the integer phase
-inline int xndfpa = -1;        // node file pre-sizing switch
-inline int xndfrl = 512;       // node file record length in bytes
 inline int xbbheu = 3;         // branching rule while the heuristic driver runs
 inline int xipin1 = 0;         // IP initialisation setting 1
 inline int xipin2 = 0;         // IP initialisation setting 2
@@ -133,8 +121,5 @@ inline int xnbrpr = 0;         // shown as "branch. prob." (nothing counts it)
 inline int xnifpr = 0;         // shown as "infeas. probings" (nothing counts it)
 inline int xnfrb = 0;          // fractional integer columns before root processing
 inline int xnfra = 0;          // fractional integer columns after root processing
-inline int xndfnn = 0;         // nodes held in the node file
-inline double xndfsz = 0.0;    // size of the node file in megabytes
-inline int xndfio = 0;         // input and output operations on the node file
 
 }  // namespace orbe

@@ -23,6 +23,7 @@
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodecomp.h"
+#include "engine/mip/nodefile.h"
 #include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/dual.h"

@@ -13,7 +13,7 @@
 #include "engine/io/bench.h"
 #include "engine/io/modfiles.h"
 #include "engine/io/mpsread.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/nodefile.h"
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"

@@ -16,7 +16,7 @@
 #include "engine/io/mpsread.h"
 #include "engine/io/stats.h"
 #include "engine/ipp/ippstate.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/nodefile.h"
 #include "engine/mip/result.h"
 #include "engine/presolve/compact.h"
 #include "engine/presolve/lpprep.h"

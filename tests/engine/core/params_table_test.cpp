@@ -29,6 +29,7 @@
 #include "engine/lu/luupd.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodecomp.h"
+#include "engine/mip/nodefile.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/result.h"
 #include "engine/presolve/compact.h"

@@ -18,7 +18,6 @@
 #include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/mip/mipblocks.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodetable.h"
