@@ -25,6 +25,7 @@
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/nodesel.h"
 #include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"

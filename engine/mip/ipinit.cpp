@@ -30,6 +30,7 @@
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/nodesel.h"
 #include "engine/mip/pseudocost.h"
 #include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"

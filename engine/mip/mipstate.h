@@ -11,16 +11,6 @@ namespace orbe {
 // convention (normal ends of the search give 0), ipsta is 0 when the search
 // completed, xnints counts the integer solutions and xipfun holds the best.
 void xipopt(double* base);
-// Selects the next node of the table (nodac) by the strategy xnodse
-// (engine/mip/nodesel.h). xrtcod 0 found, 10 no waiting node left, 9 gap
-// reached, 1 stop during a dive, 2 with 764, 6 with 2045 (the chosen node
-// vanished) or 2021 (a read of the node file brought nothing back); codes
-// of the compression and the node file pass.
-void xselnd();
-// Recomputes the estimates xnodem of the live nodes from their pseudo-cost
-// sections and, with xparnd 2 or 3, xkeymn and xkeymx; erases the nodes
-// whose bound reached the cut-off.
-void xestup();
 
 // ---- the integer phase: node file, search and heuristic settings ----
 inline double xlbdel = 0.0;    // starting window of local search type 3
@@ -68,7 +58,6 @@ inline std::int32_t* xpcinl = nullptr;  // 185 first half: down observation coun
 inline std::int32_t* xpcinu = nullptr;  // 185 second half (element length/2 + 1 on): up observation count per column
 
 // ---- the node table in use: partition keys and the start strategy ----
-inline int xlfstp = 0;         // node selection strategy at the start of the search (0: depth-first throughout)
 
 // ---- the change list of bound propagation ----
 inline int xbdinc = 0;         // columns listed in the change list (first half of xmipwo)
@@ -109,7 +98,6 @@ inline int xhlkfr = 0;         // 1 when some unfixed integer column has no lock
 // ---- counters and times of an integer phase (reset by the integer set-up) ----
 inline int xbbitn = 0;         // node steps since the last reset by the integer set-up or the heuristic driver
 inline int xnnunc = 0;         // coefficients of the columns in the search whose magnitude differs from 1
-inline double xifwgt = 0.0;    // weight of the integer infeasibility in node selection rule 4
 inline int xsbits = 0;         // simplex iterations of the strong-branching trial LPs of the phase
 inline int xsblps = 0;         // node LPs counted while the reliability rule ran its trials
 inline int xrndcn[6] = {0, 0, 0, 0, 0, 0};  // successes of rounding rules 1..5 (index 0 unused)

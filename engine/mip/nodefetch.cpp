@@ -20,6 +20,7 @@
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/nodesel.h"
 #include "engine/mip/nodetable.h"
 #include "platform/runtime/fmt.h"
 

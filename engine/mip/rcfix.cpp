@@ -17,6 +17,7 @@
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/nodesel.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"

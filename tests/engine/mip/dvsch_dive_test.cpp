@@ -17,6 +17,7 @@
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/nodesel.h"
 #include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"

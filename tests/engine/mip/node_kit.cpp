@@ -13,6 +13,7 @@
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/nodesel.h"
 #include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"
 #include "tests/engine/simplex/lp_kit.h"
