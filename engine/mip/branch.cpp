@@ -15,6 +15,7 @@
 #include "engine/mip/branchrules.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodelp.h"
 #include "engine/mip/setbr.h"
 
 namespace orbe {

@@ -18,6 +18,7 @@
 #include "engine/mip/branch.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodelp.h"
 #include "engine/mip/rcfix.h"
 #include "engine/simplex/lpstate.h"
 

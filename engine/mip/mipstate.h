@@ -52,12 +52,8 @@ inline float* xpcl = nullptr;           // 134 per column: down pseudo cost
 inline float* xpcu = nullptr;           // 135 per column: up pseudo cost
 inline std::int32_t* xmipwo = nullptr;  // 138 first half: list of columns whose bounds changed (count xbdinc)
 inline std::int32_t* xmipmk = nullptr;  // 138 second half (element length/2 + 1 on): one change mark per column
-inline double* xxint = nullptr;         // 179 per variable: value of a fractional integer column
-inline double* xfrac = nullptr;         // 184 fractional list of the node LP solution
 inline std::int32_t* xpcinl = nullptr;  // 185 first half: down observation count per column
 inline std::int32_t* xpcinu = nullptr;  // 185 second half (element length/2 + 1 on): up observation count per column
-
-// ---- the node table in use: partition keys and the start strategy ----
 
 // ---- the change list of bound propagation ----
 inline int xbdinc = 0;         // columns listed in the change list (first half of xmipwo)
@@ -65,15 +61,6 @@ inline int xdvact = 0;         // dive state: -1 local search off, 0 no dive run
 inline int xdvnsb = 0;         // last word of the save area held below a running dive or local search (set at its start)
 
 // ---- fractional list of the last tested LP solution (xteslp) ----
-// Its count is xnfrac (engine/lu/basis.h); the columns are xlink(1 .. xnfrac)
-// in basis order, their fractional parts xfrac(1 .. xnfrac), the violated
-// sets xlink(xm + 1 .. xm + xnsvio); unscaled values in xxint.
-inline double xfrsum = 0.0;    // sum of the fractional columns' distances to the nearest integer, at least 0.01
-inline int xnfrbn = 0;         // xnfrac when a fractional column is 0-1, -xnfrac when xbrheu is 7 and one is a
-                               // set member, else 0
-inline int xnfrgn = 0;         // xnfrac when xnfrbn is 0, else 0
-inline int xnsvio = 0;         // violated special ordered sets
-inline int xnpcun = 0;         // fractional columns lacking a pseudo-cost observation (listed from xmipwo(1))
 
 // ---- node bound reduction and reduced-cost fixing (engine/mip/nodbr.h, engine/mip/rcfix.h) ----
 inline int xrcact = 0;         // 1 while reduced-cost fixing runs: node bound reduction starts from the change list
@@ -103,8 +90,6 @@ inline int xsblps = 0;         // node LPs counted while the reliability rule ra
 inline int xrndcn[6] = {0, 0, 0, 0, 0, 0};  // successes of rounding rules 1..5 (index 0 unused)
 inline int xnislg = 0;         // integer solutions logged since the integer set-up (1 after the first)
 inline double xiptm0 = 0.0;    // clock reading (seconds) at the start of the integer phase
-inline int xndits = 0;         // simplex iterations of the node LPs (the MIP run page makes it the average)
-inline int xmxnit = 0;         // most simplex iterations of one node LP
 inline int xnbrpr = 0;         // shown as "branch. prob." (nothing counts it)
 inline int xnifpr = 0;         // shown as "infeas. probings" (nothing counts it)
 inline int xnfrb = 0;          // fractional integer columns before root processing

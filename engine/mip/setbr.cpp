@@ -17,6 +17,7 @@
 #include "engine/mip/branchrules.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodelp.h"
 
 namespace orbe {
 

@@ -25,6 +25,7 @@
 #include "engine/mip/ipopt.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"

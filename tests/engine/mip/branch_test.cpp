@@ -20,6 +20,7 @@
 #include "engine/mip/branch.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodelp.h"
 #include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
 

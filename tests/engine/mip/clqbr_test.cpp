@@ -20,6 +20,7 @@
 #include "engine/mip/branch.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodelp.h"
 #include "engine/separators/sepstate.h"
 #include "tests/engine/mip/bound_kit.h"
 #include "tests/engine/mip/mip_kit.h"

@@ -20,6 +20,7 @@
 #include "engine/mip/fixrepair.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"

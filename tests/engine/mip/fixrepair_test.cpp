@@ -16,6 +16,7 @@
 #include "engine/mip/fixrepair.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "tests/engine/mip/bound_kit.h"
 

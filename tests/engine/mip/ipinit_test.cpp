@@ -24,6 +24,7 @@
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/result.h"
 #include "engine/separators/sepstate.h"

@@ -10,6 +10,7 @@
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
 #include "engine/mip/nodetable.h"

@@ -10,7 +10,7 @@
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/miplayout.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/result.h"
 #include "engine/mip/strategy.h"
