@@ -29,7 +29,6 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/rowcopy.h"
 #include "engine/mip/mipblocks.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodes.h"
 

@@ -26,6 +26,7 @@
 #include "engine/lu/lufile.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodbr.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodelp.h"

@@ -16,6 +16,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodbr.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodetable.h"

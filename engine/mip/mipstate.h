@@ -50,22 +50,14 @@ inline int xfxchg = 0;         // 1: the integer set-up rounds the slack bounds 
 inline std::int32_t* xprior = nullptr;  // 125 per column: branching priority
 inline float* xpcl = nullptr;           // 134 per column: down pseudo cost
 inline float* xpcu = nullptr;           // 135 per column: up pseudo cost
-inline std::int32_t* xmipwo = nullptr;  // 138 first half: list of columns whose bounds changed (count xbdinc)
-inline std::int32_t* xmipmk = nullptr;  // 138 second half (element length/2 + 1 on): one change mark per column
 inline std::int32_t* xpcinl = nullptr;  // 185 first half: down observation count per column
 inline std::int32_t* xpcinu = nullptr;  // 185 second half (element length/2 + 1 on): up observation count per column
 
-// ---- the change list of bound propagation ----
-inline int xbdinc = 0;         // columns listed in the change list (first half of xmipwo)
+// ---- dives ----
 inline int xdvact = 0;         // dive state: -1 local search off, 0 no dive running, 1 a dive or local search runs
 inline int xdvnsb = 0;         // last word of the save area held below a running dive or local search (set at its start)
 
 // ---- fractional list of the last tested LP solution (xteslp) ----
-
-// ---- node bound reduction and reduced-cost fixing (engine/mip/nodbr.h, engine/mip/rcfix.h) ----
-inline int xrcact = 0;         // 1 while reduced-cost fixing runs: node bound reduction starts from the change list
-inline int xbrchg = 0;         // fixings plus bound tightenings of the last node bound reduction
-inline int xnbchg = 0;         // rows on the stack xrowst of node bound reduction (their states in xwork)
 
 // ---- branching words read by the pseudo-cost routines ----
 // The signed branching column of the child in hand is xnchg, a word of IP

@@ -22,6 +22,7 @@
 #include "engine/mip/gaps.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodbr.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/result.h"

@@ -10,12 +10,14 @@
 #include "engine/mip/ipopt.h"
 #include "engine/mip/locbra.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodbr.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
 #include "engine/mip/nodetable.h"
+#include "engine/mip/rcfix.h"
 #include "engine/mip/result.h"
 
 namespace orbe {

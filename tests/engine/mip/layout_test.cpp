@@ -19,6 +19,7 @@
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/miplayout.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodbr.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodetable.h"

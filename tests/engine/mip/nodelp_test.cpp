@@ -23,6 +23,7 @@
 #include "engine/mip/ipinit.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodbr.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"

@@ -21,6 +21,7 @@
 #include "engine/mip/fixrepair.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
+#include "engine/mip/nodbr.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/result.h"
 #include "engine/mip/round.h"
