@@ -22,8 +22,6 @@ inline double xhtlim = -1.0;   // time limit of the heuristic driver (-1: unset)
 inline double xhgap = -1.0;    // gap of the heuristic driver (-1: unset)
 inline double xdvgap = 0.999;  // dive window factor on the gap
 inline double xdvpos = 0.75;   // dive position setting
-inline double xbrwhi = 2.0;    // branching weight of the larger side
-inline double xbrwlo = 1.0;    // branching weight of the smaller side
 inline int xipflg = 0;         // state word of the integer phase
 inline int xbbheu = 3;         // branching rule while the heuristic driver runs
 inline int xipin1 = 0;         // IP initialisation setting 1
@@ -36,9 +34,7 @@ inline int xhfxal = 0;         // fix-all switch of the heuristic driver
 inline int xhmxit = 1;         // setting of the heuristic driver
 inline int xhnods = 3;         // node selection while the heuristic driver runs
 inline int xvrins = 1;         // rounding switch of the heuristic driver
-inline int xbrsw5 = 0;         // branching switch
 inline int xmsos = 0;          // rows plus special ordered sets (memory sizing of the integer side)
-inline int xclsos = 0;         // 1 enables row branching of branching rule 5
 
 // ---- model class and the strategy settings derived from it (xipcls, xbbdef) ----
 inline int xmodcl = 0;         // model class: 0 no active integer variables, 1 pure 0-1, 2 mixed 0-1,
@@ -47,7 +43,6 @@ inline int xlbrow = 0;         // row of the local-branching row (0: none)
 inline int xfxchg = 0;         // 1: the integer set-up rounds the slack bounds of all-integer rows
 
 // ---- address variables of the integer-phase blocks (set by xsetip; index 1 first entry) ----
-inline std::int32_t* xprior = nullptr;  // 125 per column: branching priority
 inline float* xpcl = nullptr;           // 134 per column: down pseudo cost
 inline float* xpcu = nullptr;           // 135 per column: up pseudo cost
 inline std::int32_t* xpcinl = nullptr;  // 185 first half: down observation count per column
@@ -57,16 +52,6 @@ inline std::int32_t* xpcinu = nullptr;  // 185 second half (element length/2 + 1
 inline int xdvact = 0;         // dive state: -1 local search off, 0 no dive running, 1 a dive or local search runs
 inline int xdvnsb = 0;         // last word of the save area held below a running dive or local search (set at its start)
 
-// ---- fractional list of the last tested LP solution (xteslp) ----
-
-// ---- branching words read by the pseudo-cost routines ----
-// The signed branching column of the child in hand is xnchg, a word of IP
-// preprocessing (engine/ipp/ippstate.h).
-inline int xjbrvar = 0;        // signed branching code of the last choice: +-column, above xm + xn a set (0: none)
-inline int xbrval = 0;         // branching value of the last choice: the down child gets x <= xbrval, the up
-                               // child x >= xbrval + 1; the split member of a set branching
-inline int xbrspl = 0;         // split member of the set or clique-row branching in hand (set by the branching
-                               // rules and by the node pick)
 
 // ---- words of the initial heuristic shared by its driver and its fixing steps ----
 inline int xhnfxd = 0;         // integer columns that the last fixing step of the heuristic left fixed

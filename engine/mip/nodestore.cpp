@@ -18,6 +18,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
+#include "engine/mip/branch.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodecomp.h"

@@ -13,6 +13,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/ipp/ippstate.h"
+#include "engine/mip/branch.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"

@@ -5,6 +5,7 @@
 #include "engine/core/startval.h"
 #include "engine/mip/bcloop.h"
 #include "engine/mip/bcloop_pending.h"
+#include "engine/mip/branch.h"
 #include "engine/mip/dive.h"
 #include "engine/mip/heuri.h"
 #include "engine/mip/ipopt.h"
@@ -19,6 +20,7 @@
 #include "engine/mip/nodetable.h"
 #include "engine/mip/rcfix.h"
 #include "engine/mip/result.h"
+#include "engine/mip/setbr.h"
 
 namespace orbe {
 

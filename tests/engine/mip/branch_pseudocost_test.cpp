@@ -12,6 +12,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
+#include "engine/mip/branch.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"

@@ -19,7 +19,6 @@
 #include "engine/lu/basis.h"
 #include "engine/mip/branch.h"
 #include "engine/mip/mipblocks.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/nodelp.h"
 #include "engine/separators/sepstate.h"
 #include "tests/engine/mip/bound_kit.h"

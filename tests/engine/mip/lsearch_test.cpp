@@ -15,6 +15,7 @@
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/ipp/ippstate.h"
+#include "engine/mip/branch.h"
 #include "engine/mip/dive.h"
 #include "engine/mip/dvsch.h"
 #include "engine/mip/locbra.h"

@@ -22,6 +22,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
+#include "engine/mip/branch.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"

@@ -7,6 +7,7 @@
 #include "engine/core/params.h"
 #include "engine/core/state.h"
 #include "engine/core/memory.h"
+#include "engine/mip/branch.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"

@@ -17,6 +17,7 @@
 #include "engine/core/placeholder.h"
 #include "engine/core/retcode.h"
 #include "engine/ipp/ippstate.h"
+#include "engine/mip/branch.h"
 #include "engine/mip/gaps.h"
 #include "engine/mip/ipinit.h"
 #include "engine/mip/mipblocks.h"
