@@ -24,6 +24,7 @@
 #include "engine/ipp/rowcopy.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
+#include "engine/mip/brrel.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"

@@ -21,6 +21,7 @@
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodetable.h"
+#include "engine/mip/pseudocost.h"
 #include "engine/mip/result.h"
 #include "engine/separators/sepstate.h"
 #include "platform/runtime/fmt.h"

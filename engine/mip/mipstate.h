@@ -43,10 +43,6 @@ inline int xlbrow = 0;         // row of the local-branching row (0: none)
 inline int xfxchg = 0;         // 1: the integer set-up rounds the slack bounds of all-integer rows
 
 // ---- address variables of the integer-phase blocks (set by xsetip; index 1 first entry) ----
-inline float* xpcl = nullptr;           // 134 per column: down pseudo cost
-inline float* xpcu = nullptr;           // 135 per column: up pseudo cost
-inline std::int32_t* xpcinl = nullptr;  // 185 first half: down observation count per column
-inline std::int32_t* xpcinu = nullptr;  // 185 second half (element length/2 + 1 on): up observation count per column
 
 // ---- dives ----
 inline int xdvact = 0;         // dive state: -1 local search off, 0 no dive running, 1 a dive or local search runs
@@ -62,8 +58,6 @@ inline int xhlkfr = 0;         // 1 when some unfixed integer column has no lock
 // ---- counters and times of an integer phase (reset by the integer set-up) ----
 inline int xbbitn = 0;         // node steps since the last reset by the integer set-up or the heuristic driver
 inline int xnnunc = 0;         // coefficients of the columns in the search whose magnitude differs from 1
-inline int xsbits = 0;         // simplex iterations of the strong-branching trial LPs of the phase
-inline int xsblps = 0;         // node LPs counted while the reliability rule ran its trials
 inline int xrndcn[6] = {0, 0, 0, 0, 0, 0};  // successes of rounding rules 1..5 (index 0 unused)
 inline int xnislg = 0;         // integer solutions logged since the integer set-up (1 after the first)
 inline double xiptm0 = 0.0;    // clock reading (seconds) at the start of the integer phase

@@ -25,6 +25,7 @@
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/pseudocost.h"
 #include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/dual.h"

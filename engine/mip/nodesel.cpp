@@ -24,6 +24,7 @@
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodetable.h"
+#include "engine/mip/pseudocost.h"
 #include "engine/mip/result.h"
 
 namespace orbe {

@@ -20,6 +20,7 @@
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
+#include "engine/mip/pseudocost.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"

@@ -23,6 +23,7 @@
 #include "engine/mip/nodelp.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/pseudocost.h"
 #include "engine/mip/result.h"
 
 namespace orbe {

@@ -15,6 +15,7 @@
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
 #include "engine/mip/nodetable.h"
+#include "engine/mip/pseudocost.h"
 #include "engine/mip/result.h"
 #include "tests/engine/simplex/lp_kit.h"
 

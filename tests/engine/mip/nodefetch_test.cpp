@@ -32,6 +32,7 @@
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodetable.h"
+#include "engine/mip/pseudocost.h"
 #include "engine/separators/sepstate.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/mip/bound_kit.h"

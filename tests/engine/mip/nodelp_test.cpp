@@ -25,6 +25,7 @@
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodelp.h"
+#include "engine/mip/pseudocost.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/simplex.h"

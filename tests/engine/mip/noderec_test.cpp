@@ -31,6 +31,7 @@
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
 #include "engine/mip/nodetable.h"
+#include "engine/mip/pseudocost.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/mip/bound_kit.h"

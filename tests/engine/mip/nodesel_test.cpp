@@ -20,6 +20,7 @@
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
 #include "engine/mip/nodetable.h"
+#include "engine/mip/pseudocost.h"
 #include "engine/mip/result.h"
 #include "tests/engine/mip/mip_kit.h"
 #include "tests/engine/mip/nodesel_kit.h"

@@ -26,6 +26,7 @@
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
+#include "engine/mip/pseudocost.h"
 #include "engine/mip/rcfix.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/lpaccess.h"

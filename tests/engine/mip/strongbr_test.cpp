@@ -26,7 +26,6 @@
 #include "engine/lu/lufile.h"
 #include "engine/mip/ipinit.h"
 #include "engine/mip/mipblocks.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/pseudocost.h"
