@@ -17,6 +17,7 @@
 #include "engine/mip/dive.h"
 #include "engine/mip/fixrepair.h"
 #include "engine/mip/gaps.h"
+#include "engine/mip/heurfix.h"
 #include "engine/mip/lsearch.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"

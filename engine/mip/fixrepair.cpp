@@ -17,7 +17,6 @@
 #include "engine/lu/basis.h"
 #include "engine/mip/gaps.h"
 #include "engine/mip/mipblocks.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"

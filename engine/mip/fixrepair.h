@@ -28,6 +28,8 @@
 
 namespace orbe {
 
+inline int xhlkfr = 0;  // 1 when some unfixed integer column has no lock in one direction (xhlock)
+
 // The lock counts: up-locks (rows that raising the column can violate) and
 // down-locks, one 32-bit count per column over the blocks xsavub and xsavlb.
 inline std::int32_t* xuplck() { return as_ints(xsavub); }

@@ -19,6 +19,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
+#include "engine/mip/dive.h"
 #include "engine/mip/gaps.h"
 #include "engine/mip/bcloop.h"
 #include "engine/mip/fixrepair.h"

@@ -35,6 +35,7 @@
 #include "engine/mip/nodesel.h"
 #include "engine/mip/pseudocost.h"
 #include "engine/mip/result.h"
+#include "engine/mip/round.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/separators/sepstate.h"
 #include "engine/simplex/dual.h"

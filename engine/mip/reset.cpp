@@ -8,9 +8,12 @@
 #include "engine/mip/branch.h"
 #include "engine/mip/brrel.h"
 #include "engine/mip/dive.h"
+#include "engine/mip/fixrepair.h"
+#include "engine/mip/heurfix.h"
 #include "engine/mip/heuri.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/locbra.h"
+#include "engine/mip/lsearch.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodecomp.h"
@@ -22,6 +25,7 @@
 #include "engine/mip/pseudocost.h"
 #include "engine/mip/rcfix.h"
 #include "engine/mip/result.h"
+#include "engine/mip/round.h"
 #include "engine/mip/setbr.h"
 
 namespace orbe {

@@ -19,7 +19,6 @@
 #include "engine/mip/fixrepair.h"
 #include "engine/mip/ipinit.h"
 #include "engine/mip/mipblocks.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodetable.h"

@@ -30,6 +30,7 @@
 #include "engine/mip/nodes.h"
 #include "engine/mip/pseudocost.h"
 #include "engine/mip/result.h"
+#include "engine/mip/round.h"
 #include "engine/separators/sepstate.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/simplex.h"

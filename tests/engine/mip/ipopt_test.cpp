@@ -15,6 +15,7 @@
 #include "engine/core/state.h"
 #include "engine/lu/lumem.h"
 #include "engine/mip/bcloop.h"
+#include "engine/mip/heurfix.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/mipstate.h"

@@ -11,7 +11,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/mip/dive.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/heuri.h"
 #include "engine/simplex/lpopt.h"
 #include "tests/engine/mip/bound_kit.h"
 #include "tests/engine/mip/ipopt_kit.h"

@@ -20,6 +20,7 @@
 #include "engine/core/state.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/branch.h"
+#include "engine/mip/dive.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodecomp.h"

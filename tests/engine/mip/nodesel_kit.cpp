@@ -8,7 +8,7 @@
 #include "engine/core/state.h"
 #include "engine/core/memory.h"
 #include "engine/mip/branch.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/dive.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodelp.h"

@@ -14,7 +14,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/dive.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodes.h"

@@ -7,6 +7,9 @@
 
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/mip/heurfix.h"
+#include "engine/mip/heuri.h"
+#include "engine/mip/locbra.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodes.h"
