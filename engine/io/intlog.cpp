@@ -1,13 +1,10 @@
-// The integer-solution log: every integral LP solution of the integer phase
-// becomes the incumbent, gets its line in the "Integer solution(s)" table of
-// the statistics file and in the log, its status codes and its report; then
-// the global gap test may end the search.
+// The integer-solution log: every new integer solution of the search gets its
+// line in the "Integer solution(s)" table of the statistics file and in the
+// log, and its report.
 #include "engine/io/intlog.h"
 
 #include <string>
 
-#include "engine/core/blocks.h"
-#include "engine/core/clock.h"
 #include "engine/core/files.h"
 #include "engine/core/logwr.h"
 #include "engine/core/model.h"
@@ -15,11 +12,8 @@
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/io/solfile.h"
-#include "engine/io/solstat.h"
 #include "engine/io/stats.h"
-#include "engine/mip/gaps.h"
-#include "engine/mip/mipstate.h"
-#include "engine/mip/result.h"
+#include "engine/mip/incumbent.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
@@ -59,38 +53,18 @@ bool log_line(double minutes) {
 
 }  // namespace
 
-// Records a new integer solution and reports it.
-void xintlg() {
-  // The solution has nowhere to go without the integer blocks.
-  if (xintso == nullptr || xdjint == nullptr || lptyp == nullptr) {
-    xassrt("xintlg", __LINE__, "integer solution blocks laid out");
-    return;
-  }
-  // 1. Count it.
-  ++xnints;
-  ++xnislg;
-  // 2. Record it before anything is written, so that a failing file never
-  //    leaves the count and the objective of one solution beside the vectors
-  //    of another: incumbent, value in the user's sense, cut-off, status
-  //    codes and vectors.
-  zbest = xlpobj;
-  xipfun = xmaxfl == 1 ? -xlpobj : xlpobj;
-  xcutup();
-  const double minutes = (xclock() - xiptm0) / 60.0 + xsipti;
-  xsolsi();
+// Writes a new integer solution.
+bool xintlg(double minutes) {
   // 3. The table line (with the title at the first solution) and the log line.
-  if (xoutlv >= 1 && !table_line(minutes)) return;
-  if (xoutlv >= 2 && !log_line(minutes)) return;
+  if (xoutlv >= 1 && !table_line(minutes)) return false;
+  if (xoutlv >= 2 && !log_line(minutes)) return false;
   // 4. The solution report.
   if (xoutsl >= 1 && xoutsl <= 2) {
     xwrsol();
   } else if (xoutsl >= 3) {
     xwrips();
   }
-  if (xrtcod == 3) return;
-  // 5. Recorded; the gap test may end the search.
-  xrtcod = 8;
-  xtglgp();
+  return xrtcod != 3;
 }
 
 // Debug listing of a solution.

@@ -26,7 +26,6 @@ inline int xfxchg = 0;         // 1: the integer set-up rounds the slack bounds 
 // ---- counters and times of an integer phase (reset by the integer set-up) ----
 inline int xbbitn = 0;         // node steps since the last reset by the integer set-up or the heuristic driver
 inline int xnnunc = 0;         // coefficients of the columns in the search whose magnitude differs from 1
-inline int xnislg = 0;         // integer solutions logged since the integer set-up (1 after the first)
 inline double xiptm0 = 0.0;    // clock reading (seconds) at the start of the integer phase
 inline int xnbrpr = 0;         // shown as "branch. prob." (nothing counts it)
 inline int xnifpr = 0;         // shown as "infeas. probings" (nothing counts it)

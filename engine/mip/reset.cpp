@@ -11,6 +11,7 @@
 #include "engine/mip/fixrepair.h"
 #include "engine/mip/heurfix.h"
 #include "engine/mip/heuri.h"
+#include "engine/mip/incumbent.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/locbra.h"
 #include "engine/mip/lsearch.h"

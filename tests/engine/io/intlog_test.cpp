@@ -1,6 +1,7 @@
-// The integer-solution log on set engine state: its table and log lines
-// against lines written by hand from the columns, the title at the first
-// solution, the incumbent and the gap test, and its file failures.
+// The incumbent update and its integer-solution log on set engine state: the
+// table and log lines against lines written by hand from the columns, the
+// title at the first solution, the incumbent and the gap test, and the file
+// failures.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "engine/core/state.h"
 #include "engine/io/intlog.h"
 #include "engine/mip/gaps.h"
+#include "engine/mip/incumbent.h"
 #include "engine/mip/mipstate.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
@@ -85,7 +87,7 @@ class IntLog : public ::testing::Test {
     xiter = s.iter;
     mono = 1000.0 + s.seconds;
     xrtcod = 0;
-    xintlg();
+    xincup();
   }
 };
 
