@@ -26,7 +26,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/rowcopy.h"
 #include "engine/mip/mipblocks.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/strategy.h"
 #include "engine/presolve/lpprep.h"
 #include "bench/lp_bench_kit.h"
 

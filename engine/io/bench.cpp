@@ -17,7 +17,7 @@
 #include "engine/core/token.h"
 #include "engine/io/mpsread.h"
 #include "engine/ipp/ippstate.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/ipopt.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"

@@ -21,7 +21,7 @@
 #include "engine/mip/dive.h"
 #include "engine/mip/heurfix.h"
 #include "engine/mip/heuri.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/ipinit.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodelp.h"

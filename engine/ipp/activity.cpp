@@ -12,8 +12,8 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/rowcopy.h"
 #include "engine/mip/mipblocks.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/result.h"
+#include "engine/mip/strategy.h"
 #include "platform/runtime/fmt.h"
 
 namespace orbe {

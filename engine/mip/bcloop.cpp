@@ -21,7 +21,6 @@
 #include "engine/mip/gaps.h"
 #include "engine/mip/heuri.h"
 #include "engine/mip/ipopt.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodelp.h"
@@ -29,6 +28,7 @@
 #include "engine/mip/nodesel.h"
 #include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"
+#include "engine/mip/strategy.h"
 #include "engine/simplex/lpstate.h"
 
 namespace orbe {

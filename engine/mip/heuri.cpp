@@ -26,7 +26,6 @@
 #include "engine/mip/locbra.h"
 #include "engine/mip/heurfix.h"
 #include "engine/mip/mipblocks.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodes.h"

@@ -20,7 +20,6 @@
 #include "engine/mip/heuri.h"
 #include "engine/mip/ipinit.h"
 #include "engine/mip/miplayout.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodetable.h"

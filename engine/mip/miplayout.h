@@ -33,6 +33,7 @@ namespace orbe {
 
 inline constexpr int kFirstIpBlock = 120;  // xipblk
 inline constexpr int kLastIpBlock = 189;   // last integer-phase entry
+inline int xmsos = 0;  // S of the lengths below, rows plus special ordered sets (nothing sets it: 0)
 
 // Lengths of the integer-phase blocks for the current maxima into the block
 // table. names[k - 119] receives the name of block k (k = 120 .. last; the

@@ -15,9 +15,9 @@
 #include "engine/core/retcode.h"
 #include "engine/io/triplet.h"
 #include "engine/mip/mipblocks.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodetable.h"
+#include "engine/mip/strategy.h"
 
 namespace orbe::noderec {
 

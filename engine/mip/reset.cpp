@@ -12,10 +12,11 @@
 #include "engine/mip/heurfix.h"
 #include "engine/mip/heuri.h"
 #include "engine/mip/incumbent.h"
+#include "engine/mip/ipinit.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/locbra.h"
 #include "engine/mip/lsearch.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/miplayout.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
@@ -28,6 +29,7 @@
 #include "engine/mip/result.h"
 #include "engine/mip/round.h"
 #include "engine/mip/setbr.h"
+#include "engine/mip/strategy.h"
 
 namespace orbe {
 

@@ -19,7 +19,7 @@
 #include "engine/io/intlog.h"
 #include "engine/mip/gaps.h"
 #include "engine/mip/incumbent.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/ipopt.h"
 #include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/clock.h"

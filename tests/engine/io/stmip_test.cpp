@@ -19,7 +19,7 @@
 #include "engine/io/stmip.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/lufile.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/ipinit.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodelp.h"

@@ -15,7 +15,7 @@
 #include "engine/ipp/binrec.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/mipblocks.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/strategy.h"
 #include "engine/separators/sepstate.h"
 #include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/mip/mip_kit.h"

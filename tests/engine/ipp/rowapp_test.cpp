@@ -19,7 +19,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/rowcopy.h"
 #include "engine/mip/mipblocks.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/strategy.h"
 #include "engine/presolve/lpprep.h"
 #include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/mip/mip_kit.h"

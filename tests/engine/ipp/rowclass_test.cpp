@@ -21,7 +21,7 @@
 #include "engine/ipp/rowcopy.h"
 #include "engine/lu/lufile.h"
 #include "engine/mip/mipblocks.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/strategy.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/separators/sepstate.h"
 #include "engine/simplex/dual.h"

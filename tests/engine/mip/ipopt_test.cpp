@@ -18,7 +18,6 @@
 #include "engine/mip/heurfix.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/mipblocks.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodes.h"

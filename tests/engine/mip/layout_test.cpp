@@ -19,7 +19,6 @@
 #include "engine/mip/branch.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/miplayout.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
