@@ -17,6 +17,7 @@
 #include "engine/ipp/rowclass.h"
 #include "engine/mip/bcloop.h"
 #include "engine/mip/bcloop_pending.h"
+#include "engine/mip/cutpool.h"
 #include "engine/mip/heuri.h"
 #include "engine/mip/ipinit.h"
 #include "engine/mip/miplayout.h"

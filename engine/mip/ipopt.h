@@ -1,9 +1,8 @@
 // engine/mip/ipopt.h — the integer phase of a solve: its order of steps and
-// the lifetime of the phase's structures (memory manager, cut pool, node
-// table).
+// the lifetime of the phase's structures (memory manager, cut pool
+// (engine/mip/cutpool.h), node table).
 #pragma once
 
-#include "engine/pools/handles.h"
 #include "engine/pools/manager.h"
 
 namespace orbe {
@@ -11,8 +10,6 @@ namespace orbe {
 // ---- structures of one integer phase (0 / null: none) ----
 inline SizeClassManager* xipmgr = nullptr;  // the phase's memory manager (10 chunks per block, compaction 5);
                                             // created by xipopt, destroyed by the search's start or xipopt's end
-inline Handle xcutpl = 0;                   // the cut pool of root processing, built in xipmgr's memory
-inline Handle xcpcut = 0;                   // the cut pool's scratch separated cut
 
 // ---- words of the phase ----
 inline double xiptm0 = 0.0;  // clock reading (seconds) at the start of the integer phase

@@ -7,6 +7,7 @@
 #include "engine/mip/bcloop_pending.h"
 #include "engine/mip/branch.h"
 #include "engine/mip/brrel.h"
+#include "engine/mip/cutpool.h"
 #include "engine/mip/dive.h"
 #include "engine/mip/fixrepair.h"
 #include "engine/mip/heurfix.h"
