@@ -7,6 +7,7 @@
 #include "engine/simplex/reset.h"
 #include "engine/presolve/reset.h"
 #include "engine/io/reset.h"
+#include "engine/report/reset.h"
 #include "engine/mip/reset.h"
 #include "engine/ipp/reset.h"
 #include "engine/separators/reset.h"
@@ -19,6 +20,7 @@ void xrsall() {
   xrssim();
   xrspre();
   xrsio();
+  xrsrep();
   xrsmip();
   xrsipp();
   xrssep();

@@ -5,7 +5,7 @@ namespace orbe {
 
 // Gives the words of every subsystem their start values, in a fixed order:
 // the foundation first, then the LU, the LP solvers, LP preprocessing, model
-// files and reports, the integer phase, IP preprocessing and the separators.
+// files, reports, the integer phase, IP preprocessing and the separators.
 // The parameters are the parameter table's (xinipa registers them after this).
 void xrsall();
 

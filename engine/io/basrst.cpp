@@ -14,6 +14,7 @@
 #include "engine/core/retcode.h"
 #include "engine/io/modfiles.h"
 #include "engine/io/stats.h"
+#include "engine/report/stlp.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"

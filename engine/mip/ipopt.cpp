@@ -12,7 +12,6 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
-#include "engine/io/stmip.h"
 #include "engine/ipp/binrec.h"
 #include "engine/ipp/rowclass.h"
 #include "engine/mip/bcloop.h"
@@ -26,6 +25,7 @@
 #include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"
 #include "engine/mip/strategy.h"
+#include "engine/report/stmip.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"
 

@@ -7,7 +7,6 @@
 #include "engine/core/messages.h"
 #include "engine/core/readback.h"
 #include "engine/core/state.h"
-#include "engine/io/stats.h"
 #include "engine/presolve/lpprep.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/core/params_kit.h"

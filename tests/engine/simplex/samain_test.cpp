@@ -11,7 +11,6 @@
 #include "engine/core/state.h"
 #include "engine/io/modfiles.h"
 #include "engine/io/solfile.h"
-#include "engine/io/stats.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpopt.h"
 #include "platform/runtime/units.h"

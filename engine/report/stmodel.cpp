@@ -2,6 +2,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/io/stats.h"
+#include "engine/report/stmodel.h"
 
 namespace orbe {
 

@@ -15,6 +15,7 @@
 #include "engine/lu/luupd.h"
 #include "engine/lu/reinv.h"
 #include "engine/presolve/crossover.h"
+#include "engine/report/stlp.h"
 #include "engine/simplex/crash.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"

@@ -1,6 +1,6 @@
 // The integer side's pages of the statistics file: root processing, the IP
 // parameters, the MIP run and the branch-and-cut parameters.
-#include "engine/io/stmip.h"
+#include "engine/report/stmip.h"
 
 #include <algorithm>
 #include <cmath>
