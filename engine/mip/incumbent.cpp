@@ -10,10 +10,10 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/io/intlog.h"
-#include "engine/io/solstat.h"
 #include "engine/mip/gaps.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/result.h"
+#include "engine/report/solstat.h"
 #include "engine/simplex/lpstate.h"
 
 namespace orbe {

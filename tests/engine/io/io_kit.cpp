@@ -9,10 +9,10 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
-#include "engine/io/solfile.h"
 #include "engine/io/stats.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/result.h"
+#include "engine/report/solfile.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"
 

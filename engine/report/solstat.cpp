@@ -5,7 +5,7 @@
 // it in the LP solution, the units digit in the last integer solution. The
 // reported values and reduced costs are unscaled; a row reports its activity
 // and its dual, so a logical's value and reduced cost change sign.
-#include "engine/io/solstat.h"
+#include "engine/report/solstat.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,10 +15,10 @@
 #include "engine/core/imr.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/io/solfile.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"
+#include "engine/report/solfile.h"
 
 namespace orbe {
 

@@ -4,7 +4,7 @@
 // is closed after each full report; the IP file (unit xunsol, name xfnips)
 // receives one report per integer solution and stays open, rewound before each
 // report when it keeps only the latest solution (xninso <= 1).
-#include "engine/io/solfile.h"
+#include "engine/report/solfile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-// engine/io/solstat.h — solution status codes of the reported LP and integer
+// engine/report/solstat.h — solution status codes of the reported LP and integer
 // solutions (lptyp: tens digit LP, units digit integer; 1 basic, 2 at lower,
 // 3 at upper, 4 fixed, 5 superbasic, 6 below its lower bound, 7 above its
 // upper bound; the units digit 0 also marks an integer column within its

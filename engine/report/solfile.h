@@ -1,4 +1,4 @@
-// engine/io/solfile.h — the LP and IP solution files: a full report (one
+// engine/report/solfile.h — the LP and IP solution files: a full report (one
 // fixed-column line per row and column with status text, activity, slack or
 // cost, limits and dual) or a compact one (names and values), chosen by xoutsl.
 #pragma once

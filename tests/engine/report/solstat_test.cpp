@@ -8,7 +8,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/state.h"
-#include "engine/io/solstat.h"
+#include "engine/report/solstat.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/io/io_kit.h"
 
