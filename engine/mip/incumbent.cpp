@@ -9,10 +9,10 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/io/intlog.h"
 #include "engine/mip/gaps.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/result.h"
+#include "engine/report/intlog.h"
 #include "engine/report/solstat.h"
 #include "engine/simplex/lpstate.h"
 

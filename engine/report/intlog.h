@@ -1,4 +1,4 @@
-// engine/io/intlog.h — the integer-solution log of the integer search.
+// engine/report/intlog.h — the integer-solution log of the integer search.
 #pragma once
 
 #include <cstdint>

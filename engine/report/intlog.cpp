@@ -1,7 +1,7 @@
 // The integer-solution log: every new integer solution of the search gets its
 // line in the "Integer solution(s)" table of the statistics file and in the
 // log, and its report.
-#include "engine/io/intlog.h"
+#include "engine/report/intlog.h"
 
 #include <string>
 
