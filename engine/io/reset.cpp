@@ -1,9 +1,8 @@
-// The start values of model files and reports: the model reader's counting
-// switch, the triplet header's switch and the basis reader's count.
+// The start values of the model files: the model reader's counting
+// switch and the triplet header's switch.
 #include "engine/io/reset.h"
 
 #include "engine/core/startval.h"
-#include "engine/io/basfile.h"
 #include "engine/io/mpsread.h"
 #include "engine/io/triplet.h"
 
@@ -11,7 +10,7 @@ namespace orbe {
 
 namespace {
 // Taken during static initialisation, before any engine routine runs.
-const StartValues kStart(xdimcn, xgistr, xnvalb);
+const StartValues kStart(xdimcn, xgistr);
 }  // namespace
 
 void xrsio() { kStart.restore(); }

@@ -1,7 +1,9 @@
-// The start values of the reports: the settings the statistics pages show.
+// The start values of the reports: the basis reader's count and the settings
+// the statistics pages show.
 #include "engine/report/reset.h"
 
 #include "engine/core/startval.h"
+#include "engine/report/basfile.h"
 #include "engine/report/stlp.h"
 #include "engine/report/stmip.h"
 
@@ -9,7 +11,7 @@ namespace orbe {
 
 namespace {
 // Taken during static initialisation, before any engine routine runs.
-const StartValues kStart(xipst3, xipsw2, xprmfl, xcutp1, xcutp2, xcutp3, xlipre, xrbint, xrnint, xrouty);
+const StartValues kStart(xnvalb, xipst3, xipsw2, xprmfl, xcutp1, xcutp2, xcutp3, xlipre, xrbint, xrnint, xrouty);
 }  // namespace
 
 void xrsrep() { kStart.restore(); }

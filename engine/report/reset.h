@@ -1,5 +1,5 @@
-// engine/report/reset.h — the start values of the reports: the settings the
-// statistics pages show.
+// engine/report/reset.h — the start values of the reports: the basis reader's
+// count and the settings the statistics pages show.
 #pragma once
 
 namespace orbe {

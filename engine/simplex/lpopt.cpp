@@ -26,6 +26,7 @@
 #include "engine/presolve/compact.h"
 #include "engine/presolve/crossover.h"
 #include "engine/presolve/lpprep.h"
+#include "engine/report/basfile.h"
 #include "engine/report/stlp.h"
 #include "engine/report/stmodel.h"
 #include "engine/simplex/dual.h"

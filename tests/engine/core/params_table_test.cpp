@@ -17,7 +17,6 @@
 #include "engine/core/params.h"
 #include "engine/core/state.h"
 #include "engine/core/token.h"
-#include "engine/io/modfiles.h"
 #include "engine/io/mpsread.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/lufac.h"

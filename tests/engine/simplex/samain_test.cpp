@@ -9,7 +9,6 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
-#include "engine/io/modfiles.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/report/solfile.h"
 #include "engine/simplex/lpopt.h"

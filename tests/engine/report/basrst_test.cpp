@@ -17,7 +17,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/io/modfiles.h"
+#include "engine/report/basfile.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"

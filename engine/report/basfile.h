@@ -1,7 +1,6 @@
-// engine/io/basfile.h — the MPS basis file and its pieces: the rebuild of
-// the name-hash tables, the value field of a card, the name helpers, and the
-// dump of the current basis. The readers and the restart file the LP driver
-// calls are declared in engine/io/modfiles.h.
+// engine/report/basfile.h — the basis files: the MPS basis input and its
+// pieces (the rebuild of the name-hash tables, the value field of a card, the
+// name helpers), the dump of the current basis, and the restart basis file.
 //
 // An MPS basis file is a NAME card, one card per basis change and ENDATA;
 // "*" in column 1 marks a comment. A card carries its indicator in columns
@@ -20,6 +19,25 @@ namespace orbe {
 
 inline int xnvalb = 0;  // values the last basis file read took from its cards (0 again after the crossover)
 
+// ---- the files the LP driver reads and writes ----
+// Reads a start basis in MPS basis format (above) from xfnbai
+// on unit xbaiun: the slack basis, changed by the cards; when a card carried
+// a value, the crossover (with xipxov 1) turns that point into a vertex
+// basis. xrtcod 0; 1 with 0034 when cards were rejected, 0110 when the file
+// ends before ENDATA (no crossover then); the crossover's outcome when it
+// ran; 2 with 0030, 0033, 0031, 0301, 0128, 0157 or 0129 (unit and file in
+// xerunt, xerfil). The unit is closed on every path.
+void xinbas();
+// Restores bits 22 and 23 of xkey and the basis head from the restart basis
+// file xfnsav on unit xsavun. xrtcod 0, or 2 with 0030, 0033, 0110, 0031,
+// 0353 (the letter, or "blank", in xernam) or 0034 (not xm letters "B"); a
+// damaged file changes no status word.
+void xrsbas();
+// Writes the restart basis file: the header and one letter per variable.
+// xrtcod 0, 2 with 0030, or 3 with 0032.
+void xsvbas();
+
+// ---- the pieces of the basis input and the dump ----
 // Rebuilds the row and column name-hash tables from the name store: rows
 // 1..rows with the names at rptr/rlen, then columns 1..xn at cptr/clen, each
 // entered under its number (no name copied). A failing row above the rows
