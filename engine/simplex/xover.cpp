@@ -18,12 +18,12 @@
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/reinv.h"
-#include "engine/presolve/crossover.h"
-#include "engine/presolve/xoverw.h"
 #include "engine/simplex/basrenew.h"
+#include "engine/simplex/crossover.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lplog.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/simplex/xoverw.h"
 
 namespace orbe {
 

@@ -6,7 +6,7 @@
 #include "engine/io/stats.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/reinv.h"
-#include "engine/presolve/crossover.h"
+#include "engine/simplex/crossover.h"
 #include "engine/simplex/lpstate.h"
 
 namespace orbe {

@@ -10,9 +10,9 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/lu/lusolve.h"
-#include "engine/presolve/crossover.h"
-#include "engine/presolve/xoverw.h"
+#include "engine/simplex/crossover.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/simplex/xoverw.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 

@@ -19,7 +19,7 @@
 #include "engine/core/state.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/reinv.h"
-#include "engine/presolve/crossover.h"
+#include "engine/simplex/crossover.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"

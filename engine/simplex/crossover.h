@@ -1,4 +1,4 @@
-// engine/presolve/crossover.h — the crossover (basis identification): from a
+// engine/simplex/crossover.h — the crossover (basis identification): from a
 // given point and basis to a vertex basis of the LP, with its primal passes,
 // its dual pass, its statistics page and the diagnostics around it; also the
 // interior-point time the LP pages show.

@@ -19,7 +19,7 @@
 #include "engine/lu/lusolve.h"
 #include "engine/lu/luupd.h"
 #include "engine/lu/reinv.h"
-#include "engine/presolve/crossover.h"
+#include "engine/simplex/crossover.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/simplex/lp_kit.h"

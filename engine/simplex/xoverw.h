@@ -1,4 +1,4 @@
-// engine/presolve/xoverw.h — small pieces the crossover's routines share:
+// engine/simplex/xoverw.h — small pieces the crossover's routines share:
 // the listed rows of the last forward solve, the clearing of the solve's
 // work vectors, and the bound a nonbasic variable's side names.
 #pragma once

@@ -15,11 +15,11 @@
 #include "engine/lu/lusolve.h"
 #include "engine/lu/luupd.h"
 #include "engine/lu/reinv.h"
-#include "engine/presolve/crossover.h"
-#include "engine/presolve/xoverw.h"
+#include "engine/simplex/crossover.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lplog.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/simplex/xoverw.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 
