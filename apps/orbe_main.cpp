@@ -18,8 +18,8 @@
 #include "engine/core/runfiles.h"
 #include "engine/lu/lumem.h"
 #include "engine/mip/ipopt.h"
-#include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/solve/samain.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "engine/io/mpsread.h"
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/solve/samain.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/io/mps_kit.h"
 #include "tests/support/test_support.h"

@@ -1,4 +1,6 @@
 // The stand-alone run of the engine and the closing of its files.
+#include "engine/solve/samain.h"
+
 #include <string_view>
 
 #include "engine/core/files.h"

@@ -11,7 +11,7 @@
 #include "engine/core/state.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/report/solfile.h"
-#include "engine/simplex/lpopt.h"
+#include "engine/solve/samain.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/simplex/lp_kit.h"
 
