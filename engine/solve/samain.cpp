@@ -12,12 +12,12 @@
 #include "engine/core/retcode.h"
 #include "engine/core/runfiles.h"
 #include "engine/core/state.h"
-#include "engine/io/bench.h"
 #include "engine/io/modfiles.h"
 #include "engine/io/mpsread.h"
 #include "engine/mip/nodefile.h"
 #include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/solve/bench.h"
 #include "platform/runtime/units.h"
 
 namespace orbe {

@@ -1,4 +1,4 @@
-// engine/io/bench.h — the benchmark runs of the stand-alone program: each reads
+// engine/solve/bench.h — the benchmark runs of the stand-alone program: each reads
 // its list of models and solves them one after the other through the LP
 // driver's benchmark entry xlpope (the integer run then through xipopt),
 // writing one line per model and a grand total into its result file.

@@ -1,6 +1,6 @@
 // The benchmark runs: a list of MPS models solved one after the other, one
 // result line per model and a grand total.
-#include "engine/io/bench.h"
+#include "engine/solve/bench.h"
 
 #include <cmath>
 #include <cstdint>
