@@ -25,7 +25,7 @@
 #include "engine/lu/lumem.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/nodefile.h"
-#include "engine/simplex/lpopt.h"
+#include "engine/solve/lpopt.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 

@@ -15,9 +15,9 @@
 #include "engine/io/modfiles.h"
 #include "engine/io/mpsread.h"
 #include "engine/mip/nodefile.h"
-#include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/solve/bench.h"
+#include "engine/solve/lpopt.h"
 #include "platform/runtime/units.h"
 
 namespace orbe {

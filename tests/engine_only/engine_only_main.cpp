@@ -15,7 +15,7 @@
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/lu/lumem.h"
-#include "engine/simplex/lpopt.h"
+#include "engine/solve/lpopt.h"
 #include "platform/runtime/units.h"
 
 namespace {

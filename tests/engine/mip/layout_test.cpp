@@ -26,8 +26,8 @@
 #include "engine/mip/pseudocost.h"
 #include "engine/mip/result.h"
 #include "engine/separators/sepstate.h"
-#include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/solve/lpopt.h"
 #include "tests/engine/mip/mip_kit.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/core/retcode.h"
 #include "engine/mip/dive.h"
 #include "engine/mip/heuri.h"
-#include "engine/simplex/lpopt.h"
+#include "engine/solve/lpopt.h"
 #include "tests/engine/mip/bound_kit.h"
 #include "tests/engine/mip/ipopt_kit.h"
 #include "tests/engine/mip/mip_kit.h"

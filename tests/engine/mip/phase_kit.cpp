@@ -14,8 +14,8 @@
 #include "engine/mip/nodes.h"
 #include "engine/mip/result.h"
 #include "engine/mip/strategy.h"
-#include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/solve/lpopt.h"
 #include "tests/engine/io/mps_kit.h"
 #include "tests/engine/mip/mip_kit.h"
 

@@ -18,7 +18,7 @@
 #include "engine/core/retcode.h"
 #include "engine/io/mpsread.h"
 #include "engine/mip/result.h"
-#include "engine/simplex/lpopt.h"
+#include "engine/solve/lpopt.h"
 #include "tests/apps/run_kit.h"
 #include "tests/engine/io/mps_kit.h"
 #include "tests/engine/mip/ipopt_kit.h"

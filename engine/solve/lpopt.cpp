@@ -1,4 +1,4 @@
-#include "engine/simplex/lpopt.h"
+#include "engine/solve/lpopt.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// engine/simplex/lpopt.h — the solve entry of the engine and the LP optimize
+// engine/solve/lpopt.h — the solve entry of the engine and the LP optimize
 // driver, with the entries that run only the LP or only the integer phase.
 //
 // Every entry keeps the return convention: xrtcod/xertyp and the message
