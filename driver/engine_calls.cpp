@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/progress.h"
+#include "engine/core/close.h"
 #include "engine/core/files.h"
 #include "engine/core/fnames.h"
 #include "engine/core/ftext.h"

@@ -1,7 +1,6 @@
 // engine/core/readback.h — the results of a solve read back into the
 // caller's arrays, the model fetched in one of the three matrix forms of
-// model input, the pointing of the integer result vectors, and the close of
-// every engine file.
+// model input, and the pointing of the integer result vectors.
 //
 // Per-variable outputs have xn + xmorig entries (1-based): the columns, then
 // the rows of the model as loaded. A row's entry is what the solution report
@@ -36,9 +35,5 @@ void xgetmd(int& format, double& infinity, int& m, int& n, int& nz, std::int32_t
 // Points xintso and xdjint at the integer-phase blocks xipblk + 3 and + 4 of
 // the work memory whose element 1 is base.
 void xiprpt(double* base);
-// Closes units 1 to 100: the node file and the two presolve scratch files
-// with deletion (the runtime deletes only files the engine created), the
-// others keeping their files; then the log counts as closed.
-void xclose();
 
 }  // namespace orbe

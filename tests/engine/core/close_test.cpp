@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "engine/core/close.h"
 #include "engine/core/files.h"
 #include "engine/core/messages.h"
-#include "engine/core/readback.h"
 #include "engine/core/state.h"
 #include "engine/presolve/lpprep.h"
 #include "platform/runtime/units.h"

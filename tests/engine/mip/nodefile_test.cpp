@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "driver/engine_calls.h"
+#include "engine/core/close.h"
 #include "engine/core/files.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/progress.h"
-#include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/nodefile.h"
