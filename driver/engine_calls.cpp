@@ -18,7 +18,6 @@
 #include "engine/core/model.h"
 #include "engine/core/names.h"
 #include "engine/core/params.h"
-#include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/core/runfiles.h"
 #include "engine/core/state.h"
@@ -27,6 +26,7 @@
 #include "engine/mip/ipopt.h"
 #include "engine/mip/nodefile.h"
 #include "engine/solve/lpopt.h"
+#include "engine/solve/readback.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 

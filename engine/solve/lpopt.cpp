@@ -14,7 +14,6 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/progress.h"
-#include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/io/modfiles.h"
@@ -35,6 +34,7 @@
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/primal.h"
 #include "engine/simplex/simplex.h"
+#include "engine/solve/readback.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 

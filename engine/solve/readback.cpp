@@ -1,4 +1,4 @@
-#include "engine/core/readback.h"
+#include "engine/solve/readback.h"
 
 #include "engine/core/blocks.h"
 #include "engine/core/files.h"

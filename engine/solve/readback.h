@@ -1,4 +1,4 @@
-// engine/core/readback.h — the results of a solve read back into the
+// engine/solve/readback.h — the results of a solve read back into the
 // caller's arrays, the model fetched in one of the three matrix forms of
 // model input, and the pointing of the integer result vectors.
 //
