@@ -1,3 +1,6 @@
+// The check of a fixed list of settings of every subsystem.
+#include "engine/solve/chkpar.h"
+
 #include <string>
 
 #include "engine/core/files.h"

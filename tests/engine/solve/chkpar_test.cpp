@@ -16,6 +16,7 @@
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/primal.h"
+#include "engine/solve/chkpar.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/core/params_kit.h"
 #include "tests/support/test_support.h"
