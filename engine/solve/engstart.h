@@ -1,4 +1,4 @@
-// engine/core/engstart.h — the engine start's reset of every subsystem.
+// engine/solve/engstart.h — the engine start's reset of every subsystem.
 #pragma once
 
 namespace orbe {

@@ -1,6 +1,6 @@
-// The engine start's reset of every subsystem: the one place where the
-// foundation calls up into the others, each through its own reset routine.
-#include "engine/core/engstart.h"
+// The engine start's reset of every subsystem, each through its own reset
+// routine; the parameter table's registration (xinipa) calls it first.
+#include "engine/solve/engstart.h"
 
 #include "engine/core/reset.h"
 #include "engine/lu/reset.h"
