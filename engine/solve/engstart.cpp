@@ -10,6 +10,7 @@
 #include "engine/report/reset.h"
 #include "engine/mip/reset.h"
 #include "engine/ipp/reset.h"
+#include "engine/cuts/reset.h"
 #include "engine/separators/reset.h"
 
 namespace orbe {
@@ -23,6 +24,7 @@ void xrsall() {
   xrsrep();
   xrsmip();
   xrsipp();
+  xrscut();
   xrssep();
 }
 
