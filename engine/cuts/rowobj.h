@@ -11,6 +11,7 @@
 
 #include "engine/cuts/cutrow.h"
 #include "engine/cuts/rows.h"
+#include "engine/cuts/rowset.h"
 #include "engine/cuts/sepcut.h"
 #include "engine/pools/manager.h"
 
@@ -39,5 +40,34 @@ void cutrow_free(SizeClassManager* mgr, CutRow*& slot);
 void sepcut_build(SizeClassManager* mgr, SeparatedCut*& slot, int n, bool omitv = false, bool omiti = false,
                   bool omitm = false);
 void sepcut_free(SizeClassManager* mgr, SeparatedCut*& slot);
+
+// A cut pair {cut, second, scalar 0}: its cut row as cutrow_create builds
+// it, then the second row of length n with the same flags.
+void cutpair_create(SizeClassManager* mgr, CutPair*& slot, int n, bool omitv = false, bool omiti = false,
+                    bool omitm = false);
+// Releases the cut (its row, its record) and the second row when present.
+void cutpair_free(SizeClassManager* mgr, CutPair*& slot);
+
+// An empty row store of nz positions and m rows: values (nz reals) and
+// column indices (nz integers) unless omitted, row starts (m + 1) and row
+// lengths (m), in that order; every column index 0, so that positions not
+// yet written count as free.
+void rowstore_create(SizeClassManager* mgr, RowStore*& slot, int nz, int m, bool omitv = false, bool omitc = false);
+// Gives back values, column indices, row starts and row lengths, each when allocated.
+void rowstore_free(SizeClassManager* mgr, RowStore*& slot);
+
+// A row set: its row store (nz, m), the transposed store (nz2, m2) when
+// both are given and nonzero, then the lhs and the rhs arrays (m reals)
+// unless omitted. The two store flags go to both stores.
+void rowset_create(SizeClassManager* mgr, RowSet*& slot, int nz, int m, int nz2 = 0, int m2 = 0, bool omitv = false,
+                   bool omitc = false, bool omitrhs = false, bool omitlhs = false);
+// Releases the stores that are present, then the lhs and the rhs arrays.
+void rowset_free(SizeClassManager* mgr, RowSet*& slot);
+
+// A row-set pair: the first store (nz, m), the scalar array (m reals) and
+// the second store (nz, m).
+void rspair_create(SizeClassManager* mgr, RowSetPair*& slot, int nz, int m);
+// Releases the first store, the scalar array and the second store, each when present.
+void rspair_free(SizeClassManager* mgr, RowSetPair*& slot);
 
 }  // namespace orbe

@@ -166,25 +166,22 @@ testing::AssertionResult all_or_nothing(SizeClassManager* mgr, const Builder& b,
 
 const char* maker_name(Maker m) { return m == Maker::kPool ? "pool" : "registry"; }
 
-Rows::Rows(Maker m) : maker_(m) {
+Made::Made(Maker m) : maker_(m) {
   if (m == Maker::kPool)
     mgr_ = xmmnew(10, 5);
   else
     xrgnew(reg_);
 }
 
-Rows::~Rows() {
-  for (SparseRow*& r : rows_) {
-    if (maker_ == Maker::kPool)
-      sprow_free(mgr_, r);
-    else
-      xwvdel(reg_, r);
-  }
+Made::~Made() {
+  const bool pool = maker_ == Maker::kPool;
+  for (SparseRow*& r : rows_) pool ? sprow_free(mgr_, r) : xwvdel(reg_, r);
+  for (RowStore*& s : stores_) pool ? rowstore_free(mgr_, s) : xwodel(reg_, s);
   if (mgr_ != nullptr) xmmdel(mgr_);
   if (reg_ != nullptr) xrgdel(reg_);
 }
 
-SparseRow* Rows::make(int n, bool omitv, bool omiti, bool omitm) {
+SparseRow* Made::row(int n, bool omitv, bool omiti, bool omitm) {
   SparseRow* r = nullptr;
   if (maker_ == Maker::kPool)
     sprow_create(mgr_, r, n, omitv, omiti, omitm);
@@ -192,6 +189,20 @@ SparseRow* Rows::make(int n, bool omitv, bool omiti, bool omitm) {
     xwvnew(reg_, r, n, omitv, omiti, omitm);
   if (r != nullptr) rows_.push_back(r);
   return r;
+}
+
+RowStore* Made::store(int nz, int m, bool omitv) {
+  RowStore* s = nullptr;
+  if (maker_ == Maker::kPool) {
+    rowstore_create(mgr_, s, nz, m, omitv);
+  } else {
+    xwonew(reg_, s, nz, m, omitv);
+    // A registry block holds what it held before; the tests start from
+    // free positions, as a store in pool memory does.
+    if (s != nullptr) std::fill(s->col.data, s->col.data + s->col.extent[0], 0);
+  }
+  if (s != nullptr) stores_.push_back(s);
+  return s;
 }
 
 // ---- dense references ----

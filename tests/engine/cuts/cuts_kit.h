@@ -104,14 +104,19 @@ testing::AssertionResult all_or_nothing(orbe::SizeClassManager* mgr, const Build
 // ---- rows of both builders ----
 enum class Maker { kPool, kRegistry };
 const char* maker_name(Maker m);
-// Rows of length n made by sprow_create or xwvnew; all freed with the set.
-class Rows {
+// Rows (of length n) and row stores (of nz positions and m rows) made by
+// the pool-memory builders (sprow_create, rowstore_create) or by an
+// allocation registry (xwvnew, xwonew); all freed with the set. A store's
+// column indices start at 0 whatever made it (xwonew leaves its blocks as
+// they were).
+class Made {
  public:
-  explicit Rows(Maker m);
-  ~Rows();
-  Rows(const Rows&) = delete;
-  Rows& operator=(const Rows&) = delete;
-  orbe::SparseRow* make(int n, bool omitv = false, bool omiti = false, bool omitm = false);
+  explicit Made(Maker m);
+  ~Made();
+  Made(const Made&) = delete;
+  Made& operator=(const Made&) = delete;
+  orbe::SparseRow* row(int n, bool omitv = false, bool omiti = false, bool omitm = false);
+  orbe::RowStore* store(int nz, int m, bool omitv = false);
   Maker maker() const { return maker_; }
 
  private:
@@ -119,6 +124,7 @@ class Rows {
   orbe::SizeClassManager* mgr_ = nullptr;
   orbe::AllocRegistry* reg_ = nullptr;
   std::vector<orbe::SparseRow*> rows_;
+  std::vector<orbe::RowStore*> stores_;
 };
 
 // ---- dense references ----

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/cuts/rowstore.h"
 #include "engine/cuts/sprow.h"
 #include "tests/engine/cuts/cuts_kit.h"
 
@@ -97,6 +98,10 @@ TEST_F(RowBuilders, EveryBuilderIsAllOrNothing) {
   TaggedRow* t = nullptr;
   CutRow* c = nullptr;
   SeparatedCut* s = nullptr;
+  CutPair* cp = nullptr;
+  RowStore* st = nullptr;
+  RowSet* rs = nullptr;
+  RowSetPair* sp = nullptr;
   struct Case {
     std::string name;
     cutkit::Builder b;
@@ -165,11 +170,67 @@ TEST_F(RowBuilders, EveryBuilderIsAllOrNothing) {
     EXPECT_TRUE(cutkit::all_or_nothing(mgr, k.b, &parts));
     EXPECT_EQ(parts.takes, k.takes);
     EXPECT_EQ(parts.records, k.records);
-    EXPECT_EQ(r, nullptr);
-    EXPECT_EQ(t, nullptr);
-    EXPECT_EQ(c, nullptr);
-    EXPECT_EQ(s, nullptr);
+    EXPECT_TRUE(!r && !t && !c && !s && !cp && !st && !rs && !sp);
   }
+  EXPECT_EQ(mgr->inuse, 0);
+}
+
+// A store of m = 0 rows has a start array of one entry, an empty length
+// array, and accepts no row.
+TEST_F(RowBuilders, AStoreWithoutRowsAcceptsNone) {
+  RowStore* st = nullptr;
+  rowstore_create(mgr, st, 10, 0);
+  ASSERT_NE(st, nullptr);
+  EXPECT_EQ(st->start.extent[0], 1);
+  EXPECT_EQ(st->len.extent[0], 0);
+  EXPECT_TRUE(st->len.associated);
+  EXPECT_TRUE(rowstore_isempty(st));
+  EXPECT_FALSE(rowstore_fits(st, 1, 0));
+  SparseRow* r = nullptr;
+  sprow_create(mgr, r, 5);
+  EXPECT_FALSE(rowstore_append(st, r));
+  sprow_free(mgr, r);
+  rowstore_free(mgr, st);
+  EXPECT_EQ(mgr->inuse, 0);
+}
+
+// The sets' optional parts: a size pair with a 0 builds no transposed store,
+// the omit flags leave out their arrays.
+TEST_F(RowBuilders, RowSetPartsAsAsked) {
+  RowSet* rs = nullptr;
+  rowset_create(mgr, rs, 20, 4, 20, 0);
+  ASSERT_NE(rs, nullptr);
+  EXPECT_EQ(rs->transposed, nullptr);
+  EXPECT_TRUE(rs->lhs.associated && rs->rhs.associated);
+  EXPECT_EQ(rs->rhs.extent[0], 4);
+  rowset_free(mgr, rs);
+  rowset_create(mgr, rs, 20, 4, 30, 6, true, false, true, false);
+  ASSERT_NE(rs, nullptr);
+  ASSERT_NE(rs->transposed, nullptr);
+  EXPECT_EQ(rowstore_rowcap(rs->transposed), 6);
+  EXPECT_EQ(rowstore_poscap(rs->transposed), 30);
+  EXPECT_FALSE(rs->rows->val.associated);
+  EXPECT_FALSE(rs->transposed->val.associated);
+  EXPECT_FALSE(rs->rhs.associated);
+  EXPECT_TRUE(rs->lhs.associated);
+  rowset_free(mgr, rs);
+  EXPECT_EQ(rs, nullptr);
+  EXPECT_EQ(mgr->inuse, 0);
+}
+
+// Refused at its second store, a row-set pair gives back the first store
+// and the scalar array.
+TEST_F(RowBuilders, ARowSetPairRefusedAtItsSecondStore) {
+  RowSetPair* sp = nullptr;
+  cutkit::refuse_take(6);  // first store 4, scalars 1, then the second store's first array
+  rspair_create(mgr, sp, 30, 5);
+  EXPECT_TRUE(cutkit::take_refused());
+  cutkit::refuse_take(0);
+  EXPECT_EQ(sp, nullptr);
+  EXPECT_EQ(mgr->inuse, 0);
+  pools_kit::refuse_small(3);  // the record, the first store's record, then the second's
+  rspair_create(mgr, sp, 30, 5);
+  EXPECT_EQ(sp, nullptr);
   EXPECT_EQ(mgr->inuse, 0);
 }
 

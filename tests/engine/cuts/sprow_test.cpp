@@ -129,11 +129,11 @@ TEST(SparseRowEdges, EachCaseOnRowsOfBothBuilders) {
        {{5, 1.0}, {2, 1.0}, {3, 1.0}}},
   };
   for (Maker m : kMakers) {
-    cutkit::Rows rows(m);
+    cutkit::Made rows(m);
     for (const Edge& c : cases) {
       SCOPED_TRACE(std::string(cutkit::maker_name(m)) + ": " + c.name);
-      SparseRow* r = rows.make(10);
-      SparseRow* x = rows.make(10);
+      SparseRow* r = rows.row(10);
+      SparseRow* x = rows.row(10);
       ASSERT_NE(r, nullptr);
       ASSERT_NE(x, nullptr);
       for (int j = 1; j <= 10; ++j) r->val(j) = x->val(j) = 0.0;
@@ -151,9 +151,9 @@ TEST(SparseRowEdges, EachCaseOnRowsOfBothBuilders) {
 }
 
 TEST(SparseRowEdges, ComparisonsAndSmallSums) {
-  cutkit::Rows rows(Maker::kPool);
-  SparseRow* x = rows.make(6);
-  SparseRow* y = rows.make(6);
+  cutkit::Made rows(Maker::kPool);
+  SparseRow* x = rows.row(6);
+  SparseRow* y = rows.row(6);
   cutkit::load(x, {{1, 1.0}});
   cutkit::load(y, {{1, 1.0000000005}});
   EXPECT_TRUE(sprow_same(x, y));
@@ -188,8 +188,8 @@ TEST(SparseRowEdges, ComparisonsAndSmallSums) {
 // clear touches only the listed markers and the count; isempty and nomark
 // look at every marker.
 TEST(SparseRowEdges, ClearEmptinessAndMarkers) {
-  cutkit::Rows rows(Maker::kRegistry);
-  SparseRow* r = rows.make(8);
+  cutkit::Made rows(Maker::kRegistry);
+  SparseRow* r = rows.row(8);
   cutkit::load(r, {{2, 5.0}, {6, 1.0}});
   EXPECT_FALSE(sprow_isempty(r));
   sprow_clear(r);
@@ -206,7 +206,7 @@ TEST(SparseRowEdges, ClearEmptinessAndMarkers) {
   EXPECT_TRUE(sprow_nomark(r));
   EXPECT_FALSE(sprow_isempty(r));
   // putrow sets x's entries into y in x's order.
-  SparseRow* y = rows.make(8);
+  SparseRow* y = rows.row(8);
   cutkit::load(r, {{6, 1.0}, {2, 5.0}});
   cutkit::load(y, {{2, 1.0}, {3, 4.0}});
   sprow_putrow(y, r);
@@ -225,9 +225,9 @@ TEST(SparseRowEdges, ClearEmptinessAndMarkers) {
 TEST(SparseRowKinds, NormsAndDotsTakeTheirColumns) {
   cutkit::Vars vars(4, 2);
   vars.integer(2).integer(4).integer(6);
-  cutkit::Rows rows(Maker::kPool);
-  SparseRow* x = rows.make(6);
-  SparseRow* y = rows.make(6);
+  cutkit::Made rows(Maker::kPool);
+  SparseRow* x = rows.row(6);
+  SparseRow* y = rows.row(6);
   cutkit::load(x, {{1, 1.0}, {2, 2.0}, {3, 3.0}, {4, 4.0}, {5, 5.0}, {6, 6.0}});
   cutkit::load(y, {{6, 1.0}, {1, 1.0}, {2, 1.0}, {5, 1.0}});
   EXPECT_EQ(sprow_sqnorm(x), 91.0);
@@ -257,8 +257,8 @@ TEST(SparseRowKinds, PrintListsTheEntries) {
   cutkit::Vars vars(3, 0);
   vars.integer(3);
   xoutun = rt::kStdoutUnit;
-  cutkit::Rows rows(Maker::kPool);
-  SparseRow* r = rows.make(3);
+  cutkit::Made rows(Maker::kPool);
+  SparseRow* r = rows.row(3);
   cutkit::load(r, {{1, 0.5}, {3, 2.0}});
   sprow_print(r);
   EXPECT_EQ(listed(r), (Entries{{3, 2.0}, {1, 0.5}}));
@@ -277,8 +277,8 @@ TEST(SparseRowKinds, PrintListsTheEntries) {
 TEST(SparseRowLookup, WithoutMarkersAndWithoutList) {
   for (Maker m : kMakers) {
     SCOPED_TRACE(cutkit::maker_name(m));
-    cutkit::Rows rows(m);
-    SparseRow* r = rows.make(6, false, false, true);
+    cutkit::Made rows(m);
+    SparseRow* r = rows.row(6, false, false, true);
     ASSERT_FALSE(r->mark.associated);
     for (int j = 1; j <= 6; ++j) r->val(j) = 9.0;
     sprow_set(r, 4, 1.5);
@@ -291,7 +291,7 @@ TEST(SparseRowLookup, WithoutMarkersAndWithoutList) {
     EXPECT_TRUE(sprow_marked(r, 2));
     EXPECT_FALSE(sprow_marked(r, 5));
     EXPECT_TRUE(sprow_nomark(r));
-    SparseRow* v = rows.make(6, false, true, true);
+    SparseRow* v = rows.row(6, false, true, true);
     for (int j = 1; j <= 6; ++j) v->val(j) = 0.0;
     sprow_set(v, 3, 4.0);
     EXPECT_EQ(v->nnz, 0);
@@ -393,9 +393,9 @@ void random_sequence(Maker m, bool pattern, unsigned seed) {
         return std::uniform_real_distribution<double>(-3.0, 3.0)(gen);
     }
   };
-  cutkit::Rows rows(m);
-  SparseRow* y = rows.make(n, pattern);
-  SparseRow* x = rows.make(n, pattern);
+  cutkit::Made rows(m);
+  SparseRow* y = rows.row(n, pattern);
+  SparseRow* x = rows.row(n, pattern);
   ASSERT_NE(y, nullptr);
   ASSERT_NE(x, nullptr);
   Ref ry(n, !pattern), rx(n, !pattern);
