@@ -10,16 +10,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/close.h"
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
 #include "engine/core/messages.h"
-#include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/core/runfiles.h"
 #include "engine/lu/lumem.h"
 #include "engine/mip/ipopt.h"
-#include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/solve/samain.h"
 
 namespace {
 

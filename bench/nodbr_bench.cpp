@@ -28,8 +28,9 @@
 #include "engine/core/retcode.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/rowcopy.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/nodbr.h"
+#include "engine/mip/nodes.h"
 
 namespace {
 

@@ -27,8 +27,10 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/nodecomp.h"
+#include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
+#include "engine/mip/nodetable.h"
 
 namespace {
 

@@ -25,7 +25,8 @@
 #include "engine/ipp/activity.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/rowcopy.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
+#include "engine/mip/strategy.h"
 #include "engine/presolve/lpprep.h"
 #include "bench/lp_bench_kit.h"
 

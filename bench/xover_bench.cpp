@@ -40,7 +40,7 @@
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/reinv.h"
-#include "engine/presolve/crossover.h"
+#include "engine/simplex/crossover.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"
 

@@ -135,7 +135,8 @@ set_tests_properties(EngineOnly.SolvesTheExampleLp PROPERTIES LABELS unit
 # The include check: the tree against the architecture's table, and the
 # checker itself on two small trees (one clean, one with planted faults:
 # an upward include outside any seam, an engine file and the program
-# including the host layer).
+# including the host layer, and IP preprocessing including a header of the
+# search that no seam names).
 set(_orbe_incchk ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake)
 set(_orbe_incfix ${CMAKE_SOURCE_DIR}/tests/tools/include_check)
 add_test(NAME IncludeCheck.Tree
@@ -146,9 +147,9 @@ add_test(NAME IncludeCheck.CleanFixtureTreePasses
 add_test(NAME IncludeCheck.PlantedFaultsAreReported
          COMMAND ${CMAKE_COMMAND} -DROOT=${_orbe_incfix}/bad -DTABLE=${_orbe_incfix}/layers.txt -P ${_orbe_incchk})
 set_tests_properties(IncludeCheck.Tree IncludeCheck.CleanFixtureTreePasses PROPERTIES LABELS unit)
-# The faulty tree fails the check, and the check names each of its three faults.
+# The faulty tree fails the check, and the check names each of its four faults.
 set_tests_properties(IncludeCheck.PlantedFaultsAreReported PROPERTIES LABELS unit WILL_FAIL TRUE)
 add_test(NAME IncludeCheck.PlantedFaultsAreNamed
          COMMAND ${CMAKE_COMMAND} -DROOT=${_orbe_incfix}/bad -DTABLE=${_orbe_incfix}/layers.txt -P ${_orbe_incchk})
 set_tests_properties(IncludeCheck.PlantedFaultsAreNamed PROPERTIES LABELS unit
-  PASS_REGULAR_EXPRESSION "apps/main.cpp: include of platform/zendra/zv.h: apps may not include platform/zendra.*engine/core/host.cpp: include of platform/zendra/zv.h: engine/core may not include platform/zendra.*engine/lu/fac.cpp: include of engine/simplex/renew.h: engine/lu may not include engine/simplex.*3 include")
+  PASS_REGULAR_EXPRESSION "apps/main.cpp: include of platform/zendra/zv.h: apps may not include platform/zendra.*engine/core/host.cpp: include of platform/zendra/zv.h: engine/core may not include platform/zendra.*engine/ipp/probe.cpp: include of engine/mip/nodes.h: engine/ipp may not include engine/mip.*engine/lu/fac.cpp: include of engine/simplex/renew.h: engine/lu may not include engine/simplex.*4 include")

@@ -5,7 +5,7 @@
 
 #include "driver/progress.h"
 #include "engine/core/params.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "platform/zendra/kiv.h"
 #include "platform/zendra/zvref.h"
 

@@ -18,7 +18,7 @@
 #include "driver/progress.h"
 #include "engine/core/params.h"
 #include "engine/cuts/sepnames.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "platform/runtime/fmt.h"
 #include "platform/zendra/kiv.h"
 #include "platform/zendra/wb.h"

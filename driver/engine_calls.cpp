@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/progress.h"
+#include "engine/core/close.h"
 #include "engine/core/files.h"
 #include "engine/core/fnames.h"
 #include "engine/core/ftext.h"
@@ -17,15 +18,15 @@
 #include "engine/core/model.h"
 #include "engine/core/names.h"
 #include "engine/core/params.h"
-#include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/core/runfiles.h"
 #include "engine/core/state.h"
 #include "engine/lu/lesolve.h"
 #include "engine/lu/lumem.h"
 #include "engine/mip/ipopt.h"
-#include "engine/mip/mipstate.h"
-#include "engine/simplex/lpopt.h"
+#include "engine/mip/nodefile.h"
+#include "engine/solve/lpopt.h"
+#include "engine/solve/readback.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 

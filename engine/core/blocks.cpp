@@ -15,7 +15,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/presolve/compact.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"

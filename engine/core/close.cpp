@@ -1,7 +1,8 @@
+#include "engine/core/close.h"
+
 #include "engine/core/files.h"
 #include "engine/core/logwr.h"
 #include "engine/core/progress.h"
-#include "engine/core/readback.h"
 #include "engine/core/runfiles.h"
 #include "engine/core/state.h"
 #include "platform/runtime/units.h"

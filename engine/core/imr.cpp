@@ -17,7 +17,7 @@
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/lu/lufile.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
 

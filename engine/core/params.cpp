@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstring>
 
-#include "engine/core/engstart.h"
 #include "engine/core/memory.h"
+#include "engine/solve/engstart.h"
 
 namespace orbe {
 

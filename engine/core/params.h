@@ -282,15 +282,10 @@ double xgmxel();
 // Enlarged model size limits of the integer benchmark driver.
 void xbnlim();
 
-// ---- derivation and checks ----
+// ---- derivation ----
 // Recomputes the working settings from the parameters and applies the preset
 // of the IP preprocessing level xippre. Leaves xrtcod as it was.
 void xderpa();
-// Checks a fixed list of settings against ranges of its own (notices in the
-// message file for clamped reals; 0600/0601/0602 with xrtcod 2 otherwise).
-void xchkpa();
-// Notice of a real setting pulled back into its range, in the message file.
-void xwrrng(std::string_view name, double old_value, double new_value, bool below);
 
 // ---- lookup, setters, parameter lines, profile ----
 // Type codes of xgetpa.

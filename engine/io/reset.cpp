@@ -1,18 +1,16 @@
-// The start values of model files and reports: the model reader's counting
-// switch, the basis reader's count and the settings the statistics pages show.
+// The start values of the model files: the model reader's counting
+// switch and the triplet header's switch.
 #include "engine/io/reset.h"
 
 #include "engine/core/startval.h"
-#include "engine/io/basfile.h"
 #include "engine/io/mpsread.h"
-#include "engine/io/stats.h"
+#include "engine/io/triplet.h"
 
 namespace orbe {
 
 namespace {
 // Taken during static initialisation, before any engine routine runs.
-const StartValues kStart(
-    xdimcn, xnvalb, xipst3, xipsw2, xprmfl, xcutp1, xcutp2, xcutp3, xlipre, xrbint, xrnint, xrouty);
+const StartValues kStart(xdimcn, xgistr);
 }  // namespace
 
 void xrsio() { kStart.restore(); }

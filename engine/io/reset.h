@@ -1,5 +1,5 @@
-// engine/io/reset.h — the start values of model files and reports: the model
-// reader's counting switch and the settings the statistics pages show.
+// engine/io/reset.h — the start values of the model files: the model reader's
+// counting switch and the triplet header's switch.
 #pragma once
 
 namespace orbe {

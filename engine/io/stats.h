@@ -36,19 +36,6 @@ void xradj(char* t, std::size_t n);
 template <std::size_t N>
 inline void xradj(ftext<N>& t) { xradj(t.c, N); }
 
-// The LP status text of lpsta, as the LP page and the restart basis file
-// show it: "optimal", "infeasible", "unbounded", "primal feasible but not
-// dual feasible", "dual feasible but not primal feasible", else "neither
-// primal nor dual feasible".
-const char* xlpstt();
-
-// Pages (each opens the file on first use; success leaves xrtcod as it was).
-void xstmod();              // "model statistics"; also recounts xmxj and xnbinv
-void xstlpo();              // "LP optimization"; takes xbitim off xlptot
-void xstpar();              // "General parameters for orbe"
-void xstipm(int status);    // "Interior Point Method"; sets xrtcod, xertyp or lpsta by status
-void xstlpp();              // "Parameters for LP-optimization"
-
 // The grid shared by the pages: every record starts with a blank; pair lines
 // carry label 1 from column 2, value 1 in columns 22-33, label 2 from column
 // 42 and value 2 in columns 63-74. Each writer returns false after a failed
@@ -67,18 +54,5 @@ bool text_line(std::string_view label, std::string_view text);  // text ending i
 // Ends a page: what was written reaches the file (a failure is 0032 too).
 bool flush();
 }  // namespace stgrid
-
-// ---- the statistics file and the settings its pages show ----
-inline int xipst3 = 3;         // setting of the IP statistics pages
-inline int xipsw2 = 1;         // run number printed on the MIP statistics page
-inline int xprmfl = 1;         // setting of the parameter pages
-inline int xcutp1 = 10;        // setting of the cut statistics page
-inline int xcutp2 = 2;         // setting of the cut statistics page
-inline int xcutp3 = 1;         // setting of the cut statistics page
-inline int xlipre = 10;        // shown on the IP parameter page
-inline int xrbint = 2;         // shown on the IP parameter page
-inline int xrnint = 1;         // shown on the IP parameter page
-inline int xrouty = 3;         // shown on the IP parameter page
-inline int xallty = 0;         // allocation type, shown on the general parameter page
 
 }  // namespace orbe

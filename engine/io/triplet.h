@@ -21,6 +21,11 @@ namespace orbe {
 inline constexpr int kTrpRecLen = 128;   // columns of a record as read
 inline constexpr int kTrpTokenLen = 64;  // longest token
 
+// The header's sixth value (the switch): set by the reader, cleared again by
+// the column set-up of every integer phase.
+inline int xgistr = 0;  // 1: node records carry the bound-change list whatever the model class (a positive
+                        // value also selects the new branch-and-bound set-up, xnewbb 1)
+
 // Token scanner over record[0..length) (position 1 is record[0]): state 0
 // starts at position 1, any other state behind the previous token. Sets
 // xtkbeg and xtkend; xrtcod 0 with a token, 1 when none is left or the token

@@ -18,7 +18,6 @@
 #include "engine/io/modfiles.h"
 #include "engine/io/mpsread.h"
 #include "engine/io/triplet.h"
-#include "engine/mip/mipstate.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/fread.h"
 #include "platform/runtime/units.h"

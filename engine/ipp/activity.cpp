@@ -11,7 +11,9 @@
 #include "engine/core/retcode.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/rowcopy.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
+#include "engine/mip/result.h"
+#include "engine/mip/strategy.h"
 #include "platform/runtime/fmt.h"
 
 namespace orbe {

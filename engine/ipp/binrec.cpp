@@ -10,7 +10,7 @@
 #include "engine/io/mpsread.h"
 #include "engine/ipp/activity.h"
 #include "engine/ipp/ippstate.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/separators/sepstate.h"
 #include "platform/runtime/fmt.h"
 

@@ -19,7 +19,7 @@ inline double xobjmn = 0.0;    // lower bound of the objective over the column b
 
 // ---- address variables of its integer-phase blocks (set by xsetip; index 1 first entry) ----
 // The activity bounds xam and xap themselves are laid out early by the model
-// input and declared with the integer phase (engine/mip/mipstate.h).
+// input and declared with the integer phase's blocks (engine/mip/mipblocks.h).
 inline std::int32_t* xaminf = nullptr;  // 126 per row: infinite contributions to the minimum activity xam
 inline std::int32_t* xapinf = nullptr;  // 127 per row: infinite contributions to the maximum activity xap
 inline std::int32_t* xirp = nullptr;    // 128 row-wise copy: start of each row's span

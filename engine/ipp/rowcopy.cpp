@@ -13,7 +13,7 @@
 #include "engine/core/sorts.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/lufile.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/presolve/lpprep.h"
 
 namespace orbe {

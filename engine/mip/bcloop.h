@@ -15,6 +15,8 @@
 
 namespace orbe {
 
+inline int xbbitn = 0;  // node steps since the last reset by the integer set-up or the heuristic driver
+
 // Runs the search from the node in hand (`work` is element 1 of the work
 // memory). xrtcod: 0 after a completed search; 1 with 3 (time), 6 (nodes),
 // 10 (stop or interrupt), 14 (integer solutions) or 7 (no room for nodes);

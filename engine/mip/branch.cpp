@@ -13,7 +13,8 @@
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/branchrules.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
+#include "engine/mip/nodelp.h"
 #include "engine/mip/setbr.h"
 
 namespace orbe {

@@ -4,12 +4,12 @@
 //
 // Every rule reads the fractional list of the node LP (xnfrac, xlink, xfrac,
 // xxint, xnfrbn, xnfrgn, xnsvio) and leaves its choice for the node store in
-// three words: the signed branching code xjbrvar (engine/mip/mipstate.h; 0
-// no choice), the branching value xbrval and the fraction word xerre1. A
-// rule that makes no choice leaves xbrval and xerre1 as they were. The sign
-// of xjbrvar decides which child gets which change (xapbrn, nodes.h): the
-// child whose status times the code is negative gets x <= xbrval for a
-// general integer column and x = 1 for a binary one.
+// three words: the signed branching code xjbrvar (below; 0 no choice), the
+// branching value xbrval and the fraction word xerre1. A rule that makes no
+// choice leaves xbrval and xerre1 as they were. The sign of xjbrvar decides
+// which child gets which change (xapbrn, nodes.h): the child whose status
+// times the code is negative gets x <= xbrval for a general integer column
+// and x = 1 for a binary one.
 //
 // Notation of the rules: a candidate j = |xlink(k)| at list position k has
 // the unscaled LP value v = xxint(j), the fractional part f = xfrac(k) and
@@ -26,6 +26,22 @@ namespace orbe {
 
 // xkey bit 29: first-class column of rules 3 and 7 and of the class cost rule.
 inline constexpr std::int32_t kKeyFirstClass = 0x20000000;
+
+// ---- the choice the rules leave for the node store ----
+// The signed branching column of the child in hand is xnchg, a word of IP
+// preprocessing (engine/ipp/ippstate.h).
+inline int xjbrvar = 0;        // signed branching code of the last choice: +-column, above xm + xn a set (0: none)
+inline int xbrval = 0;         // branching value of the last choice: the down child gets x <= xbrval, the up
+                               // child x >= xbrval + 1; the split member of a set branching
+inline int xbrspl = 0;         // split member of the set or clique-row branching in hand (set by the branching
+                               // rules and by the node pick)
+
+// ---- settings of the rules ----
+inline std::int32_t* xprior = nullptr;  // 125 per column: signed branching priority of rule 4 (the sign picks
+                                        // the child)
+inline double xbrwhi = 2.0;    // weight of the larger pseudo-cost estimate of a candidate in rule 5's score
+inline double xbrwlo = 1.0;    // weight of the smaller one
+inline int xbrsw5 = 0;         // kept at 0: nothing reads or sets it
 
 // Chooses the branching of the node in hand (`a` is element 1 of the work
 // memory, handed to rule 6) by the rule xbrheu:

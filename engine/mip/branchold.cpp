@@ -8,7 +8,9 @@
 #include "engine/lu/basis.h"
 #include "engine/mip/branch.h"
 #include "engine/mip/branchrules.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
+#include "engine/mip/nodelp.h"
+#include "engine/mip/pseudocost.h"
 
 namespace orbe {
 

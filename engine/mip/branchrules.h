@@ -16,7 +16,9 @@
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/branch.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
+#include "engine/mip/nodelp.h"
+#include "engine/mip/pseudocost.h"
 #include "engine/mip/rcfix.h"
 #include "engine/simplex/lpstate.h"
 

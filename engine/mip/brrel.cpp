@@ -20,7 +20,7 @@
 #include "engine/lu/lufile.h"
 #include "engine/mip/branch.h"
 #include "engine/mip/branchrules.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"

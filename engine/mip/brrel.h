@@ -25,6 +25,8 @@
 
 namespace orbe {
 
+inline int xsblps = 0;  // node LPs counted while the reliability rule ran its trials
+
 // The trial LP solve of rule 6 over the current bounds, with the codes of
 // xlsub (7 infeasible or cut off, 0 fractional or failed, 8 or 9 integral
 // and recorded); a test may point it at a solve of its own.

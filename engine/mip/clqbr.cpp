@@ -14,7 +14,8 @@
 #include "engine/lu/basis.h"
 #include "engine/mip/branch.h"
 #include "engine/mip/branchrules.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
+#include "engine/mip/nodelp.h"
 #include "engine/mip/setbr.h"
 #include "engine/separators/sepstate.h"
 

@@ -12,6 +12,17 @@ inline int xdvcnt = 0;          // dives and local search phases ended
 inline int xlsdvn = 0;          // xnodes at the last lock-ordered dive of local search type 5
 inline double xdvwin = -1e20;   // dive window |xzubnd - xzlbnd| * xdvgap of xlifo 2 (-xinf at the start)
 
+// ---- the dive or phase running ----
+inline int xdvact = 0;         // dive state: -1 local search off, 0 no dive running, 1 a dive or local search runs
+inline int xdvnsb = 0;         // last word of the save area held below a running dive or local search (set at its start)
+
+// ---- settings ----
+inline double xdvgap = 0.999;  // share of the gap |xzubnd - xzlbnd| that makes the dive window of xlifo 2
+inline double xdvpos = 0.75;   // a dive of xlifo 0 or 1, or a local search phase, starts only at a node whose
+                               // value lies within this share of the gap from the tree bound to the incumbent
+inline int xprobl = 0;         // shown on the branch-and-cut page; dives and local search run with it 0 and put
+                               // it back (nothing else reads it)
+
 // What the branch-and-cut loop keeps for the scheduler across node steps:
 // the tree bound and the node table's counts and settings as they were when
 // the running dive or phase started, and the new-solution flag of the step.

@@ -17,7 +17,7 @@
 #include "engine/mip/dive.h"
 #include "engine/mip/dvsch.h"
 #include "engine/mip/fixrepair.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodelp.h"

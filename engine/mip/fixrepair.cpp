@@ -16,8 +16,10 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/gaps.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/nodbr.h"
+#include "engine/mip/nodelp.h"
+#include "engine/mip/nodes.h"
 #include "platform/runtime/random.h"
 
 namespace orbe {

@@ -24,9 +24,11 @@
 #include <cstdint>
 
 #include "engine/core/memview.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/nodes.h"
 
 namespace orbe {
+
+inline int xhlkfr = 0;  // 1 when some unfixed integer column has no lock in one direction (xhlock)
 
 // The lock counts: up-locks (rows that raising the column can violate) and
 // down-locks, one 32-bit count per column over the blocks xsavub and xsavlb.

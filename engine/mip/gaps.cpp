@@ -8,7 +8,8 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/nodbr.h"
+#include "engine/mip/result.h"
 #include "platform/runtime/fmt.h"
 
 namespace orbe {

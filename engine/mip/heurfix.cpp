@@ -18,10 +18,13 @@
 #include "engine/core/retcode.h"
 #include "engine/core/sorts.h"
 #include "engine/lu/basis.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/heuri.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/nodetable.h"
+#include "engine/mip/result.h"
 
 namespace orbe {
 

@@ -27,6 +27,24 @@
 
 namespace orbe {
 
+// ---- the fixing window and the fixing modes (the strategy defaults set what is unset, -1) ----
+inline double xhrdlb = -1.0;   // lower edge of the window: a fractional part up to it rounds down (total
+                               // rounding's first threshold; rins: the largest distance from the reference)
+inline double xhrdub = -1.0;   // upper edge of the window: a fractional part from it on rounds up (rss leaves
+                               // the columns inside the window free)
+inline double xhchbd = 0.05;   // step by which the steps and the driver's adaptation move the window's edges
+                               // and the nonbasic share
+inline double xhnbpt = 0.7;    // share of the nonbasic candidates that the nonbasic fixing fixes
+inline int xhfxmd = 1;         // 0: the steps fix 0-1 columns only; 1: general integer columns too; 2: rss also
+                               // rounds a general integer column to its nearest integer whatever the window
+inline int xhfxal = 0;         // 1: rss rounds the other way (up below the window, down above it)
+inline int xhmxit = 1;         // rounds of the window phase and passes of rss (below 1 total rounding ends
+                               // after its deferral phase)
+
+// ---- counts the driver reads ----
+inline int xhnfxd = 0;         // integer columns that the last fixing step of the heuristic left fixed
+inline int xhnnbf = 0;         // integer columns fixed by the nonbasic fixing before the heuristic's cycles
+
 // Total rounding: the deferral phase (xhdfix) and, unless it ends the
 // heuristic's cycles early, the window phase (xhwrnd). Its fixings are undone
 // to xnfix before it returns. xrtcod 0, 9 (gap reached), or the failure code

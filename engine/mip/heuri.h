@@ -18,6 +18,16 @@ namespace orbe {
 inline int xhrnds = 0;  // cycles run in the current call (the loop shows its heuristic header at 1)
 inline int xhnnod = 0;  // nodes the sub-searches of the last heuristic run used
 inline int xhjlim = 0;  // integer-column limit of the closing rounding phase (the integer set-up leaves it 0)
+inline int xhadst = 0;  // adaptation state of the fixing fractions (rss: 1 narrowed, -1 widened; rins: retreats)
+
+// ---- settings of the heuristic driver (the strategy defaults set what is unset, -1) ----
+inline double xhtlim = -1.0;   // time budget of the heuristic in minutes (10 when unset)
+inline double xhgap = -1.0;    // gap target: the cycles stop at a relative tree gap of at most xhgap, which is
+                               // also the gap of the sub-searches
+inline int xhnods = 3;         // node selection strategy (xnodse) of the sub-searches
+inline int xbbheu = 3;         // branching rule (xbrheu) of the sub-searches
+inline int xvrins = 1;         // 1: rins runs also before an incumbent exists; 0: total rounding stands in for
+                               // it until one does
 
 // The settings the heuristic runs its sub-searches under, as they stood
 // before it (taken at its start, put back on every exit).

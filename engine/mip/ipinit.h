@@ -16,6 +16,18 @@
 
 namespace orbe {
 
+// ---- the set-up's setting and counts (the counts shown on the MIP statistics page) ----
+inline int xfxchg = 0;         // 1: the integer set-up rounds the slack bounds of all-integer rows (xintrd;
+                               // set by the strategy defaults)
+inline int xnnunc = 0;         // coefficients of the columns in the search whose magnitude differs from 1
+inline int xnfrb = 0;          // fractional integer columns before root processing
+inline int xnfra = 0;          // fractional integer columns after root processing
+inline int xnbrpr = 0;         // shown as "branch. prob."; the set-up clears it and nothing counts it
+inline int xnifpr = 0;         // shown as "infeas. probings"; the set-up clears it and nothing counts it
+inline int xipin1 = 0;         // cleared by the integer set-up; nothing else reads or sets it
+inline int xipin2 = 0;         // the same
+inline int xipin3 = 0;         // the same
+
 // Prepares an integer phase once the integer blocks are laid out and their
 // addresses set: resets, column set-up, row-wise copy, empty rows, special
 // ordered sets and the root LP (`work` is element 1 of the work memory,

@@ -1,10 +1,8 @@
 // engine/mip/ipopt.h — the integer phase of a solve: its order of steps and
-// the lifetime of the phase's structures (memory manager, cut pool, node
-// table). The entry xipopt itself is declared with the integer state
-// (engine/mip/mipstate.h), which its callers include.
+// the lifetime of the phase's structures (memory manager, cut pool
+// (engine/mip/cutpool.h), node table).
 #pragma once
 
-#include "engine/pools/handles.h"
 #include "engine/pools/manager.h"
 
 namespace orbe {
@@ -12,8 +10,16 @@ namespace orbe {
 // ---- structures of one integer phase (0 / null: none) ----
 inline SizeClassManager* xipmgr = nullptr;  // the phase's memory manager (10 chunks per block, compaction 5);
                                             // created by xipopt, destroyed by the search's start or xipopt's end
-inline Handle xcutpl = 0;                   // the cut pool of root processing, built in xipmgr's memory
-inline Handle xcpcut = 0;                   // the cut pool's scratch separated cut
+
+// ---- words of the phase ----
+inline double xiptm0 = 0.0;  // clock reading (seconds) at the start of the integer phase
+inline int xipflg = 0;       // kept at 0: nothing reads or sets it
+
+// The integer phase on an LP relaxation solved to optimality; `base` is
+// element 1 of the work-memory block. On return xrtcod follows the return
+// convention (normal ends of the search give 0), ipsta is 0 when the search
+// completed, xnints counts the integer solutions and xipfun holds the best.
+void xipopt(double* base);
 
 // Releases the node table area when one is held (xntsiz -1 through xacbab),
 // keeping xrtcod and xertyp as they were; nothing when none is held.

@@ -31,6 +31,7 @@ namespace orbe {
 
 inline double xlbk = 0.0;    // neighbourhood size k of the last rebuild, or the last increase of it
 inline double xlbcon = 0.0;  // constant c of Δ at the last rebuild
+inline int xlbrow = 0;       // row of the local-branching row (0: none)
 
 // The model holds a live local-branching row.
 bool xlbhas();

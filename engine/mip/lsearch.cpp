@@ -16,10 +16,16 @@
 #include "engine/mip/dive.h"
 #include "engine/mip/dvsch.h"
 #include "engine/mip/gaps.h"
+#include "engine/mip/heurfix.h"
+#include "engine/mip/heuri.h"
 #include "engine/mip/locbra.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/nodbr.h"
+#include "engine/mip/nodecomp.h"
+#include "engine/mip/nodefile.h"
 #include "engine/mip/noderec.h"
+#include "engine/mip/nodetable.h"
+#include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 
 namespace orbe {

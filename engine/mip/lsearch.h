@@ -14,6 +14,9 @@
 
 namespace orbe {
 
+inline double xlbdel = 0.0;  // starting window of local search type 3 (widened by 0.1 per pass)
+inline int xlbpar = 20;      // local search stops for good once xnints reaches this many integer solutions
+
 // Starts or ends a phase over the dive scheduler's save area (all but its
 // new-solution flag). Called with xrtcod 0 to start
 // one (at most every xnlbab nodes, with an incumbent, at a node in the

@@ -1,5 +1,6 @@
-// engine/mip/miplayout.h — the integer-phase blocks of the work memory and
-// the node table area.
+// engine/mip/miplayout.h — the integer-phase blocks of the work memory, and
+// the node table's arrays placed in work-memory blocks instead of their area
+// (the area itself: engine/mip/nodetable.h).
 //
 // The integer phase keeps its per-row and per-column arrays as blocks 120 to
 // 189 of the block table, laid out behind the LP blocks; blocks 158 to 178
@@ -32,6 +33,7 @@ namespace orbe {
 
 inline constexpr int kFirstIpBlock = 120;  // xipblk
 inline constexpr int kLastIpBlock = 189;   // last integer-phase entry
+inline int xmsos = 0;  // S of the lengths below, rows plus special ordered sets (nothing sets it: 0)
 
 // Lengths of the integer-phase blocks for the current maxima into the block
 // table. names[k - 119] receives the name of block k (k = 120 .. last; the
@@ -53,18 +55,6 @@ void xacmip();
 // when a block of positive length has no start.
 void xsetip(double* base);
 
-// Allocates the node table area for xntsav slots (taken from xmaxno when not
-// positive), shrinking by 0.7 per refusal: 0020 below 5 slots, 0019 at the
-// 50th refusal (xmemmb, xmaxno and xmaxni show the size tried). With xntsiz
-// -1 it only releases what is held and resets xntcnt, xntsiz, xrtcod, xertyp
-// and xntsav (-0.1). A call while an area is held releases it and starts
-// again from the slot count reached.
-void xacbab();
-// The record reserve of xacbab by itself: xrecmx, the longest node record in
-// 32-bit words, from the model counts, the model class and xpcfrw.
-void xrecsz();
-// An older record reserve rule (only when xnodse is not 0).
-void xrecs0();
 // Points the node-table arrays into work-memory blocks 220 .. 227 instead of
 // the separate area (xnodfc, xnodif, xnodrc, xnodei, xnodbj, xnodst, xnodle,
 // xnodem, in that order), `base` being element 1 of the work memory; xrtcod 6

@@ -11,7 +11,9 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/ipp/ippstate.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
+#include "engine/mip/nodes.h"
+#include "engine/mip/rcfix.h"
 
 namespace orbe {
 

@@ -26,9 +26,19 @@
 #include "engine/core/blocks.h"
 #include "engine/core/model.h"
 #include "engine/core/numeric.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
+#include "engine/mip/nodes.h"
 
 namespace orbe {
+
+// ---- the change list (block 138) and the counts of a run ----
+inline std::int32_t* xmipwo = nullptr;  // 138 first half: the change list, columns whose bounds changed (count
+                                        // xbdinc); the fractional test and the fix-and-repair dive borrow it
+inline std::int32_t* xmipmk = nullptr;  // 138 second half (element length/2 + 1 on): change mark per column
+                                        // (1 lower raised, 2 upper lowered, 3 both)
+inline int xbdinc = 0;         // columns listed in the change list (first half of xmipwo)
+inline int xbrchg = 0;         // fixings plus bound tightenings of the last node bound reduction
+inline int xnbchg = 0;         // rows on the stack xrowst of node bound reduction (their states in xwork)
 
 // ---- what every bound change of the search records ----
 // Pushes column j on the undo list unless it is listed there (xmarkj not 1),

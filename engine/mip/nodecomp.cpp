@@ -18,11 +18,14 @@
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/mip/gaps.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodecomp.h"
+#include "engine/mip/dive.h"
 #include "engine/mip/nodelp.h"
+#include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
+#include "engine/mip/nodetable.h"
+#include "engine/mip/result.h"
 
 namespace orbe {
 

@@ -14,10 +14,14 @@
 #include "engine/core/retcode.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/lufile.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/branch.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/nodbr.h"
+#include "engine/mip/nodecomp.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/nodesel.h"
+#include "engine/mip/nodetable.h"
 #include "platform/runtime/fmt.h"
 
 namespace orbe {

@@ -12,7 +12,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/mip/gaps.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "platform/runtime/units.h"
 
 namespace orbe {

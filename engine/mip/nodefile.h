@@ -21,11 +21,9 @@
 // header. Every node in the file is reached from xndfla through "previous".
 // Megabytes are bytes / 1048576.
 //
-// The unit, its state xndfst (engine/core/files.h), the record length
-// xndfrl, the pre-sizing switch xndfpa, ipsta, and the counts xndfnn, xndfsz,
-// xndfio (engine/mip/mipstate.h) belong to the file too, and so does xmemmb
-// (engine/core/memory.h) from the open on: the reserved records, 1 without
-// pre-sizing (the word that message 19 shows).
+// The unit and its state xndfst (engine/core/files.h) belong to the file, and
+// so does xmemmb (engine/core/memory.h) from the open on: the reserved
+// records, 1 without pre-sizing (the word that message 19 shows).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +40,15 @@ inline double xndfrs = 0.0;    // megabytes of the reserved records, xmemmb * xn
 inline double xndfcu = 1e20;   // cut-off xzubnd at the last compression of the file
 inline int xndfwr = 127;       // node-record words per data record, (xndfrl - 4) / 4
 
+// ---- settings and counts of the file ----
+inline int xndfrl = 512;       // record length in bytes
+inline int xndfpa = -1;        // 0 or above: pre-sizing, the open reserves records 2 .. xmemmb for a saved tree
+                               // and xreope opens the named file again; -1: none (the open sets -1 when the
+                               // disk budget xmxdsk cannot hold the reserve; the phase puts it back)
+inline int xndfnn = 0;         // nodes held in the file
+inline double xndfsz = 0.0;    // size of the file in megabytes
+inline int xndfio = 0;         // record transfers of the file (reads and writes)
+
 // ---- open and close ----
 // Opens the file (xndfst 0: a new file; negative: an existing one for a
 // restart; positive: already open). A new file is the scratch file of the
@@ -52,8 +59,18 @@ void xopnof();
 // Closes the file and, with pre-sizing on, opens it again under its name.
 // xrtcod 0; 3 with 35 (close) or 31 (reopen).
 void xreope();
+// Writes the header record of the node file and closes it.
+void xclnof();
 
-// ---- moving nodes to the file ----
+// ---- moving nodes to the file and back ----
+// Moves the k waiting nodes that the strategy ranks worst to the file.
+// xrtcod 0, 1 with 9 when the disk budget ran out or with 8 when the disk is
+// full, 2 with 764, 3, 6 with 2023.
+void xworno(int& k);
+// Reads the k most promising nodes of the node file back into the table (k
+// lowered to the room the table has). xrtcod 0, or 1 with 762 when the file
+// holds no node, 2 or 6 with a message.
+void xreano(int& k);
 // Writes node n of the table to the file and marks it as written (its
 // infeasibility negated); the slot stays live. xrtcod 0; 1 with 8 (disk
 // full) or 9 (budget); 3 with 32; 6 with 2023 (empty record).

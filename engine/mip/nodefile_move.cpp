@@ -13,9 +13,11 @@
 #include "engine/core/memory.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/nodesel.h"
+#include "engine/mip/nodetable.h"
 #include "engine/mip/pseudocost.h"
+#include "engine/mip/result.h"
 
 namespace orbe {
 

@@ -14,8 +14,12 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/mip/gaps.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/nodes.h"
+#include "engine/mip/nodesel.h"
+#include "engine/mip/nodetable.h"
+#include "engine/mip/result.h"
 
 namespace orbe {
 

@@ -13,6 +13,23 @@
 
 namespace orbe {
 
+// ---- fractional list of the last tested LP solution (xteslp) ----
+// Its count is xnfrac (engine/lu/basis.h); the columns are xlink(1 .. xnfrac)
+// in basis order, their fractional parts xfrac(1 .. xnfrac), the violated
+// sets xlink(xm + 1 .. xm + xnsvio); unscaled values in xxint.
+inline double* xxint = nullptr;  // 179 per variable: unscaled value of a candidate column
+inline double* xfrac = nullptr;  // 184 the fractional parts of the listed columns
+inline double xfrsum = 0.0;    // sum of the fractional columns' distances to the nearest integer, at least 0.01
+inline int xnfrbn = 0;         // xnfrac when a fractional column is 0-1, -xnfrac when xbrheu is 7 and one is a
+                               // set member, else 0
+inline int xnfrgn = 0;         // xnfrac when xnfrbn is 0, else 0
+inline int xnsvio = 0;         // violated special ordered sets
+inline int xnpcun = 0;         // fractional columns lacking a pseudo-cost observation (listed from xmipwo(1))
+
+// ---- iterations of the node LPs in branch-and-cut ----
+inline int xndits = 0;         // simplex iterations of the node LPs (the MIP run page makes it the average)
+inline int xmxnit = 0;         // most simplex iterations of one node LP
+
 // Solves the LP of the current subproblem to the integer feasibility
 // tolerance, with the simplex type xiplpt (`a` is element 1 of the work
 // memory, handed to the postsolve of an integral solution). xrtcod:

@@ -12,9 +12,11 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/branch.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/nodetable.h"
 
 namespace orbe {
 

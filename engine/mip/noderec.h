@@ -13,8 +13,11 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/mip/mipstate.h"
+#include "engine/io/triplet.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/nodbr.h"
+#include "engine/mip/nodetable.h"
+#include "engine/mip/strategy.h"
 
 namespace orbe::noderec {
 

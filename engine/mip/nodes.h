@@ -3,7 +3,7 @@
 // fetching the next child and putting the LP into its state, and the undo of
 // bound changes.
 //
-// One slot of the node table (engine/mip/mipstate.h) stands for both children
+// One slot of the node table (engine/mip/nodetable.h) stands for both children
 // of one branching; its record, in xnodei from word xnodrc(slot) on, holds
 // the parent's subproblem as 32-bit words, each part present or absent for
 // the whole run:
@@ -32,7 +32,38 @@
 // Columns that the set-up listed as permanent (xmarkj 1) are never walked.
 #pragma once
 
+#include <cstdint>
+
 namespace orbe {
+
+// ---- what the records carry (set by the strategy defaults, xbbdef) ----
+inline int xpcfrw = 0;         // 1: node records carry the fraction word (part 1)
+inline int xpcsec = 0;         // 1: node records carry the pseudo-cost section (part 6)
+inline int xsvcon = 0;         // 1: the bound-change list (part 3) takes every column of the undo list that
+                               // the LP keeps, not only the integer ones
+
+// ---- the record in hand ----
+inline double xndest = 0.0;    // estimate of the node being stored: its bound plus the pseudo-cost section's sum
+inline double xndfrc = 0.0;    // fraction word of the record of the child in hand (0 when records carry none)
+
+// ---- the root LP snapshot (words 1 .. xnsabs of the save area) ----
+inline int xsnbas = 0;         // last word of the root LP snapshot's basis (word 1 holds its row count)
+inline int xsnend = 0;         // last word of the root LP snapshot, reduced costs included
+inline int xnsabs = 0;         // words of the node save area held by the root LP snapshot (0: none)
+inline double* xlpsnp = nullptr;  // 180 per variable: the root LP's values, unscaled (set by xstlpn; the
+                                  // heuristics' reference point)
+
+// ---- the undo list (address variables set by xsetip) ----
+inline std::int32_t* xjstck = nullptr;  // 122 the columns whose bounds differ from the root, in push order
+inline std::int16_t* xmarkj = nullptr;  // 183 per column: its xjstat when pushed (1: not listed)
+inline int xnjstk = 0;         // entries of the undo list xjstck (the first xnfix of them permanent root fixings)
+inline int xnfix = 0;          // permanent root fixings: the first entries of the undo list xjstck
+
+// ---- the second undo list of the heuristics' dives and trials, and the bounds they keep ----
+inline std::int32_t* xhstck = nullptr;  // 189 the second undo list: columns in push order
+inline std::int16_t* xpmark = nullptr;  // 188 per column: marks of the second undo list (1: not listed)
+inline double* xsavlb = nullptr;        // 186 per variable: lower bounds kept around a trial, a dive or a pass
+inline double* xsavub = nullptr;        // 187 per variable: upper bounds kept the same way
 
 // ---- storing a node ----
 // Stores one node for the branching just chosen (xjbrvar, xbrval, xerre1,

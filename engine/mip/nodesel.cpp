@@ -16,12 +16,16 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
+#include "engine/mip/dive.h"
 #include "engine/mip/gaps.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/noderec.h"
+#include "engine/mip/nodes.h"
+#include "engine/mip/nodetable.h"
+#include "engine/mip/pseudocost.h"
+#include "engine/mip/result.h"
 
 namespace orbe {
 

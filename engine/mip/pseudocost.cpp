@@ -11,8 +11,9 @@
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/noderec.h"
+#include "engine/mip/nodes.h"
+#include "engine/mip/nodetable.h"
 
 namespace orbe {
 

@@ -7,10 +7,16 @@
 #pragma once
 
 #include <algorithm>
-
-#include "engine/mip/mipstate.h"
+#include <cstdint>
 
 namespace orbe {
+
+// ---- the pseudo costs (blocks 134, 135 and 185; set s at index xn + s) ----
+inline float* xpcl = nullptr;           // 134 per column: down pseudo cost
+inline float* xpcu = nullptr;           // 135 per column: up pseudo cost
+inline std::int32_t* xpcinl = nullptr;  // 185 first half: down observation count per column
+inline std::int32_t* xpcinu = nullptr;  // 185 second half (element length/2 + 1 on): up observation count per column
+inline int xsbits = 0;         // simplex iterations of the strong-branching trial LPs of the phase
 
 // Starts the pseudo costs of an integer phase: both counts of every column
 // 0; with xpcini 1 both costs |xcost(j)| as the LP holds it, rounded to

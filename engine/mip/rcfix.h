@@ -14,6 +14,8 @@
 
 namespace orbe {
 
+inline int xrcact = 0;  // 1 while reduced-cost fixing runs: node bound reduction starts from the change list
+
 // Applies the rule to the node in hand (xrcact 1 while it runs): a free 0-1
 // column (xjstat 0) with |d| > |g| is fixed at the bound it sits on, a free
 // general integer column (-2) gets the opposite bound at the distance

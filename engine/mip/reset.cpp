@@ -5,13 +5,32 @@
 #include "engine/core/startval.h"
 #include "engine/mip/bcloop.h"
 #include "engine/mip/bcloop_pending.h"
+#include "engine/mip/branch.h"
+#include "engine/mip/brrel.h"
+#include "engine/mip/cutpool.h"
 #include "engine/mip/dive.h"
+#include "engine/mip/fixrepair.h"
+#include "engine/mip/heurfix.h"
 #include "engine/mip/heuri.h"
+#include "engine/mip/incumbent.h"
+#include "engine/mip/ipinit.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/locbra.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/lsearch.h"
+#include "engine/mip/miplayout.h"
+#include "engine/mip/nodbr.h"
+#include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/nodelp.h"
+#include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
+#include "engine/mip/nodetable.h"
+#include "engine/mip/pseudocost.h"
+#include "engine/mip/rcfix.h"
+#include "engine/mip/result.h"
+#include "engine/mip/round.h"
+#include "engine/mip/setbr.h"
+#include "engine/mip/strategy.h"
 
 namespace orbe {
 
@@ -20,7 +39,7 @@ namespace {
 const StartValues kStart(
     ipsta, zbest, xptrsh, xlbdel, xhrdlb, xhrdub, xhnbpt, xhchbd, xhtlim, xhgap, xdvgap, xdvpos, xbrwhi,
     xbrwlo, xipflg, xndfpa, xndfrl, xbbheu, xipin1, xipin2, xipin3, xprobl, xcmpfl, xndlim, xprtok, xlbpar,
-    xhfxmd, xhfxal, xhmxit, xhnods, xsvcon, xvrins, xbrsw5, xmsos, xclsos, xgistr, xmodcl, xlbrow, xpcsec,
+    xhfxmd, xhfxal, xhmxit, xhnods, xsvcon, xvrins, xbrsw5, xmsos, xclsos, xmodcl, xlbrow, xpcsec,
     xpcfrw, xkeywb, xkeywe, xfxchg, xrecmx, xntsav, xnislg, xiptm0, xndits, xmxnit, xnbrpr, xnifpr, xnfix,
     xnfrb, xnfra, xndfnn, xndfsz, xndfio, xntcmp, xnjstk, xbdinc, xdvact, xdvnsb, xfrsum, xnfrbn, xnfrgn, xnsvio,
     xnpcun, xbbitn, xnnunc, xifwgt, xsbits, xsblps, xrndcn, xnsabs);

@@ -17,11 +17,14 @@
 #include "engine/mip/gaps.h"
 #include "engine/mip/fixrepair.h"
 #include "engine/mip/heurfix.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/heuri.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodes.h"
+#include "engine/mip/pseudocost.h"
+#include "engine/mip/result.h"
 
 namespace orbe {
 

@@ -26,6 +26,8 @@
 
 namespace orbe {
 
+inline int xrndcn[6] = {0, 0, 0, 0, 0, 0};  // successes of rounding rules 1..5 (index 0 unused)
+
 // The main undo list as a dive's caller keeps it while the dive works on the
 // second one.
 struct UndoList {

@@ -16,6 +16,8 @@ namespace orbe {
 // Row key bit of a clique-marked row (xrkey), branched on by rule 5 with
 // xclsos 1.
 inline constexpr std::int32_t kRowClique = 0x200;
+inline int xclsos = 0;  // 1: rule 5 runs its set pass also without a violated set and splits clique-marked
+                        // rows there too
 
 // Splits the members at positions first .. last of a set (mode 1: columns
 // xsovar) or of a row (mode 0: columns xja). Each member's weight is w =

@@ -4,6 +4,9 @@
 
 namespace orbe {
 
+inline int xmodcl = 0;         // model class: 0 no active integer variables, 1 pure 0-1, 2 mixed 0-1,
+                               // 3 mixed with general integers, 4 pure integer with general integers
+
 // Classifies the model (xmodcl) from the counts after LP preprocessing
 // (xmxjac, xnbin, xn, xbinar); may lower xprlev and xnodis, writes the class
 // to the log at xoutlv >= 2 and xline1 for classes 0, 3 and 4 (class 0 also

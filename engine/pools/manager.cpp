@@ -49,6 +49,7 @@ SizeClassManager* xmmnew(std::int32_t initk, std::int32_t factor) {
   auto* mgr = static_cast<SizeClassManager*>(rt::small_alloc(sizeof(SizeClassManager)));
   if (mgr == nullptr) return nullptr;
   std::fill(mgr->bucket, mgr->bucket + kMmBuckets + 1, nullptr);
+  mgr->held = 0;
   mgr->inuse = 0;
   mgr->initk = initk;
   mgr->factor = factor;
@@ -57,12 +58,17 @@ SizeClassManager* xmmnew(std::int32_t initk, std::int32_t factor) {
 
 // Takes a chunk of the size's class.
 Handle xmmget(SizeClassManager* mgr, std::int64_t& size) {
-  // 1. Find or create the pool of the rounded size.
+  // 1. Find or create the pool of the rounded size (unless a test refuses
+  //    this take).
   xplrnd(size);
+  if (xmmrfc != nullptr && *xmmrfc > 0 && --*xmmrfc == 0) return 0;
   ObjectPool* pool = pool_for(mgr, size);
   if (pool == nullptr) return 0;
-  // 2. Take a chunk; only a taken chunk counts as in use.
+  // 2. Take a chunk; the blocks the take added count as held, only a taken
+  //    chunk counts as in use.
+  const std::int64_t before = pool->total;
   const Handle h = xplget(pool);
+  mgr->held += (pool->total - before) * pool->csize;
   if (h != 0) mgr->inuse += size;
   return h;
 }

@@ -8,6 +8,10 @@
 // by reference and rounded in place, so the caller sees the rounded size.
 // Destroying the manager releases every object still taken from it.
 //
+// Two byte counts: the bytes handed out (rounded sizes of the chunks taken
+// and not given back), and the bytes held in pool blocks, which every take
+// raises by the blocks it made its pool add and nothing lowers.
+//
 // Single-threaded and not re-entrant, like the pools.
 #pragma once
 
@@ -22,15 +26,22 @@ inline constexpr int kMmBuckets = 1013;  // buckets of a manager (an odd prime)
 
 struct SizeClassManager {
   ObjectPool* bucket[kMmBuckets + 1];  // chains of pools, buckets 1..1013
+  std::int64_t held;                   // bytes of the blocks its takes added to its pools (never lowered)
   std::int64_t inuse;                  // rounded bytes taken and not given back
   std::int32_t initk;                  // initial chunks per block of its pools
   std::int32_t factor;                 // compaction factor of its pools
 };
 
+// Test hook of the takes: while it points at a positive count, every take
+// counts it down and the take that brings it to 0 is refused (0), whether or
+// not a free chunk was at hand. Null outside the tests that set it.
+inline std::int64_t* xmmrfc = nullptr;  // countdown to the take xmmget refuses (tests only; null: none)
+
 // New empty manager; null when its header is refused.
 SizeClassManager* xmmnew(std::int32_t initk, std::int32_t factor);
 // Takes a chunk of size's class; 0 when the pool or its block is refused
-// (a pool created just before stays in its bucket).
+// (a pool created just before stays in its bucket) or the countdown
+// xmmrfc refuses it.
 Handle xmmget(SizeClassManager* mgr, std::int64_t& size);
 // The same, and fills the new chunk with the rounded size's bytes of src.
 Handle xmmget(SizeClassManager* mgr, std::int64_t& size, Handle src);

@@ -14,11 +14,11 @@
 #include "engine/core/retcode.h"
 #include "engine/core/sorts.h"
 #include "engine/core/state.h"
-#include "engine/io/intlog.h"
-#include "engine/io/solstat.h"
 #include "engine/lu/lufile.h"
+#include "engine/mip/incumbent.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/presolve/psfiles.h"
+#include "engine/report/solstat.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"
@@ -226,7 +226,7 @@ void presolved(bool basic_solution) {
   }
   // 17. Report.
   if (xbbphs > 0) {
-    xintlg();
+    xincup();
   } else {
     xsolst();
   }
@@ -283,7 +283,7 @@ void xpstsl(double* base) {
       xcmpdj();
     }
     if (xbbphs > 0) {
-      xintlg();
+      xincup();
     } else {
       xsolst();
     }

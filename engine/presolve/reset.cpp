@@ -1,19 +1,16 @@
-// The start values of LP preprocessing and the crossover: the counts, the
-// compaction switch and the crossover's state.
+// The start values of LP preprocessing: the counts, the compaction switch and
+// the presolve's side records.
 #include "engine/presolve/reset.h"
 
 #include "engine/core/startval.h"
 #include "engine/presolve/compact.h"
-#include "engine/presolve/crossover.h"
 #include "engine/presolve/lpprep.h"
 
 namespace orbe {
 
 namespace {
 // Taken during static initialisation, before any engine routine runs.
-const StartValues kStart(
-    xlpcmp, xmxjac, xnbin, xbinar, xsdint, xsdval, xsdcap, xnside,
-    xbitim, xxovph, xipmtm, xxpass, xxncan, xpxitr, xdxitr, xxnpiv, xxrinv, xxbcmp);
+const StartValues kStart(xlpcmp, xmxjac, xnbin, xbinar, xsdint, xsdval, xsdcap, xnside);
 }  // namespace
 
 void xrspre() { kStart.restore(); }

@@ -1,5 +1,5 @@
-// engine/presolve/reset.h — the start values of LP preprocessing (its counts
-// and the compaction switch) and of the crossover.
+// engine/presolve/reset.h — the start values of LP preprocessing: its counts,
+// the compaction switch and the presolve's side records.
 #pragma once
 
 namespace orbe {

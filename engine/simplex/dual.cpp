@@ -19,7 +19,6 @@
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/reinv.h"
-#include "engine/mip/mipstate.h"
 #include "engine/simplex/basrenew.h"
 #include "engine/simplex/dualwork.h"
 #include "engine/simplex/lpaccess.h"

@@ -1,10 +1,11 @@
 // The start values of the LP solvers: the LP status and outcome, perturbation
-// and big-M state, pricing and crash settings.
+// and big-M state, pricing and crash settings, the crossover's state.
 #include "engine/simplex/reset.h"
 
 #include "engine/core/startval.h"
 #include "engine/simplex/bigm.h"
 #include "engine/simplex/crash.h"
+#include "engine/simplex/crossover.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpcert.h"
 #include "engine/simplex/lpstate.h"
@@ -19,8 +20,14 @@ const StartValues kStart(
     xbmact, lpsta, xdjpct, xfrwgt, xppert, xpsfac, xsbinc, xdpact, xdpmod, xpswfl, xsloc, xresfl, xcshft,
     xndprt, xprcnt, xposdj, xcycsw, xnpprt, xrectf, xpspa1, xpspa2, xchpit, xcratp, xnprlp, xndulp, xsblim,
     xdrwws, xdrtsw, xcrtrs);
+
+// The crossover's state.
+const StartValues kCrossover(xbitim, xxovph, xipmtm, xxpass, xxncan, xpxitr, xdxitr, xxnpiv, xxrinv, xxbcmp);
 }  // namespace
 
-void xrssim() { kStart.restore(); }
+void xrssim() {
+  kStart.restore();
+  kCrossover.restore();
+}
 
 }  // namespace orbe

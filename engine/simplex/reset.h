@@ -1,5 +1,6 @@
 // engine/simplex/reset.h — the start values of the LP solvers: the LP status
-// and outcome, perturbation and big-M state, pricing and crash settings.
+// and outcome, perturbation and big-M state, pricing and crash settings, and
+// the crossover's state.
 #pragma once
 
 namespace orbe {

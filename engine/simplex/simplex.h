@@ -50,6 +50,7 @@ void xbdrdu();
 // ---- LPs of the integer phase ----
 inline int xnprlp = 0;         // node LPs solved by the primal simplex
 inline int xndulp = 0;         // node LPs solved by the dual simplex
+inline int xnpdua = 0;         // node LPs that the dual simplex cut off against the cut-off xzubnd
 inline int xsblim = 0;         // iteration limit of the strong-branching trial LPs (0: none)
 
 }  // namespace orbe

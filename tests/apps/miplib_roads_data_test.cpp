@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/mip/result.h"
 #include "tests/apps/miplib_kit.h"
 #include "tests/support/roads_kit.h"
 #include "tests/support/test_support.h"

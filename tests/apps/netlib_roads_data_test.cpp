@@ -22,9 +22,9 @@
 
 #include "driver/engine_calls.h"
 #include "driver/host_array.h"
+#include "engine/core/close.h"
 #include "engine/core/files.h"
 #include "engine/core/model.h"
-#include "engine/core/readback.h"
 #include "tests/apps/run_kit.h"
 #include "tests/apps/shared_lib_kit.h"
 #include "tests/driver/solve_kit.h"

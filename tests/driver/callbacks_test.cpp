@@ -8,7 +8,7 @@
 
 #include "driver/progress.h"
 #include "engine/core/params.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "platform/zendra/host.h"
 #include "platform/zendra/zv.h"
 #include "tests/driver/progress_kit.h"

@@ -25,7 +25,7 @@
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/io/mpsread.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"

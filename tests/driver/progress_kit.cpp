@@ -7,7 +7,7 @@
 #include <new>
 
 #include "engine/core/params.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 
 namespace {
 int g_refuse_in = 0;  // countdown to the refused non-throwing allocation

@@ -11,11 +11,11 @@
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/lu/lumem.h"
-#include "engine/simplex/lpopt.h"
+#include "engine/solve/lpopt.h"
+#include "engine/solve/readback.h"
 #include "platform/runtime/units.h"
 
 namespace {

@@ -3,12 +3,10 @@
 
 #include <string>
 
+#include "engine/core/close.h"
 #include "engine/core/files.h"
 #include "engine/core/messages.h"
-#include "engine/core/readback.h"
 #include "engine/core/state.h"
-#include "engine/io/stats.h"
-#include "engine/mip/mipstate.h"
 #include "engine/presolve/lpprep.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/core/params_kit.h"

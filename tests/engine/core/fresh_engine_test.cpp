@@ -12,7 +12,6 @@
 #include "engine/core/state.h"
 #include "engine/io/mpsrec.h"
 #include "engine/lu/luorder.h"
-#include "engine/mip/mipstate.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/core/memory_kit.h"
 #include "tests/support/test_support.h"

@@ -21,7 +21,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/lu/lufile.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/core/imr_kit.h"
 #include "tests/engine/core/memory_kit.h"

@@ -16,7 +16,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/namehash.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/alloc.h"
 #include "tests/support/pages_kit.h"

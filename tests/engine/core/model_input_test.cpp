@@ -17,7 +17,6 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/mip/mipstate.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/core/memory_kit.h"
 #include "tests/engine/core/params_kit.h"

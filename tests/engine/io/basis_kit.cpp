@@ -17,11 +17,11 @@
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/io/mpsread.h"
-#include "engine/presolve/crossover.h"
 #include "engine/presolve/lpprep.h"
-#include "engine/simplex/lpopt.h"
+#include "engine/simplex/crossover.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/solve/lpopt.h"
 #include "tests/engine/io/mps_kit.h"
 
 namespace bkit {

@@ -12,7 +12,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/io/modfiles.h"
-#include "engine/mip/mipstate.h"
+#include "engine/io/triplet.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/io/modfiles_kit.h"

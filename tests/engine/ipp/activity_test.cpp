@@ -17,7 +17,9 @@
 #include "engine/ipp/activity.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/rowcopy.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
+#include "engine/mip/result.h"
+#include "engine/mip/strategy.h"
 #include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/mip/mip_kit.h"
 

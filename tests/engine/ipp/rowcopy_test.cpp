@@ -18,7 +18,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/rowcopy.h"
 #include "engine/lu/lufile.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/presolve/lpprep.h"
 #include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/mip/mip_kit.h"

@@ -14,7 +14,6 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
-#include "engine/io/modfiles.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufile.h"

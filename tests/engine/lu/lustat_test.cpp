@@ -8,7 +8,6 @@
 #include "engine/core/files.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/io/stats.h"
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufac2.h"
 #include "engine/lu/lufile.h"

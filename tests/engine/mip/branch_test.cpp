@@ -18,7 +18,9 @@
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/branch.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
+#include "engine/mip/nodelp.h"
+#include "engine/mip/pseudocost.h"
 #include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
 

@@ -7,7 +7,6 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/mip/dvsch.h"
-#include "engine/mip/mipstate.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/simplex.h"
 

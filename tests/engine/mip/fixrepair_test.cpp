@@ -14,7 +14,9 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/fixrepair.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
+#include "engine/mip/nodelp.h"
+#include "engine/mip/nodes.h"
 #include "tests/engine/mip/bound_kit.h"
 
 namespace {

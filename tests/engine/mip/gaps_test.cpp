@@ -9,7 +9,8 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/mip/gaps.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/nodbr.h"
+#include "engine/mip/result.h"
 #include "tests/engine/mip/mip_kit.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/heuri.h"
 #include "engine/mip/ipopt.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "tests/engine/mip/heuri_kit.h"
 #include "tests/engine/mip/mip_kit.h"
 #include "tests/engine/mip/phase_kit.h"

@@ -8,9 +8,15 @@
 #include "engine/core/state.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lumem.h"
-#include "engine/mip/miplayout.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/dive.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/nodbr.h"
+#include "engine/mip/nodecomp.h"
+#include "engine/mip/nodes.h"
+#include "engine/mip/nodesel.h"
+#include "engine/mip/nodetable.h"
+#include "engine/mip/pseudocost.h"
+#include "engine/mip/result.h"
 #include "tests/engine/simplex/lp_kit.h"
 
 namespace nodekit {

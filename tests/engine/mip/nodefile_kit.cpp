@@ -10,8 +10,10 @@
 #include "engine/core/memory.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/mip/mipstate.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/nodesel.h"
+#include "engine/mip/nodetable.h"
+#include "engine/mip/result.h"
 #include "platform/runtime/units.h"
 #include "tests/engine/simplex/lp_kit.h"
 

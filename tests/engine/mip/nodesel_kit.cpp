@@ -7,10 +7,16 @@
 #include "engine/core/params.h"
 #include "engine/core/state.h"
 #include "engine/core/memory.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/branch.h"
+#include "engine/mip/dive.h"
+#include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
+#include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
+#include "engine/mip/nodetable.h"
+#include "engine/mip/pseudocost.h"
+#include "engine/mip/result.h"
 #include "engine/simplex/lpstate.h"
 
 namespace nodeselkit {

@@ -13,8 +13,9 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/lu/lumem.h"
-#include "engine/mip/miplayout.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/nodes.h"
+#include "engine/mip/nodetable.h"
+#include "engine/mip/strategy.h"
 #include "platform/runtime/alloc.h"
 #include "tests/engine/mip/mip_kit.h"
 

@@ -7,7 +7,11 @@
 #include "engine/core/params.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/fixrepair.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
+#include "engine/mip/nodelp.h"
+#include "engine/mip/nodes.h"
+#include "engine/mip/pseudocost.h"
+#include "engine/mip/result.h"
 #include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
 

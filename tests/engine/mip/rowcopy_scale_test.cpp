@@ -17,7 +17,7 @@
 #include "engine/core/state.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/ipinit.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodelp.h"
 #include "engine/simplex/lpstate.h"

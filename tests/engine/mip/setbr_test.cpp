@@ -17,7 +17,9 @@
 #include "engine/lu/basis.h"
 #include "engine/mip/branch.h"
 #include "engine/mip/ipinit.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
+#include "engine/mip/nodelp.h"
+#include "engine/mip/pseudocost.h"
 #include "engine/mip/setbr.h"
 #include "tests/engine/mip/phase_kit.h"
 

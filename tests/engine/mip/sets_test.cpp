@@ -16,7 +16,7 @@
 #include "engine/ipp/rowcopy.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/ipinit.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/mipblocks.h"
 #include "engine/mip/nodelp.h"
 #include "engine/presolve/lpprep.h"
 #include "tests/engine/mip/phase_kit.h"

@@ -9,9 +9,9 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/presolve/lpprep.h"
-#include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/solve/lpopt.h"
 #include "tests/engine/presolve/kaldr/kaldr_kit.h"
 
 namespace prepkit {

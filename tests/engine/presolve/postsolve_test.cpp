@@ -15,7 +15,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
-#include "engine/mip/mipstate.h"
+#include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/presolve/scale_kit.h"

@@ -20,7 +20,7 @@ namespace pskit {
 // fixed, upper bounded) in turn; random costs.
 lpkit::DenseLp random_lp(int m, int n, unsigned seed, double density = 0.35, double spread = 3.0);
 
-// A fresh engine (lpkit::fresh_engine) with xlppre = lppre, the LP loaded,
+// A fresh engine (lpkit::start) with xlppre = lppre, the LP loaded,
 // xmorig = xm as the engine call interface sets it, and lpkit::prepare's
 // set-up check, solver blocks and slack basis. Returns xrtcod.
 int ready(const lpkit::DenseLp& lp, int lppre);

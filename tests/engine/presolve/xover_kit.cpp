@@ -10,8 +10,8 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/io/modfiles.h"
-#include "engine/presolve/crossover.h"
+#include "engine/report/basfile.h"
+#include "engine/simplex/crossover.h"
 #include "tests/engine/io/basis_kit.h"
 
 namespace xkit {

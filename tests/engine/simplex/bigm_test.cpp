@@ -20,10 +20,10 @@
 #include "engine/lu/reinv.h"
 #include "engine/simplex/bigm.h"
 #include "engine/simplex/lpaccess.h"
-#include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/primal.h"
 #include "engine/simplex/simplex.h"
+#include "engine/solve/lpopt.h"
 #include "tests/engine/simplex/lp_kit.h"
 
 namespace {

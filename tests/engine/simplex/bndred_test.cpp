@@ -14,9 +14,9 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/lu/lufile.h"
-#include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/simplex.h"
+#include "engine/solve/lpopt.h"
 #include "tests/engine/simplex/lp_kit.h"
 
 namespace {

@@ -19,7 +19,6 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
-#include "engine/io/stats.h"
 #include "engine/lu/lufile.h"
 #include "engine/simplex/crash.h"
 #include "engine/simplex/lpstate.h"

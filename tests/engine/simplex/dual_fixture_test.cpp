@@ -16,7 +16,6 @@
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/lu/lufile.h"
-#include "engine/mip/mipstate.h"
 #include "engine/simplex/dual.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"

@@ -13,7 +13,6 @@
 #include "engine/core/model.h"
 #include "engine/core/names.h"
 #include "engine/core/params.h"
-#include "engine/core/readback.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/lu/lufile.h"
@@ -24,11 +23,12 @@
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/simplex.h"
+#include "engine/solve/readback.h"
 #include "platform/runtime/alloc.h"
 #include "platform/runtime/units.h"
+#include "platform/zendra/host.h"
 #include "tests/support/duals_kit.h"
 #include "tests/support/test_support.h"
-#include "platform/zendra/host.h"
 
 namespace lpkit {
 

@@ -15,9 +15,9 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/simplex/lpcert.h"
-#include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/simplex.h"
+#include "engine/solve/lpopt.h"
 #include "tests/engine/simplex/lp_kit.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #include "engine/core/namehash.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/io/stats.h"
 #include "engine/lu/basis.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpsetup.h"

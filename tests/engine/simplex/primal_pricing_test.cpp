@@ -14,7 +14,7 @@
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
-#include "engine/presolve/crossover.h"
+#include "engine/simplex/crossover.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/primal.h"
 #include "tests/engine/simplex/lp_kit.h"

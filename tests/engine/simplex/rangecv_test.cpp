@@ -20,10 +20,10 @@
 #include "engine/core/state.h"
 #include "engine/lu/lufile.h"
 #include "engine/simplex/lpaccess.h"
-#include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/simplex.h"
+#include "engine/solve/lpopt.h"
 #include "platform/runtime/fmt.h"
 #include "tests/engine/simplex/lp_kit.h"
 

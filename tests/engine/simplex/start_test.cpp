@@ -10,8 +10,8 @@
 
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/simplex/lpopt.h"
 #include "engine/simplex/lpstate.h"
+#include "engine/solve/lpopt.h"
 #include "tests/engine/simplex/lp_kit.h"
 #include "tests/engine/simplex/primal_fixtures_kit.h"
 

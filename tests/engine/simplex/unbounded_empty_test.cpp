@@ -10,10 +10,10 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
-#include "engine/simplex/lpopt.h"
 #include "engine/lu/basis.h"
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/primal.h"
+#include "engine/solve/lpopt.h"
 #include "tests/engine/simplex/lp_kit.h"
 
 namespace {

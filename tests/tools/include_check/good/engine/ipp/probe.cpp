@@ -1,0 +1,2 @@
+#include "engine/core/words.h"
+#include "engine/mip/result.h"
