@@ -403,7 +403,7 @@ struct Bounds {
       const double b = upper ? a.ub[j] : a.lb[j];
       if (std::fabs(x) >= c.PRIMALBND && st.infinite(b)) return true;
       if ((upper ? b - x : x - b) <= t) return true;
-      if (st.integer(j)) x = upper ? std::floor(x + t) : std::ceil(x - t);
+      if (st.integral(j)) x = upper ? std::floor(x + t) : std::ceil(x - t);
       CountView tight = upper ? upper_tight : lower_tight;
       ++tight[j];
       if (upper ? a.lb[j] - x > t : x - a.ub[j] > t) {

@@ -120,7 +120,9 @@ TEST_F(LpPrep, IntegerKindsAreFlaggedOnlyInAModelWithIntegerStructure) {
     xpreme = 4096;  // a presolve step without passes: the flags stay as sent
     xprepr();
     ASSERT_EQ(xrtcod, 0);
-    for (int j = 1; j <= xn; ++j) EXPECT_EQ(xmdact[j], integer ? 2 : 0) << "column " << j;
+    // The integer column is integral (2); the others, whose values need not
+    // be integral, are special (1).
+    for (int j = 1; j <= xn; ++j) EXPECT_EQ(xmdact[j], !integer ? 0 : j == 1 ? 2 : 1) << "column " << j;
     for (int i = 1; i <= xm; ++i) EXPECT_EQ(xmdact[xn + i], 0) << "row " << i;
   }
 }

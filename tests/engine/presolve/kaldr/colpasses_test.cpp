@@ -17,6 +17,7 @@ namespace {
 
 using kaldrkit::Args;
 using kaldrkit::make_lp;
+using kaldrkit::with_integers;
 using lpkit::kInf;
 using Lines = std::vector<std::string>;
 
@@ -28,11 +29,6 @@ class ColumnPasses : public ::testing::Test {
 
 std::vector<int> history(const Args& a) {
   return std::vector<int>(a.prehis.begin() + 1, a.prehis.begin() + 1 + a.nhist);
-}
-
-lpkit::DenseLp with_integers(lpkit::DenseLp lp, std::vector<int> columns) {
-  for (int j : columns) lp.type[j] = 1;
-  return lp;
 }
 
 Lines stopped(const char* kind, const char* where, long at, const char* pass) {
