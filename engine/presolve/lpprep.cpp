@@ -208,6 +208,7 @@ void xprepr() {
   xpscap = clamp32(w.z);
   xnzstg = xnzero;
   xnside = 0;
+  xpsdif = 0;
   if (!xwrbcf()) return;
   // 3. The logicals' bounds become row-activity bounds; no row constants.
   swap_logicals();
@@ -253,6 +254,7 @@ void xprepr() {
     xlpfun = xminmx == "MAX" ? -xobjcn : xobjcn;
   } else if (result == 3) {
     lpsta = 2;
+    xpsdif = 1;
     return;
   } else if (result == 4) {
     lpsta = 1;

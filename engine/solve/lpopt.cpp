@@ -140,14 +140,23 @@ bool point_scaling_vectors(double* base) {
 
 }  // namespace
 
-// The message line of a run without failure, by the LP status.
+// The message line of a run without failure, by the LP status. Status 2
+// from the preprocessing's proof of dual infeasibility leaves the LP
+// infeasible or unbounded; of a model with integer structure only the LP
+// relaxation is known unbounded (its integer points may be none).
 void xlpmsg() {
+  const bool ip = xhasip() == 1;
   switch (lpsta) {
     case 0:
       xline1 = rt::format("(A,T33,F31.10)", {"- LP solved - optimal value ", xlpfun});
       break;
     case 1: xline1 = "- problem is infeasible"; break;
-    case 2: xline1 = "- problem is unbounded"; break;
+    case 2:
+      if (xpsdif == 1)
+        xline1 = ip ? "- LP relaxation is infeasible or unbounded" : "- problem is infeasible or unbounded";
+      else
+        xline1 = ip ? "- LP relaxation is unbounded" : "- problem is unbounded";
+      break;
     default: xline1 = "- problem is not solved"; break;
   }
 }

@@ -26,7 +26,10 @@ void xsolmp(int& direction, int& status, int& phase, double& objective);
 void xlpopt(double* base);
 // The message line of an LP run without failure, by lpsta: "- LP solved -
 // optimal value " with xlpfun (F31.10 from column 33), "- problem is
-// infeasible", "- problem is unbounded" or "- problem is not solved".
+// infeasible", "- problem is unbounded" or "- problem is not solved". Status
+// 2 reads "- problem is infeasible or unbounded" when the preprocessing found
+// it (xpsdif); for a model with integer structure "- LP relaxation is
+// unbounded" (or "... is infeasible or unbounded").
 void xlpmsg();
 // The same LP driver, entered by the benchmark runs.
 void xlpope(double* base);
