@@ -174,6 +174,7 @@ const MessageText kCatalogue[kMessageTexts] = {
     {762, "0762 tree file empty - problem was already solved"},
     {763, "0763 disk space too small to restart - increase xmxdsk!"},
     {764, "0764 unknown node selection strategy"},
+    {765, "0765 integer solution fails the check - largest violation:"},
     {800, "0800 a fixed bound is plus or minus xinf - xaprow"},
     {801, "0801 row index out of range - xaprow"},
     {802, "0802 row index not increasing - xaprow"},
@@ -299,6 +300,17 @@ void label_num(MessageLine& b, std::string_view label, int v) {
   b.num(v);
 }
 
+// The lines of a failed check of an answer: the violation (xerre1) after
+// the text; then what failed (what[xerin1 - 1] of `count`), where (xerin2)
+// and the tolerance (xerre2).
+void failed_check(MessageLine& a, MessageLine& b, const char* const* what, int count) {
+  a.real(xerre1);
+  b.start(xerin1 >= 1 && xerin1 <= count ? what[xerin1 - 1] : "     variable");
+  b.num(xerin2);
+  b.add("tolerance:");
+  b.real(xerre2);
+}
+
 // "<name> is out of range - value is: <value 1>" and the range "from: <value 2>
 // to: <value 3>" on the second line; put(line, k) appends value k.
 template <class Put>
@@ -358,16 +370,18 @@ void build(int n, MessageLine& a, MessageLine& b) {
       label_name(b, "     fn is:", xerfil.view());
       break;
     case 43: {
-      // The check that failed (xerin1: 1 column, 2 row bound, 3 and 4 the
-      // reduced cost of a column or of a row's logical), where, and its
-      // tolerance.
+      // The LP answer's check that failed (xerin1: 1 column, 2 row bound, 3
+      // and 4 the reduced cost of a column or of a row's logical).
       static const char* const kWhat[4] = {"     column", "     row", "     reduced cost of column",
                                            "     reduced cost of row"};
-      a.real(xerre1);
-      b.start(xerin1 >= 1 && xerin1 <= 4 ? kWhat[xerin1 - 1] : "     variable");
-      b.num(xerin2);
-      b.add("tolerance:");
-      b.real(xerre2);
+      failed_check(a, b, kWhat, 4);
+      break;
+    }
+    case 765: {
+      // The integer solution's check that failed (xerin1: 1 a column's
+      // bound, 2 a row's limit, 3 an integer column's integrality).
+      static const char* const kWhat[3] = {"     column", "     row", "     integrality of column"};
+      failed_check(a, b, kWhat, 3);
       break;
     }
     case 50:

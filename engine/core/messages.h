@@ -28,8 +28,9 @@ struct MessageText {
 // small for the names (xdfnal); 0433/0434 a NaN bound of a column/row;
 // 0435 a NaN matrix element; 0436/0437 a row/column index out of range in a
 // matrix element; 0043 an LP answer that fails the check against the model as
+// given; 0765 an integer solution that fails the check against the model as
 // given. 0427 (an empty or decreasing column start) came earlier.
-inline constexpr int kMessageTexts = 224;  // entries of the catalogue
+inline constexpr int kMessageTexts = 225;  // entries of the catalogue
 inline constexpr int kMessageWidth = 72;   // columns of a message line as built (xline1/xline2 pad to 80)
 
 // The catalogue in increasing number order (kMessageTexts entries).

@@ -13,6 +13,7 @@
 #include "engine/mip/heurfix.h"
 #include "engine/mip/heuri.h"
 #include "engine/mip/incumbent.h"
+#include "engine/mip/ipcert.h"
 #include "engine/mip/ipinit.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/locbra.h"
@@ -65,6 +66,9 @@ const StartValues kNodeFile(xndfbd, xndfmb, xndfnx, xndffr, xndfla, xndfrs, xndf
 
 // The words of the heuristic driver (its cycle count xhrnds is reset with the loop's words).
 const StartValues kHeuri(xhnnod, xhjlim);
+
+// The model as given that the check of the integer solutions reads.
+const StartValues kGiven(xipgiv);
 }  // namespace
 
 void xrsmip() {
@@ -76,6 +80,7 @@ void xrsmip() {
   kPhase.restore();
   kNodeFile.restore();
   kHeuri.restore();
+  kGiven.restore();
 }
 
 }  // namespace orbe

@@ -19,6 +19,7 @@
 #include "engine/io/modfiles.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lumem.h"
+#include "engine/mip/ipcert.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/result.h"
@@ -488,6 +489,8 @@ void report(Next how, const Saved& saved) {
 // solve, report; a stage that ends the run goes straight to the report.
 void xlpopt(double* base) {
   const Saved saved = start_run(base);
+  // The model as given, for the check of the integer phase's solutions.
+  xipgvn();
   LpGiven given;
   Next next = check_model();
   if (next == Next::on) next = preprocess_and_scale(base, given);

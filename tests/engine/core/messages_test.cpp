@@ -89,7 +89,7 @@ TEST_F(Messages, CatalogueTextsBeginWithTheirOwnNumber) {
     seen.insert(t[i].number);
     EXPECT_EQ(xmsgtx(t[i].number), t[i].text);
   }
-  EXPECT_EQ(seen.size(), 224u);
+  EXPECT_EQ(seen.size(), 225u);
   EXPECT_EQ(*seen.begin(), 1);
   EXPECT_EQ(*seen.rbegin(), 2050);
   // Numbers that are raised elsewhere without a text of their own.
@@ -149,6 +149,11 @@ TEST_F(Messages, EveryFormattedEntryBuildsItsLines) {
       {43, [] { xerin1 = 3, xerin2 = 4, xerre1 = 2e-3, xerre2 = 1e-7; },
        "0043 LP solution inaccurate - largest violation: 0.20000D-02",
        "     reduced cost of column 4 tolerance: 0.10000D-06"},
+      {765, [] { xerin1 = 3, xerin2 = 2, xerre1 = 0.5, xerre2 = 1e-5; },
+       "0765 integer solution fails the check - largest violation: 0.50000D+00",
+       "     integrality of column 2 tolerance: 0.10000D-04"},
+      {765, [] { xerin1 = 2, xerin2 = 1, xerre1 = 0.25, xerre2 = 1e-6; },
+       "0765 integer solution fails the check - largest violation: 0.25000D+00", "     row 1 tolerance: 0.10000D-05"},
       {50, [] { xerin1 = 12, xernam = "XOUTLVX"; }, "0050 name in profile unknown - line: 12",
        "     unknown name: XOUTLVX"},
       {54, [] { xerin1 = 3, xernam = "2.5"; }, "0054 double precision value in profile incorrect - line: 3",
