@@ -164,14 +164,16 @@ void UnitTable::close_every() {
   std::fflush(stdout);
 }
 
-// A unique file in the temporary directory, created exclusively.
+// A unique file in the temporary directory, created exclusively and removed
+// from its folder at once: the open descriptor keeps it while the unit is
+// connected, and it is gone however the process ends (a signal, a crash).
 int make_scratch(std::string& path) {
-  std::error_code ec;
-  fs::path dir = fs::temp_directory_path(ec);
-  if (ec) dir = "/tmp";
-  std::string templ = (dir / "orbe-scratch-XXXXXX").string();
+  std::string templ = (fs::path(scratch_folder()) / "orbe-scratch-XXXXXX").string();
   int fd = ::mkostemp(templ.data(), O_CLOEXEC);
-  if (fd >= 0) path = templ;
+  if (fd >= 0) {
+    path = templ;
+    ::unlink(templ.c_str());
+  }
   return fd;
 }
 
@@ -344,6 +346,12 @@ int flush(int unit) {
 }
 
 bool is_connected(int unit) { return valid_unit(unit) && table().units[unit].connected; }
+
+std::string scratch_folder() {
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  return ec ? std::string("/tmp") : dir.string();
+}
 
 std::string connected_name(int unit) {
   if (!valid_unit(unit)) return "";

@@ -434,7 +434,8 @@ TEST(NodeFileMove, DiskFullEndsTheMoveWithMessage8) {
     xworno(k);  // id 4 in the file
     ASSERT_EQ(xrtcod, 0);
     const std::string scratch = rt::connected_name(xndfun);
-    ASSERT_TRUE(rt::file_exists(scratch));
+    ASSERT_TRUE(rt::is_connected(xndfun));
+    EXPECT_FALSE(rt::file_exists(scratch));  // a scratch file never stands in its folder
     const int nn = xndfnn, nx = xndfnx, la = xndfla;
     xzubnd = c.cutoff;
     // The second node's header fails to extend the file.
@@ -452,7 +453,7 @@ TEST(NodeFileMove, DiskFullEndsTheMoveWithMessage8) {
       EXPECT_GT(xnodif[s], 0.0) << s;
     }
     EXPECT_EQ(xndfst, 0);
-    EXPECT_FALSE(rt::file_exists(scratch));
+    EXPECT_FALSE(rt::is_connected(xndfun));
   }
 }
 
