@@ -64,8 +64,11 @@ void show_node_line(int newinc) {
 bool node_lines_wanted() { return xdvact != 1 && in_search_proper() && (xdspmi() & 1) != 0; }
 
 // A node store or a fetch that found no room left for nodes (codes 2 to 4
-// of the compression and the node file) is a resource stop.
+// of the compression, a full disk) is a resource stop. A node file that
+// could not be opened, read or written is an output failure and keeps its
+// code 3 and the message that names the file.
 void no_room_stop() {
+  if (xrtcod == 3 && ndf::file_failure()) return;
   xrtcod = 1;
   if (xertyp == 0) xertyp = 7;
 }

@@ -444,6 +444,10 @@ TEST(NodeFileMove, DiskFullEndsTheMoveWithMessage8) {
     xworno(k);
     EXPECT_EQ(xrtcod, 1);
     EXPECT_EQ(xertyp, c.ert);
+    // The message names the file the disk could not take.
+    if (c.ert == 8) {
+      EXPECT_EQ(xerfil.trimmed(), scratch + " (scratch file)");
+    }
     // The counts as at the start of the move, the table as before it.
     EXPECT_EQ(xndfnn, nn);
     EXPECT_EQ(xndfnx, nx);
