@@ -10,6 +10,7 @@
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
+#include "engine/core/names.h"
 #include "engine/core/params.h"
 #include "engine/core/placeholder.h"
 #include "engine/core/retcode.h"
@@ -86,6 +87,8 @@ const MessageText kCatalogue[kMessageTexts] = {
     {141, "0141 objective sense is not MIN or MAX - record:"},
     {142, "0142 name longer than 255 characters - record:"},
     {143, "0143 name space too small - increase xdfnal"},
+    {144, "0144 unknown word on marker card - record:"},
+    {145, "0145 integer block not closed by 'INTEND' - 'INTORG' at record:"},
     {152, "0152 column name missing"},
     {156, "0156 nonz. limit to samll - increase xnzmax or xadnon"},
     {157, "0157 col name"},
@@ -311,6 +314,24 @@ void failed_check(MessageLine& a, MessageLine& b, const char* const* what, int c
   b.real(xerre2);
 }
 
+// Where a bound message points: the column or row (xerin3 1 or 2) by its
+// name xernam, or by its index xerin1 without one, and the model file's
+// record xerin2 when the bounds came from one.
+void bounds_where(MessageLine& b) {
+  if (xerin3 != 1 && xerin3 != 2) return;
+  const char* what = xerin3 == 1 ? "     column" : "     row";
+  if (xernam.is_blank()) {
+    b.start(std::string(what) + " index:");
+    b.num(xerin1);
+  } else {
+    label_name(b, std::string(what) + ":", xernam.view());
+  }
+  if (xerin2 > 0) {
+    b.add("at record:");
+    b.num(xerin2);
+  }
+}
+
 // "<name> is out of range - value is: <value 1>" and the range "from: <value 2>
 // to: <value 3>" on the second line; put(line, k) appends value k.
 template <class Put>
@@ -360,6 +381,10 @@ void build(int n, MessageLine& a, MessageLine& b) {
       break;
     case 21: label_num(b, "     xmreal is:", xmreal); break;
     case 22: label_num(b, "     xnenmx is:", xnenmx); break;
+    case 8:
+      // The node file that the disk could not take.
+      if (!xerfil.is_blank()) label_name(b, "     fn is:", xerfil.view());
+      break;
     case 30:
     case 31:
     case 32:
@@ -415,6 +440,22 @@ void build(int n, MessageLine& a, MessageLine& b) {
       label_name(b, "     incorrect value:", xernam.view());
       break;
     case 143: label_num(b, "     xdfnal is:", xdfnal); break;
+    case 144:
+      a.num(xerin1);
+      label_name(b, "     word is:", xernam.view());
+      break;
+    case 145:
+      a.num(xerin1);
+      label_num(b, "     columns made integer after it:", xerin2);
+      break;
+    case 170: label_num(b, "     record is:", xerin1); break;
+    case 175:
+      label_name(b, "     marker:", xernam.view());
+      b.add("at record:");
+      b.num(xerin1);
+      break;
+    case 227:
+    case 421: bounds_where(b); break;
     case 353: label_name(b, "     letter is:", xernam.view()); break;
     case 161:
       a.add("at record:");
@@ -625,6 +666,27 @@ void xwrmsg() {
   xrtcod = rc;
   xtkbeg = tkbeg;
   xtkend = tkend;
+}
+
+std::string_view xvname(bool row, int index) {
+  static ftext<64> name;
+  name.blank();
+  if (xstorn < 1 || xrcnam == nullptr || index < 1) return name.trimmed();
+  const std::int32_t* starts = row ? xrnptr : xrcptr;
+  const std::int32_t* lengths = row ? xrnlen : xrclen;
+  if (starts == nullptr || lengths == nullptr || index > (row ? xm : xn)) return name.trimmed();
+  int status = 0;
+  xgtnam(index, name, status, starts, lengths, xrcnam);
+  return name.trimmed();
+}
+
+void xbdcrs(bool row, int index, int record, std::string_view name) {
+  xrtcod = 2;
+  xertyp = 421;
+  xerin1 = index;
+  xerin2 = record;
+  xerin3 = row ? 2 : 1;
+  xernam = name.empty() ? xvname(row, index) : name.substr(0, 64);
 }
 
 // Writes the message of xertyp as a notice.

@@ -13,6 +13,7 @@
 #include "engine/core/ftext.h"
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
+#include "engine/core/messages.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
@@ -256,7 +257,8 @@ void xcrmpv(std::int32_t* starts, std::int32_t* type, std::int32_t* lengths, std
       if (key[j] & kKeySos) ++members;
     }
     if (!(lb[j] <= ub[j])) {
-      fail(421, j);
+      counts();
+      xbdcrs(false, j, 0);
       xerre1 = ub[j];
       return;
     }
@@ -305,7 +307,7 @@ void xcrmpv(std::int32_t* starts, std::int32_t* type, std::int32_t* lengths, std
     cost[l] = 0.0;
     rowval[i] = 0.0;
     if (!(lb[l] <= ub[l])) {
-      fail(421, l);
+      xbdcrs(true, i, 0);
       xerre1 = ub[l];
       return;
     }

@@ -332,10 +332,11 @@ Next check_model() {
     xrngcv();
     if (xrtcod != 0) return Next::stop;
   }
-  // 11.-12. Counters and the set-up check.
+  // 11.-12. Counters and the set-up check, which decides the LP when an
+  //         integer column has no integer value between its bounds.
   xrstlp();
   xchklp();
-  if (xrtcod != 0) return Next::report;
+  if (xrtcod != 0 || lpsta == 1) return Next::report;
   // 13. Model statistics page.
   if (xoutlv > 0) {
     xstmod();

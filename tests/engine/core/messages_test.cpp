@@ -89,7 +89,7 @@ TEST_F(Messages, CatalogueTextsBeginWithTheirOwnNumber) {
     seen.insert(t[i].number);
     EXPECT_EQ(xmsgtx(t[i].number), t[i].text);
   }
-  EXPECT_EQ(seen.size(), 225u);
+  EXPECT_EQ(seen.size(), 227u);
   EXPECT_EQ(*seen.begin(), 1);
   EXPECT_EQ(*seen.rbegin(), 2050);
   // Numbers that are raised elsewhere without a text of their own.
@@ -216,6 +216,21 @@ TEST_F(Messages, EveryFormattedEntryBuildsItsLines) {
       {142, [] { xerin1 = 9, xernam = "N234"; }, "0142 name longer than 255 characters - record: 9",
        "     beginning: N234"},
       {143, [] { xdfnal = 8; }, "0143 name space too small - increase xdfnal", "     xdfnal is: 8"},
+      {144, [] { xerin1 = 7, xernam = "'INTEDN'"; }, "0144 unknown word on marker card - record: 7",
+       "     word is: 'INTEDN'"},
+      {145, [] { xerin1 = 6, xerin2 = 12; }, "0145 integer block not closed by 'INTEND' - 'INTORG' at record: 6",
+       "     columns made integer after it: 12"},
+      {170, [] { xerin1 = 9; }, "0170 preceeding marker not correctly closed", "     record is: 9"},
+      {175, [] { xernam = "M", xerin1 = 7; }, "0175 sos-type or integer type is unknown",
+       "     marker: M at record: 7"},
+      // Bound messages name the column or row, by name or index, and the record.
+      {421, [] { xerin1 = 3, xerin2 = 14, xerin3 = 1, xernam = "X3"; }, "0421 lower bound larger than upper bound",
+       "     column: X3 at record: 14"},
+      {421, [] { xerin1 = 2, xerin2 = 0, xerin3 = 2, xernam = ""; }, "0421 lower bound larger than upper bound",
+       "     row index: 2"},
+      {227, [] { xerin1 = 5, xerin2 = 0, xerin3 = 1, xernam = "Y"; }, "0227 problem infeasible due to non-integer bound",
+       "     column: Y"},
+      {8, [] { xerfil = "nodes.tre"; }, "0008 disk full - optimization terminated", "     fn is: nodes.tre"},
       {161, [] { xerin2 = 8, xernam = "X1 R1"; }, "0161 duplicate row entry in column section at record: 8",
        "     column and row: X1 R1"},
       {167, [] { xerre1 = 2e15, xerin1 = 7; }, "0167 magnitude of nonzero too large",

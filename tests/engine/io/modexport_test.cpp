@@ -216,7 +216,7 @@ TEST(ModelExport, SetUpFailuresOpenNoFile) {
       {"a fixed column at infinity", [] { xlb[4] = xub[4] = 1e20; }, 420, 4, 1e20, ""},
       {"a fixed integer off its integer", [] { xlb[2] = xub[2] = 2.5; }, 750, 2, 2.5, "I1"},
       {"a decreasing column start", [] { xjcp[4] = xjcp[5] + 1; }, 405, 4, 0.0, ""},
-      {"a crossing row", [] { xlb[xn + 2] = 1.0; }, 421, 10, -1.0, ""},
+      {"a crossing row", [] { xlb[xn + 2] = 1.0; }, 421, 2, -1.0, ""},  // named by the row's index
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
