@@ -164,6 +164,8 @@ void xdbopn() {
     return;
   }
   xdbown = 1;
+  // A run that ends at once (a second signal) leaves no empty debug file.
+  rt::remove_if_left_empty(xdebun);
 }
 
 // Closes the debug unit, removing its file when this run made it and wrote

@@ -59,7 +59,7 @@ const StartValues kNodes(xnnode, xnodlo, xnodup, nodac, xnodpt, xsnbas, xsnend, 
                          xkeyth, xupbmn, xndest, xndfrc, xlstbb);
 
 // The phase's structures, the dive scheduler, the loop's callees.
-const StartValues kPhase(xipmgr, xcutpl, xcpcut, xlsnxt, xdvlst, xdvcnt, xlsdvn, xdvwin, xhrnds, xbccal);
+const StartValues kPhase(xipmgr, xcutpl, xcpcut, xlsnxt, xdvlst, xdvcnt, xlsdvn, xdvwin, xhrnds, xbccal, xbblnt);
 
 // The node file's state, set again by every open.
 const StartValues kNodeFile(xndfbd, xndfmb, xndfnx, xndffr, xndfla, xndfrs, xndfcu, xndfwr);

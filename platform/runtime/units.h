@@ -106,6 +106,15 @@ std::int64_t direct_records(int unit);
 // Closes every unit (scratch files deleted) and restores standard output.
 void close_all();
 
+// Marks the file of `unit`, which this process created through the table,
+// to be removed by remove_empty_files_now while it is still empty; the mark
+// goes when the unit is closed. False (no mark) for any other file.
+bool remove_if_left_empty(int unit);
+// Removes every marked file that is still empty. Safe to call from a signal
+// handler (it only reads plain storage and calls stat and unlink): a process
+// that ends at once leaves no empty file it made only in case it was needed.
+void remove_empty_files_now();
+
 // ---- test hooks ---------------------------------------------------------
 // Makes the next operation (of any kind) on `unit` fail with kErr.
 void fail_next_operation(int unit);
