@@ -636,12 +636,14 @@ void xwrmsg() {
   const int rc = xrtcod;
   const int tkbeg = xtkbeg, tkend = xtkend;
 
-  // 2. Banner in the log at output level 2 and above.
+  // 2. Banner in the log at output level 2 and above. Without a message file
+  //    the message follows in the log, and the banner says so.
   if (xoutlv >= 2 && rc >= 1) {
     const std::string rule(62, '-');
     xlogln(rule);
-    xlogln(rc == 1 ? "------- optimization stopped due to resource limitations -----"
-                   : "------- fatal errors detected - look into message file -------");
+    xlogln(rc == 1              ? "------- optimization stopped due to resource limitations -----"
+           : xfnmsg.is_blank()  ? "------- fatal errors detected - see the message below --------"
+                                : "------- fatal errors detected - look into message file -------");
     xlogln(rule);
   }
 

@@ -328,6 +328,8 @@ TEST_F(Messages, MessageFileAndBannerByOutputLevelAndReturnCode) {
       xertyp = 19;
       xmemmb = 7;
       xwrmsg();
+      // The banner points to the lines below, not to a message file.
+      if (level >= 2 && rc >= 2) want_log[1] = "------- fatal errors detected - see the message below --------";
       want_log.insert(want_log.end(), want_file.begin(), want_file.end());
       EXPECT_EQ(log_lines(), want_log);
       EXPECT_FALSE(fs::exists("fort.20"));
