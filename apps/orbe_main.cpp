@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/close.h"
 #include "engine/core/logwr.h"
@@ -30,6 +31,7 @@
 #include "engine/core/retcode.h"
 #include "engine/core/runfiles.h"
 #include "engine/core/state.h"
+#include "engine/io/stats.h"
 #include "engine/lu/lumem.h"
 #include "engine/mip/bcloop.h"
 #include "engine/mip/ipopt.h"
@@ -146,6 +148,16 @@ int main(int argc, char** argv) {
     for (const std::string& line : orbe::xrsmis()) {
       print_line(line);
       orbe::xlogln(" - " + line);
+    }
+  } else {
+    // A run without failure that wrote no solution file (an infeasible
+    // model, a search without a solution): one an earlier run of this engine
+    // left under that name goes, another is named. The notices are in the
+    // log and the message file; standard output has them too when the log
+    // is a file.
+    const std::vector<std::string> stale = orbe::xrsstl(orbe::xsttit.view());
+    if (!rt::connected_name(orbe::xoutun).empty()) {
+      for (const std::string& line : stale) std::printf("%s\n", line.c_str());
     }
   }
   // 3. Memory released and every engine unit flushed and closed.

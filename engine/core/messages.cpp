@@ -72,6 +72,8 @@ const MessageText kCatalogue[kMessageTexts] = {
     {70, "0070 output file used twice - parameters:"},
     {71, "0071 option xminmx is not used - the host call minimises"},
     {72, "0072 no profile - the run needs the file:"},
+    {73, "0073 result file of an earlier run removed:"},
+    {74, "0074 result file not written, an older one left as it was:"},
     {110, "0110 premature end of input file"},
     {112, "0112 name card missing in mps-data file"},
     {113, "0113 rows section card missing in mps-data file"},
@@ -431,6 +433,8 @@ void build(int n, MessageLine& a, MessageLine& b) {
       label_name(b, "     fn is:", xerfil.view());
       break;
     case 71: label_name(b, "     option value:", xernam.view()); break;
+    case 73:
+    case 74: label_name(b, "     fn is:", xerfil.view()); break;
     case 72:
       a.add(xerfil.view());
       b.start("     a line xfnmps = 'model.mps' in it names the model");
@@ -546,12 +550,12 @@ void build(int n, MessageLine& a, MessageLine& b) {
   }
 }
 
-// Opens the message file xfnmsg at its start.
-int open_message_file() {
+// Opens the message file xfnmsg at its start, or at its end (`append`).
+int open_message_file(bool append) {
   rt::OpenSpec spec;
   spec.file = xfnmsg.trimmed();
   spec.status = rt::Status::kUnknown;
-  spec.position = rt::Position::kRewind;
+  spec.position = append ? rt::Position::kAppend : rt::Position::kRewind;
   return rt::open(xmsgun, spec);
 }
 
@@ -567,18 +571,22 @@ struct MessageSink {
 };
 
 // Opens the message file for one message (or, when an earlier message left it
-// open, separates this one) and writes the heading `head`/`label`.
-MessageSink begin_message(const char* head, const char* label) {
+// open, separates this one) and writes the heading `head`/`label`. A notice
+// (`notice`) follows what the run wrote to the file before, separated.
+MessageSink begin_message(const char* head, const char* label, bool notice = false) {
   MessageSink out;
   if (xoutlv < 1) return out;
+  const bool follow = notice && xmsgrn != 0;
   if (xfnmsg.is_blank()) {
     out.log = true;
   } else if (xmsgop != 0 && rt::is_connected(xmsgun)) {
     rt::write_line(xmsgun, " " + std::string(70, '*'));
     out.file = true;
-  } else if (open_message_file() == rt::kOk) {
+  } else if (open_message_file(follow) == rt::kOk) {
     xmsgop = 1;
+    xmsgrn = 1;
     out.file = true;
+    if (follow) rt::write_line(xmsgun, " " + std::string(70, '*'));
   } else {
     // The lines are still built for the host; the next message tries the
     // open again.
@@ -703,7 +711,7 @@ void xwrnot() {
   // The notice in the log, then in the message file when it has a name.
   xlogln(" - " + std::string(xline1.trimmed()));
   if (!xline2.is_blank()) xlogln(" - " + std::string(xline2.trimmed()));
-  if (!xfnmsg.is_blank()) end_message(begin_message("notice", "message:"));
+  if (!xfnmsg.is_blank()) end_message(begin_message("notice", "message:", true));
   xline1 = line1;
   xline2 = line2;
   xrtcod = rc;

@@ -30,9 +30,11 @@ struct MessageText {
 // matrix element; 0043 an LP answer that fails the check against the model as
 // given; 0765 an integer solution that fails the check against the model as
 // given; 0144 a word on an MPS marker card that is no marker word or keyword;
-// 0145 an integer block of the MPS COLUMNS section left open (a notice).
+// 0145 an integer block of the MPS COLUMNS section left open (a notice);
+// 0073/0074 a solution file of an earlier run that a run without failure did
+// not write again, removed (this engine wrote it) or left as it was (notices).
 // 0427 (an empty or decreasing column start) came earlier.
-inline constexpr int kMessageTexts = 227;  // entries of the catalogue
+inline constexpr int kMessageTexts = 229;  // entries of the catalogue
 inline constexpr int kMessageWidth = 72;   // columns of a message line as built (xline1/xline2 pad to 80)
 
 // The catalogue in increasing number order (kMessageTexts entries).
@@ -47,8 +49,8 @@ const char* xmsgtx(int n);
 void xwrmsg();
 // Writes the message of xertyp as a notice, which is no failure: its lines go
 // to the log and, under the heading "notice", to the message file (when
-// xfnmsg names one, at xoutlv >= 1). xertyp, xline1 and xline2 come back as
-// they were.
+// xfnmsg names one, at xoutlv >= 1), behind what the run wrote to that file
+// before. xertyp, xline1 and xline2 come back as they were.
 void xwrnot();
 
 // Raises 0421 (return code 2): the lower bound of column (`row` false) or row

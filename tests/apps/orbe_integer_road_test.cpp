@@ -212,5 +212,42 @@ TEST(OrbeIntegerRoad, EachFaultWithItsMessageAndExitStatus) {
   }
 }
 
+// A run without failure that writes no solution file (its model is now
+// infeasible) removes the solution files an earlier run of this engine left
+// under their names, and says so; a file of that name that is not the
+// engine's is left and named. Standard output and the message file say it,
+// also when the log is a file of its own.
+TEST(OrbeIntegerRoad, StaleSolutionFilesAreRemovedOrNamed) {
+  const fs::path dir = fresh_folder("stale_mip");
+  write_file(dir / "m.mps", int_model(kIntColumns, ""));
+  write_file(dir / "xorbe.pro", "xfnmps = 'm.mps'\nxlppre = -1\nxippre = -1\n");
+  ASSERT_EQ(run_orbe(dir).exit_status, 0);
+  ASSERT_TRUE(fs::exists(dir / "m.lps") && fs::exists(dir / "m.ips"));
+  // Now infeasible: the engine's two files go.
+  write_file(dir / "m.mps", int_model(kIntColumns, " LO b x 0.2\n UP b x 0.8\n"));
+  const ProgramRun r = run_orbe(dir);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_FALSE(fs::exists(dir / "m.lps"));
+  EXPECT_FALSE(fs::exists(dir / "m.ips"));
+  EXPECT_TRUE(contains(r.out, " - 0073 result file of an earlier run removed:\n -      fn is: m.lps\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, " -      fn is: m.ips\n")) << r.out;
+  const std::string msg = r.file("m.msg");
+  EXPECT_TRUE(contains(msg, "0227 problem infeasible due to non-integer bound")) << msg;
+  EXPECT_TRUE(contains(msg, "0073 result file of an earlier run removed:")) << msg;
+  EXPECT_TRUE(contains(msg, "     fn is: m.ips")) << msg;
+  // A file of the name that the engine did not write is left, and named;
+  // with the log in a file, standard output names it too.
+  write_file(dir / "m.ips", "my notes\n");
+  write_file(dir / "xorbe.pro", "xfnmps = 'm.mps'\nxlppre = -1\nxippre = -1\nxlogfl = 1\nxfnlog = 'm.log'\n");
+  const ProgramRun k = run_orbe(dir);
+  EXPECT_EQ(k.exit_status, 0);
+  EXPECT_EQ(read_file(dir / "m.ips"), "my notes\n");
+  EXPECT_TRUE(contains(k.out, "result file not written in this run: m.ips (an older file of that name is left as "
+                              "it was)"))
+      << k.out;
+  EXPECT_TRUE(contains(k.file("m.log"), " - 0074 result file not written, an older one left as it was:"));
+  EXPECT_TRUE(contains(k.file("m.msg"), "0074 result file not written, an older one left as it was:"));
+}
+
 }  // namespace
 }  // namespace orbe_test

@@ -89,7 +89,7 @@ TEST_F(Messages, CatalogueTextsBeginWithTheirOwnNumber) {
     seen.insert(t[i].number);
     EXPECT_EQ(xmsgtx(t[i].number), t[i].text);
   }
-  EXPECT_EQ(seen.size(), 227u);
+  EXPECT_EQ(seen.size(), 229u);
   EXPECT_EQ(*seen.begin(), 1);
   EXPECT_EQ(*seen.rbegin(), 2050);
   // Numbers that are raised elsewhere without a text of their own.
@@ -211,6 +211,9 @@ TEST_F(Messages, EveryFormattedEntryBuildsItsLines) {
        "     option value: MAX"},
       {72, [] { xerfil = "xorbe.pro"; }, "0072 no profile - the run needs the file: xorbe.pro",
        "     a line xfnmps = 'model.mps' in it names the model"},
+      {73, [] { xerfil = "m.ips"; }, "0073 result file of an earlier run removed:", "     fn is: m.ips"},
+      {74, [] { xerfil = "m.ips"; }, "0074 result file not written, an older one left as it was:",
+       "     fn is: m.ips"},
       {141, [] { xerin1 = 2, xernam = "MAXIMUM"; }, "0141 objective sense is not MIN or MAX - record: 2",
        "     incorrect value: MAXIMUM"},
       {142, [] { xerin1 = 9, xernam = "N234"; }, "0142 name longer than 255 characters - record: 9",
@@ -355,6 +358,32 @@ TEST_F(Messages, ANoticeIsWrittenAndLeavesTheFailureWords) {
             (std::vector<std::string>{"notice", "", "message:", "",
                                       pad80("0071 option xminmx is not used - the host call minimises"),
                                       pad80("     option value: MAX")}));
+}
+
+// The notices of one run follow each other in the message file, also behind
+// what the run wrote there before; a failure replaces them all.
+TEST_F(Messages, NoticesOfARunFollowEachOther) {
+  xoutlv = 1;
+  xfnmsg = "run.msg";
+  orbe_test::write_file("run.msg", "an earlier run's file\n");
+  xerfil = "a.lps";
+  xertyp = 73;
+  xwrnot();
+  xerfil = "b.ips";
+  xertyp = 74;
+  xwrnot();
+  const std::string stars = " " + std::string(70, '*');
+  EXPECT_EQ(lines_of("run.msg"),
+            (std::vector<std::string>{"notice", "", "message:", "",
+                                      pad80("0073 result file of an earlier run removed:"), pad80("     fn is: a.lps"),
+                                      stars, "notice", "", "message:", "",
+                                      pad80("0074 result file not written, an older one left as it was:"),
+                                      pad80("     fn is: b.ips")}));
+  xrtcod = 2;
+  xertyp = 10;
+  xwrmsg();
+  EXPECT_EQ(lines_of("run.msg").front(), "fatal errors detected");
+  EXPECT_EQ(lines_of("run.msg").size(), 6u);
 }
 
 TEST_F(Messages, FileKeepsOnlyTheLastMessage) {
