@@ -39,7 +39,7 @@ namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
     ipsta, zbest, xptrsh, xlbdel, xhrdlb, xhrdub, xhnbpt, xhchbd, xhtlim, xhgap, xdvgap, xdvpos, xbrwhi,
-    xbrwlo, xipflg, xndfpa, xndfrl, xbbheu, xipin1, xipin2, xipin3, xprobl, xcmpfl, xndlim, xprtok, xlbpar,
+    xbrwlo, xipflg, xnpibd, xndfpa, xndfrl, xbbheu, xipin1, xipin2, xipin3, xprobl, xcmpfl, xndlim, xprtok, xlbpar,
     xhfxmd, xhfxal, xhmxit, xhnods, xsvcon, xvrins, xbrsw5, xmsos, xclsos, xmodcl, xlbrow, xpcsec,
     xpcfrw, xkeywb, xkeywe, xfxchg, xrecmx, xntsav, xnislg, xiptm0, xndits, xmxnit, xnbrpr, xnifpr, xnfix,
     xnfrb, xnfra, xndfnn, xndfsz, xndfio, xntcmp, xnjstk, xbdinc, xdvact, xdvnsb, xfrsum, xnfrbn, xnfrgn, xnsvio,

@@ -212,6 +212,33 @@ TEST(OrbeIntegerRoad, EachFaultWithItsMessageAndExitStatus) {
   }
 }
 
+// Values of an integer column beyond xpibnd count as integral (min -x with
+// 2x <= 14000000001, x integer in [0, 1e12], ends at x = 7000000000.5): the
+// log and the run page say how many integer columns their bounds do not keep
+// within xpibnd, and that their integrality is not enforced beyond it.
+TEST(OrbeIntegerRoad, IntegerColumnsBeyondTheIntegerRangeAreNamed) {
+  const fs::path dir = fresh_folder("beyond_range");
+  write_file(dir / "m.mps",
+             "NAME T\nROWS\n N obj\n L c1\n L c2\nCOLUMNS\n m1 'MARKER' 'INTORG'\n x obj -1 c1 2\n y obj -1 c2 1\n"
+             " z obj 1 c2 1\n m2 'MARKER' 'INTEND'\nRHS\n rhs c1 14000000001 c2 5\nBOUNDS\n UP b x 1e12\n UP b y 5\n"
+             " UP b z 10\nENDATA\n");
+  write_file(dir / "xorbe.pro", "xfnmps = 'm.mps'\nxlppre = -1\nxippre = -1\n");
+  const ProgramRun r = run_orbe(dir);
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_TRUE(contains(r.out, " - integer columns not bounded within xpibnd:         1\n"
+                              "   their integrality is not enforced beyond xpibnd = 0.21000E+10\n"))
+      << r.out;
+  const std::string sta = r.file("m.sta");
+  EXPECT_TRUE(contains(sta, " integer columns beyond xpibnd" + std::string(43, ' ') + "1\n")) << sta;
+  EXPECT_TRUE(contains(sta, " their integrality beyond xpibnd                              not enforced\n")) << sta;
+  // Within the range, nothing is said.
+  write_file(dir / "m.mps", int_model(kIntColumns, ""));
+  const ProgramRun k = run_orbe(dir);
+  ASSERT_EQ(k.exit_status, 0);
+  EXPECT_FALSE(contains(k.out, "xpibnd")) << k.out;
+  EXPECT_FALSE(contains(k.file("m.sta"), "xpibnd"));
+}
+
 // A run without failure that writes no solution file (its model is now
 // infeasible) removes the solution files an earlier run of this engine left
 // under their names, and says so; a file of that name that is not the
