@@ -108,6 +108,7 @@ TEST(OrbeIntegerRoad, ASignalStopsTheSearchAsALimitDoes) {
     EXPECT_EQ(r.exit_status, 1) << r.err;
     EXPECT_EQ(r.err.find("orbe: stop requested"), 0u) << r.err;
     EXPECT_TRUE(contains(r.err, "\n0010 optimization terminated by user\n")) << r.err;
+    EXPECT_TRUE(contains(r.out, "- Best integer solution                               -40.00000")) << r.out;
     // The run page: stopped by the user, the incumbent -40 kept.
     const miplib::RunPage page = miplib::run_page(r.file("m.sta"));
     ASSERT_TRUE(page.found) << r.file("m.sta");
