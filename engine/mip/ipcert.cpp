@@ -89,7 +89,10 @@ bool xipcrt() {
   for (int j = 1; j <= n; ++j) {
     const double x = scaled ? xx[j] / xdscal[j] : xx[j];
     const int kind = g.kind[j];
-    if (kind == 1 || kind == 3) w.note(3, j, std::fabs(x - std::nearbyint(x)), xtolin + kSumRounding * std::fabs(x));
+    // Beyond the integer range xpibnd a value counts as integral, as the
+    // search itself counts it.
+    if ((kind == 1 || kind == 3) && std::fabs(x) <= xpibnd)
+      w.note(3, j, std::fabs(x - std::nearbyint(x)), xtolin + kSumRounding * std::fabs(x));
     const bool at_zero = (kind == 2 || kind == 3) && std::fabs(x) <= tolx;
     if (!at_zero) {
       if (finite(g.lb[j])) w.note(1, j, g.lb[j] - x, tolx * (1.0 + std::fabs(g.lb[j])));
