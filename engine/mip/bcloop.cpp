@@ -17,6 +17,7 @@
 #include "engine/core/progress.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
+#include "engine/cuts/cpool.h"
 #include "engine/mip/cutpool.h"
 #include "engine/mip/dive.h"
 #include "engine/mip/gaps.h"

@@ -14,6 +14,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
+#include "engine/cuts/cpool.h"
 #include "engine/ipp/binrec.h"
 #include "engine/ipp/rowclass.h"
 #include "engine/mip/bcloop.h"
@@ -68,7 +69,9 @@ void close_phase(const PhaseRun& run) {
     xrstbd(depth);
   }
   xnjstk = 0;
-  // 3. The manager, and with it every pooled object of the phase.
+  // 3. The manager, and with it every pooled object of the phase; the cut
+  //    pool first, whose records are not the manager's.
+  if (xipmgr != nullptr && xcutpl != 0) cpool_destroy(xipmgr, xcutpl);
   if (xipmgr != nullptr) xmmdel(xipmgr);
   xipmgr = nullptr;
   xcutpl = 0;
