@@ -1,4 +1,4 @@
-// The cut pool's store and compression costs: stores of random cuts of 10,
+// The cut pool's costs. First its store and compression: stores of random cuts of 10,
 // 100 and 1000 entries (nanoseconds per entry, strengthening included)
 // into pools of 10^5 to 10^7 positions over 50000 columns, and the
 // compression after every other cut was deleted (nanoseconds per used
@@ -6,7 +6,15 @@
 // costs what its cut holds and a compression what the store uses. The LP
 // is a stand-in: structural columns at values in [0, 1), half of them
 // integer, no rows (so the scatter of basic values costs nothing).
+// Then a selection's parts on 1000 to 8000 random cuts of 20 entries over
+// 5000 columns, none violated (so that nothing goes to the model): the
+// duplicate filter with its transpose (nanoseconds per entry; its class walk
+// compares entries within a column, whose length grows with the cuts), the
+// parallel filter with scores near the best (per pair of waiting cuts: it
+// compares every pair), and a selection after no new store, which scores,
+// sorts and ages (per entry).
 // Usage: cpool_bench [largest position count].
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +27,7 @@
 #include "engine/core/params.h"
 #include "engine/cuts/cpool.h"
 #include "engine/cuts/rowobj.h"
+#include "engine/cuts/rowstore.h"
 #include "engine/cuts/sepcut.h"
 #include "engine/pools/manager.h"
 
@@ -44,6 +53,7 @@ struct Lp {
     orbe::xm = 0;
     orbe::xj = n;
     orbe::xscflg = 0;
+    orbe::xmold = 1000;  // the limits of added cuts are multiples of it
     orbe::xx = x.data();
     orbe::xcost = cost.data();
     orbe::xlb = lb.data();
@@ -110,6 +120,61 @@ int main(int argc, char** argv) {
     const double t_compress = ns_since(t0);
     std::printf("%10d %8d %12.1f %12.1f %12.1f %14.2f\n", nz, k, per_entry[0], per_entry[1], per_entry[2],
                 t_compress / used);
+    orbe::sepcut_free(mgr, cut);
+    orbe::cpool_destroy(mgr, pool);
+    orbe::xmmdel(mgr);
+  }
+  // A selection's parts.
+  std::printf("\n%8s %12s %14s %14s\n", "cuts", "duplicates", "parallel", "selection");
+  std::printf("%8s %12s %14s %14s\n", "", "ns/entry", "ns/pair", "ns/entry");
+  for (int cuts = 1000; cuts <= 8000; cuts *= 2) {
+    constexpr int kLen = 20;
+    const int n = 5000;
+    std::mt19937 gen(23);
+    Lp lp(n, gen);
+    orbe::SizeClassManager* mgr = orbe::xmmnew(10, 5);
+    orbe::CutPool* pool = nullptr;
+    std::int32_t z = cuts * kLen + 1, kk = cuts + 1;
+    orbe::cpool_create(mgr, pool, z, kk);
+    orbe::SeparatedCut* cut = nullptr;
+    orbe::sepcut_build(mgr, cut, n);
+    if (pool == nullptr || cut == nullptr) return 4;
+    orbe::xcpini(pool);
+    std::uniform_real_distribution<double> coef(0.1, 3.0);
+    for (int r = 1; r <= cuts; ++r) {
+      orbe::sepcut_init(cut);
+      while (orbe::sepcut_nnz(cut) < kLen) orbe::sepcut_set(cut, 1 + static_cast<int>(gen() % n), coef(gen));
+      orbe::sepcut_setrhs(cut, 1000.0);  // never violated
+      orbe::sepcut_setsep(cut, 1 + static_cast<int>(gen() % 26));
+      if (!orbe::xcpadd(pool, cut)) return 5;
+    }
+    const double entries = static_cast<double>(cuts) * kLen;
+    auto t0 = Clock::now();
+    orbe::rowstore_transp(pool->rows->rows, pool->rows->transposed);
+    orbe::xcpdup(pool);
+    const double t_dup = ns_since(t0);
+    // Scores close to the best: only cosines of 0.5 or more delete.
+    std::uniform_real_distribution<double> sc(0.95, 1.0);
+    for (int r = 1; r <= cuts; ++r) pool->score(r) = sc(gen);
+    std::sort(pool->active.data, pool->active.data + pool->nactive - 1,
+              [pool](int a, int b) { return pool->score(a) > pool->score(b); });
+    pool->best = pool->score(pool->active(1));
+    const double waiting = static_cast<double>(pool->nactive - 1);
+    t0 = Clock::now();
+    orbe::xcppar(pool);
+    const double t_par = ns_since(t0);
+    orbe::xcpsel(pool);  // the first selection, with the filters
+    const double live = static_cast<double>(pool->nactive - 1) * kLen;
+    // Selections without a new cut since, each after the ages were put back
+    // (so that no cut ages out): the mean of 20.
+    double t_sel = 0.0;
+    for (int rep = 0; rep < 20; ++rep) {
+      for (int k = 1; k < pool->nactive; ++k) pool->age(pool->active(k)) = 0;
+      t0 = Clock::now();
+      orbe::xcpsel(pool);
+      t_sel += ns_since(t0) / 20;
+    }
+    std::printf("%8d %12.2f %14.2f %14.2f\n", cuts, t_dup / entries, t_par / (waiting * (waiting - 1) / 2), t_sel / live);
     orbe::sepcut_free(mgr, cut);
     orbe::cpool_destroy(mgr, pool);
     orbe::xmmdel(mgr);

@@ -22,14 +22,7 @@ namespace orbe {
 
 namespace {
 
-// |v|^p for the pool's integer exponents.
-double power(double v, int p) {
-  double r = 1.0;
-  for (int k = 0; k < p; ++k) r *= v;
-  return r;
-}
-
-// Step 3: the statistics of the offered cut, for family s in both sets.
+// The statistics of the offered cut as it arrives, for family s in both sets.
 void count_offered(CutPool* p, const CutRow* c, int s) {
   const int nnz = cutrow_nnz(c);
   // 1. One pass: per kind of column the sum and the sum of the logarithms of
@@ -79,7 +72,7 @@ bool lists_logical(const CutRow* c) {
   return false;
 }
 
-// Steps 10-11: the quality data of the new row r, as stored.
+// The quality data of the new row r, as stored.
 void record_quality(CutPool* p, const CutRow* c, int r, int s) {
   const int nnz = cutrow_nnz(c);
   double sq = 0.0, sp = 0.0, logs = 0.0, dot = 0.0;
@@ -88,7 +81,7 @@ void record_quality(CutPool* p, const CutRow* c, int r, int s) {
     const int j = cutrow_index(c, k);
     const double a = cutrow_get(c, j);
     sq += a * a;
-    sp += power(std::fabs(a), p->pexp);
+    sp += cpool_ipow(std::fabs(a), p->pexp);
     logs += std::log(std::fabs(a));
     dot += xgetc(j) * a;
     if (xkyint(j) != 0) ++ints;

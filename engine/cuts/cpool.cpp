@@ -93,8 +93,10 @@ bool build(SizeClassManager* mgr, CutPool*& slot, int z, int k) {
   return ok;
 }
 
-// The statistics of one set at their start values.
-void start_stats(CutPool* p, CpStats& s) {
+}  // namespace
+
+void xcpsrs(CutPool* p, int set) {
+  CpStats& s = p->stats[set];
   for (int f = 1; f <= p->nfam; ++f) {
     s.offered(f) = 0;
     s.accepted(f) = 0;
@@ -110,8 +112,6 @@ void start_stats(CutPool* p, CpStats& s) {
     s.igeo(f) = 0.0;
   }
 }
-
-}  // namespace
 
 Handle xcpscr(Handle pool) {
   const CutPool* p = cpool_at(pool);
@@ -177,8 +177,8 @@ void xcpini(CutPool* p) {
   for (int j = 1; j <= xn; ++j) sq += xgetc(j) * xgetc(j);
   p->objnorm = std::sqrt(sq);
   // 4. Statistics and matrices.
-  start_stats(p, p->stats[kCpPhase]);
-  start_stats(p, p->stats[kCpSel]);
+  xcpsrs(p, kCpPhase);
+  xcpsrs(p, kCpSel);
   each_matrix(p, [p](auto& m) {
     for (int e = 1; e <= p->nfam * p->nfam; ++e) m(e) = 0;
   });

@@ -128,6 +128,12 @@ struct CutPool {
 inline std::int32_t& cpool_fxf(const CutPool* p, const ArrayView<Int4, 1>& m, int f, int g) {
   return m(f + (g - 1) * p->nfam);
 }
+// v^p for the pool's integer exponents (p >= 0).
+inline double cpool_ipow(double v, int p) {
+  double r = 1.0;
+  for (int k = 0; k < p; ++k) r *= v;
+  return r;
+}
 // The pool record a handle holds, and the scratch cut of the pool a handle holds (0 for none).
 inline CutPool* cpool_at(Handle h) { return static_cast<CutPool*>(xhb8t4(h)); }
 Handle xcpscr(Handle pool);
@@ -181,5 +187,55 @@ void xcpadc(int id);
 // into the pool xcutpl through the scratch cut; xrtcod := 1 when the pool
 // refuses it.
 void xcpad1(const double* a, const std::int32_t* col, int n, double rhs, int id);
+// Returns one set of the statistics (kCpPhase, kCpSel) to its start values.
+void xcpsrs(CutPool* pool, int set);
+
+// ---- selecting ----
+// One selection at the current LP point (in the model's own units, as root
+// processing holds it): nothing when the pool has added its total limit or
+// holds no cut (a line each at xoutlv >= 2); after new stores the live cuts
+// sorted first again and the duplicates removed; every live cut scored
+// (weighted sum of violation, relative violation, distance, objective
+// parallelism, objective gain, sparsity, integer share, support distance
+// and power violation) and the list sorted by it; after new stores the cuts
+// nearly parallel to a better one removed; every waiting cut aged, those at
+// the age limit removed; the quality threshold set at the first selection
+// (min(quality cap, best / 2)); the cuts reaching it added to the model
+// (xcpins), or at every second miss the threshold lowered by 0.01 (a line at
+// xoutlv >= 2). Then the selection number rises, the selection's statistics
+// start again. xrtcod is the LP re-solve's after cuts were added; the
+// selection sets no code of its own.
+void xcpsel(CutPool* pool);
+void xcpsel(Handle pool);  // nothing for the handle 0
+// The duplicate filter: of rows with the same columns and proportional
+// coefficients the weaker one goes (rho = rhs / first coefficient; first
+// coefficients of both signs keep both), counted in the duplicate matrix as
+// (removed, kept); needs the transposed store rebuilt from the row store
+// just before. Deleted cuts leave the active list (xcpcln).
+void xcpdup(CutPool* pool);
+// The parallel filter over the waiting cuts of the active list sorted by
+// score, with the best score set: a later cut whose |cosine| with an earlier
+// one exceeds the low parallelism goes when its score is at most the weak
+// fraction of the best or the cosine reaches the high parallelism, counted
+// in the parallel matrix as (removed, kept). Cuts in the LP are not compared.
+void xcppar(CutPool* pool);
+// Deleted cuts (length 0) among the live part of the active list get score
+// -xinf and go behind the others (whose order stays); the active count
+// drops by their number.
+void xcpcln(CutPool* pool);
+// Adds the live cuts by decreasing score down to the quality threshold,
+// those in the LP (age 1) passed over, to the model: staged (age 1 from
+// then on, counted as added), at most within the staging area (xnenmx
+// entries, xmmax cuts), the per-selection and total limits and the model's
+// row capacity (a line and a stop counter each); then xaprow and, when that
+// left xrtcod 0, xcrimr and the LP re-solve (xslvlp), whether or not a cut
+// was staged. Staged cuts that xaprow could not append get their previous
+// age back and no longer count as added. With cuts added, a count line and
+// a line per family at xoutlv >= 2, and a cut-generation event per family
+// when the display wants them.
+void xcpins(CutPool* pool);
+// A limit of cuts: trunc(xmold * factor), 1000000000 when the product is
+// 2147483647 or more.
+int xcplmt(double factor);
 
 }  // namespace orbe

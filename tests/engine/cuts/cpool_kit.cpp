@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/blocks.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/cuts/rowobj.h"
+#include "engine/ipp/ippstate.h"
+#include "tests/engine/mip/phase_kit.h"
 
 namespace cpkit {
 
@@ -12,11 +15,23 @@ using namespace orbe;
 
 void PoolTest::TearDown() {
   cpool_destroy(mgr, pool);
+  xevfre(xprgev);
   cutkit::FrameTest::TearDown();
 }
 
-bool PoolTest::ready(const lpkit::DenseLp& lp, int z, int k) {
-  if (cutkit::root_lp(lp) != 0) return false;
+bool PoolTest::ready(const lpkit::DenseLp& lp, int z, int k) { return cutkit::root_lp(lp) == 0 && make_pool(z, k); }
+
+bool PoolTest::ready_file(const std::string& mps, int z, int k) {
+  lpkit::fresh_engine();
+  xlpmip = 1;
+  xnwcon = 1;
+  xfnmps = mps;
+  xinmps();
+  if (xrtcod != 0 || phasekit::ready(false) != 0) return false;
+  return cutkit::hold_root() == 0 && make_pool(z, k);
+}
+
+bool PoolTest::make_pool(int z, int k) {
   xoutlv = 0;
   cpool_destroy(mgr, pool);
   std::int32_t zz = z, kk = k;
@@ -74,6 +89,39 @@ void delete_cut(CutPool* p, int r) {
   std::stable_partition(p->active.data, p->active.data + n, [p](int i) { return rowset_len(p->rows, i) > 0; });
   p->nactive = 1;
   while (p->nactive <= n && rowset_len(p->rows, p->active(p->nactive)) > 0) ++p->nactive;
+}
+
+void watch_events() {
+  xevfre(xprgev);
+  xevnew(xprgev);
+}
+
+std::vector<CutGenPayload> cut_events() {
+  std::vector<CutGenPayload> v;
+  if (xprgev == nullptr || xprgev->head == nullptr) return v;
+  const ProgressEvent* e = xprgev->head;
+  do {
+    if (e->cutgen != nullptr) v.push_back(*e->cutgen);
+    e = e->next;
+  } while (e != xprgev->head);
+  return v;
+}
+
+std::string count_line(const std::string& text, int count) {
+  std::string line = " " + text;
+  line.resize(45, ' ');
+  const std::string n = std::to_string(count);
+  return line + std::string(31 - n.size(), ' ') + n;
+}
+
+std::vector<std::pair<Row, double>> model_rows(int first) {
+  std::vector<std::pair<Row, double>> rows;
+  for (int i = first; i <= xm; ++i) {
+    Row a;
+    for (int q = xirp[i]; q < xirp[i + 1]; ++q) a[xja[q]] = xar[q];
+    rows.emplace_back(a, -xlb[xn + i]);
+  }
+  return rows;
 }
 
 double activity(const Row& a, const std::vector<double>& x) {

@@ -16,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/progress.h"
 #include "engine/cuts/cpool.h"
 #include "tests/engine/cuts/cuts_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
@@ -35,6 +37,8 @@ class PoolTest : public cutkit::FrameTest {
   // and k cuts built in the fixture's manager and emptied (xcpini); the
   // output level 0. Whether all of it worked.
   bool ready(const lpkit::DenseLp& lp, int z, int k);
+  // The same for the MIP of an MPS file, read by the engine's MPS reader.
+  bool ready_file(const std::string& mps, int z, int k);
   // Offers a cut (entries in the order given, rhs, lower side -1e20,
   // family) to the pool with xcpadd; its result. The cut as the pool left
   // it goes to *after when given.
@@ -47,6 +51,9 @@ class PoolTest : public cutkit::FrameTest {
   // a selection; a cut stored since may lie further back).
   std::vector<int> live() const;
   orbe::CutPool* pool = nullptr;
+
+ private:
+  bool make_pool(int z, int k);
 };
 
 // Deletes row r of the pool as the selection does: its row freed, score
@@ -56,5 +63,18 @@ void delete_cut(orbe::CutPool* p, int r);
 
 // The activity a.x of a row at a point (1-based).
 double activity(const Row& a, const std::vector<double>& x);
+
+// The cut-generation events of the progress list xprgev, in order (a new
+// list is made by watch_events, freed by the fixture's end).
+void watch_events();
+std::vector<orbe::CutGenPayload> cut_events();
+
+// A count line of the pool: one blank, the text, the count from column 46
+// in 31 columns.
+std::string count_line(const std::string& text, int count);
+
+// Rows first .. xm of the model (from the row-wise copy) as a.x <= rhs,
+// the rhs minus the lower bound of the row's logical.
+std::vector<std::pair<Row, double>> model_rows(int first);
 
 }  // namespace cpkit
