@@ -5,7 +5,9 @@
 // library as a host loads it on the same models. Each answer is the one the
 // fixture's comment lines work out: an integral point at the optimum, no
 // solution for a model without integer points, and for an infeasible LP
-// whose dual is infeasible too never "unbounded".
+// whose dual is infeasible too never "unbounded". An LP whose rows leave
+// most of its columns a single point rides along at the same setting: the
+// hand-worked point and value on and off.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,14 +28,16 @@ namespace fs = std::filesystem;
 // What a fixture must give with the preprocessing on and off.
 struct Answer {
   double status, phase;        // the host's rastostatus and phase
-  const char* line1;           // the message line (xline1; the program prints it)
+  const char* line1;           // the message line (xline1; the program prints it), or its start
   const char* line2;           // the program's second line ("" when none is looked for)
 };
 struct Fixture {
   const char* file;
   Answer on, off;
-  double optimum;                 // when status 0
+  double optimum;                 // when status 0, in the model's own sense
   std::vector<double> columns;    // the hand-worked point (when status 0)
+  std::vector<std::string> names = {"X", "Z"};  // of those columns
+  bool maximise = false;          // run with xminmx = 'MAX'
 };
 
 const Fixture kFixtures[] = {
@@ -64,6 +68,16 @@ const Fixture kFixtures[] = {
      {1, 0, "- problem is infeasible", ""},
      0.0,
      {}},
+    // The rows leave four of the five columns one point; the bound check's
+    // propagation reaches it only to within its tolerance, and X5 must be
+    // fixed at its own bound 1 for the rest to stay feasible.
+    {"lp_single_point.mps",
+     {0, 0, "- LP solved - optimal value", ""},
+     {0, 0, "- LP solved - optimal value", ""},
+     18.5,
+     {3.0, 2.0, 0.0, 13.0 / 6.0, 1.0},
+     {"X1", "X2", "X3", "X4", "X5"},
+     true},
 };
 
 void PrintTo(const Fixture& f, std::ostream* os) { *os << f.file; }
@@ -95,13 +109,16 @@ class LpPreIntegerFixture : public testing::TestWithParam<Fixture> {};
 
 TEST_P(LpPreIntegerFixture, TheProgramGivesTheHandWorkedAnswer) {
   const Fixture& f = GetParam();
-  const lpkit::DenseLp lp = ipkit::fixture(f.file);
+  const lpkit::DenseLp lp = ipkit::fixture(f.file, f.maximise);
+  bool integer = false;
+  for (int j = 1; j <= lp.n; ++j) integer = integer || lp.type[j] != 0;
   for (bool on : {true, false}) {
     SCOPED_TRACE(on ? "with LP preprocessing" : "xlppre = -1");
     const Answer& want = on ? f.on : f.off;
     const fs::path dir = orbe_test::fresh_folder(std::string("lppre_int_") + (on ? "on_" : "off_") + f.file);
     fs::copy_file(orbe_test::test_data_dir() / f.file, dir / f.file);
     orbe_test::write_file(dir / "xorbe.pro", std::string("xfnmps = '") + f.file + "'\nxippre = -1\n" +
+                                                 (f.maximise ? "xminmx = 'MAX'\n" : "") +
                                                  (on ? "" : "xlppre = -1\n"));
     const orbe_test::ProgramRun r = orbe_test::run_orbe(dir, "", 60);
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
@@ -116,12 +133,15 @@ TEST_P(LpPreIntegerFixture, TheProgramGivesTheHandWorkedAnswer) {
       EXPECT_NE(r.file(stem + ".sta").find("infeasible or unbounded"), std::string::npos);
     }
     if (want.status != 0) continue;
-    // The solution file's point: the hand-worked one.
-    const std::string ips = r.file(stem + ".ips");
-    ASSERT_FALSE(ips.empty()) << "no IP solution file";
-    const char* names[] = {"X", "Z"};  // the columns of both fixtures with a solution
+    if (!integer) {
+      EXPECT_NEAR(orbe_test::printed_optimum(r.out), f.optimum, 1e-9) << r.out;
+    }
+    // The solution file's point, printed to five decimals: the hand-worked
+    // one.
+    const std::string sol = r.file(stem + (integer ? ".ips" : ".lps"));
+    ASSERT_FALSE(sol.empty()) << "no solution file";
     for (std::size_t k = 0; k < f.columns.size(); ++k) {
-      EXPECT_NEAR(column_value(ips, names[k]), f.columns[k], 1e-9) << names[k];
+      EXPECT_NEAR(column_value(sol, f.names[k]), f.columns[k], 5e-6 + 1e-9) << f.names[k];
     }
   }
 }
@@ -129,7 +149,7 @@ TEST_P(LpPreIntegerFixture, TheProgramGivesTheHandWorkedAnswer) {
 TEST_P(LpPreIntegerFixture, TheSharedLibraryGivesTheHandWorkedAnswer) {
   ASSERT_NE(orbe_test::shared_solve_entry(), nullptr);
   const Fixture& f = GetParam();
-  const lpkit::DenseLp lp = ipkit::fixture(f.file);
+  const lpkit::DenseLp lp = ipkit::fixture(f.file, f.maximise);
   for (bool on : {true, false}) {
     SCOPED_TRACE(on ? "with LP preprocessing" : "xlppre = -1");
     const Answer& want = on ? f.on : f.off;
@@ -140,12 +160,13 @@ TEST_P(LpPreIntegerFixture, TheSharedLibraryGivesTheHandWorkedAnswer) {
     EXPECT_EQ(r.errorcode_ext, 0) << r.errmessage;
     EXPECT_EQ(r.status, want.status);
     EXPECT_EQ(r.phase, want.phase);
-    EXPECT_EQ(r.line1, want.line1);
+    EXPECT_EQ(r.line1.rfind(want.line1, 0), 0u) << r.line1;
     if (want.status != 0) {
       EXPECT_TRUE(r.x.empty());
       continue;
     }
-    EXPECT_NEAR(r.fval, f.optimum, 1e-9);
+    // The host minimises: a maximum comes back negated.
+    EXPECT_NEAR(r.fval, f.maximise ? -f.optimum : f.optimum, 1e-9);
     ASSERT_EQ(r.x.size(), f.columns.size() + 1);
     for (std::size_t k = 0; k < f.columns.size(); ++k) EXPECT_NEAR(r.x[k + 1], f.columns[k], 1e-9) << k + 1;
     EXPECT_EQ(ipkit::check_point(lp, r.x, 1e-9, 1e-9), "");
