@@ -7,6 +7,7 @@
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
 #include "engine/core/memview.h"
+#include "engine/core/messages.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
@@ -32,7 +33,8 @@ void fail(int message, int nvalues, int in1 = 0, int in2 = 0) {
 bool bounds_pass(int v) {
   const double lb = xlb[v], ub = xub[v];
   if (!(lb <= ub)) {
-    fail(421, 1, v);
+    xbdcrs(v > xn, v > xn ? v - xn : v, 0);
+    xernvl = 1;
     return false;
   }
   if (std::fabs(ub - lb) <= xtolfx && (lb <= -xinf || ub >= xinf)) {

@@ -11,6 +11,7 @@ namespace orbe {
 // ---- the message file ----
 inline int xmsgun = 20;        // unit of the message file
 inline int xmsgop = 0;         // 1 while the message file is open
+inline int xmsgrn = 0;         // 1 once the run has written the message file (its notices follow each other)
 
 // ---- the profile ----
 inline int xprfun = 11;        // unit of the profile file

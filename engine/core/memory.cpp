@@ -89,8 +89,13 @@ void xmaxdm() {
   x.nzmax = static_cast<i64>(xnzero) + xadnon + extra;
   x.nenmx = d > 0.01 ? x.nzmax + extra : x.nzmax;
   x.mxeta = x.mmax + 500;
+  //    The name store: xdfnal characters a name, or, when the model reader
+  //    counted the names, room for those and xdfnal a name for the rows and
+  //    columns still to come.
   const i64 len = (xnwcon == 1 && xdfnal <= 8) ? 32 : xdfnal;
-  x.rcmax = xstorn >= 1 ? (x.mmax + x.nmax + 1) * len : 0;
+  const i64 later = x.mmax - xm + x.nmax - xn + 1;
+  const i64 counted = xcnnch > 0 ? xcnnch + std::max<i64>(later, 1) * len : 0;
+  x.rcmax = xstorn >= 1 ? std::max((x.mmax + x.nmax + 1) * len, counted) : 0;
   x.jmax = x.mmax + x.nmax;
   xnmax = clamp32(x.nmax);
   xmmax = clamp32(x.mmax);

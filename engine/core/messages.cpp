@@ -10,6 +10,7 @@
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
+#include "engine/core/names.h"
 #include "engine/core/params.h"
 #include "engine/core/placeholder.h"
 #include "engine/core/retcode.h"
@@ -71,6 +72,8 @@ const MessageText kCatalogue[kMessageTexts] = {
     {70, "0070 output file used twice - parameters:"},
     {71, "0071 option xminmx is not used - the host call minimises"},
     {72, "0072 no profile - the run needs the file:"},
+    {73, "0073 result file of an earlier run removed:"},
+    {74, "0074 result file not written, an older one left as it was:"},
     {110, "0110 premature end of input file"},
     {112, "0112 name card missing in mps-data file"},
     {113, "0113 rows section card missing in mps-data file"},
@@ -86,6 +89,8 @@ const MessageText kCatalogue[kMessageTexts] = {
     {141, "0141 objective sense is not MIN or MAX - record:"},
     {142, "0142 name longer than 255 characters - record:"},
     {143, "0143 name space too small - increase xdfnal"},
+    {144, "0144 unknown word on marker card - record:"},
+    {145, "0145 integer block not closed by 'INTEND' - 'INTORG' at record:"},
     {152, "0152 column name missing"},
     {156, "0156 nonz. limit to samll - increase xnzmax or xadnon"},
     {157, "0157 col name"},
@@ -174,6 +179,7 @@ const MessageText kCatalogue[kMessageTexts] = {
     {762, "0762 tree file empty - problem was already solved"},
     {763, "0763 disk space too small to restart - increase xmxdsk!"},
     {764, "0764 unknown node selection strategy"},
+    {765, "0765 integer solution fails the check - largest violation:"},
     {800, "0800 a fixed bound is plus or minus xinf - xaprow"},
     {801, "0801 row index out of range - xaprow"},
     {802, "0802 row index not increasing - xaprow"},
@@ -299,6 +305,35 @@ void label_num(MessageLine& b, std::string_view label, int v) {
   b.num(v);
 }
 
+// The lines of a failed check of an answer: the violation (xerre1) after
+// the text; then what failed (what[xerin1 - 1] of `count`), where (xerin2)
+// and the tolerance (xerre2).
+void failed_check(MessageLine& a, MessageLine& b, const char* const* what, int count) {
+  a.real(xerre1);
+  b.start(xerin1 >= 1 && xerin1 <= count ? what[xerin1 - 1] : "     variable");
+  b.num(xerin2);
+  b.add("tolerance:");
+  b.real(xerre2);
+}
+
+// Where a bound message points: the column or row (xerin3 1 or 2) by its
+// name xernam, or by its index xerin1 without one, and the model file's
+// record xerin2 when the bounds came from one.
+void bounds_where(MessageLine& b) {
+  if (xerin3 != 1 && xerin3 != 2) return;
+  const char* what = xerin3 == 1 ? "     column" : "     row";
+  if (xernam.is_blank()) {
+    b.start(std::string(what) + " index:");
+    b.num(xerin1);
+  } else {
+    label_name(b, std::string(what) + ":", xernam.view());
+  }
+  if (xerin2 > 0) {
+    b.add("at record:");
+    b.num(xerin2);
+  }
+}
+
 // "<name> is out of range - value is: <value 1>" and the range "from: <value 2>
 // to: <value 3>" on the second line; put(line, k) appends value k.
 template <class Put>
@@ -348,6 +383,10 @@ void build(int n, MessageLine& a, MessageLine& b) {
       break;
     case 21: label_num(b, "     xmreal is:", xmreal); break;
     case 22: label_num(b, "     xnenmx is:", xnenmx); break;
+    case 8:
+      // The node file that the disk could not take.
+      if (!xerfil.is_blank()) label_name(b, "     fn is:", xerfil.view());
+      break;
     case 30:
     case 31:
     case 32:
@@ -358,16 +397,18 @@ void build(int n, MessageLine& a, MessageLine& b) {
       label_name(b, "     fn is:", xerfil.view());
       break;
     case 43: {
-      // The check that failed (xerin1: 1 column, 2 row bound, 3 and 4 the
-      // reduced cost of a column or of a row's logical), where, and its
-      // tolerance.
+      // The LP answer's check that failed (xerin1: 1 column, 2 row bound, 3
+      // and 4 the reduced cost of a column or of a row's logical).
       static const char* const kWhat[4] = {"     column", "     row", "     reduced cost of column",
                                            "     reduced cost of row"};
-      a.real(xerre1);
-      b.start(xerin1 >= 1 && xerin1 <= 4 ? kWhat[xerin1 - 1] : "     variable");
-      b.num(xerin2);
-      b.add("tolerance:");
-      b.real(xerre2);
+      failed_check(a, b, kWhat, 4);
+      break;
+    }
+    case 765: {
+      // The integer solution's check that failed (xerin1: 1 a column's
+      // bound, 2 a row's limit, 3 an integer column's integrality).
+      static const char* const kWhat[3] = {"     column", "     row", "     integrality of column"};
+      failed_check(a, b, kWhat, 3);
       break;
     }
     case 50:
@@ -392,6 +433,8 @@ void build(int n, MessageLine& a, MessageLine& b) {
       label_name(b, "     fn is:", xerfil.view());
       break;
     case 71: label_name(b, "     option value:", xernam.view()); break;
+    case 73:
+    case 74: label_name(b, "     fn is:", xerfil.view()); break;
     case 72:
       a.add(xerfil.view());
       b.start("     a line xfnmps = 'model.mps' in it names the model");
@@ -401,6 +444,22 @@ void build(int n, MessageLine& a, MessageLine& b) {
       label_name(b, "     incorrect value:", xernam.view());
       break;
     case 143: label_num(b, "     xdfnal is:", xdfnal); break;
+    case 144:
+      a.num(xerin1);
+      label_name(b, "     word is:", xernam.view());
+      break;
+    case 145:
+      a.num(xerin1);
+      label_num(b, "     columns made integer after it:", xerin2);
+      break;
+    case 170: label_num(b, "     record is:", xerin1); break;
+    case 175:
+      label_name(b, "     marker:", xernam.view());
+      b.add("at record:");
+      b.num(xerin1);
+      break;
+    case 227:
+    case 421: bounds_where(b); break;
     case 353: label_name(b, "     letter is:", xernam.view()); break;
     case 161:
       a.add("at record:");
@@ -491,12 +550,12 @@ void build(int n, MessageLine& a, MessageLine& b) {
   }
 }
 
-// Opens the message file xfnmsg at its start.
-int open_message_file() {
+// Opens the message file xfnmsg at its start, or at its end (`append`).
+int open_message_file(bool append) {
   rt::OpenSpec spec;
   spec.file = xfnmsg.trimmed();
   spec.status = rt::Status::kUnknown;
-  spec.position = rt::Position::kRewind;
+  spec.position = append ? rt::Position::kAppend : rt::Position::kRewind;
   return rt::open(xmsgun, spec);
 }
 
@@ -512,18 +571,22 @@ struct MessageSink {
 };
 
 // Opens the message file for one message (or, when an earlier message left it
-// open, separates this one) and writes the heading `head`/`label`.
-MessageSink begin_message(const char* head, const char* label) {
+// open, separates this one) and writes the heading `head`/`label`. A notice
+// (`notice`) follows what the run wrote to the file before, separated.
+MessageSink begin_message(const char* head, const char* label, bool notice = false) {
   MessageSink out;
   if (xoutlv < 1) return out;
+  const bool follow = notice && xmsgrn != 0;
   if (xfnmsg.is_blank()) {
     out.log = true;
   } else if (xmsgop != 0 && rt::is_connected(xmsgun)) {
     rt::write_line(xmsgun, " " + std::string(70, '*'));
     out.file = true;
-  } else if (open_message_file() == rt::kOk) {
+  } else if (open_message_file(follow) == rt::kOk) {
     xmsgop = 1;
+    xmsgrn = 1;
     out.file = true;
+    if (follow) rt::write_line(xmsgun, " " + std::string(70, '*'));
   } else {
     // The lines are still built for the host; the next message tries the
     // open again.
@@ -581,12 +644,14 @@ void xwrmsg() {
   const int rc = xrtcod;
   const int tkbeg = xtkbeg, tkend = xtkend;
 
-  // 2. Banner in the log at output level 2 and above.
+  // 2. Banner in the log at output level 2 and above. Without a message file
+  //    the message follows in the log, and the banner says so.
   if (xoutlv >= 2 && rc >= 1) {
     const std::string rule(62, '-');
     xlogln(rule);
-    xlogln(rc == 1 ? "------- optimization stopped due to resource limitations -----"
-                   : "------- fatal errors detected - look into message file -------");
+    xlogln(rc == 1              ? "------- optimization stopped due to resource limitations -----"
+           : xfnmsg.is_blank()  ? "------- fatal errors detected - see the message below --------"
+                                : "------- fatal errors detected - look into message file -------");
     xlogln(rule);
   }
 
@@ -613,6 +678,27 @@ void xwrmsg() {
   xtkend = tkend;
 }
 
+std::string_view xvname(bool row, int index) {
+  static ftext<64> name;
+  name.blank();
+  if (xstorn < 1 || xrcnam == nullptr || index < 1) return name.trimmed();
+  const std::int32_t* starts = row ? xrnptr : xrcptr;
+  const std::int32_t* lengths = row ? xrnlen : xrclen;
+  if (starts == nullptr || lengths == nullptr || index > (row ? xm : xn)) return name.trimmed();
+  int status = 0;
+  xgtnam(index, name, status, starts, lengths, xrcnam);
+  return name.trimmed();
+}
+
+void xbdcrs(bool row, int index, int record, std::string_view name) {
+  xrtcod = 2;
+  xertyp = 421;
+  xerin1 = index;
+  xerin2 = record;
+  xerin3 = row ? 2 : 1;
+  xernam = name.empty() ? xvname(row, index) : name.substr(0, 64);
+}
+
 // Writes the message of xertyp as a notice.
 void xwrnot() {
   const int rc = xrtcod, ert = xertyp;
@@ -625,7 +711,7 @@ void xwrnot() {
   // The notice in the log, then in the message file when it has a name.
   xlogln(" - " + std::string(xline1.trimmed()));
   if (!xline2.is_blank()) xlogln(" - " + std::string(xline2.trimmed()));
-  if (!xfnmsg.is_blank()) end_message(begin_message("notice", "message:"));
+  if (!xfnmsg.is_blank()) end_message(begin_message("notice", "message:", true));
   xline1 = line1;
   xline2 = line2;
   xrtcod = rc;

@@ -28,8 +28,13 @@ struct MessageText {
 // small for the names (xdfnal); 0433/0434 a NaN bound of a column/row;
 // 0435 a NaN matrix element; 0436/0437 a row/column index out of range in a
 // matrix element; 0043 an LP answer that fails the check against the model as
-// given. 0427 (an empty or decreasing column start) came earlier.
-inline constexpr int kMessageTexts = 224;  // entries of the catalogue
+// given; 0765 an integer solution that fails the check against the model as
+// given; 0144 a word on an MPS marker card that is no marker word or keyword;
+// 0145 an integer block of the MPS COLUMNS section left open (a notice);
+// 0073/0074 a solution file of an earlier run that a run without failure did
+// not write again, removed (this engine wrote it) or left as it was (notices).
+// 0427 (an empty or decreasing column start) came earlier.
+inline constexpr int kMessageTexts = 229;  // entries of the catalogue
 inline constexpr int kMessageWidth = 72;   // columns of a message line as built (xline1/xline2 pad to 80)
 
 // The catalogue in increasing number order (kMessageTexts entries).
@@ -44,9 +49,20 @@ const char* xmsgtx(int n);
 void xwrmsg();
 // Writes the message of xertyp as a notice, which is no failure: its lines go
 // to the log and, under the heading "notice", to the message file (when
-// xfnmsg names one, at xoutlv >= 1). xertyp, xline1 and xline2 come back as
-// they were.
+// xfnmsg names one, at xoutlv >= 1), behind what the run wrote to that file
+// before. xertyp, xline1 and xline2 come back as they were.
 void xwrnot();
+
+// Raises 0421 (return code 2): the lower bound of column (`row` false) or row
+// `index` lies above its upper bound. The message names it by `name` or,
+// when that is blank, by its name in the name store (else by its index), and
+// gives the record of the model file that set the bounds (`record`, 0 for
+// none). xerin1, xerin2, xerin3 and xernam carry the index, the record, the
+// kind (1 column, 2 row) and the name; 0227 reads them the same way.
+void xbdcrs(bool row, int index, int record, std::string_view name = {});
+// The name of column (`row` false) or row `index` in the name store, cut to
+// 64 characters; blank when the store holds none.
+std::string_view xvname(bool row, int index);
 
 // Trimmed length of a text: the position of its last character that is not
 // a space (a tab counts as text), 0 for an all-blank text. A declared length

@@ -12,6 +12,7 @@
 #include "engine/core/layout.h"
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
+#include "engine/core/messages.h"
 #include "engine/core/memview.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
@@ -120,7 +121,7 @@ bool store_column(int j, int code, double lb, double ub, double c, double cospi,
     return false;
   }
   if (!(lb <= ub) && code <= 5) {
-    input_error(421, j);
+    xbdcrs(false, j, 0);
     return false;
   }
   xkey[j] = 0;
@@ -167,7 +168,7 @@ bool store_row(int i, double rl, double ru, double inf) {
     return false;
   }
   if (!(rl <= ru)) {
-    input_error(421, i);
+    xbdcrs(true, i, 0);
     return false;
   }
   xlb[v] = lower_bound(-ru, inf);

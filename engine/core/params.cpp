@@ -115,7 +115,7 @@ void xinipa() {
   xregin(xmximp, "xmximp", "implication table size", 0, kIntMax, 500000);
   xclqsz = xmximp / 5;  // clique-table capacity follows the implication table
   xregin(xmxint, "xmxint", "limit search to #IP-sol.", 0, kIntMax, kIntMax);
-  xregin(xmxnod, "xmxnod", "node limit for b&c", 0, kIntMax, 9999999);
+  xregin(xmxnod, "xmxnod", "node limit for b&c (0: no limit)", 0, kIntMax, 9999999);
   xregin(xmxpsu, "xmxpsu", "max. passes in IPP", 0, 50, 10);
   xregin(xnlbab, "xnlbab", "node distance LOCS", -1, 1000, -1);
   xregin(xnewbb, "xnewbb", "new b&b", 0, 1, 1);

@@ -166,9 +166,9 @@ void xevheu(ProgressList* list, double time, int heur, int nsol, double lobnd, d
 
 // Appends a node event; a new incumbent raises maxnode to `nodes`.
 void xevnod(ProgressList* list, double time, int nodes, int nsols, double lobnd, double upbnd,
-            double incumb, int newinc) {
+            double incumb, int newinc, int waiting) {
   if (list == nullptr) return;
-  auto* p = new (std::nothrow) NodeLinePayload{time, nodes, nsols, lobnd, upbnd, incumb, newinc};
+  auto* p = new (std::nothrow) NodeLinePayload{time, nodes, nsols, lobnd, upbnd, incumb, newinc, waiting};
   if (append(list, p, &ProgressEvent::nodeline) && (newinc & 1)) {
     list->maxnode = std::max(list->maxnode, nodes);
   }
@@ -321,11 +321,14 @@ int xevlnd(const ProgressList* list) { return list == nullptr ? 0 : list->lastno
 
 int xdsplp() { return (xdispl == 3 || xdispl == 4) ? -1 : 0; }
 
-int xdspmi() { return (xdispl == 2 || xdispl == 4 || xoutfn > 0) ? -1 : 0; }
-
 namespace {
 const ProgressSink* g_sink = nullptr;  // the host side registered at engine start-up (null: none)
 }  // namespace
+
+int xdspmi() {
+  const bool side = g_sink != nullptr && g_sink->integer_events;
+  return (xdispl == 2 || xdispl == 4 || xoutfn > 0 || side) ? -1 : 0;
+}
 
 void set_progress_sink(const ProgressSink* sink) { g_sink = sink; }
 
@@ -336,7 +339,7 @@ void xevflu(ProgressList* list) {
 }
 
 int xintrp() {
-  if (xoutfn == 3) return -1;
+  if (xoutfn == 3 || xsigst != 0) return -1;
   if (xctrlc == 1) {
     const bool pending = g_sink != nullptr && g_sink->interrupt_pending != nullptr && g_sink->interrupt_pending();
     return pending ? 1 : 0;
@@ -344,6 +347,6 @@ int xintrp() {
   return 0;
 }
 
-int xpolit(const int& count) { return (xctrlc == 1 && count % 100 == 0) ? -1 : 0; }
+int xpolit(const int& count) { return ((xctrlc == 1 || xsigst != 0) && count % 100 == 0) ? -1 : 0; }
 
 }  // namespace orbe

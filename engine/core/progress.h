@@ -10,6 +10,7 @@
 // Logical results are -1 true and 0 false.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 namespace orbe {
@@ -57,6 +58,7 @@ struct NodeLinePayload {
   double upbnd;         // upper bound of the search (never below lobnd)
   double incumb;        // best integer objective; xinf or more when none
   std::int32_t newinc;  // logical: a new integer solution since the previous node event
+  std::int32_t waiting; // nodes waiting in the node table and the node file; -1 when not given
 };
 
 // Result of the root LP.
@@ -112,6 +114,9 @@ struct ProgressList {
 };
 
 inline ProgressList* xprgev = nullptr;  // handle of the progress event list of the running solve (null: none)
+// A stop that the stand-alone program's signal handler asked for (SIGINT or
+// SIGTERM): set from the handler, read by every interrupt test.
+inline volatile std::sig_atomic_t xsigst = 0;
 
 // ---------------------------------------------------------------------------
 // The list (every operation is a no-op, or answers 0, on a null handle).
@@ -127,7 +132,7 @@ void xevcut(ProgressList* list, double time, int family, int pass, int ngen, int
 void xevheu(ProgressList* list, double time, int heur, int nsol, double lobnd, double upbnd,
             double incumb);
 void xevnod(ProgressList* list, double time, int nodes, int nsols, double lobnd, double upbnd,
-            double incumb, int newinc);
+            double incumb, int newinc, int waiting = -1);
 void xevrlp(ProgressList* list, double time, int iters, double lpobj);
 // Note the argument orders of the next two, which differ from their payloads.
 void xevitr(ProgressList* list, double time, int iter, double lpobj, int simplex, int phase,
@@ -152,7 +157,8 @@ int xevknd(const ProgressEvent* node, int kind);       // the event carries the 
 int xnoddu(ProgressList* list, int nodes);             // a branch-and-bound line is due at `nodes`
 int xevlnd(const ProgressList* list);                  // node count of the last node line shown
 int xdsplp();  // LP-iteration and LP-preprocessing events are wanted (display level 3 or 4)
-int xdspmi();  // root-LP, cut, heuristics and node events are wanted (level 2 or 4, or output function on)
+int xdspmi();  // root-LP, cut, heuristics and node events are wanted (level 2 or 4, the output function
+               // on, or a host side that shows them whatever the level)
 
 // Totals over a run of consecutive cut-generation or heuristics events: the
 // events from a cursor up to the first event of another kind or the list's
@@ -176,6 +182,8 @@ ProgressRun progress_run(ProgressEvent* cur, ProgressEvent* last, int kind);
 struct ProgressSink {
   void (*flush)(ProgressList* list);  // shows the pending events and reports them to the output function
   bool (*interrupt_pending)();        // the host has an interrupt (the user's break key) pending
+  bool integer_events = false;        // the side shows the integer phase's events whatever xdispl and
+                                      // xoutfn say (the stand-alone program's progress lines)
 };
 void set_progress_sink(const ProgressSink* sink);  // registers the host side (null: none)
 const ProgressSink* progress_sink();               // the registered host side (null: none)
@@ -188,11 +196,12 @@ void xevflu(ProgressList* list);
 // the lowest bit.
 //
 // True once the output function asked for a stop (xoutfn 3, until the
-// parameters are reset); otherwise, with polling on (xctrlc 1), whether the
-// host has an interrupt pending; otherwise false.
+// parameters are reset) or a signal did (xsigst); otherwise, with polling on
+// (xctrlc 1), whether the host has an interrupt pending; otherwise false.
 int xintrp();
-// True when polling is on (xctrlc 1) and the iteration count is a multiple of
-// 100 (0 included).
+// True when the iteration count is a multiple of 100 (0 included) and
+// polling is on (xctrlc 1) or a signal asked for a stop: the simplex loops
+// then see a signal too.
 int xpolit(const int& count);
 
 }  // namespace orbe

@@ -9,6 +9,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/placeholder.h"
+#include "engine/core/progress.h"
 #include "engine/core/runfiles.h"
 #include "engine/core/startval.h"
 #include "engine/core/state.h"
@@ -18,10 +19,10 @@ namespace orbe {
 namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
-    xmmax, xnmax, xblkmx, xtolfx, xsense, xobjcn, xbbphs, xscflg, xstage, xlogop, xmsgop, xfndeb, xmsgun,
+    xmmax, xnmax, xblkmx, xtolfx, xsense, xobjcn, xbbphs, xscflg, xstage, xlogop, xmsgop, xmsgrn, xfndeb, xmsgun,
     xprfun, xdebun, xnoict, xtmpun, xbndun, xlppfl, xlppf2, xndfun, xndfst, xopsta, xmpsun, xstaun, xsavun,
     xlpsun, xbaiun, xbaoun, xunsol, xoplps, xopips, xopnfl, xnewun, xopmps, xopsol, xntsiz, xntcnt, xaldsc,
-    xlogrw, xloghd, xloghb, xlogno, xplnam, xrsmrk, xdbown, xecbnd, xecset);
+    xlogrw, xloghd, xloghb, xlogno, xplnam, xrsmrk, xdbown, xecbnd, xecset, xsigst);
 }  // namespace
 
 void xrscor() { kStart.restore(); }

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/core/files.h"
+#include "engine/core/messages.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "platform/runtime/units.h"
@@ -164,6 +165,8 @@ void xdbopn() {
     return;
   }
   xdbown = 1;
+  // A run that ends at once (a second signal) leaves no empty debug file.
+  rt::remove_if_left_empty(xdebun);
 }
 
 // Closes the debug unit, removing its file when this run made it and wrote
@@ -205,6 +208,49 @@ std::vector<std::string> xrsmis() {
   return lines;
 }
 
+namespace {
+
+// True when the file's first line is `header` (trailing blanks aside).
+bool begins_with_line(const std::string& name, std::string_view header) {
+  std::ifstream in(name);
+  std::string first;
+  if (header.empty() || !std::getline(in, first)) return false;
+  while (!first.empty() && (first.back() == ' ' || first.back() == '\r')) first.pop_back();
+  while (!header.empty() && header.back() == ' ') header.remove_suffix(1);
+  return first == header;
+}
+
+// A notice naming a file.
+void file_notice(int message, const std::string& name) {
+  const int ert = xertyp;
+  const ftext<256> fil = xerfil;
+  xertyp = message;
+  xerfil = name;
+  xwrnot();
+  xertyp = ert;
+  xerfil = fil;
+}
+
+}  // namespace
+
+std::vector<std::string> xrsstl(std::string_view header) {
+  std::vector<std::string> lines;
+  for (const RunFileMark& m : xrsmrk) {
+    const std::string_view p = m.param;
+    const bool wanted = p == "xfnlps" ? xoutsl >= 1 : p == "xfnips" && xoutsl >= 1 && xmxj > 0 && xlpmip > 0;
+    if (!wanted || m.name.empty() || !unchanged(m)) continue;
+    std::error_code ec;
+    if (begins_with_line(m.name, header) && fs::remove(m.name, ec)) {
+      lines.push_back("result file of an earlier run removed: " + m.name);
+      file_notice(73, m.name);
+    } else {
+      lines.push_back("result file not written in this run: " + m.name + " (an older file of that name is left as it was)");
+      file_notice(74, m.name);
+    }
+  }
+  return lines;
+}
+
 // Rewrites a message file an earlier run left.
 void xmsgfn() {
   for (const RunFileMark& m : xrsmrk) {
@@ -219,6 +265,7 @@ void xmsgfn() {
                                   std::string_view("message:"), std::string_view(""), xline1.view(), xline2.view()})
       rt::write_line(xmsgun, line);
     rt::close(xmsgun, rt::Disposition::kKeep);
+    xmsgrn = 1;
   }
 }
 

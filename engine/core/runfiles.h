@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orbe {
@@ -53,6 +54,13 @@ void xrsnap();
 // write and did not: one line each, saying when an older file of that name is
 // left as it was.
 std::vector<std::string> xrsmis();
+// At the end of a run without failure, the LP and IP solution files it was to
+// write and did not whose names an earlier run's file still holds, unchanged:
+// one that this engine wrote (its first line is `header`, the engine's title
+// line) is removed, any other is left as it was. Each is said in a notice
+// (0073 removed, 0074 left as it was) in the log and the message file; the
+// lines, one each, are returned for standard output.
+std::vector<std::string> xrsstl(std::string_view header);
 // At the end of a run without failure: a message file that an earlier run of
 // this engine wrote (it begins with one of the engine's headings) and that
 // this run left unchanged is rewritten with this run's outcome (xline1,

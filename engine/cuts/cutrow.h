@@ -130,4 +130,27 @@ bool cutrow_bndshf(CutRow* c);          // shifts every column to its lower (els
 void cutrow_bnduns(CutRow* c);          // undoes cutrow_bndshf
 void cutrow_print(CutRow* c);           // debug listing to the log
 
+// Bound substitution of a base row (a <=-row) before a mixed-integer
+// rounding (engine/cuts/mirrnd.cpp). lhs := -1e20; then each entry j, in
+// list order and with the columns it appends, is put at a distance from a
+// bound: a simple one, or for a continuous structural column with `usevb`
+// its variable bound s x_k + c (xvlbj.., xvubj.. at the LP value of x_k)
+// where that is tighter by more than 1e-9. The lower bound when x_j lies
+// below (1 - w) lb + w ub by more than 1e-9, the upper one when above; on a
+// tie the lower one unless only it is a variable bound; a missing bound is
+// never taken. j keeps its coefficient a: side[j] = +1 says it stands for
+// x_j - lb, -1 for ub - x_j; vbcol[j] is the column k of the variable bound
+// used (k's coefficient raised by a s, k appended when absent; the rhs less
+// a c), or -1 for a simple bound (the rhs less a times it). Nothing is
+// reordered: an integer column that a variable bound raises must stand
+// after that continuous column. side and vbcol (1-based by column) are
+// written for the row's entries only. With lo, hi and cmpl given and *cmpl
+// true, when the rhs's fractional part lies outside [lo, hi], one column at
+// a simple bound moves to its other, finite simple bound: of those that
+// bring it inside, the best rated (on a tie the smaller fraction). False at
+// once for a column with neither bound: the row is then partly transformed
+// and must be dropped. Costs time in proportion to the entries.
+bool cutrow_mirrnd(CutRow* c, std::int32_t* side, std::int32_t* vbcol, bool usevb, double w,
+                   const double* lo = nullptr, const double* hi = nullptr, const bool* cmpl = nullptr);
+
 }  // namespace orbe

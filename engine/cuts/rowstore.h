@@ -110,4 +110,19 @@ bool rowstore_gsstep(const RowStore* s, int k, RowStore* q, RowStore* mu, double
 // markers, cleared on entry and on return. False when a row does not fit.
 bool rowstore_sizred(RowStore* b, RowStore* mu, int k, SparseRow* w, SparseRow* c);
 
+// Unimodular row reduction (engine/cuts/rowfill.cpp): stores in rows 1..n
+// of the store (empty on entry, room for n rows) an integer matrix U with
+// det U = +-1 and U a = (g, 0, ..., 0) within 1e-9, g >= 0 (for integral a
+// their gcd) into *g when given; a is 1-based. From the unit rows, the
+// entry of largest magnitude is reduced by the nearest-integer multiple of
+// the second (among equal seconds the row of smaller 1-norm); entries
+// within 1e-9 of 0 count as 0. Then the row of the entry left is swapped
+// into row 1 and negated when that entry is negative. A vector whose
+// entries all lie within 1e-9 of 0 (or n < 1) leaves the unit rows, g = 0,
+// and true. The work rows come from an allocation registry of its own,
+// released on every path. False when a work object cannot be had (nothing
+// stored), a unit row does not fit (the rows so far stored) or a reduced row
+// does not fit (the reduction ends; the swap into row 1 still follows).
+bool rowstore_fill(const double* a, int n, RowStore* store, double* g = nullptr);
+
 }  // namespace orbe

@@ -507,6 +507,10 @@ void bounds_section(bool twelve) {
       conflict(col, xrecrd);
       return;
     }
+    // The record stays known for a message about the column's bounds.
+    std::vector<int>& records = mps::state.bound_record;
+    if (records.size() <= static_cast<std::size_t>(j)) records.resize(static_cast<std::size_t>(xn) + 1, 0);
+    records[static_cast<std::size_t>(j)] = xrecrd;
   }
   // 5. Thresholds of the semi columns.
   if (!rules.finish()) {
@@ -531,6 +535,11 @@ bool open_sos(std::int32_t kind) {
 }
 
 }  // namespace
+
+int xbdrec(int j) {
+  const std::vector<int>& records = mps::state.bound_record;
+  return j >= 1 && static_cast<std::size_t>(j) < records.size() ? records[static_cast<std::size_t>(j)] : 0;
+}
 
 // Reads the RHS section.
 void xcnrhs() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
@@ -23,6 +24,12 @@ using Name = ftext<mps::kNameLen>;
 // Counts of the BOUNDS step that only decide xnewbb.
 int g_semi = 0;
 int g_partint = 0;
+
+// Counts the characters the name store keeps for one name: 8 with fixed
+// fields, the name as it stands with free fields.
+void count_name(std::string_view name) {
+  xcnnch += xnwcon == 0 ? 8 : static_cast<std::int64_t>(mps::name_view(name).size());
+}
 
 // The vector field of a record of RHS, RANGES (columns 5-12) or BOUNDS.
 Name vector_name(bool bounds) {
@@ -101,6 +108,7 @@ void xcncnt() {
   }
   // 3. ROWS.
   g_semi = g_partint = 0;
+  xcnnch = 0;
   xnegty = 0;
   xctrow();
   // 4. The sections in the order of their cards; the pass ends after SOS.
@@ -132,6 +140,7 @@ void xctrow() {
     if (cls == mps::kComment) continue;
     if (cls == mps::kBlank || cls == mps::kData) {
       ++xm;
+      if (cls == mps::kData) count_name(xnwcon == 0 ? std::string_view() : mps::tokens().t[1]);
       continue;
     }
     break;
@@ -160,6 +169,7 @@ void xctcol() {
       any = true;
       prev.assign(col);
       ++xn;
+      count_name(col);
       if (xsosmk != 0) {
         ++xnspc2;
         ++xnzero;

@@ -12,6 +12,7 @@
 #include "engine/core/imr.h"
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
+#include "engine/core/messages.h"
 #include "engine/core/model.h"
 #include "engine/core/namehash.h"
 #include "engine/core/names.h"
@@ -112,6 +113,23 @@ void xconv() {
   xcnvrd();
 }
 
+namespace {
+
+// A notice (0145) that COLUMNS ended inside an integer block: every column
+// after its INTORG card is integer. The read stands.
+void unclosed_block_notice() {
+  const int ert = xertyp, in1 = xerin1, in2 = xerin2;
+  xertyp = 145;
+  xerin1 = mps::state.int_block_record;
+  xerin2 = mps::state.int_block_columns;
+  xwrnot();
+  xertyp = ert;
+  xerin1 = in1;
+  xerin2 = in2;
+}
+
+}  // namespace
+
 // One read of the model file in the field mode xnwcon.
 void xcnvrd() {
   mps::state = mps::ReadState{};
@@ -134,6 +152,7 @@ void xcnvrd() {
   clear_search_counts();
   xsetno = xnsos1 = xnsos2 = xnsos3 = xcntw = 0;
   xncnam = xnmax;
+  xcnnch = 0;
   // 4. Counting pass.
   if (xdimcn != 0) {
     xcncnt();
@@ -241,6 +260,7 @@ void xcnvrd() {
   close_model_file();
   xrtcod = 0;
   mps::state.read_ok = true;
+  if (mps::state.unclosed_int_block) unclosed_block_notice();
   // A report that failed leaves its output error and message.
   if (mps::state.report_rc != 0) {
     xrtcod = mps::state.report_rc;

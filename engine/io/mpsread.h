@@ -45,6 +45,9 @@ inline constexpr std::int32_t kSetS1 = 0x40;
 inline constexpr std::int32_t kSetS2 = 0x04;
 inline constexpr std::int32_t kSetThird = 0x08;
 
+inline std::int64_t xcnnch = 0;  // characters of the row and column names the counting pass met (free
+                                 // fields; 0 when it did not run)
+
 // ---- the reader ----
 // Reads the model file into the internal model: fixed fields, then (when that
 // read fails) free fields once. Result in xrtcod (0 success, 1 or 2 failure,
@@ -73,6 +76,10 @@ void xcnbin();
 // Moves the names into the name store (rows behind the columns); 0143 when
 // the store is too small.
 void xcnnam();
+// The record of the last BOUNDS card for column j in the model file read
+// last; 0 when none gave it bounds (or no model file was read since the
+// engine start).
+int xbdrec(int j);
 
 // ---- sections (xrtcod 0, or 1 with the catalogue number) ----
 void xcnrow();                      // ROWS

@@ -2,6 +2,7 @@
 #include "engine/io/mpsrec.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -236,8 +237,30 @@ Step column_record(Field f[5], void (*marker)(const char* record)) {
     marker(rec + 1);
     if (xrtcod == 0) return kNext;
     if (xrtcod == 1) return kFailed;
+  } else if (misspelled_marker(f)) {
+    return kFailed;
   }
   return kRead;
+}
+
+namespace {
+
+// A field cut to a name's length and without its trailing blanks.
+std::string_view trimmed_field(const Field& f) {
+  std::string_view t = f.text.substr(0, std::min<std::size_t>(f.text.size(), kNameLen));
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+
+// True when `t` reads `word` with letters of either case.
+bool same_nocase(std::string_view t, std::string_view word) {
+  if (t.size() != word.size()) return false;
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    if (std::toupper(static_cast<unsigned char>(t[k])) != std::toupper(static_cast<unsigned char>(word[k]))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // True when a field, cut to a name's length, reads `word` but for trailing
@@ -246,14 +269,52 @@ Step column_record(Field f[5], void (*marker)(const char* record)) {
 bool field_is(const Field& f, std::string_view word) {
   // A field that agrees with a word begins with the word's first character.
   if (!word.empty() && (f.text.empty() || f.text.front() != word.front())) return false;
-  std::string_view t = f.text.substr(0, std::min<std::size_t>(f.text.size(), kNameLen));
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return t == word;
+  return trimmed_field(f) == word;
 }
 
+// The marker word, whose letters may be of either case (a quote first).
+bool marker_word(const Field& f) {
+  return !f.text.empty() && f.text.front() == '\'' && same_nocase(trimmed_field(f), "'MARKER'");
+}
+
+// What a marker keyword asks for, its letters of either case; kUnknownKey
+// for any other word.
+MarkerKey keyword_of(std::string_view kw) {
+  const bool free = xnwcon != 0;
+  if (same_nocase(kw, "'INTORG'")) return kIntOrg;
+  if (same_nocase(kw, "'INTEND'")) return kIntEnd;
+  if (same_nocase(kw, "'SOSEND'") || (free && same_nocase(kw, "'SETEND'"))) return kSosEnd;
+  if (same_nocase(kw, "'SOSORG'") || (free && same_nocase(kw, "'SETORG'"))) return kSosOrg;
+  return kUnknownKey;
+}
+
+// A marker card refused at its record: 0144 with the word that is not
+// understood.
+void unknown_word(std::string_view word) {
+  fail(144);
+  xerin1 = xrecrd;
+  xernam = word.substr(0, 64);
+}
+
+}  // namespace
+
 bool marker_card(const Field& col, const Field& row1, const Field& value1) {
-  if (field_is(row1, "'MARKER'")) return true;
-  return (field_is(col, "S1") || field_is(col, "S2") || field_is(col, "LI")) && field_is(value1, "'MARKER'");
+  if (marker_word(row1)) return true;
+  return (field_is(col, "S1") || field_is(col, "S2") || field_is(col, "LI")) && marker_word(value1);
+}
+
+bool misspelled_marker(const Field f[5]) {
+  // The keyword stands where a marker card has it: columns 40-47, or the
+  // token after the marker word (which follows the name and, on a set
+  // marker, its type).
+  const int at = xnwcon == 0 ? 3 : 2;
+  for (int k = at; k <= 3; ++k) {
+    const std::string_view kw = trimmed_field(f[k]);
+    if (kw.size() < 2 || kw.front() != '\'' || keyword_of(kw) == kUnknownKey) continue;
+    unknown_word(trimmed_field(f[xnwcon == 0 ? 1 : k - 1]));
+    return true;
+  }
+  return false;
 }
 
 bool marker_fields(Marker& m) {
@@ -272,7 +333,14 @@ bool marker_fields(Marker& m) {
   if (t.n > 0 && (t.t[0] == "LI" || t.t[0] == "S1" || t.t[0] == "S2")) m.type = t.t[k++];
   if (k < t.n) m.name = t.t[k++].substr(0, kNameLen);
   ++k;
-  if (k < t.n) m.keyword = t.t[k];
+  if (k < t.n) {
+    // A number after the marker word makes the card an entry of a row of
+    // that name.
+    Field v{t.t[k], false};
+    double x = 0.0;
+    if (parse_value(v, x)) return false;
+    m.keyword = t.t[k].substr(0, 64);
+  }
   return true;
 }
 
@@ -282,20 +350,13 @@ MarkerKey read_marker(Marker& m) {
     return kNoKey;
   }
   xrtcod = 0;
-  // 1. The keyword.
-  const ftext<12>& kw = m.keyword;
-  const bool free = xnwcon != 0;
-  MarkerKey key = kUnknownKey;
-  if (kw.is_blank()) {
+  // 1. The keyword; a word that is none is refused at its card.
+  const std::string_view kw = m.keyword.trimmed();
+  if (kw.empty()) return kNoKey;
+  const MarkerKey key = keyword_of(kw);
+  if (key == kUnknownKey) {
+    unknown_word(kw);
     return kNoKey;
-  } else if (kw == "'INTORG'") {
-    key = kIntOrg;
-  } else if (kw == "'INTEND'") {
-    key = kIntEnd;
-  } else if (kw == "'SOSEND'" || (free && kw == "'SETEND'")) {
-    key = kSosEnd;
-  } else if (kw == "'SOSORG'" || (free && kw == "'SETORG'")) {
-    key = kSosOrg;
   }
   // 2. Its place among the open blocks.
   bool in_order = true;
@@ -307,6 +368,7 @@ MarkerKey read_marker(Marker& m) {
   }
   if (!in_order) {
     fail(170);
+    xerin1 = xrecrd;
     return kNoKey;
   }
   return key;

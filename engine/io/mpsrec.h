@@ -130,24 +130,30 @@ Step section_record(bool own, int refused, int read_err);
 Step column_record(Field f[5], void (*marker)(const char* record));
 // True when the COLUMNS record with the fields column, row 1 and value 1 is
 // a MARKER card: row 1 "'MARKER'", or column S1, S2 or LI with value 1
-// "'MARKER'".
+// "'MARKER'" (the marker word with letters of either case).
 bool marker_card(const Field& col, const Field& row1, const Field& value1);
+// True, with 0144 raised at the record, when a COLUMNS record that is no
+// MARKER card holds a marker keyword where a marker card has it: the word
+// before it is a misspelled marker word.
+bool misspelled_marker(const Field f[5]);
 // The fields of a MARKER card; false when a fixed-field card has something
-// in columns 25-36 or 50-61 (then it is no marker).
+// in columns 25-36 or 50-61, or a free-field card a number after the marker
+// word (then it is no marker).
 struct Marker {
   ftext<2> type;          // LI, S1, S2 or blank
   ftext<kNameLen> name;   // the marker's name (a reference row for a set)
-  ftext<12> keyword;      // 'INTORG', 'INTEND', 'SOSORG', 'SOSEND', ...
+  ftext<64> keyword;      // 'INTORG', 'INTEND', 'SOSORG', 'SOSEND', ...
 };
 bool marker_fields(Marker& m);
-// What the keyword of a MARKER card asks for; free fields also take 'SETORG'
-// and 'SETEND' for 'SOSORG' and 'SOSEND'.
+// What the keyword of a MARKER card asks for, its letters of either case;
+// free fields also take 'SETORG' and 'SETEND' for 'SOSORG' and 'SOSEND'.
 enum MarkerKey { kNoKey, kIntOrg, kIntEnd, kSosOrg, kSosEnd, kUnknownKey };
 // The MARKER card in rec: its fields into m and what its keyword asks for,
 // with xrtcod 0. kNoKey when nothing is to be done: no keyword (xrtcod 0),
-// a fixed-field card that is no marker (xrtcod 2), or a marker out of order,
-// 0170 raised ('INTORG' inside an integer block or a set, 'INTEND' outside
-// an integer block or inside a set, a set's end outside a set).
+// a card that is no marker (xrtcod 2), a keyword that is none (0144 with the
+// record and the word), or a marker out of order, 0170 raised with the
+// record ('INTORG' inside an integer block or a set, 'INTEND' outside an
+// integer block or inside a set, a set's end outside a set).
 MarkerKey read_marker(Marker& m);
 
 // Makes column j integer, counting it in xmxj when it was not.
@@ -181,6 +187,14 @@ struct ReadState {
   // the sets have changed.
   std::vector<int> first_position;
   bool first_position_valid = false;
+  // Per column the record of its last BOUNDS card (0: none); empty until
+  // the first one.
+  std::vector<int> bound_record;
+  // The last INTORG card (its record) and the columns made integer since;
+  // whether COLUMNS ended with that integer block still open.
+  int int_block_record = 0;
+  int int_block_columns = 0;
+  bool unclosed_int_block = false;
 };
 inline ReadState state;
 // Records the failure a report left in xrtcod/xertyp/xerunt/xerfil (the

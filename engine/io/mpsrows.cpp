@@ -176,6 +176,7 @@ void open_set(const ftext<2>& type, const Name& name) {
   } else {
     mps::fail(175);
     xernam = mps::msg_name(name);
+    xerin1 = xrecrd;
     return;
   }
   // 2. Room for one more set (none without the counting pass).
@@ -345,6 +346,7 @@ void xcncol() {
         mps::make_integer(j);
         xkey[j] |= kKeyBinary;
         xub[j] = 1.0;
+        ++mps::state.int_block_columns;
       }
     }
     // 5. The gap columns, then the pairs.
@@ -362,6 +364,9 @@ void xcncol() {
     }
   }
   // 6. End of the matrix; the logicals get their bounds from the row types.
+  //    An integer block still open made every column after its INTORG
+  //    integer: the read says so once it has succeeded.
+  mps::state.unclosed_int_block = xintmk != 0;
   xjcp[xn + 1] = xnzero + 1;
   xj = xn + xm;
   for (int i = 1; i <= xm; ++i) {
@@ -386,6 +391,8 @@ void xcnmrk(const char* record) {
   switch (key) {
     case mps::kNoKey: break;
     case mps::kIntOrg:
+      mps::state.int_block_record = xrecrd;
+      mps::state.int_block_columns = 0;
       if (type == "LI") {
         xintmk = 2;
         ++xnsos;
@@ -393,6 +400,7 @@ void xcnmrk(const char* record) {
       } else if (!type.is_blank()) {
         mps::fail(175);
         xernam = mps::msg_name(name);
+        xerin1 = xrecrd;
       } else {
         xintmk = 1;
       }

@@ -13,6 +13,7 @@
 #include "engine/core/ftext.h"
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
+#include "engine/core/messages.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
@@ -28,7 +29,6 @@ namespace orbe {
 namespace {
 
 constexpr int kCardLen = 80;
-constexpr double kPseudoInf = 32767.0;  // the bound an integer column without one is given
 
 // A trace line of the log at output level `level` and above.
 void trace(int level, std::string_view text) {
@@ -47,7 +47,6 @@ class Card {
   }
   // A value field ending in column col + 11.
   void value(int col, double v) { xputvl(c_ + col - 1, v, true); }
-  void bound_value(int col, double v) { xputib(c_ + col - 1, v); }
   // Writes the first `width` columns; false after 0032.
   bool write(int width = kCardLen) {
     if (rt::write_line(xnewun, std::string_view(c_, static_cast<std::size_t>(width))) == rt::kOk) return true;
@@ -134,8 +133,9 @@ bool marker(Card& card, bool start) {
   return card.write();
 }
 
-// One bound card: type, vector name, column name and (unless FR or MI) the value.
-enum class BoundValue { kNone, kValue, kPseudo };
+// One bound card: type, vector name, column name and (unless FR, MI or PL)
+// the value.
+enum class BoundValue { kNone, kValue };
 bool bound_card(Card& card, std::string_view type, const std::string& vec, const std::string& col, double v,
                 BoundValue kind) {
   card.clear();
@@ -143,7 +143,6 @@ bool bound_card(Card& card, std::string_view type, const std::string& vec, const
   card.put(5, vec);
   card.put(15, col);
   if (kind == BoundValue::kValue) card.value(25, v);
-  if (kind == BoundValue::kPseudo) card.bound_value(25, v);
   return card.write();
 }
 
@@ -160,7 +159,13 @@ bool needs_bound(int j) {
   return ub < xinf || std::fabs(lb) > xdropm;
 }
 
-// The bound cards of column j.
+// The bound cards of column j. Every card means the same to this reader
+// and to the others: an infinite bound is written as infinite (FR, MI, PL),
+// never as a large number, and an MI card is always followed by the upper
+// bound, since readers differ on the upper bound MI leaves (0 here, the
+// column's earlier one elsewhere). An integer column's upper bound is
+// always written too, since readers differ on the one an integer marker
+// gives.
 bool column_bounds(Card& card, const std::string& vec, const std::string& col, int j) {
   const double cf = column_factor(j);
   const bool integer = (xkey[j] & kKeyInteger) != 0;
@@ -170,24 +175,13 @@ bool column_bounds(Card& card, const std::string& vec, const std::string& col, i
   const double ub = up_inf ? xub[j] : xub[j] / cf;
   const std::string_view lo = integer ? "LI" : "LO", up = integer ? "UI" : "UP";
   const auto value = [&](std::string_view t, double v) { return bound_card(card, t, vec, col, v, BoundValue::kValue); };
-  const auto pseudo = [&](std::string_view t, double v) { return bound_card(card, t, vec, col, v, BoundValue::kPseudo); };
+  const auto bare = [&](std::string_view t) { return bound_card(card, t, vec, col, 0.0, BoundValue::kNone); };
   if (std::fabs(xub[j] - xlb[j]) <= xtolfx) return value("FX", ub);
-  if (lo_inf && up_inf) {
-    if (!integer) return bound_card(card, "FR", vec, col, 0.0, BoundValue::kNone);
-    return pseudo("LI", -kPseudoInf) && pseudo("UI", kPseudoInf);
-  }
-  if (lo_inf) {
-    if (integer) {
-      // The reader gives an integer column the upper bound 1 until BOUNDS
-      // says otherwise: its upper bound is always written.
-      return pseudo("LI", -kPseudoInf) && value("UI", ub);
-    }
-    if (!bound_card(card, "MI", vec, col, 0.0, BoundValue::kNone)) return false;
-    return std::fabs(ub) <= xdropm || value("UP", ub);
-  }
+  if (lo_inf && up_inf) return bare("FR");
+  if (lo_inf) return bare("MI") && value(up, ub);
   if (up_inf) {
     if (integer && binary) return true;
-    if (integer && !pseudo("UI", kPseudoInf)) return false;
+    if (integer && !bare("PL")) return false;
     return std::fabs(lb) <= xdropm || value(lo, lb);
   }
   if (integer && std::fabs(lb) <= xtolin && std::fabs(ub - 1.0) <= xtolin) return true;
@@ -256,7 +250,8 @@ void xcrmpv(std::int32_t* starts, std::int32_t* type, std::int32_t* lengths, std
       if (key[j] & kKeySos) ++members;
     }
     if (!(lb[j] <= ub[j])) {
-      fail(421, j);
+      counts();
+      xbdcrs(false, j, 0);
       xerre1 = ub[j];
       return;
     }
@@ -305,7 +300,7 @@ void xcrmpv(std::int32_t* starts, std::int32_t* type, std::int32_t* lengths, std
     cost[l] = 0.0;
     rowval[i] = 0.0;
     if (!(lb[l] <= ub[l])) {
-      fail(421, l);
+      xbdcrs(true, i, 0);
       xerre1 = ub[l];
       return;
     }

@@ -51,6 +51,13 @@ bool pair_d(std::string_view l1, double v1, std::string_view l2, double v2);    
 bool pair_if(std::string_view l1, std::int64_t v1, std::string_view l2, double v2);       // I12, F12.2
 bool real_line(std::string_view label, double v);        // F32.10 in columns 43-74
 bool text_line(std::string_view label, std::string_view text);  // text ending in column 74
+// The cut pool page's pairs: value 1 in columns 24-35, label 2 from column
+// 42, value 2 in columns 63-74.
+bool pool_i(std::string_view l1, std::int64_t v1, std::string_view l2, std::int64_t v2);  // I12, I12
+bool pool_if(std::string_view l1, std::int64_t v1, std::string_view l2, double v2);       // I12, F12.2
+// The per-family lines of the cut and tableau pages: the value in columns 50-81.
+bool fam_i(std::string_view label, std::int64_t v);  // I32
+bool fam_f(std::string_view label, double v);        // F32.10
 // Ends a page: what was written reaches the file (a failure is 0032 too).
 bool flush();
 }  // namespace stgrid

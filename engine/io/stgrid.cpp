@@ -68,6 +68,18 @@ bool pair_if(std::string_view l1, std::int64_t v1, std::string_view l2, double v
 
 bool real_line(std::string_view label, double v) { return put_edit("(1X,A,T43,F32.10)", {label, v}); }
 
+bool pool_i(std::string_view l1, std::int64_t v1, std::string_view l2, std::int64_t v2) {
+  return put_edit("(1X,A,T24,I12,T42,A,T63,I12)", {l1, v1, l2, v2});
+}
+
+bool pool_if(std::string_view l1, std::int64_t v1, std::string_view l2, double v2) {
+  return put_edit("(1X,A,T24,I12,T42,A,T63,F12.2)", {l1, v1, l2, v2});
+}
+
+bool fam_i(std::string_view label, std::int64_t v) { return put_edit("(1X,A,T50,I32)", {label, v}); }
+
+bool fam_f(std::string_view label, double v) { return put_edit("(1X,A,T50,F32.10)", {label, v}); }
+
 bool text_line(std::string_view label, std::string_view text) {
   // The text ends in column 74, so it starts in column 75 - its length.
   std::string line = " ";

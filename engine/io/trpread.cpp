@@ -10,6 +10,7 @@
 #include "engine/core/files.h"
 #include "engine/core/imr.h"
 #include "engine/core/memory.h"
+#include "engine/core/messages.h"
 #include "engine/core/model.h"
 #include "engine/core/names.h"
 #include "engine/core/params.h"
@@ -161,8 +162,7 @@ bool bounds_of(int j, const Tokens& t) {
   double lb = 0.0, ub = 0.0;
   if (!real_of(t.t[0], lb) || !real_of(t.t[1], ub)) return false;
   if (!(lb <= ub)) {
-    fail(421);
-    xerin1 = j;
+    xbdcrs(j > xn, j > xn ? j - xn : j, xrecrd);
     xerre1 = ub;
     return false;
   }

@@ -17,6 +17,7 @@
 #include "engine/core/progress.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
+#include "engine/cuts/cpool.h"
 #include "engine/mip/cutpool.h"
 #include "engine/mip/dive.h"
 #include "engine/mip/gaps.h"
@@ -49,23 +50,30 @@ void user_range(double& lo, double& hi) {
   }
 }
 
+// Nodes waiting: the node table's two partitions and the node file.
+int waiting_nodes() { return xnnode + (xmaxno - xnodup + 1) + xndfnn; }
+
 // One node line: the pending node events dropped, the new one appended,
 // shown and dropped again, so that one flush shows exactly one line.
 void show_node_line(int newinc) {
   double lo = 0.0, hi = 0.0;
   user_range(lo, hi);
-  const double t = xclock() - xtmbeg;
+  const double now = xclock();
   xdlnod(xprgev);
-  xevnod(xprgev, t, xnodes, xnints, lo, hi, zbest, newinc);
+  xevnod(xprgev, now - xtmbeg, xnodes, xnints, lo, hi, zbest, newinc, waiting_nodes());
   xevflu(xprgev);
   xdlnod(xprgev);
+  xbblnt = now;
 }
 
 bool node_lines_wanted() { return xdvact != 1 && in_search_proper() && (xdspmi() & 1) != 0; }
 
 // A node store or a fetch that found no room left for nodes (codes 2 to 4
-// of the compression and the node file) is a resource stop.
+// of the compression, a full disk) is a resource stop. A node file that
+// could not be opened, read or written is an output failure and keeps its
+// code 3 and the message that names the file.
 void no_room_stop() {
+  if (xrtcod == 3 && ndf::file_failure()) return;
   xrtcod = 1;
   if (xertyp == 0) xertyp = 7;
 }
@@ -145,7 +153,7 @@ void xndlin(int newinc, int rose, int due) {
   } else if (rose != 0) {
     double lo = 0.0, hi = 0.0;
     user_range(lo, hi);
-    xevnod(xprgev, xclock() - xtmbeg, xnodes, xnints, lo, hi, zbest, 0);
+    xevnod(xprgev, xclock() - xtmbeg, xnodes, xnints, lo, hi, zbest, 0, waiting_nodes());
   }
 }
 
@@ -255,8 +263,9 @@ Go fetch_and_count(double* work, DiveSave& save, int start_count, double start_b
     if (rc == 9 || rc == 10) return Go::limit_test;
     return Go::finish;
   }
-  // 4a.-b. The node line: due, a new incumbent, the tree bound risen.
-  const int due = xnoddu(xprgev, xnodes) & 1;
+  // 4a.-b. The node line: due (by the node interval, or after some seconds
+  //        without one), a new incumbent, the tree bound risen.
+  const int due = (xnoddu(xprgev, xnodes) & 1) != 0 || xclock() - xbblnt >= kNodeLineSeconds ? 1 : 0;
   xndlin(xnints > start_count ? 1 : 0, xzlbnd > start_bound + xtolx ? 1 : 0, due);
   // 4c. The interrupt.
   if (xintrp() & 1) {
@@ -329,8 +338,10 @@ void xbcloop(double* work) {
     renew_table();
     if (xrtcod != 0) return;
   }
-  // Start 4. Empty upper partition; the dive state.
+  // Start 4. Empty upper partition; the dive state; the clock of the node
+  //          lines.
   xnodup = xmaxno + 1;
+  if (proper) xbblnt = xclock();
   xdvact = (xlocs == 0 || xlocs >= 4) && xlifo < 0 ? -1 : 0;
   // Start 5. The header line.
   if (xoutlv >= 2) {

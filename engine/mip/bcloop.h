@@ -34,6 +34,12 @@ void xresup(double* work);
 // limit; otherwise the node event is only appended when `rose` is set.
 void xndlin(int newinc, int rose, int due);
 
+// A node line is due at the latest this many seconds of wall time after the
+// last one shown (or the start of the search), however many nodes the node
+// interval asks for: a long search shows its progress every few seconds.
+inline constexpr double kNodeLineSeconds = 5.0;
+inline double xbblnt = 0.0;  // clock (seconds) when the search proper started or last showed a node line
+
 // The routines a node step calls, held by address so that the loop's routing
 // can be run over stand-ins; the engine start puts the engine's own back.
 struct BcCalls {

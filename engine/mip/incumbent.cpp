@@ -10,6 +10,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/mip/gaps.h"
+#include "engine/mip/ipcert.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/result.h"
 #include "engine/report/intlog.h"
@@ -25,6 +26,8 @@ void xincup() {
     xassrt("xincup", __LINE__, "integer solution blocks laid out");
     return;
   }
+  // The solution holds for the model as given, or it is a failure.
+  if (!xipcrt()) return;
   // 1. Count it.
   ++xnints;
   ++xnislg;

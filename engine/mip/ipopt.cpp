@@ -3,8 +3,10 @@
 // then the end that every path but a refused node table takes in full.
 #include "engine/mip/ipopt.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/core/blocks.h"
 #include "engine/core/clock.h"
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
@@ -12,6 +14,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
+#include "engine/cuts/cpool.h"
 #include "engine/ipp/binrec.h"
 #include "engine/ipp/rowclass.h"
 #include "engine/mip/bcloop.h"
@@ -66,7 +69,9 @@ void close_phase(const PhaseRun& run) {
     xrstbd(depth);
   }
   xnjstk = 0;
-  // 3. The manager, and with it every pooled object of the phase.
+  // 3. The manager, and with it every pooled object of the phase; the cut
+  //    pool first, whose records are not the manager's.
+  if (xipmgr != nullptr && xcutpl != 0) cpool_destroy(xipmgr, xcutpl);
   if (xipmgr != nullptr) xmmdel(xipmgr);
   xipmgr = nullptr;
   xcutpl = 0;
@@ -140,6 +145,27 @@ bool failed() { return xrtcod != 0 || xertyp != 0; }
 
 }  // namespace
 
+namespace {
+
+// The integer columns of the LP that their bounds do not keep within xpibnd
+// (xnpibd): integrality is not enforced beyond it, which the log says.
+void count_beyond_range() {
+  xnpibd = 0;
+  for (int j = 1; j <= xn; ++j) {
+    if ((xkey[j] & kKeyInteger) == 0 || xstat[j] <= -2) continue;
+    const double f = xscflg > 1 ? xdscal[j] : 1.0;
+    const double lb = xlb[j] <= -xinf ? xinf : std::fabs(xlb[j] / f);
+    const double ub = xub[j] >= xinf ? xinf : std::fabs(xub[j] / f);
+    if (std::max(lb, ub) > xpibnd) ++xnpibd;
+  }
+  if (xnpibd > 0 && xoutlv >= 2) {
+    xlogfm("(A,I10)", {" - integer columns not bounded within xpibnd:", xnpibd});
+    xlogfm("(A,E12.5)", {"   their integrality is not enforced beyond xpibnd =", xpibnd});
+  }
+}
+
+}  // namespace
+
 void xntrel() {
   if (xntcnt <= 0 && xnodei == nullptr) return;
   const int rc = xrtcod, ert = xertyp;
@@ -169,8 +195,9 @@ void xipopt(double* work) {
   xsetip(work);
   if (xrtcod != 0) return end_phase(run);
   ipsta = 1;
-  // 4. The heading.
+  // 4. The heading; the integer columns beyond the integer range.
   if (xoutlv >= 2) xlogln(" - IP-optimize");
+  count_beyond_range();
   // 5. The integer phase does not run the simplex type 4.
   if (run.params.lptyp == 4) xlptyp = 0;
   // 6. Set-up and root LP; the bound reduction level kept around it.

@@ -14,6 +14,8 @@ inline SizeClassManager* xipmgr = nullptr;  // the phase's memory manager (10 ch
 // ---- words of the phase ----
 inline double xiptm0 = 0.0;  // clock reading (seconds) at the start of the integer phase
 inline int xipflg = 0;       // kept at 0: nothing reads or sets it
+inline int xnpibd = 0;       // integer columns that their bounds do not keep within xpibnd (no bound, or one
+                             // beyond it): their values beyond xpibnd count as integral
 
 // The integer phase on an LP relaxation solved to optimality; `base` is
 // element 1 of the work-memory block. On return xrtcod follows the return

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/files.h"
@@ -237,7 +238,17 @@ void fail(int message, int rc) {
   xertyp = message;
   xrtcod = rc;
   xerunt = xndfun;
-  xerfil = xfntre.view();
+  if (!xfntre.is_blank()) {
+    xerfil = xfntre.view();
+  } else if (const std::string path = rt::connected_name(xndfun); !path.empty()) {
+    xerfil = path + " (scratch file)";
+  } else {
+    xerfil = "scratch file in " + rt::scratch_folder();
+  }
+}
+
+bool file_failure() {
+  return xerunt == xndfun && ((xertyp >= 30 && xertyp <= 35) || xertyp == 13);
 }
 
 int file_rule() {

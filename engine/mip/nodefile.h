@@ -149,8 +149,12 @@ inline bool node_record(std::int64_t rec) { return rec > 1 && rec < xndfnx; }
 inline int data_records(int len) { return (len - 1) / xndfwr + 1; }
 // Megabytes of `records` records.
 double megabytes(std::int64_t records);
-// The file-message arguments with xertyp and xrtcod.
+// The file-message arguments with xertyp and xrtcod: the unit, and the file
+// by its name xfntre or, for the scratch file, by where it lies.
 void fail(int message, int rc);
+// True when xertyp/xerunt are those of a failure to open, read, write or
+// close the node file.
+bool file_failure();
 // The file rule of a move or a reload: the node selection strategy as the
 // file ranks nodes (1 .. 5; anything else is unknown).
 int file_rule();

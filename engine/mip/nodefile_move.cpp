@@ -79,8 +79,7 @@ Taken take_record() {
 // A failed write: disk full when it was extending the file.
 void write_failed(const Taken& t) {
   if (t.end) {
-    xrtcod = 1;
-    xertyp = 8;
+    ndf::fail(8, 1);
   } else {
     ndf::fail(32, 3);
   }

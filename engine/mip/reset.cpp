@@ -13,6 +13,7 @@
 #include "engine/mip/heurfix.h"
 #include "engine/mip/heuri.h"
 #include "engine/mip/incumbent.h"
+#include "engine/mip/ipcert.h"
 #include "engine/mip/ipinit.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/locbra.h"
@@ -38,7 +39,7 @@ namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
     ipsta, zbest, xptrsh, xlbdel, xhrdlb, xhrdub, xhnbpt, xhchbd, xhtlim, xhgap, xdvgap, xdvpos, xbrwhi,
-    xbrwlo, xipflg, xndfpa, xndfrl, xbbheu, xipin1, xipin2, xipin3, xprobl, xcmpfl, xndlim, xprtok, xlbpar,
+    xbrwlo, xipflg, xnpibd, xndfpa, xndfrl, xbbheu, xipin1, xipin2, xipin3, xprobl, xcmpfl, xndlim, xprtok, xlbpar,
     xhfxmd, xhfxal, xhmxit, xhnods, xsvcon, xvrins, xbrsw5, xmsos, xclsos, xmodcl, xlbrow, xpcsec,
     xpcfrw, xkeywb, xkeywe, xfxchg, xrecmx, xntsav, xnislg, xiptm0, xndits, xmxnit, xnbrpr, xnifpr, xnfix,
     xnfrb, xnfra, xndfnn, xndfsz, xndfio, xntcmp, xnjstk, xbdinc, xdvact, xdvnsb, xfrsum, xnfrbn, xnfrgn, xnsvio,
@@ -58,13 +59,16 @@ const StartValues kNodes(xnnode, xnodlo, xnodup, nodac, xnodpt, xsnbas, xsnend, 
                          xkeyth, xupbmn, xndest, xndfrc, xlstbb);
 
 // The phase's structures, the dive scheduler, the loop's callees.
-const StartValues kPhase(xipmgr, xcutpl, xcpcut, xlsnxt, xdvlst, xdvcnt, xlsdvn, xdvwin, xhrnds, xbccal);
+const StartValues kPhase(xipmgr, xcutpl, xcpcut, xlsnxt, xdvlst, xdvcnt, xlsdvn, xdvwin, xhrnds, xbccal, xbblnt);
 
 // The node file's state, set again by every open.
 const StartValues kNodeFile(xndfbd, xndfmb, xndfnx, xndffr, xndfla, xndfrs, xndfcu, xndfwr);
 
 // The words of the heuristic driver (its cycle count xhrnds is reset with the loop's words).
 const StartValues kHeuri(xhnnod, xhjlim);
+
+// The model as given that the check of the integer solutions reads.
+const StartValues kGiven(xipgiv);
 }  // namespace
 
 void xrsmip() {
@@ -76,6 +80,7 @@ void xrsmip() {
   kPhase.restore();
   kNodeFile.restore();
   kHeuri.restore();
+  kGiven.restore();
 }
 
 }  // namespace orbe

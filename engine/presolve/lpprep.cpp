@@ -99,12 +99,18 @@ void swap_logicals() {
   }
 }
 
-// Step 5: 2 on the integer, set, semicontinuous and semi-integer columns of
-// a model with integer structure, 0 elsewhere (rows too).
+// Step 5: in a model with integer structure, the integer columns (the
+// semi-integer ones among them) are integral for the presolve, the set
+// members and semicontinuous columns that are not integer are special (kept
+// from the reductions for continuous columns, their bounds not rounded); 0
+// elsewhere (rows too).
 void integer_flags() {
   const bool ip = xhasip() == 1;
-  const std::int32_t kinds = kKeyInteger | kKeySos | kKeySemiCont | kKeySemiInt;
-  for (int j = 1; j <= xn; ++j) xmdact[j] = ip && (xkey[j] & kinds) ? 2 : 0;
+  const std::int32_t kinds = kKeySos | kKeySemiCont | kKeySemiInt;
+  for (int j = 1; j <= xn; ++j) {
+    const std::int32_t key = xkey[j];
+    xmdact[j] = !ip ? 0 : (key & kKeyInteger) ? kIntegralColumn : (key & kinds) ? kSpecialColumn : 0;
+  }
   for (int i = 1; i <= xm; ++i) xmdact[xn + i] = 0;
 }
 
@@ -202,6 +208,7 @@ void xprepr() {
   xpscap = clamp32(w.z);
   xnzstg = xnzero;
   xnside = 0;
+  xpsdif = 0;
   if (!xwrbcf()) return;
   // 3. The logicals' bounds become row-activity bounds; no row constants.
   swap_logicals();
@@ -247,6 +254,7 @@ void xprepr() {
     xlpfun = xminmx == "MAX" ? -xobjcn : xobjcn;
   } else if (result == 3) {
     lpsta = 2;
+    xpsdif = 1;
     return;
   } else if (result == 4) {
     lpsta = 1;

@@ -18,6 +18,7 @@ inline int xmact = 0;   // rows kept in the LP by the compaction; xm when the co
 
 // ---- record of the preprocessing ----
 inline int xnhist = 0;  // entries of the presolve history prehis (0 without preprocessing)
+inline int xpsdif = 0;  // 1: the presolve found the LP dual infeasible (lpsta 2: infeasible or unbounded)
 inline int xnzstg = 0;  // matrix entries before the preprocessing (xnzero then)
 
 // ---- side records of the preprocessing (engine/presolve/kaldr/siderec.h) ----
@@ -39,8 +40,10 @@ inline int xpscap = 0;  // capacity of the presolve's column file: xnzero + xpsf
 inline int xpsfil = 0;  // capacity of the presolve's row file and room for fill-in
 
 // LP preprocessing (xlppre >= 0): presolve of the model in place, with the
-// record the postsolve needs; lpsta 1 or 2 when it proves the LP infeasible
-// or unbounded, 0 when it removed everything (xlpobj = xobjcn). Failures:
+// record the postsolve needs; lpsta 1 when it proves the LP infeasible, 2
+// with xpsdif 1 when it proves it dual infeasible (which leaves the LP
+// infeasible or unbounded: the presolve knows no feasible point), 0 when it
+// removed everything (xlpobj = xobjcn). Failures:
 // 0021 (rc 1) for too little room or a presolve that could not run; 0030,
 // 0033, 0032 (rc 3) for the scratch files.
 void xprepr();
@@ -59,7 +62,8 @@ void xprdsp();
 // xoutlv >= 2 a summary of the reduced model on the log. A statistics file
 // that does not open ends it silently.
 void xstprp(const std::int32_t* stat, const std::int32_t* nenta);
-// The pass over inactive rows that runs instead of the preprocessing.
+// The pass over inactive rows that runs instead of the preprocessing
+// (xpsdif 0).
 void xinrow();
 // Scales the matrix by the scaling type xscale (state in xscflg).
 void xscalm();

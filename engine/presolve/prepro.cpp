@@ -19,6 +19,7 @@ void xinrow() {
   xbinar = 0;
   xnirow = 0;
   xnhist = 0;
+  xpsdif = 0;
   // 2. Rows of type below 2: out of the LP, type stored negated.
   for (int i = 1; i <= xm; ++i) {
     if (xinact[i] >= 2) continue;

@@ -10,7 +10,7 @@ namespace orbe {
 
 namespace {
 // Taken during static initialisation, before any engine routine runs.
-const StartValues kStart(xlpcmp, xmxjac, xnbin, xbinar, xsdint, xsdval, xsdcap, xnside);
+const StartValues kStart(xlpcmp, xmxjac, xnbin, xbinar, xpsdif, xsdint, xsdval, xsdcap, xnside);
 }  // namespace
 
 void xrspre() { kStart.restore(); }

@@ -14,6 +14,7 @@
 #include "engine/lu/lufile.h"
 #include "engine/lu/luupd.h"
 #include "engine/lu/reinv.h"
+#include "engine/presolve/lpprep.h"
 #include "engine/report/stlp.h"
 #include "engine/simplex/crash.h"
 #include "engine/simplex/crossover.h"
@@ -58,7 +59,7 @@ const char* xlpstt() {
   switch (lpsta) {
     case 0: return "optimal";
     case 1: return "infeasible";
-    case 2: return "unbounded";
+    case 2: return xpsdif == 1 ? "infeasible or unbounded" : "unbounded";
     case 3: return "primal feasible but not dual feasible";
     case 4: return "dual feasible but not primal feasible";
     default: return "neither primal nor dual feasible";

@@ -11,8 +11,9 @@ inline int xallty = 0;  // allocation type, shown on the general parameter page 
 inline int xprmfl = 1;  // kept at 1: nothing reads it
 
 // The LP status text of lpsta, as the LP page and the restart basis file
-// show it: "optimal", "infeasible", "unbounded", "primal feasible but not
-// dual feasible", "dual feasible but not primal feasible", else "neither
+// show it: "optimal", "infeasible", "unbounded" ("infeasible or unbounded"
+// when the preprocessing found the LP dual infeasible), "primal feasible but
+// not dual feasible", "dual feasible but not primal feasible", else "neither
 // primal nor dual feasible".
 const char* xlpstt();
 

@@ -22,6 +22,7 @@
 #include "engine/mip/heurfix.h"
 #include "engine/mip/heuri.h"
 #include "engine/mip/ipinit.h"
+#include "engine/mip/ipopt.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodelp.h"
@@ -193,6 +194,10 @@ void xstmip() {
   if (!counted_title("MIP optimization statistics - run", 20, xipsw2)) return;
   if (!text_line("MIP-status", run_status.view())) return;
   if (!int_line("integer solutions found", xnints)) return;
+  if (xnpibd > 0) {
+    if (!int_line("integer columns beyond xpibnd", xnpibd)) return;
+    if (!text_line("their integrality beyond xpibnd", "not enforced")) return;
+  }
   if (rc != 0 && !text_line("termination reason", run_reason.view())) return;
   if (!text_line("optimization direction", run_direction.view())) return;
   if (xnints > 0 && !real_line("best integer solution", xipfun)) return;

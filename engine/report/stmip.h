@@ -6,6 +6,8 @@
 // leaves xrtcod and xertyp as they were.
 #pragma once
 
+#include "engine/pools/handles.h"
+
 namespace orbe {
 
 // " Supernode processing level": the counters of root processing.
@@ -19,6 +21,30 @@ void xstipp();
 void xstmip();
 // "branch-and-cut": the search settings (rewinds a file it opens).
 void xstbcp();
+
+// ---- the cut pool's pages (pool: the address of a cut pool handle) ----
+// A null address or handle writes nothing, not even the file's opening. The
+// pages read the pool and change nothing in it. P below is the pool's
+// selection number as two digits ("**" from 100 on).
+// "cut pool": size and capacities of the pool's row store, the cuts each
+// family and all together had added to the LP with their share of the
+// stored cuts, the cuts the filters and the ageing removed, the selections
+// made and the pool's time. Root processing writes it at its end.
+void xstcpl(const Handle* pool);
+// "cut statistics in pass P:": for each family with cuts offered since the
+// last selection, twelve lines of counts and means, labelled
+// "(p. P)<family> cuts ...". Nothing after the opening when no cut was offered.
+void xstcps(const Handle* pool);
+// "overall cut statistics": the same over the whole integer phase, labelled
+// "<family> cuts ...".
+void xstcut(const Handle* pool);
+// "tableau statistics in pass P:": for every family the tableau driver's sums
+// of squared cut norms (xcqnrm, xiqnrm), P from the pool xcutpl; nothing
+// without that pool.
+void xsttab();
+// "overall separator running times": for every family its time (xsptim);
+// nothing without the pool xcutpl.
+void xstsep();
 
 // ---- settings the pages show ----
 inline int xipsw2 = 1;         // run number printed on the MIP statistics page (nothing changes it)

@@ -1,15 +1,16 @@
-// The start values of the cut separators' settings.
+// The start values of the cut separators' settings and statistics.
 #include "engine/separators/reset.h"
 
 #include "engine/core/startval.h"
 #include "engine/separators/sepstate.h"
+#include "engine/separators/tabstat.h"
 
 namespace orbe {
 
 namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
-    xmirp3, xnclq, xnclqe, xnclct, xnlcli, xncovc, xnflwc, xnflpc, xnmir);
+    xmirp3, xnclq, xnclqe, xnclct, xnlcli, xncovc, xnflwc, xnflpc, xnmir, xcqnrm, xiqnrm, xsptim);
 }  // namespace
 
 void xrssep() { kStart.restore(); }

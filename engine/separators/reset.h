@@ -1,4 +1,4 @@
-// engine/separators/reset.h — the start values of the cut separators' settings.
+// engine/separators/reset.h — the start values of the cut separators' settings and statistics.
 #pragma once
 
 namespace orbe {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/blocks.h"
 #include "engine/core/files.h"
 #include "engine/core/logwr.h"
 #include "engine/core/memory.h"
+#include "engine/core/messages.h"
 #include "engine/core/model.h"
 #include "engine/core/namehash.h"
 #include "engine/core/names.h"
@@ -14,6 +16,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
+#include "engine/io/mpsread.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
@@ -37,6 +40,16 @@ void fail(int message, int j) {
   xrtcod = 2;
   xertyp = message;
   xerin1 = j;
+}
+
+// The column or row of variable j in a message about its bounds, with the
+// record of the model file that gave them.
+void bounds_cross(int j) {
+  if (j <= xn) {
+    xbdcrs(false, j, xbdrec(j));
+  } else {
+    xbdcrs(true, j - xn, 0);
+  }
 }
 
 // Closes a unit when it is connected.
@@ -79,7 +92,7 @@ int mark_bounds(int j, bool fixed_to_upper) {
   double& ub = xub[j];
   std::int32_t& key = xkey[j];
   if (lb > ub) {
-    fail(421, j);
+    bounds_cross(j);
     return -1;
   }
   if (lower_infinite(lb) && upper_infinite(ub)) {
@@ -200,6 +213,44 @@ void xrstlp() {
   xsense = 1.0;
 }
 
+namespace {
+
+// Integer columns whose bounds hold no integer value once rounded: the first
+// of them and how many. Such a column makes the model infeasible.
+struct NoIntegerValue {
+  int first = 0;
+  int count = 0;
+  void add(int j) {
+    if (first == 0) first = j;
+    ++count;
+    if (count <= 10 && xoutlv >= 2) {
+      const std::string_view name = xvname(false, j);
+      xlogln(" - no integer value between the bounds of integer column " +
+             (name.empty() ? std::to_string(j) : std::string(name)));
+    }
+  }
+  // The model is infeasible: LP status 1, said in the log and in a notice
+  // (0227) that names the first such column.
+  void report() const {
+    if (count == 0) return;
+    lpsta = 1;
+    if (xoutlv >= 2 && count > 10) xlogln(" - and " + std::to_string(count - 10) + " more integer columns");
+    const int rc = xrtcod, ert = xertyp, in1 = xerin1, in2 = xerin2, in3 = xerin3;
+    const ftext<64> nam = xernam;
+    xbdcrs(false, first, xbdrec(first));
+    xertyp = 227;
+    xwrnot();
+    xrtcod = rc;
+    xertyp = ert;
+    xerin1 = in1;
+    xerin2 = in2;
+    xerin3 = in3;
+    xernam = nam;
+  }
+};
+
+}  // namespace
+
 // Set-up check and normalisation of the model before an LP.
 void xchklp() {
   // 1. Counts.
@@ -217,6 +268,7 @@ void xchklp() {
   xmxj = 0;
   xnbinv = 0;
   xnsosv = 0;
+  NoIntegerValue empty;
   for (int j = 1; j <= xn; ++j) {
     double& lb = xlb[j];
     double& ub = xub[j];
@@ -225,6 +277,9 @@ void xchklp() {
     xstat[j] = 0;
     xx[j] = 0.0;
     // b. Integer bounds: 0-1 columns, then tolerant rounding of both bounds.
+    //    Bounds in order that hold no integer value (0.2 and 0.8) make the
+    //    model infeasible; bounds that cross as given are an input error.
+    bool no_integer = false;
     if (key & kKeyInteger) {
       key &= ~kKeyBinary;
       ++xmxj;
@@ -237,12 +292,15 @@ void xchklp() {
         }
       }
       if (key & kKeySos) ++xnsosv;
+      const bool ordered = lb <= ub;
       ub = xflrtl(ub);
       lb = xceitl(lb);
+      no_integer = ordered && lb > ub;
+      if (no_integer) empty.add(j);
     }
     // c.-e. Order of the bounds (after rounding), free, or fixed (never at
     //       an infinite value).
-    if (mark_bounds(j, false) < 0) return;
+    if (!no_integer && mark_bounds(j, false) < 0) return;
     // f. Column length from the starts.
     xnenta[j] = xjcp[j + 1] - xjcp[j];
     if (xnenta[j] < 0) {
@@ -252,7 +310,7 @@ void xchklp() {
       return;
     }
     // g. An empty column is fixed where its cost allows.
-    if (xnenta[j] == 0 && !(key & kKeyFixed)) fix_empty_column(j);
+    if (xnenta[j] == 0 && !(key & kKeyFixed) && !no_integer) fix_empty_column(j);
   }
   // 5. Logicals: no cost, value or shift; row types.
   for (int i = 1; i <= xm; ++i) {
@@ -265,8 +323,9 @@ void xchklp() {
     xbxx[i] = 0.0;
     if (!type_row(i, false)) return;
   }
-  // 6. Done.
+  // 6. Done; an integer column without an integer value decides the LP.
   xrtcod = 0;
+  empty.report();
 }
 
 // Bound check of a model with preprocessing status.

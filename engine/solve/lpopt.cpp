@@ -19,6 +19,7 @@
 #include "engine/io/modfiles.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lumem.h"
+#include "engine/mip/ipcert.h"
 #include "engine/mip/ipopt.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/result.h"
@@ -140,14 +141,23 @@ bool point_scaling_vectors(double* base) {
 
 }  // namespace
 
-// The message line of a run without failure, by the LP status.
+// The message line of a run without failure, by the LP status. Status 2
+// from the preprocessing's proof of dual infeasibility leaves the LP
+// infeasible or unbounded; of a model with integer structure only the LP
+// relaxation is known unbounded (its integer points may be none).
 void xlpmsg() {
+  const bool ip = xhasip() == 1;
   switch (lpsta) {
     case 0:
       xline1 = rt::format("(A,T33,F31.10)", {"- LP solved - optimal value ", xlpfun});
       break;
     case 1: xline1 = "- problem is infeasible"; break;
-    case 2: xline1 = "- problem is unbounded"; break;
+    case 2:
+      if (xpsdif == 1)
+        xline1 = ip ? "- LP relaxation is infeasible or unbounded" : "- problem is infeasible or unbounded";
+      else
+        xline1 = ip ? "- LP relaxation is unbounded" : "- problem is unbounded";
+      break;
     default: xline1 = "- problem is not solved"; break;
   }
 }
@@ -322,10 +332,11 @@ Next check_model() {
     xrngcv();
     if (xrtcod != 0) return Next::stop;
   }
-  // 11.-12. Counters and the set-up check.
+  // 11.-12. Counters and the set-up check, which decides the LP when an
+  //         integer column has no integer value between its bounds.
   xrstlp();
   xchklp();
-  if (xrtcod != 0) return Next::report;
+  if (xrtcod != 0 || lpsta == 1) return Next::report;
   // 13. Model statistics page.
   if (xoutlv > 0) {
     xstmod();
@@ -479,6 +490,8 @@ void report(Next how, const Saved& saved) {
 // solve, report; a stage that ends the run goes straight to the report.
 void xlpopt(double* base) {
   const Saved saved = start_run(base);
+  // The model as given, for the check of the integer phase's solutions.
+  xipgvn();
   LpGiven given;
   Next next = check_model();
   if (next == Next::on) next = preprocess_and_scale(base, given);

@@ -20,13 +20,18 @@ namespace orbe {
 // stopped with one, 4 stopped without. objective: xlpfun or xipfun.
 void xsolmp(int& direction, int& status, int& phase, double& objective);
 // Runs one LP end to end on the work-memory block whose element 1 is `base`:
-// checks, export, preprocessing, scaling, compaction, start basis by xstart,
-// simplex, postsolve, descaling, basis save, statistics pages. Sets lpsta,
-// xlprst and, for a run without failure, the message line xline1.
+// the copy of the model as given for the check of integer solutions
+// (xipgvn, engine/mip/ipcert.h), checks, export, preprocessing, scaling,
+// compaction, start basis by xstart, simplex, postsolve, descaling, basis
+// save, statistics pages. Sets lpsta, xlprst and, for a run without
+// failure, the message line xline1.
 void xlpopt(double* base);
 // The message line of an LP run without failure, by lpsta: "- LP solved -
 // optimal value " with xlpfun (F31.10 from column 33), "- problem is
-// infeasible", "- problem is unbounded" or "- problem is not solved".
+// infeasible", "- problem is unbounded" or "- problem is not solved". Status
+// 2 reads "- problem is infeasible or unbounded" when the preprocessing found
+// it (xpsdif); for a model with integer structure "- LP relaxation is
+// unbounded" (or "... is infeasible or unbounded").
 void xlpmsg();
 // The same LP driver, entered by the benchmark runs.
 void xlpope(double* base);

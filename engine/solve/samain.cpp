@@ -128,7 +128,15 @@ void xsamai() {
   int status = 0, phase = 0;
   double objective = 0.0;
   xsolmp(direction, status, phase, objective);
-  if (xrtcod > 0) return xclsfl();
+  if (xrtcod > 0) {
+    // A search that a limit or a stop ended: its lines (the best integer
+    // solution it keeps) in the log, before the run's message.
+    if (xrtcod == 1 && phase == 1 && xoutlv >= 2) {
+      xlogln(xline1.view());
+      xlogln(xline2.view());
+    }
+    return xclsfl();
+  }
   // 9. The outcome's message lines, also over a message file an earlier run
   //    left; then the memory back.
   if (xoutlv >= 2) {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -142,8 +143,20 @@ bool cut_here(Connection& c) {
   return true;
 }
 
+// Files to remove when the process ends at once while they are still empty,
+// per unit: plain storage, so that a signal handler may read it (the path is
+// written before the mark is set, and the mark cleared before the path goes).
+struct EmptyFileMark {
+  volatile std::sig_atomic_t set = 0;
+  char path[4096] = {};
+};
+EmptyFileMark g_empty_marks[kMaxUnit + 1];
+
+void clear_empty_mark(int unit) { g_empty_marks[unit].set = 0; }
+
 int release(UnitTable& t, int unit, Disposition d) {
   Connection& c = t.units[unit];
+  clear_empty_mark(unit);
   if (!c.connected) return kOk;
   if (c.is_stdout) return kOk;  // standard output is never closed
   int rc = kOk;
@@ -164,14 +177,16 @@ void UnitTable::close_every() {
   std::fflush(stdout);
 }
 
-// A unique file in the temporary directory, created exclusively.
+// A unique file in the temporary directory, created exclusively and removed
+// from its folder at once: the open descriptor keeps it while the unit is
+// connected, and it is gone however the process ends (a signal, a crash).
 int make_scratch(std::string& path) {
-  std::error_code ec;
-  fs::path dir = fs::temp_directory_path(ec);
-  if (ec) dir = "/tmp";
-  std::string templ = (dir / "orbe-scratch-XXXXXX").string();
+  std::string templ = (fs::path(scratch_folder()) / "orbe-scratch-XXXXXX").string();
   int fd = ::mkostemp(templ.data(), O_CLOEXEC);
-  if (fd >= 0) path = templ;
+  if (fd >= 0) {
+    path = templ;
+    ::unlink(templ.c_str());
+  }
   return fd;
 }
 
@@ -344,6 +359,33 @@ int flush(int unit) {
 }
 
 bool is_connected(int unit) { return valid_unit(unit) && table().units[unit].connected; }
+
+bool remove_if_left_empty(int unit) {
+  if (!valid_unit(unit)) return false;
+  UnitTable& t = table();
+  const Connection& c = t.units[unit];
+  if (!c.connected || c.is_stdout || c.scratch || t.created.count(c.key) == 0) return false;
+  if (c.path.size() + 1 > sizeof g_empty_marks[unit].path) return false;
+  EmptyFileMark& m = g_empty_marks[unit];
+  m.set = 0;
+  std::memcpy(m.path, c.path.c_str(), c.path.size() + 1);
+  m.set = 1;
+  return true;
+}
+
+void remove_empty_files_now() {
+  for (EmptyFileMark& m : g_empty_marks) {
+    if (m.set == 0) continue;
+    struct stat st;
+    if (::stat(m.path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(m.path);
+  }
+}
+
+std::string scratch_folder() {
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  return ec ? std::string("/tmp") : dir.string();
+}
 
 std::string connected_name(int unit) {
   if (!valid_unit(unit)) return "";

@@ -49,8 +49,10 @@ struct OpenSpec {
 // when the file is missing, kNew when it exists; kUnknown uses the file or
 // creates it; kReplace empties or creates it. A file that cannot be written is
 // connected for reading only (writes are kErr). kScratch creates a uniquely
-// named file in the temporary directory (exclusively) that is deleted on close
-// whatever the disposition. A file connected to one unit cannot be opened on
+// named file in the temporary directory (exclusively) and takes it out of the
+// folder at once: it lives while the unit is connected, is gone on close
+// whatever the disposition, and is never left behind, however the process
+// ends. A file connected to one unit cannot be opened on
 // another (kErr). A new connection is positioned at the file's start unless
 // kAppend.
 int open(int unit, const OpenSpec& spec);
@@ -70,6 +72,7 @@ int rewind(int unit);
 int flush(int unit);  // an unconnected unit: nothing to do (kOk), no file made
 bool is_connected(int unit);
 std::string connected_name(int unit);  // path the unit is connected to ("" if none or standard output)
+std::string scratch_folder();          // the folder scratch files are made in (TMPDIR, else the system's)
 int unit_of(std::string_view name);     // unit connected to the named file (0 if none)
 bool file_exists(std::string_view name);
 
@@ -102,6 +105,15 @@ std::int64_t direct_records(int unit);
 
 // Closes every unit (scratch files deleted) and restores standard output.
 void close_all();
+
+// Marks the file of `unit`, which this process created through the table,
+// to be removed by remove_empty_files_now while it is still empty; the mark
+// goes when the unit is closed. False (no mark) for any other file.
+bool remove_if_left_empty(int unit);
+// Removes every marked file that is still empty. Safe to call from a signal
+// handler (it only reads plain storage and calls stat and unlink): a process
+// that ends at once leaves no empty file it made only in case it was needed.
+void remove_empty_files_now();
 
 // ---- test hooks ---------------------------------------------------------
 // Makes the next operation (of any kind) on `unit` fail with kErr.

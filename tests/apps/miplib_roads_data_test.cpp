@@ -1,8 +1,9 @@
 // The public MIP set end to end, the subset that runs in CI: the integer
 // phase without root processing and cuts on the host road and through the
-// program, every case in a folder of its own under a wall-time cap; a run
-// stopped by the time limit; the node file; the settings' variants on the
-// host road. The whole set runs under the long label (miplib_roads_full_test).
+// program, with and without LP preprocessing, every case in a folder of its
+// own under a wall-time cap; a run stopped by the time limit; the node file;
+// the settings' variants on the host road. The whole set runs under the long
+// label (miplib_roads_full_test).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -96,6 +97,22 @@ TEST_P(MiplibProgram, SolvedByTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Miplib, MiplibProgram, testing::ValuesIn(ci_cases()), case_name);
+
+// The program with LP preprocessing: the answer read from its files is the
+// optimum of the model as given.
+class MiplibProgramPresolved : public testing::TestWithParam<Case> {};
+
+TEST_P(MiplibProgramPresolved, SolvedByTheProgram) {
+  ORBE_REQUIRE_SHARED_DATA("miplib3");
+  Case c = GetParam();
+  c.extra.push_back("xlppre = 0");
+  const miplib::ProgramAnswer a = miplib::run_program(c.in, "prog_presolved_" + c.in.name, c.extra);
+  miplib::expect_program_answer(c.in, a, c.in.name != "vpm2");
+  std::printf("%-10s program presolved %7.2f s  exit %d  nodes %ld  best %.10g\n", c.in.name.c_str(), a.seconds,
+              a.run.exit_status, a.page.nodes, a.page.best);
+}
+
+INSTANTIATE_TEST_SUITE_P(Miplib, MiplibProgramPresolved, testing::ValuesIn(ci_cases()), case_name);
 
 // ---- the integer benchmark run ----------------------------------------------
 

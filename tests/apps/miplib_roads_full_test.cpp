@@ -1,6 +1,7 @@
-// The whole public MIP set on both roads, and the settings' variants over the
-// instances that close without cuts: the long runs (up to the engine's
-// minute each, plus reading and set-up). The 22 closing instances must end
+// The whole public MIP set on both roads, without and with LP
+// preprocessing, and the settings' variants over the instances that close
+// without cuts: the long runs (up to the engine's minute each, plus reading
+// and set-up). The 22 closing instances must end
 // with a completed search; the others may stop at the time limit with their
 // bounds on the right side of the optimum.
 #include <gtest/gtest.h>
@@ -45,6 +46,37 @@ TEST_P(MiplibProgramAll, SolvedByTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Miplib, MiplibProgramAll, testing::ValuesIn(miplib::table()), case_name);
+
+// The whole set with LP preprocessing on both roads: the search runs on the
+// presolved model, every solution comes back for the model as given; the
+// instances that close without it close with it too.
+class MiplibHostEntryAllPresolved : public testing::TestWithParam<netlib::Instance> {};
+
+TEST_P(MiplibHostEntryAllPresolved, SolvedFromHostArrays) {
+  ORBE_REQUIRE_SHARED_DATA("miplib3");
+  const netlib::Instance& in = GetParam();
+  orbe_test::WallCap cap(in.name, miplib::kWallSeconds);
+  const mpsref::Model md = miplib::model(in);
+  const miplib::HostRun r = miplib::solve_on_host(md, {"xlppre = 0"});
+  miplib::expect_host_answer(in, md, r, miplib::closes(in.name));
+  std::printf("%-10s host presolved    %7.2f s  status %.0f  nodes %ld  fval %.10g  bound %.10g\n", in.name.c_str(),
+              r.seconds, r.status, r.xnodes, r.fval, r.xzlbnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Miplib, MiplibHostEntryAllPresolved, testing::ValuesIn(miplib::table()), case_name);
+
+class MiplibProgramAllPresolved : public testing::TestWithParam<netlib::Instance> {};
+
+TEST_P(MiplibProgramAllPresolved, SolvedByTheProgram) {
+  ORBE_REQUIRE_SHARED_DATA("miplib3");
+  const netlib::Instance& in = GetParam();
+  const miplib::ProgramAnswer a = miplib::run_program(in, "allpre_" + in.name, {"xlppre = 0"});
+  miplib::expect_program_answer(in, a, miplib::closes(in.name));
+  std::printf("%-10s program presolved %7.2f s  exit %d  nodes %ld  best %.10g  bound %.10g\n", in.name.c_str(),
+              a.seconds, a.run.exit_status, a.page.nodes, a.page.best, a.page.bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Miplib, MiplibProgramAllPresolved, testing::ValuesIn(miplib::table()), case_name);
 
 // Every variant over every closing instance, one case each.
 using VariantCase = std::pair<std::string, netlib::Instance>;

@@ -22,12 +22,7 @@ using Strings = std::vector<std::string>;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-Strings folder(const fs::path& dir) {
-  Strings names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+Strings folder(const fs::path& dir) { return folder_files(dir); }
 
 // No file of a run is a unit's default file.
 void expect_no_default_files(const fs::path& dir) {

@@ -1,10 +1,16 @@
 #include "tests/apps/run_kit.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <thread>
 
 #include "tests/support/test_support.h"
 
@@ -37,6 +43,13 @@ bool ProgramRun::has(const std::string& name) const {
   return fs::is_regular_file(dir / name, ec);
 }
 
+std::vector<std::string> folder_files(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 fs::path fresh_folder(const std::string& name) {
   fs::path dir = work_dir() / name;
   std::error_code ec;
@@ -59,6 +72,84 @@ ProgramRun run_orbe(const fs::path& dir, const std::string& args, int wall_secon
   run.out = read_file(out);
   run.err = read_file(err);
   return run;
+}
+
+std::string BackgroundRun::output() const { return read_file(out); }
+
+BackgroundRun start_orbe(const fs::path& dir, const fs::path& tmpdir) {
+  BackgroundRun run;
+  run.dir = dir;
+  run.out = work_dir() / (dir.filename().string() + ".stdout");
+  run.err = work_dir() / (dir.filename().string() + ".stderr");
+  const std::string program = (binary_dir() / "bin" / "orbe").string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // The child: its folder, TMPDIR, its three streams, then the program.
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    if (!tmpdir.empty()) ::setenv("TMPDIR", tmpdir.c_str(), 1);
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int o = ::open(run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = ::open(run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || o < 0 || e < 0) ::_exit(127);
+    ::dup2(in, 0);
+    ::dup2(o, 1);
+    ::dup2(e, 2);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  run.pid = pid;
+  return run;
+}
+
+namespace {
+
+// True once the run has ended (its status kept).
+bool reaped(BackgroundRun& run) {
+  if (run.ended || run.pid <= 0) return true;
+  if (::waitpid(run.pid, &run.status, WNOHANG) != run.pid) return false;
+  run.ended = true;
+  return true;
+}
+
+}  // namespace
+
+bool wait_for_output(BackgroundRun& run, const std::string& text, int count, int seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    const std::string out = run.output();
+    int found = 0;
+    for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++found;
+    if (found >= count) return true;
+    if (reaped(run)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+void signal_orbe(const BackgroundRun& run, int signal) {
+  if (run.pid > 0) ::kill(run.pid, signal);
+}
+
+ProgramRun finish_orbe(BackgroundRun& run, int seconds, int* signal) {
+  ProgramRun r;
+  r.dir = run.dir;
+  if (signal != nullptr) *signal = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!reaped(run) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!run.ended) {
+    // Past its time: killed, and reported as no normal end.
+    ::kill(run.pid, SIGKILL);
+    ::waitpid(run.pid, &run.status, 0);
+  } else if (run.pid > 0) {
+    if (WIFEXITED(run.status)) r.exit_status = WEXITSTATUS(run.status);
+    if (WIFSIGNALED(run.status) && signal != nullptr) *signal = WTERMSIG(run.status);
+  }
+  run.pid = -1;
+  r.out = read_file(run.out);
+  r.err = read_file(run.err);
+  return r;
 }
 
 double printed_optimum(const std::string& out) {

@@ -494,6 +494,12 @@ TEST(InterruptPoll, PollDueEveryHundredIterationsWhenOn) {
     orbe::xctrlc = k.ctrlc;
     EXPECT_EQ(orbe::xpolit(k.count), k.due) << k.ctrlc << " " << k.count;
   }
+  // A stop a signal asked for is polled whatever xctrlc says.
+  orbe::xctrlc = 0;
+  orbe::xsigst = 1;
+  EXPECT_EQ(orbe::xpolit(200), -1);
+  EXPECT_EQ(orbe::xpolit(250), 0);
+  orbe::xsigst = 0;
 }
 
 TEST(InterruptPoll, StopRequestedByTheOutputFunctionOrTheHost) {
@@ -513,6 +519,15 @@ TEST(InterruptPoll, StopRequestedByTheOutputFunctionOrTheHost) {
     EXPECT_EQ(r != 0, k.stop);
   }
   zendra::set_interrupt_pending(false);
+  // A signal's stop request (the stand-alone program) is a stop whatever
+  // xctrlc says, and the engine start clears it.
+  orbe::xoutfn = 0;
+  orbe::xctrlc = 0;
+  orbe::xsigst = 1;
+  EXPECT_NE(orbe::xintrp() & 1, 0);
+  orbe::xinipa();
+  EXPECT_EQ(orbe::xsigst, 0);
+  EXPECT_EQ(orbe::xintrp(), 0);
 }
 
 }  // namespace

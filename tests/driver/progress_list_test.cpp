@@ -282,6 +282,16 @@ TEST_F(ProgressList_, WantedEventsFollowDisplayLevelAndOutputFunction) {
     EXPECT_EQ(xdsplp(), c.lp);
     EXPECT_EQ(xdspmi(), c.mi);
   }
+  // A host side that shows the integer phase's events wants them whatever
+  // the level; the LP's events still follow the level.
+  static const ProgressSink program{nullptr, nullptr, true};
+  const ProgressSink* before = progress_sink();
+  set_progress_sink(&program);
+  xdispl = 0;
+  xoutfn = 0;
+  EXPECT_EQ(xdspmi(), -1);
+  EXPECT_EQ(xdsplp(), 0);
+  set_progress_sink(before);
 }
 
 }  // namespace

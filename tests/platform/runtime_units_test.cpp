@@ -2,9 +2,12 @@
 // truncation rule of sequential writes; default, scratch and named files with
 // their deletion rules; re-opening; standard output; injected failures.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -283,10 +286,18 @@ TEST_F(RuntimeUnits, ScratchFilesAreUniqueAndGoneAfterClose) {
   std::string a = rt::connected_name(56), b = rt::connected_name(57), c = rt::connected_name(24);
   EXPECT_NE(a, b);
   EXPECT_NE(a, c);
+  // Each lies in the temporary folder under its own name, taken out of the
+  // folder at once: it lives by its unit alone.
   for (const std::string& p : {a, b, c}) {
-    EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_FALSE(fs::exists(p)) << p;
     EXPECT_EQ(fs::path(p).parent_path(), fs::temp_directory_path()) << p;
   }
+  EXPECT_EQ(rt::scratch_folder(), fs::temp_directory_path().string());
+  ASSERT_EQ(rt::write_record(56, "abc", 3), rt::kOk);
+  ASSERT_EQ(rt::rewind(56), rt::kOk);
+  std::vector<unsigned char> back;
+  ASSERT_EQ(rt::read_record(56, back), rt::kOk);
+  EXPECT_EQ(std::string(back.begin(), back.end()), "abc");
   ASSERT_EQ(rt::close(56, rt::Disposition::kKeep), rt::kOk);  // scratch goes whatever the disposition
   ASSERT_EQ(rt::close(57), rt::kOk);
   EXPECT_FALSE(fs::exists(a));
@@ -304,17 +315,32 @@ TEST_F(RuntimeUnits, ScratchFilesAreUniqueAndGoneAfterClose) {
   EXPECT_FALSE(fs::exists(d));
 }
 
-TEST_F(RuntimeUnits, ScratchFilesAreGoneAtProcessExit) {
+TEST_F(RuntimeUnits, ScratchFilesAreGoneHoweverTheProcessEnds) {
+  // At exit, and when a signal ends the process at once: the folder the
+  // scratch files were made in is empty afterwards.
+  const fs::path dir = fs::absolute("scratch_dir");
+  fs::create_directories(dir);
+  const auto make_scratch = [&] {
+    ::setenv("TMPDIR", dir.c_str(), 1);
+    rt::open(57, spec("", rt::Status::kScratch, rt::Form::kUnformatted));
+    rt::OpenSpec node = direct_spec("", 512, rt::Status::kScratch);
+    rt::open(24, node);
+    rt::write_direct(24, 3, "node", 4);
+  };
   EXPECT_EXIT(
       {
-        rt::open(57, spec("", rt::Status::kScratch, rt::Form::kUnformatted));
-        write_file("scratch_name.txt", rt::connected_name(57));
-        std::exit(rt::file_exists(rt::connected_name(57)) ? 0 : 1);
+        make_scratch();
+        std::exit(rt::is_connected(24) && rt::is_connected(57) ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
-  std::string name = read_file("scratch_name.txt");
-  ASSERT_FALSE(name.empty());
-  EXPECT_FALSE(fs::exists(name));
+  EXPECT_TRUE(fs::is_empty(dir));
+  EXPECT_EXIT(
+      {
+        make_scratch();
+        std::raise(SIGKILL);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 TEST_F(RuntimeUnits, DeleteRemovesOnlyFilesTheRuntimeCreated) {

@@ -33,12 +33,11 @@ constexpr std::int32_t kExamined = -1;     // looked at without finding a pivot 
 constexpr std::int32_t kNoCandidate = -2;  // not free, integer, or without entries at the start
 constexpr std::int32_t kEmptied = -3;      // lost every entry
 
-// A quotient counts as integral when its magnitude is within 1e-6 above an
-// integer (or 1e-8 below one).
-bool integral(double q) {
-  const double a = std::fabs(q);
-  return a - std::floor(a + 1e-8) < 1e-6;
-}
+// A quotient counts as integral when it is an integer up to the rounding of
+// the division: x_e = b / a_e - (a_k / a_e) x_k must come out integral for
+// every integral x_k, and a quotient 1e-6 off an integer would leave x_e
+// that far off one times |x_k|.
+bool integral_quotient(double q) { return std::fabs(q - std::nearbyint(q)) <= 1e-12 * std::max(1.0, std::fabs(q)); }
 
 // The bounds that a doubleton row x_e = s - rho x_k gives the kept column
 // from the finite bounds of the eliminated one.
@@ -106,7 +105,8 @@ class Eliminations {
     cv = slots_of<double>(*w.colval);
     ci = slots_of<std::int32_t>(*w.colind);
   }
-  bool integer(std::int32_t j) const { return w.mdact[j] >= 1; }
+  bool integer(std::int32_t j) const { return w.mdact[j] >= 1; }  // integer or special: no continuous column
+  bool integral(std::int32_t j) const { return w.mdact[j] == kIntegralColumn; }
   std::int32_t colend(std::int32_t j) const { return w.colbeg[j] + w.collen[j] - 1; }
   std::int32_t rowend(std::int32_t i) const { return w.rowbeg[i] + w.rowlen[i] - 1; }
 
@@ -207,10 +207,13 @@ class Eliminations {
   std::int32_t choose(const std::int32_t c[2], double a[2], double b) const {
     if (!integer(c[0])) return integer(c[1]) || std::fabs(a[1]) <= std::fabs(a[0]) ? 0 : 1;
     if (!integer(c[1])) return 1;
-    // Both integer: x_e stays integral when b / a_e and a_k / a_e are.
-    bool pass[2];
-    for (int t = 0; t < 2; ++t)
-      pass[t] = std::fabs(a[t]) > ctx.PIVATOL && integral(b / a[t]) && integral(a[1 - t] / a[t]);
+    // Both integer: x_e stays integral when b / a_e and a_k / a_e are. A
+    // special column's values need not be integral, and it keeps what makes
+    // it special only while it stays: neither goes.
+    bool pass[2] = {false, false};
+    if (integral(c[0]) && integral(c[1]))
+      for (int t = 0; t < 2; ++t)
+        pass[t] = std::fabs(a[t]) > ctx.PIVATOL && integral_quotient(b / a[t]) && integral_quotient(a[1 - t] / a[t]);
     if (pass[0] && pass[1]) return std::fabs(a[1]) > std::fabs(a[0]) ? 1 : 0;
     if (pass[0]) return 0;
     if (pass[1]) return 1;
@@ -241,9 +244,9 @@ class Eliminations {
       const std::int32_t pair[2] = {e, k};
       const double coef[2] = {ae, ak};
       dblbnd(ctx, r, pair, coef, w.ub, w.lb, w.mrhs, w.ctype);
-      if (integer(k)) {
-        if (w.ub[k] < ctx.BIG) w.ub[k] = std::floor(w.ub[k] + (std::fabs(w.ub[k]) + 1.0) * ctx.PRESFEAS);
-        if (w.lb[k] > -ctx.BIG) w.lb[k] = std::ceil(w.lb[k] - (std::fabs(w.lb[k]) + 1.0) * ctx.PRESFEAS);
+      if (integral(k)) {
+        if (w.ub[k] < ctx.BIG) w.ub[k] = integral_upper(ctx, w.ub[k]);
+        if (w.lb[k] > -ctx.BIG) w.lb[k] = integral_lower(ctx, w.lb[k]);
       }
       // 8.
       eliminate(e, r, ae);

@@ -65,7 +65,8 @@ void COLSNG(PassStep& st) {
     std::int32_t record = 0;
     if (!implied_free(st, r, ap, lp, up)) {
       // 4. Else through a two-entry equality: x_j = q - ratio * x_k, so
-      //    j's bounds become bounds of k (code 1 its lower, 2 its upper).
+      //    j's bounds become bounds of k (code 1 its lower, 2 its upper),
+      //    rounded inward for an integer k.
       const double width = a.ub[n + r] - a.lb[n + r];
       if (!(width < c.BIG && width <= (std::fabs(a.lb[n + r]) + 1.0) * c.PRESFEAS && st.rowlen(r) == 2)) continue;
       const std::int32_t pk = a.colind[st.rowbeg[r]] == j ? st.rowbeg[r] + 1 : st.rowbeg[r];
@@ -76,6 +77,7 @@ void COLSNG(PassStep& st) {
       st.col_activity(k, a.ub[k], a.lb[k], -1);
       std::int32_t code = 0;
       auto tighten = [&](double t, bool lower) {
+        if (st.integral(k)) t = lower ? integral_lower(c, t) : integral_upper(c, t);
         if (lower && t > a.lb[k]) {
           a.lb[k] = t;
           code |= 1;

@@ -403,7 +403,7 @@ struct Bounds {
       const double b = upper ? a.ub[j] : a.lb[j];
       if (std::fabs(x) >= c.PRIMALBND && st.infinite(b)) return true;
       if ((upper ? b - x : x - b) <= t) return true;
-      if (st.integer(j)) x = upper ? std::floor(x + t) : std::ceil(x - t);
+      if (st.integral(j)) x = upper ? std::floor(x + t) : std::ceil(x - t);
       CountView tight = upper ? upper_tight : lower_tight;
       ++tight[j];
       if (upper ? a.lb[j] - x > t : x - a.ub[j] > t) {
@@ -473,6 +473,21 @@ struct Bounds {
       move(j, true, saved_ub[j]);
       upper_tight[j] = 0;
     }
+  }
+
+  // Where column j is fixed when its bounds met and at most one of them was
+  // tightened: at the other one, a bound the column had before the check.
+  // The tightened bound comes from a propagation that may have stopped short
+  // of its limit (it approaches a single feasible point only geometrically
+  // and ends after BNDLOOP sweeps), so it can lie up to the tolerance inside
+  // the true range while the untouched bound is exact; a value moved off it
+  // by even that much can leave a model whose feasible set is one point
+  // infeasible beyond the tolerance through the rows it enters. Bounds that
+  // met before the check (neither tightened) meet at their midpoint.
+  double meeting_point(std::int32_t j, bool lower_tightened, bool upper_tightened) const {
+    if (lower_tightened) return st.a.ub[j];
+    if (upper_tightened) return st.a.lb[j];
+    return 0.5 * (st.a.lb[j] + st.a.ub[j]);
   }
 
   // Mode 2: the bounds of column j after the check, relaxed where they were
@@ -587,8 +602,7 @@ void BNDCHK(PassStep& st) {
     }
   }
   // 6. The records of the tightened bounds. Crossed bounds; bounds that met
-  //    fix the column at their midpoint (unless both were tightened); the
-  //    others by the mode.
+  //    fix the column (unless both were tightened); the others by the mode.
   b.record();
   for (std::int32_t j = 1; j <= n; ++j) {
     if (!st.active(j)) continue;
@@ -601,7 +615,7 @@ void BNDCHK(PassStep& st) {
     }
     const bool lt = b.lower_tight[j] > 0, ut = b.upper_tight[j] > 0;
     if (a.ub[j] - a.lb[j] < t && !(lt && ut)) {
-      const double value = 0.5 * (a.lb[j] + a.ub[j]);
+      const double value = b.meeting_point(j, lt, ut);
       st.col_activity(j, a.ub[j], a.lb[j], -1);
       st.remove(j, -8);
       remline(st, j, value, true);

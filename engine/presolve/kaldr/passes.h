@@ -67,7 +67,8 @@ struct PassStep {
 
   bool active(std::int32_t k) const { return a.stat[k] > -2; }
   bool infinite(double bound) const { return std::fabs(bound) > ctx.BIG; }
-  bool integer(std::int32_t j) const { return a.mdact[j] >= 1; }
+  bool integer(std::int32_t j) const { return a.mdact[j] >= 1; }  // integer or special: no continuous column
+  bool integral(std::int32_t j) const { return a.mdact[j] == kIntegralColumn; }
   std::int32_t collen(std::int32_t j) const { return a.end[j] - a.beg[j] + 1; }
   std::int32_t rowlen(std::int32_t i) const { return rowend[i] - rowbeg[i] + 1; }
 

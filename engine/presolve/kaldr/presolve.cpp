@@ -67,10 +67,16 @@ void inconsistent(PresolveContext& c, PresolveArrays& a, std::int32_t k) {
 }
 
 // Steps 4 and 5: bound checks of columns and rows, columns fixed by their
-// bounds, free rows removed. False when the presolve stops on crossed bounds.
+// bounds, free rows removed. The finite bounds of an integral column are
+// rounded inward first (bounds that then cross leave the column no integer
+// value). False when the presolve stops on crossed bounds.
 bool check_entry(PresolveContext& c, PresolveArrays& a) {
   for (std::int32_t j = 1; j <= c.n; ++j) {
     a.pretyp[j] = 0;
+    if (a.mdact[j] == kIntegralColumn) {
+      if (!infinite(c, a.lb[j])) a.lb[j] = integral_lower(c, a.lb[j]);
+      if (!infinite(c, a.ub[j])) a.ub[j] = integral_upper(c, a.ub[j]);
+    }
     if (a.lb[j] - a.ub[j] > c.PRESFEAS) {
       inconsistent(c, a, j);
       return false;

@@ -17,6 +17,7 @@
 // other negative value a step that could not run (the presolve abandoned).
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,25 @@
 #include "engine/presolve/kaldr/storage.h"
 
 namespace orbe {
+
+// Column flags (xmdact): an integer column, whose values are integral, and
+// a special column (a member of a special ordered set, a semicontinuous
+// column), which the reductions meant for continuous columns leave alone as
+// they leave integer ones but whose values need not be integral. Bounds of
+// integral columns are kept integral: the entry rounds the given ones, every
+// reduction that moves a bound onto such a column rounds it inward.
+constexpr std::int32_t kIntegralColumn = 2;
+constexpr std::int32_t kSpecialColumn = 1;
+
+// A bound of an integral column rounded inward with the feasibility
+// tolerance: an implied lower bound 2.9999999 gives 3, 2.5 gives 3; an
+// upper bound 3.0000001 gives 3, 3.5 gives 3.
+inline double integral_lower(const PresolveContext& ctx, double l) {
+  return std::ceil(l - (std::fabs(l) + 1.0) * ctx.PRESFEAS);
+}
+inline double integral_upper(const PresolveContext& ctx, double u) {
+  return std::floor(u + (std::fabs(u) + 1.0) * ctx.PRESFEAS);
+}
 
 // The arrays of one presolve call, by their roles (all 1-based).
 struct PresolveArrays {
@@ -60,7 +80,8 @@ struct PresolveArrays {
   std::int32_t* listmark = nullptr;   // [n+m] column marks, then row marks
   std::int32_t* work11 = nullptr;     // [n+m] aggregator work
   std::int32_t* prehis = nullptr;     // [n+m] removal history
-  std::int32_t* mdact = nullptr;      // [n+m] column flags (2 integer type); row part: 0 lets a row take dual bounds
+  std::int32_t* mdact = nullptr;      // [n+m] column flags (kIntegralColumn, kSpecialColumn, 0 continuous); row
+                                      //   part: 0 lets a row take dual bounds
   std::int32_t* nenta = nullptr;      // [n] entries per column of the reduced matrix
   std::int32_t* rowind = nullptr;     // [colcap] row index of each column-file entry
   std::int32_t* colind = nullptr;     // [rowcap] column index of each row-file entry

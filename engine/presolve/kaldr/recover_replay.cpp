@@ -167,6 +167,11 @@ constexpr double kAtBound = 1e-7;
 
 bool sits_at(double x, double bound) { return std::fabs(x - bound) <= kAtBound * (1.0 + std::fabs(bound)); }
 
+// A value this close (relative) to an integer is taken as that integer when
+// an integer column is rounded to the next one: the rounding of the row
+// arithmetic that gave it.
+constexpr double kIntegralSlack = 1e-9;
+
 // Chain of the columns a forcing row fixed: the sign P (0 when none) and
 // the history position e of its last column.
 struct Chain {
@@ -382,6 +387,13 @@ double replay_cheap_dual(const Replay& p, int h, int v) {
     p.mdact[v] = 0;
   } else {
     x = lower ? lo : up;
+    // An integer column goes on to the next integer the same way: every row
+    // behind it only gains by that (they all pull it one way), and its bound
+    // on that side is the infinite one.
+    if (p.integer(v)) {
+      const double tol = kIntegralSlack * (1.0 + std::fabs(x));
+      x = lower ? std::ceil(x - tol) : std::floor(x + tol);
+    }
     p.mdact[p.prehis[last]] = 0;
     p.mdact[v] = 1;
   }

@@ -2,6 +2,7 @@
 // activity, duplicate rows and doubleton rows. Row i reads
 // L_i + r_i <= activity <= U_i + r_i with L_i = xlb[n + i], U_i = xub[n + i]
 // and the row constant r_i = xmrhs[i].
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -47,9 +48,9 @@ void ROWSNG(PassStep& st) {
     double implied_up = up_finite ? from_up / v : c.INF;
     double implied_lo = lo_finite ? from_lo / v : -c.INF;
     // 3. Integer columns take integral bounds.
-    if (st.integer(j)) {
-      if (up_finite) implied_up = std::floor(implied_up + (std::fabs(implied_up) + 1.0) * c.PRESFEAS);
-      if (lo_finite) implied_lo = std::ceil(implied_lo - (std::fabs(implied_lo) + 1.0) * c.PRESFEAS);
+    if (st.integral(j)) {
+      if (up_finite) implied_up = integral_upper(c, implied_up);
+      if (lo_finite) implied_lo = integral_lower(c, implied_lo);
     }
     // 4. The column's share with its old bounds leaves the activity bounds.
     st.col_activity(j, a.ub[j], a.lb[j], -1);
@@ -268,6 +269,11 @@ void DBLROW(PassStep& st) {
     };
     if (!st.infinite(a.ub[f])) tighten((q - a.ub[f]) / ratio, ratio > 0.0);
     if (!st.infinite(a.lb[f])) tighten((q - a.lb[f]) / ratio, ratio <= 0.0);
+    // An integer o takes its new bounds rounded inward.
+    if (st.integral(o)) {
+      if (lo_o != a.lb[o]) lo_o = std::max(a.lb[o], integral_lower(c, lo_o));
+      if (up_o != a.ub[o]) up_o = std::min(a.ub[o], integral_upper(c, up_o));
+    }
     // o's new bounds hold for the model only through row i: each gets a
     // record of the row and o's entry in it, or the row is left as it is.
     const bool new_lo = lo_o != a.lb[o], new_up = up_o != a.ub[o];

@@ -29,9 +29,9 @@ BOUNDS
  UP BND       X1              4.0000
  UI BND       I1              5.0000
  FX BND       EMPTY           0.0000
- LI BND       IFREE        -32767.00
- UI BND       IFREE         32767.00
+ FR BND       IFREE
  MI BND       M1
+ UP BND       M1              0.0000
  MI BND       M2
  UP BND       M2              5.0000
 ENDATA

@@ -124,9 +124,10 @@ TEST_F(Checks, EachStepFailsWithItsMessageAndValues) {
       {"4 count beyond the layout", [] { xnzero = xnzmax + 1; }, 403, xnzmax + 1, U, R, R},
       {"5 end of the starts", [] { xjcp[4] = 8; }, 404, 6, 7, R, R},
       {"6 first start", [] { xjcp[1] = 0; }, 424, 0, U, R, R},
-      {"7 bounds crossed", [] { xlb[2] = 3.0, xub[2] = 1.0; }, 421, 2, U, R, R},
-      {"7 NaN lower bound", [] { xlb[2] = kNaN; }, 421, 2, U, R, R},
-      {"7 NaN upper bound", [] { xub[1] = kNaN; }, 421, 1, U, R, R},
+      // Crossed bounds name the column (or row) by its index, with no record.
+      {"7 bounds crossed", [] { xlb[2] = 3.0, xub[2] = 1.0; }, 421, 2, 0, R, R},
+      {"7 NaN lower bound", [] { xlb[2] = kNaN; }, 421, 2, 0, R, R},
+      {"7 NaN upper bound", [] { xub[1] = kNaN; }, 421, 1, 0, R, R},
       {"8 fixed at minus infinity", [] { xlb[2] = xub[2] = -1e20; }, 420, 2, U, -1e20, R},
       {"8 fixed at infinity", [] { xlb[1] = xub[1] = 1e20; }, 420, 1, U, 1e20, R},
       {"9 starts decrease", [] { xjcp[3] = 2; }, 405, 3, 2, R, R},
@@ -137,7 +138,7 @@ TEST_F(Checks, EachStepFailsWithItsMessageAndValues) {
       {"12 element of the drop tolerance", [] { xa[5] = -1e-7; }, 409, U, U, 1e-7, 1e-7},
       {"13 element above the largest", [] { xa[2] = 2e15; }, 410, U, U, 2e15, 1e15},
       {"13 NaN element", [] { xa[2] = kNaN; }, 410, U, U, 0.0, 1e15},  // magnitude checked below
-      {"14 row bounds crossed", [] { xlb[5] = 1.0, xub[5] = 0.0; }, 421, 5, U, R, R},
+      {"14 row bounds crossed", [] { xlb[5] = 1.0, xub[5] = 0.0; }, 421, 2, 0, R, R},
       {"14 free row fixed at infinity", [] { xlb[6] = xub[6] = 1e20; }, 420, 6, U, 1e20, R},
   };
   for (const Fault& f : faults) {
@@ -168,8 +169,8 @@ TEST_F(Checks, TheEarlierStepWins) {
       {"400 before 401", [] { xm = 0, xn = 0; }, 400, 0, U, R, R},
       {"403 before 424", [] { xnzero = -1, xjcp[1] = 0; }, 403, -1, U, R, R},
       {"404 before 424", [] { xjcp[4] = 9, xjcp[1] = 0; }, 404, 6, 8, R, R},
-      {"421 before 420 on one column", [] { xlb[1] = 1e20, xub[1] = -1e20; }, 421, 1, U, R, R},
-      {"bounds of column 1 before its entries", [] { xlb[1] = 2.0, xub[1] = 1.0, xia[1] = 9; }, 421, 1, U, R, R},
+      {"421 before 420 on one column", [] { xlb[1] = 1e20, xub[1] = -1e20; }, 421, 1, 0, R, R},
+      {"bounds of column 1 before its entries", [] { xlb[1] = 2.0, xub[1] = 1.0, xia[1] = 9; }, 421, 1, 0, R, R},
       {"entries of column 1 before bounds of column 2", [] { xia[2] = 9, xlb[2] = 2.0, xub[2] = 1.0; }, 408, 9, U,
        R, R},
       {"408 before 409 in one entry", [] { xia[3] = 0, xa[3] = 1e-9; }, 408, 0, U, R, R},

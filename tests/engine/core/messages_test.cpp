@@ -85,7 +85,7 @@ TEST_F(Messages, CatalogueTextsBeginWithTheirOwnNumber) {
     seen.insert(t[i].number);
     EXPECT_EQ(xmsgtx(t[i].number), t[i].text);
   }
-  EXPECT_EQ(seen.size(), 224u);
+  EXPECT_EQ(seen.size(), 229u);
   EXPECT_EQ(*seen.begin(), 1);
   EXPECT_EQ(*seen.rbegin(), 2050);
   // Numbers that are raised elsewhere without a text of their own.
@@ -145,6 +145,11 @@ TEST_F(Messages, EveryFormattedEntryBuildsItsLines) {
       {43, [] { xerin1 = 3, xerin2 = 4, xerre1 = 2e-3, xerre2 = 1e-7; },
        "0043 LP solution inaccurate - largest violation: 0.20000D-02",
        "     reduced cost of column 4 tolerance: 0.10000D-06"},
+      {765, [] { xerin1 = 3, xerin2 = 2, xerre1 = 0.5, xerre2 = 1e-5; },
+       "0765 integer solution fails the check - largest violation: 0.50000D+00",
+       "     integrality of column 2 tolerance: 0.10000D-04"},
+      {765, [] { xerin1 = 2, xerin2 = 1, xerre1 = 0.25, xerre2 = 1e-6; },
+       "0765 integer solution fails the check - largest violation: 0.25000D+00", "     row 1 tolerance: 0.10000D-05"},
       {50, [] { xerin1 = 12, xernam = "XOUTLVX"; }, "0050 name in profile unknown - line: 12",
        "     unknown name: XOUTLVX"},
       {54, [] { xerin1 = 3, xernam = "2.5"; }, "0054 double precision value in profile incorrect - line: 3",
@@ -202,11 +207,29 @@ TEST_F(Messages, EveryFormattedEntryBuildsItsLines) {
        "     option value: MAX"},
       {72, [] { xerfil = "xorbe.pro"; }, "0072 no profile - the run needs the file: xorbe.pro",
        "     a line xfnmps = 'model.mps' in it names the model"},
+      {73, [] { xerfil = "m.ips"; }, "0073 result file of an earlier run removed:", "     fn is: m.ips"},
+      {74, [] { xerfil = "m.ips"; }, "0074 result file not written, an older one left as it was:",
+       "     fn is: m.ips"},
       {141, [] { xerin1 = 2, xernam = "MAXIMUM"; }, "0141 objective sense is not MIN or MAX - record: 2",
        "     incorrect value: MAXIMUM"},
       {142, [] { xerin1 = 9, xernam = "N234"; }, "0142 name longer than 255 characters - record: 9",
        "     beginning: N234"},
       {143, [] { xdfnal = 8; }, "0143 name space too small - increase xdfnal", "     xdfnal is: 8"},
+      {144, [] { xerin1 = 7, xernam = "'INTEDN'"; }, "0144 unknown word on marker card - record: 7",
+       "     word is: 'INTEDN'"},
+      {145, [] { xerin1 = 6, xerin2 = 12; }, "0145 integer block not closed by 'INTEND' - 'INTORG' at record: 6",
+       "     columns made integer after it: 12"},
+      {170, [] { xerin1 = 9; }, "0170 preceeding marker not correctly closed", "     record is: 9"},
+      {175, [] { xernam = "M", xerin1 = 7; }, "0175 sos-type or integer type is unknown",
+       "     marker: M at record: 7"},
+      // Bound messages name the column or row, by name or index, and the record.
+      {421, [] { xerin1 = 3, xerin2 = 14, xerin3 = 1, xernam = "X3"; }, "0421 lower bound larger than upper bound",
+       "     column: X3 at record: 14"},
+      {421, [] { xerin1 = 2, xerin2 = 0, xerin3 = 2, xernam = ""; }, "0421 lower bound larger than upper bound",
+       "     row index: 2"},
+      {227, [] { xerin1 = 5, xerin2 = 0, xerin3 = 1, xernam = "Y"; }, "0227 problem infeasible due to non-integer bound",
+       "     column: Y"},
+      {8, [] { xerfil = "nodes.tre"; }, "0008 disk full - optimization terminated", "     fn is: nodes.tre"},
       {161, [] { xerin2 = 8, xernam = "X1 R1"; }, "0161 duplicate row entry in column section at record: 8",
        "     column and row: X1 R1"},
       {167, [] { xerre1 = 2e15, xerin1 = 7; }, "0167 magnitude of nonzero too large",
@@ -304,6 +327,8 @@ TEST_F(Messages, MessageFileAndBannerByOutputLevelAndReturnCode) {
       xertyp = 19;
       xmemmb = 7;
       xwrmsg();
+      // The banner points to the lines below, not to a message file.
+      if (level >= 2 && rc >= 2) want_log[1] = "------- fatal errors detected - see the message below --------";
       want_log.insert(want_log.end(), want_file.begin(), want_file.end());
       EXPECT_EQ(log_lines(), want_log);
       EXPECT_FALSE(fs::exists("fort.20"));
@@ -329,6 +354,32 @@ TEST_F(Messages, ANoticeIsWrittenAndLeavesTheFailureWords) {
             (std::vector<std::string>{"notice", "", "message:", "",
                                       pad80("0071 option xminmx is not used - the host call minimises"),
                                       pad80("     option value: MAX")}));
+}
+
+// The notices of one run follow each other in the message file, also behind
+// what the run wrote there before; a failure replaces them all.
+TEST_F(Messages, NoticesOfARunFollowEachOther) {
+  xoutlv = 1;
+  xfnmsg = "run.msg";
+  orbe_test::write_file("run.msg", "an earlier run's file\n");
+  xerfil = "a.lps";
+  xertyp = 73;
+  xwrnot();
+  xerfil = "b.ips";
+  xertyp = 74;
+  xwrnot();
+  const std::string stars = " " + std::string(70, '*');
+  EXPECT_EQ(lines_of("run.msg"),
+            (std::vector<std::string>{"notice", "", "message:", "",
+                                      pad80("0073 result file of an earlier run removed:"), pad80("     fn is: a.lps"),
+                                      stars, "notice", "", "message:", "",
+                                      pad80("0074 result file not written, an older one left as it was:"),
+                                      pad80("     fn is: b.ips")}));
+  xrtcod = 2;
+  xertyp = 10;
+  xwrmsg();
+  EXPECT_EQ(lines_of("run.msg").front(), "fatal errors detected");
+  EXPECT_EQ(lines_of("run.msg").size(), 6u);
 }
 
 TEST_F(Messages, FileKeepsOnlyTheLastMessage) {

@@ -61,7 +61,9 @@ std::string parameter_table() {
       "its range is set to the nearest bound, with a notice. The descriptions are the\n"
       "registry's own, cut to its 32 or 36 characters; \"max\" is the largest double, no\n"
       "limit. The time limits `xmxtlp` and `xmxmin` are in minutes (the registry's text\n"
-      "for `xmxtlp` says seconds, but the LP compares its elapsed minutes with it).\n\n";
+      "for `xmxtlp` says seconds, but the LP compares its elapsed minutes with it).\n"
+      "The node limit `xmxnod` stops a search after that many nodes (message 0006);\n"
+      "0 sets no limit, and the default 9999999 is one a long search can reach.\n\n";
   t += "## Integer parameters\n\n| name | range | default | description |\n| --- | --- | --- | --- |\n";
   for (int i = 1; i <= xnipst; ++i) {
     const ParamInt& p = xiparm[i];

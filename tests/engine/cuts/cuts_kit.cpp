@@ -25,6 +25,10 @@ using namespace orbe;
 int root_lp(const lpkit::DenseLp& lp) {
   const int rc = phasekit::prepare(lp);
   if (rc != 0) return rc;
+  return hold_root();
+}
+
+int hold_root() {
   // An integral root LP (8, 9) ends the search, but the LP is the root's.
   const auto solved = [] { return xrtcod == 0 || xrtcod == 8 || xrtcod == 9; };
   xipini(xmbase);

@@ -42,6 +42,9 @@ namespace cutkit {
 // search: the LP is the root's all the same), the first failing xrtcod, or
 // -1 when the LP is not optimal.
 int root_lp(const lpkit::DenseLp& lp);
+// The same for a MIP already loaded and taken to its set-up (phasekit::ready):
+// the integer set-up and the root held as above.
+int hold_root();
 
 // ---- variables without a model ----
 // n structural columns and m logicals (variables 1..n+m), each continuous on

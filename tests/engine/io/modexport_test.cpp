@@ -139,6 +139,7 @@ TEST(ModelExport, LpmipZeroWritesNoIntegerMarks) {
                                          " FX BND       EMPTY           0.0000",
                                          " FR BND       IFREE",
                                          " MI BND       M1",
+                                         " UP BND       M1              0.0000",
                                          " MI BND       M2",
                                          " UP BND       M2              5.0000",
                                          "ENDATA"};
@@ -162,13 +163,10 @@ TEST(ModelExport, HandModelRoundTrips) {
       }
       ASSERT_EQ(xrtcod, 0) << xertyp;
       // The MPS file holds the stored (minimisation) costs; the triplet file
-      // the input's signs, read back in the model's own direction. A free
-      // integer column comes back from MPS between the pseudo-infinite bounds.
+      // the input's signs, read back in the model's own direction. Every
+      // bound comes back as it was, the infinite ones of the free integer
+      // column too.
       read_back(triplet ? "round.trp" : "round.mps", triplet, triplet ? direction : "MIN");
-      if (!triplet) {
-        want.lb[6] = -32767.0;
-        want.ub[6] = 32767.0;
-      }
       const modkit::Model got = modkit::take();
       const std::vector<std::string> d = modkit::differences(want, got, !triplet);
       EXPECT_TRUE(d.empty()) << modkit::text(d);
@@ -216,7 +214,7 @@ TEST(ModelExport, SetUpFailuresOpenNoFile) {
       {"a fixed column at infinity", [] { xlb[4] = xub[4] = 1e20; }, 420, 4, 1e20, ""},
       {"a fixed integer off its integer", [] { xlb[2] = xub[2] = 2.5; }, 750, 2, 2.5, "I1"},
       {"a decreasing column start", [] { xjcp[4] = xjcp[5] + 1; }, 405, 4, 0.0, ""},
-      {"a crossing row", [] { xlb[xn + 2] = 1.0; }, 421, 10, -1.0, ""},
+      {"a crossing row", [] { xlb[xn + 2] = 1.0; }, 421, 2, -1.0, ""},  // named by the row's index
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

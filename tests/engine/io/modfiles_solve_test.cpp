@@ -86,6 +86,47 @@ TEST(ExportInTheSolve, AFailedExportEndsTheSolve) {
   EXPECT_NE(lpsta, 0);
 }
 
+// Reads an integer model and solves it (no preprocessing), exporting it to
+// `fnnew` when that is not empty; xipfun, or NaN when no solution came.
+double solve_mip(const std::string& file, const std::string& fnnew) {
+  mpskit::fresh();
+  xoutlv = 0;
+  xlpmip = 1;
+  xlppre = -1;
+  xippre = -1;
+  xfnmps = file;
+  xconv();
+  EXPECT_EQ(xrtcod, 0) << xertyp;
+  xwrmps = fnnew.empty() ? 0 : 1;
+  xfnnew = fnnew;
+  int direction = 1, status = 0, phase = 0;
+  double objective = 0.0;
+  xsolmp(direction, status, phase, objective);
+  EXPECT_EQ(xrtcod, 0) << xertyp;
+  return xnints > 0 ? xipfun : std::nan("");
+}
+
+// An exported integer model reads back as it was: an integer column without
+// bounds is written as free (not between +-32767, which made this model
+// solve to -32767), and the upper bound 0 that MI leaves in this reader is
+// written out for readers where MI leaves +inf.
+TEST(ExportInTheSolve, AnExportedIntegerModelSolvesAsTheModelItself) {
+  // min x + y + z: x free integer with x >= -50000, y in (-inf, 0] with
+  // y >= -3, z integer in (-inf, 4] with z >= -7: optimum -50010.
+  mpskit::model_file("freeint.mps", mpskit::lines({"NAME FREEINT", "ROWS", " N obj", " G limx", " G limy",
+                                                   " G limz", "COLUMNS", " m1 'MARKER' 'INTORG'",
+                                                   " x obj 1 limx 1", " z obj 1 limz 1", " m2 'MARKER' 'INTEND'",
+                                                   " y obj 1 limy 1", "RHS", " rhs limx -50000 limy -3",
+                                                   " rhs limz -7", "BOUNDS", " FR bnd x", " MI bnd y",
+                                                   " MI bnd z", " UP bnd z 4", "ENDATA"}));
+  EXPECT_NEAR(solve_mip("freeint.mps", "freeint_out.mps"), -50010.0, 1e-6);
+  EXPECT_NEAR(solve_mip("freeint_out.mps", ""), -50010.0, 1e-6);
+  const std::string text = orbe_test::read_file("freeint_out.mps");
+  EXPECT_EQ(text.find("32767"), std::string::npos) << text;
+  EXPECT_NE(text.find(" MI bnd       y"), std::string::npos) << text;
+  EXPECT_NE(text.find(" UP bnd       y               0.0000"), std::string::npos) << text;
+}
+
 // The stand-alone run with xinfor = 2 reads the triplet file the profile
 // names and solves it.
 TEST(ExportInTheSolve, StandAloneRunReadsATripletModel) {

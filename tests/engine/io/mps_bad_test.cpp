@@ -168,18 +168,33 @@ std::vector<Case> cases() {
       {"bound type", T(with(13, fixed("ZZ", "BND", "X1", "3.0"))), 0, 224, "0224 illegal bound-type",
        "     bound type: ZZ at record: 13"},
       // Markers and sets.
+      // A marker message names its record.
       {"integer marker with a set type", T(insert(7, marker("S1", "M", "'INTORG'"))), 0, 175,
-       "0175 sos-type or integer type is unknown", ""},
+       "0175 sos-type or integer type is unknown", "     marker: M at record: 7"},
       {"INTEND without INTORG", T(insert(7, marker("", "M", "'INTEND'"))), 0, 170,
-       "0170 preceeding marker not correctly closed", ""},
+       "0170 preceeding marker not correctly closed", "     record is: 7"},
       {"INTORG twice", T(insert(7, {marker("", "M", "'INTORG'")[0], marker("", "M", "'INTORG'")[0]})), 0, 170,
-       "0170 preceeding marker not correctly closed", ""},
+       "0170 preceeding marker not correctly closed", "     record is: 8"},
+      // A keyword that is none is refused at its own card, not at a later one.
+      {"misspelled INTEND", T(insert(7, {marker("", "M", "'INTORG'")[0], marker("", "M", "'INTEDN'")[0]})), 0, 144,
+       "0144 unknown word on marker card - record: 8", "     word is: 'INTEDN'"},
+      {"misspelled INTORG", T(insert(7, marker("", "M", "'INTROG'"))), 0, 144,
+       "0144 unknown word on marker card - record: 7", "     word is: 'INTROG'"},
+      {"misspelled marker word", T(insert(7, {fixed("", "M", "'MARKRE'", "", "'INTORG'")})), 0, 144,
+       "0144 unknown word on marker card - record: 7", "     word is: 'MARKRE'"},
+      {"misspelled keyword, free fields",
+       T({"NAME T", "ROWS", " N OBJ", " L R1", "COLUMNS", " M 'MARKER' 'INTORX'", " X1 OBJ 1 R1 1", "ENDATA"}), 1,
+       144, "0144 unknown word on marker card - record: 6", "     word is: 'INTORX'"},
+      {"misspelled marker word, free fields",
+       T({"NAME T", "ROWS", " N OBJ", " L R1", "COLUMNS", " M 'MAKRER' 'INTORG'", " X1 OBJ 1 R1 1", "ENDATA"}), 1,
+       144, "0144 unknown word on marker card - record: 6", "     word is: 'MAKRER'"},
       {"set row used outside the set", T(set_on_r1), 0, 165, "0165 a non sos variable has a nonzero in a sos row",
        ""},
       {"set on a G row", T(insert(7, marker("S1", "R2", "'SOSORG'"))), 0, 177,
        "0177 sos1 row is not an inequality row", ""},
       // Files of tests/data/mps.
-      {"bad_markers.mps", F("bad_markers.mps"), 0, 170, "0170 preceeding marker not correctly closed", ""},
+      {"bad_markers.mps", F("bad_markers.mps"), 0, 170, "0170 preceeding marker not correctly closed",
+       "     record is: 8"},
       {"bad_numbers.mps", F("bad_numbers.mps"), 0, 163, "0163 illegal numerical value in mps-file at record: 8",
        "     incorrect value: nan"},
       {"bad_bounds.mps", F("bad_bounds.mps"), 0, 226, "0226 bound redefined with different value or type",
@@ -239,26 +254,33 @@ TEST(MpsBadInput, SetWithoutCountingPassHasNoRoom) {
   EXPECT_EQ(orbe::xertyp, 130);
 }
 
-TEST(MpsBadInput, FixedNamesThatDoNotFitTheNameStore) {
+TEST(MpsBadInput, NameStoreIsSizedFromTheNamesRead) {
   // Four names of 8 characters need 32 characters; at 4 characters a name
-  // the store holds (4 + 2 + 1) * 4 = 28. The fixed-field read refuses to
-  // overrun it (the free-field retry sizes the store for 32 per name).
+  // (xdfnal) the store would hold (4 + 2 + 1) * 4 = 28. The counting pass
+  // counts the names, so the fixed-field read fits them all.
   mpskit::fresh();
   orbe::xdfnal = 4;
   mpskit::model_file("model.mps", T(base()));
   orbe::xcnvrd();
-  EXPECT_EQ(orbe::xrtcod, 2);
-  EXPECT_EQ(orbe::xertyp, 143);  // advises xdfnal, which a user can set
-  EXPECT_EQ(orbe::xrcmax, 28);
-  EXPECT_EQ(mpskit::message_lines(),
-            std::make_pair(std::string("0143 name space too small - increase xdfnal"),
-                           std::string("     xdfnal is: 4")));
-  mpskit::fresh();
-  orbe::xdfnal = 4;
-  mpskit::model_file("model.mps", T(base()));
-  orbe::xconv();
   EXPECT_EQ(orbe::xrtcod, 0);
+  EXPECT_EQ(orbe::xnwcon, 0);
+  EXPECT_GE(orbe::xrcmax, 32);
+  EXPECT_EQ(mpskit::stored_name(1), "X1      ");
+}
+
+TEST(MpsBadInput, NamesOf255CharactersFitWithTheDefaults) {
+  // Two rows and three columns, every name 240 to 255 characters long: far
+  // more than xdfnal's largest value of 64 a name.
+  const std::string c(252, 'C'), r(240, 'R');
+  mpskit::fresh();
+  const int rc = mpskit::read_text(T({"NAME LONG", "ROWS", " N obj", " L " + r + "1", " L " + r + "2", "COLUMNS",
+                                      " " + c + "x obj -1 " + r + "1 1", " " + c + "yy obj -1 " + r + "2 1",
+                                      " " + c + "zzz obj -1 " + r + "1 1", "RHS", " rhs " + r + "1 4 " + r + "2 5",
+                                      "ENDATA"}));
+  ASSERT_EQ(rc, 0) << orbe::xertyp;
   EXPECT_EQ(orbe::xnwcon, 1);
+  EXPECT_EQ(orbe::xn, 3);
+  EXPECT_EQ(orbe::xm, 2);
 }
 
 }  // namespace

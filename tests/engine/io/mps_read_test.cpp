@@ -444,6 +444,56 @@ TEST(MpsBounds, NineTypeReader) {
   EXPECT_EQ(orbe::xub[2], 4.0);
 }
 
+// Marker cards whose marker word or keyword is written in lower case are
+// read as the upper-case ones, with fixed and with free fields.
+TEST(MpsMarkers, LowerCaseMarkerWordsAreRead) {
+  const Lines fixed_file = {"NAME          M", "ROWS", fixed("N", "OBJ"), fixed("L", "R1"), "COLUMNS",
+                            fixed("", "M1", "'marker'", "", "'intorg'"), fixed("", "X1", "OBJ", "1.0", "R1", "1.0"),
+                            fixed("", "M2", "'Marker'", "", "'IntEnd'"), fixed("", "X2", "OBJ", "1.0", "R1", "1.0"),
+                            "RHS", fixed("", "RHS", "R1", "4.0"), "ENDATA"};
+  const Lines free_file = {"NAME M", "ROWS", " N OBJ", " L R1", "COLUMNS", " M1 'marker' 'intorg'",
+                           " X1 OBJ 1 R1 1", " M2 'marker' 'intend'", " X2 OBJ 1 R1 1", "RHS", " RHS R1 4",
+                           "ENDATA"};
+  for (int nwcon : {0, 1}) {
+    SCOPED_TRACE(nwcon);
+    ASSERT_EQ(mpskit::read_text(T(nwcon == 0 ? fixed_file : free_file), nwcon), 0) << orbe::xertyp;
+    EXPECT_EQ(orbe::xnwcon, nwcon);
+    ASSERT_EQ(orbe::xn, 2);
+    EXPECT_NE(orbe::xkey[1] & orbe::kKeyInteger, 0);
+    EXPECT_EQ(orbe::xub[1], 1.0);
+    EXPECT_EQ(orbe::xkey[2] & orbe::kKeyInteger, 0);
+  }
+}
+
+// COLUMNS that ends inside an integer block makes every column after its
+// INTORG integer, as before, and says so in a notice (log and message file).
+TEST(MpsMarkers, FileEndingInsideAnIntegerBlockSaysSo) {
+  const Lines l = {"NAME          M", "ROWS", fixed("N", "OBJ"), fixed("L", "R1"), "COLUMNS",
+                   fixed("", "X0", "OBJ", "1.0", "R1", "1.0"), fixed("", "M1", "'MARKER'", "", "'INTORG'"),
+                   fixed("", "X1", "OBJ", "1.0", "R1", "1.0"), fixed("", "X2", "R1", "1.0"),
+                   fixed("", "X3", "R1", "1.0"), "RHS", fixed("", "RHS", "R1", "4.0"), "ENDATA"};
+  ASSERT_EQ(mpskit::read_text(T(l)), 0) << orbe::xertyp;
+  EXPECT_EQ(orbe::xertyp, 0);
+  EXPECT_EQ(orbe::xmxj, 3);
+  EXPECT_EQ(orbe::xkey[1] & orbe::kKeyInteger, 0);
+  for (int j = 2; j <= 4; ++j) EXPECT_NE(orbe::xkey[j] & orbe::kKeyInteger, 0) << j;
+  const std::string line1 = "0145 integer block not closed by 'INTEND' - 'INTORG' at record: 7";
+  const std::string line2 = "     columns made integer after it: 3";
+  const auto& log = mpskit::log_lines();
+  EXPECT_NE(std::find(log.begin(), log.end(), " - " + line1), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), " - " + line2.substr(0)), log.end());
+  const auto m = file_lines("orbe.msg");
+  ASSERT_GE(m.size(), 6u);
+  EXPECT_EQ(m[0], "notice");
+  EXPECT_EQ(rtrim(m[4]), line1);
+  EXPECT_EQ(rtrim(m[5]), line2);
+  // A file whose block is closed gives no notice.
+  Lines closed = l;
+  closed.insert(closed.begin() + 10, fixed("", "M2", "'MARKER'", "", "'INTEND'"));
+  ASSERT_EQ(mpskit::read_text(T(closed)), 0);
+  for (const std::string& line : mpskit::log_lines()) EXPECT_EQ(line.find("0145"), std::string::npos) << line;
+}
+
 TEST(MpsWarnings, UnknownColumnsAreListedAndSkipped) {
   Lines l = small();
   l.insert(l.end() - 1, {fixed("UP", "BND", "NOSUCH", "1.0"), "SOS", " S1 SET", "    GHOST     SET   1"});

@@ -20,6 +20,7 @@
 #include "engine/lu/lufile.h"
 #include "engine/lu/luupd.h"
 #include "engine/lu/reinv.h"
+#include "engine/presolve/lpprep.h"
 #include "engine/report/stlp.h"
 #include "engine/report/stmodel.h"
 #include "engine/simplex/crash.h"
@@ -338,6 +339,15 @@ TEST_F(StatsPage, LpStatusTexts) {
     const std::string t = texts[s];
     EXPECT_EQ(stats_file().at(5), " " + pad("LP-status", 35) + std::string(38 - t.size(), ' ') + t);
   }
+  // Status 2 from the preprocessing's proof of dual infeasibility.
+  SetUp();
+  set_lp_counters();
+  orbe::lpsta = 2;
+  orbe::xpsdif = 1;
+  orbe::xstlpo();
+  orbe::xpsdif = 0;
+  const std::string t = "infeasible or unbounded";
+  EXPECT_EQ(stats_file().at(5), " " + pad("LP-status", 35) + std::string(38 - t.size(), ' ') + t);
 }
 
 TEST_F(StatsPage, ModelFileNameOnTwoLines) {

@@ -55,7 +55,7 @@ void record_flush(ProgressList* list) {
   if (e != nullptr) {
     do {
       if (e->nodeline != nullptr) {
-        shown.push_back({e->nodeline->nodes, e->nodeline->newinc});
+        shown.push_back({e->nodeline->nodes, e->nodeline->newinc, e->nodeline->waiting});
         list->lastnode = e->nodeline->nodes;
       }
       e = e->next;

@@ -57,6 +57,7 @@ void ready(const std::function<void()>& configure = {});
 struct NodeShown {
   int nodes;
   int newinc;
+  int waiting;
 };
 std::vector<std::vector<NodeShown>>& flushes();
 void watch_flushes(int interval);

@@ -31,6 +31,7 @@
 #include "engine/mip/nodetable.h"
 #include "engine/mip/result.h"
 #include "engine/pools/manager.h"
+#include "platform/runtime/clock.h"
 #include "tests/engine/mip/bcloop_kit.h"
 #include "tests/engine/mip/bound_kit.h"
 #include "tests/engine/mip/mip_kit.h"
@@ -487,6 +488,44 @@ TEST_F(BcLoop, NodeLinesOnePerFlush) {
   // would be at 7), and the last line at the end's count of 7.
   const std::vector<std::vector<int>> want = {{30}, {41}, {70}};
   EXPECT_EQ(shown, want);
+}
+
+TEST_F(BcLoop, NodeLineIsDueAfterSomeSecondsWithoutOne) {
+  // Every node takes 2 seconds and the node interval is never reached: a
+  // line is still shown once 5 seconds passed since the search started or
+  // the last line was shown, with the nodes waiting in table and file.
+  static double now = 1000.0;
+  bckit::ready([] {
+    xbndrd = 0;
+    xdispl = 2;
+  });
+  bckit::watch_flushes(10000);
+  rt::set_monotonic_source([] { return now; });
+  auto& s = bckit::script();
+  for (int k = 0; k < 7; ++k) {
+    s.lp.push_back(S(0, 0, [] { now += 2.0; }));
+    s.br.push_back(S(0));
+    s.pt.push_back(S(0, 0, [] {
+      xnnode = 3;
+      xndfnn = 2;
+    }));
+    s.gn.push_back(S(0));
+  }
+  s.lp.push_back(S(7));
+  s.gn.push_back(S(10));
+  xbcloop(xmbase);
+  rt::set_monotonic_source(nullptr);
+  ASSERT_EQ(xrtcod, 0);
+  std::vector<int> shown, waiting;
+  for (const auto& f : bckit::flushes()) {
+    ASSERT_EQ(f.size(), 1u);
+    shown.push_back(f[0].nodes);
+    waiting.push_back(f[0].waiting);
+  }
+  // 6 seconds after the start at the third node, 12 at the sixth, then the
+  // last line of the search.
+  EXPECT_EQ(shown, (std::vector<int>{2, 5, 7}));
+  EXPECT_EQ(waiting.front(), 3 + (xmaxno - xnodup + 1) + 2);
 }
 
 TEST_F(BcLoop, NodeEventsWhileTheBoundRisesAreShownAtTheFortyNinth) {

@@ -36,7 +36,7 @@ lpkit::DenseLp fixture(const std::string& file, bool maximise) {
 }
 
 HostResult solve_on_host(const lpkit::DenseLp& lp, const std::vector<std::pair<std::string, double>>& options,
-                         const std::function<void()>& host_setup) {
+                         const std::function<void()>& host_setup, EntryRunner entry) {
   using namespace orbe_test;
   fresh_host();
   if (host_setup) host_setup();
@@ -61,8 +61,8 @@ HostResult solve_on_host(const lpkit::DenseLp& lp, const std::vector<std::pair<s
   h.ru.assign(lp.ru.begin() + 1, lp.ru.end());
   std::vector<std::pair<std::string, zvArray*>> fields;
   for (const auto& [name, value] : options) fields.push_back({name, column({value})});
-  EntryArgs a = host_arrays(h, structure(fields));
-  EntryRun run = run_entry(a);
+  EntryArgs a = host_arrays(h, structure(fields), cell({text("xline1")}));
+  EntryRun run = entry != nullptr ? entry(a) : run_entry(a);
   HostResult r;
   r.returned = run.result != nullptr;
   if (r.returned) {
@@ -71,6 +71,8 @@ HostResult solve_on_host(const lpkit::DenseLp& lp, const std::vector<std::pair<s
     r.fval = scalar_field(run.result, "fval");
     r.errorcode_ext = scalar_field(run.result, "errorcode_ext");
     r.errmessage = text_field(run.result, "errmessage");
+    r.line1 = text_field(run.result, "xline1");
+    while (!r.line1.empty() && r.line1.back() == ' ') r.line1.pop_back();
     const std::vector<double> x = vector_field(run.result, "x");
     if (static_cast<int>(x.size()) >= lp.n) {
       // The columns' values come first (then the rows').

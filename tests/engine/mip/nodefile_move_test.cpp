@@ -434,7 +434,8 @@ TEST(NodeFileMove, DiskFullEndsTheMoveWithMessage8) {
     xworno(k);  // id 4 in the file
     ASSERT_EQ(xrtcod, 0);
     const std::string scratch = rt::connected_name(xndfun);
-    ASSERT_TRUE(rt::file_exists(scratch));
+    ASSERT_TRUE(rt::is_connected(xndfun));
+    EXPECT_FALSE(rt::file_exists(scratch));  // a scratch file never stands in its folder
     const int nn = xndfnn, nx = xndfnx, la = xndfla;
     xzubnd = c.cutoff;
     // The second node's header fails to extend the file.
@@ -443,6 +444,10 @@ TEST(NodeFileMove, DiskFullEndsTheMoveWithMessage8) {
     xworno(k);
     EXPECT_EQ(xrtcod, 1);
     EXPECT_EQ(xertyp, c.ert);
+    // The message names the file the disk could not take.
+    if (c.ert == 8) {
+      EXPECT_EQ(xerfil.trimmed(), scratch + " (scratch file)");
+    }
     // The counts as at the start of the move, the table as before it.
     EXPECT_EQ(xndfnn, nn);
     EXPECT_EQ(xndfnx, nx);
@@ -452,7 +457,7 @@ TEST(NodeFileMove, DiskFullEndsTheMoveWithMessage8) {
       EXPECT_GT(xnodif[s], 0.0) << s;
     }
     EXPECT_EQ(xndfst, 0);
-    EXPECT_FALSE(rt::file_exists(scratch));
+    EXPECT_FALSE(rt::is_connected(xndfun));
   }
 }
 

@@ -120,7 +120,9 @@ TEST_F(LpPrep, IntegerKindsAreFlaggedOnlyInAModelWithIntegerStructure) {
     xpreme = 4096;  // a presolve step without passes: the flags stay as sent
     xprepr();
     ASSERT_EQ(xrtcod, 0);
-    for (int j = 1; j <= xn; ++j) EXPECT_EQ(xmdact[j], integer ? 2 : 0) << "column " << j;
+    // The integer column is integral (2); the others, whose values need not
+    // be integral, are special (1).
+    for (int j = 1; j <= xn; ++j) EXPECT_EQ(xmdact[j], !integer ? 0 : j == 1 ? 2 : 1) << "column " << j;
     for (int i = 1; i <= xm; ++i) EXPECT_EQ(xmdact[xn + i], 0) << "row " << i;
   }
 }
@@ -205,6 +207,8 @@ TEST_F(LpPrep, AnLpRemovedEntirelyIsSolvedWithItsConstantInTheUsersSense) {
   }
 }
 
+// The presolve's proof of dual infeasibility knows no feasible point: the
+// LP is reported infeasible or unbounded (lpsta 2 with xpsdif), not unbounded.
 TEST_F(LpPrep, ProvenInfeasibleOrUnboundedEndsWithoutPageOrEvent) {
   lpkit::DenseLp infeasible(2, 2);
   infeasible.c = {0, 1, 1};
@@ -220,7 +224,7 @@ TEST_F(LpPrep, ProvenInfeasibleOrUnboundedEndsWithoutPageOrEvent) {
     int lpsta;
     const char* line;
   } cases[] = {{"primal infeasible", infeasible, 1, "- problem is infeasible"},
-               {"dual infeasible", unbounded, 2, "- problem is unbounded"}};
+               {"dual infeasible", unbounded, 2, "- problem is infeasible or unbounded"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(prepkit::ready(c.lp), 0);
@@ -231,6 +235,7 @@ TEST_F(LpPrep, ProvenInfeasibleOrUnboundedEndsWithoutPageOrEvent) {
     xprepr();
     EXPECT_EQ(xrtcod, 0);
     EXPECT_EQ(lpsta, c.lpsta);
+    EXPECT_EQ(xpsdif, c.lpsta == 2 ? 1 : 0);
     EXPECT_EQ(xopsta, 0);  // no page
     EXPECT_EQ(zendra::take_console(), "");
     xevfre(xprgev);
@@ -242,6 +247,37 @@ TEST_F(LpPrep, ProvenInfeasibleOrUnboundedEndsWithoutPageOrEvent) {
     EXPECT_EQ(xrtcod, 0);
     EXPECT_EQ(status, c.lpsta);
     EXPECT_EQ(xiter, 0);
+    EXPECT_EQ(xline1, std::string(c.line));
+  }
+}
+
+// The message line of an unbounded relaxation: the simplex proves an LP
+// unbounded, the presolve's dual infeasibility only infeasible or
+// unbounded; of a model with integer structure only the LP relaxation is
+// known unbounded. min -x1 + x2 with -x1 + x2 <= 4 (x1 integer in the
+// models with integer structure) is unbounded.
+TEST_F(LpPrep, TheLineOfAnUnboundedRelaxationSaysWhatIsProved) {
+  lpkit::DenseLp lp(1, 2);
+  lp.c = {0, -1, 1};
+  lp.row(1, -kInf, 4, {-1, 1});
+  lp.type[1] = 1;
+  const struct Case {
+    bool integer, preprocessing;
+    const char* line;
+  } cases[] = {{false, false, "- problem is unbounded"},
+               {false, true, "- problem is infeasible or unbounded"},
+               {true, false, "- LP relaxation is unbounded"},
+               {true, true, "- LP relaxation is infeasible or unbounded"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(prepkit::ready(lp, c.integer, [&] { xlppre = c.preprocessing ? 0 : -1; }), 0);
+    int direction = 1, status = -1, phase = -1;
+    double objective = 0.0;
+    xsolmp(direction, status, phase, objective);
+    EXPECT_EQ(xrtcod, 0);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(phase, 0);
+    EXPECT_EQ(xpsdif, c.preprocessing ? 1 : 0);
     EXPECT_EQ(xline1, std::string(c.line));
   }
 }

@@ -2,9 +2,11 @@
 // basis, slack basis, right-hand sides and the resets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/blocks.h"
@@ -61,8 +63,6 @@ struct ColumnCase {
 TEST_F(LpSetup, ColumnNormalisationTable) {
   const ColumnCase cases[] = {
       {"integer near 0-1 becomes 0-1", 1, 1e-6, 0.999999, 0, false, 0, 0, 0.0, 1.0, kBit18, kBit17},
-      {"integer [0.5, 0.5] rounds past itself", 1, 0.5, 0.5, 0, false, 2, 421, 0, 0, 0, 0},
-      {"integer [2.3, 2.7] has no integer", 1, 2.3, 2.7, 0, false, 2, 421, 0, 0, 0, 0},
       {"integer [2.000001, 2.000001] is fixed at 2", 1, 2.000001, 2.000001, 0, false, 0, 0, 2.0, 2.0, kBit17,
        kBit18},
       {"bounds within 1e-8 are fixed at the lower", 0, 3.0, 3.0 + 5e-9, 1, false, 0, 0, 3.0, 3.0, kBit17, kBit16},
@@ -100,6 +100,50 @@ TEST_F(LpSetup, ColumnNormalisationTable) {
     EXPECT_EQ(xnenta[1], c.empty ? 0 : 1);
     EXPECT_EQ(xnbinv, (c.set & kBit18) ? 1 : 0);
     EXPECT_EQ(xmxj, c.type != 0 ? 1 : 0);
+  }
+}
+
+// An integer column whose bounds are in order but hold no integer value once
+// rounded makes the LP infeasible: no input error, the notice 0227 names the
+// first such column, and the set-up of the other variables goes on.
+TEST_F(LpSetup, IntegerBoundsWithoutAnIntegerValueMakeTheLpInfeasible) {
+  struct Case {
+    const char* what;
+    double lb, ub;
+  } cases[] = {
+      {"[0.5, 0.5] rounds past itself", 0.5, 0.5},
+      {"[2.3, 2.7] holds no integer", 2.3, 2.7},
+      {"[-0.8, -0.2] holds no integer", -0.8, -0.2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lpkit::start();
+    DenseLp lp(2, 3);
+    lp.row(1, -kInf, 10, {1, 1, 1});
+    lp.row(2, 1, 4, {1, 0, 1});
+    lp.type[2] = 1;
+    lp.lb[2] = c.lb;
+    lp.ub[2] = c.ub;
+    lp.type[3] = 1;
+    lp.lb[3] = 0.2;
+    lp.ub[3] = 0.8;
+    xerin1 = xerin2 = xerin3 = -7;
+    xoutlv = 2;
+    EXPECT_EQ(setup(lp), 0);
+    EXPECT_EQ(lpsta, 1);
+    EXPECT_EQ(xertyp, 0);
+    EXPECT_EQ(xerin1, -7);  // the notice leaves the message values as they were
+    EXPECT_EQ(xinact[2], 2);  // row 2 typed all the same (ranged)
+    EXPECT_EQ(xcntw, 1);
+    EXPECT_EQ(xmxj, 2);
+    const std::vector<std::string>& log = orbe_test::captured();
+    const auto has = [&](const std::string& line) {
+      return std::find(log.begin(), log.end(), line) != log.end();
+    };
+    EXPECT_TRUE(has(" - no integer value between the bounds of integer column 2"));
+    EXPECT_TRUE(has(" - no integer value between the bounds of integer column 3"));
+    EXPECT_TRUE(has(" - 0227 problem infeasible due to non-integer bound"));
+    EXPECT_TRUE(has(" -      column index: 2"));
   }
 }
 
@@ -182,7 +226,8 @@ TEST_F(LpSetup, FailuresOnLogicalsAndStartsStopAtTheFirstBadVariable) {
     xchklp();
     EXPECT_EQ(xrtcod, 2);
     EXPECT_EQ(xertyp, 421);
-    EXPECT_EQ(xerin1, 2);
+    EXPECT_EQ(xerin1, 1);  // row 1
+    EXPECT_EQ(xerin3, 2);
   }
   // Decreasing column starts: 0405 with both starts. Column 1 is
   // normalised already, column 3 (also bad) is not reached.

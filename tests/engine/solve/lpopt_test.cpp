@@ -89,13 +89,12 @@ struct FailCase {
 
 TEST_F(LpOpt, SetUpFailuresEndTheSolveWithTheLpUnsolved) {
   const FailCase cases[] = {
-      {"integer column 3 on [2.3, 2.7]",
-       [](DenseLp& lp) {
-         lp.type[3] = 1;
-         lp.lb[3] = 2.3;
-         lp.ub[3] = 2.7;
+      {"integer column 3 on [2.7, 2.3]", [](DenseLp& lp) { lp.type[3] = 1; },
+       [] {
+         xlb[3] = 2.7;
+         xub[3] = 2.3;
        },
-       nullptr, 421, 3},
+       421, 3},
       {"row 2 fixed at an infinite value", [](DenseLp& lp) { lp.rl[2] = lp.ru[2] = kInf; }, nullptr, 420, 5},
       {"decreasing column starts", nullptr, [] { xjcp[3] = xjcp[2] - 1; }, 405, 2},
       {"logical bounds crossed", nullptr,
@@ -103,7 +102,7 @@ TEST_F(LpOpt, SetUpFailuresEndTheSolveWithTheLpUnsolved) {
          xlb[4] = 1.0;
          xub[4] = 0.0;
        },
-       421, 4},
+       421, 1},  // the logical of row 1
   };
   // Engine types: 3 runs as 2 (the dual) and stays 2; the dual makes start
   // types 1, 4 and 5 into 0 and its pricing 3; the primal keeps both.
@@ -148,6 +147,30 @@ TEST_F(LpOpt, SetUpFailuresEndTheSolveWithTheLpUnsolved) {
         EXPECT_EQ(xprgev, nullptr);
       }
     }
+  }
+}
+
+// An integer column on [2.3, 2.7] has no integer value: the solve ends
+// without failure with the LP infeasible, and no integer phase runs.
+TEST_F(LpOpt, IntegerColumnWithoutIntegerValueEndsTheSolveInfeasible) {
+  for (int direction : {1, -1}) {
+    SCOPED_TRACE(direction);
+    lpkit::start();
+    DenseLp lp = small_lp();
+    lp.type[3] = 1;
+    lp.lb[3] = 2.3;
+    lp.ub[3] = 2.7;
+    ASSERT_EQ(lpkit::load(lp), 0);
+    int status = -7, phase = -7;
+    double objective = 0.0;
+    xsolmp(direction, status, phase, objective);
+    EXPECT_EQ(xrtcod, 0);
+    EXPECT_EQ(xertyp, 0);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(phase, 0);
+    EXPECT_EQ(lpsta, 1);
+    EXPECT_EQ(xline1.trimmed(), "- problem is infeasible");
+    EXPECT_EQ(xprgev, nullptr);
   }
 }
 

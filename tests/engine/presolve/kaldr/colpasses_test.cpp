@@ -17,6 +17,7 @@ namespace {
 
 using kaldrkit::Args;
 using kaldrkit::make_lp;
+using kaldrkit::with_integers;
 using lpkit::kInf;
 using Lines = std::vector<std::string>;
 
@@ -28,11 +29,6 @@ class ColumnPasses : public ::testing::Test {
 
 std::vector<int> history(const Args& a) {
   return std::vector<int>(a.prehis.begin() + 1, a.prehis.begin() + 1 + a.nhist);
-}
-
-lpkit::DenseLp with_integers(lpkit::DenseLp lp, std::vector<int> columns) {
-  for (int j : columns) lp.type[j] = 1;
-  return lp;
 }
 
 Lines stopped(const char* kind, const char* where, long at, const char* pass) {
@@ -453,8 +449,9 @@ TEST_F(ColumnPasses, TheBoundCheckKeepsRestoresOrRelaxesByItsMode) {
       EXPECT_EQ(a.lb[j], m.lb[k]) << "column " << j;
       EXPECT_EQ(a.ub[j], m.ub[k]) << "column " << j;
     }
-    // p and q are fixed at their midpoints; the records keep the saved
-    // lower bound of a lower bound the check tightened.
+    // p and q are fixed at their upper bounds, which their lower bounds
+    // met; the records keep the saved lower bound of a lower bound the check
+    // tightened.
     EXPECT_EQ(a.stat[5], -8);
     EXPECT_EQ(a.lb[5], 2.0);
     EXPECT_EQ(a.ub[5], 0.0);
@@ -525,6 +522,46 @@ TEST_F(ColumnPasses, TheBoundCheckRecordsEveryBoundItKeepsAndKeepsNoneWithoutRoo
         EXPECT_EQ(none.ub[j], met.ub[j]) << "column " << j;
       }
       EXPECT_TRUE(kaldrkit::same_optimum(met, none));
+    }
+  }
+}
+
+TEST_F(ColumnPasses, BoundsThatMeetFixTheColumnAtTheBoundItHadBeforeTheCheck) {
+  // x2 + 6.5 x3 - 6.5 x5 = -4.5 and 6.5 x2 + x3 + 6.5 x5 >= 19.5, x2 >= 0,
+  // x3 in [0, 2], x5 in [0, 1]: eliminating x2 leaves 48.75 x5 - 41.25 x3
+  // >= 48.75, met only by x3 = 0, x5 = 1, x2 = 2. The rows push x5's lower
+  // bound and x2's towards 1 and 2 and x3's upper bound towards 0 by a
+  // factor of about 40 per sweep; after BNDLOOP sweeps x5's lower bound is
+  // 1 - 1.5e-8, within the tolerance of its own upper bound 1. Fixed at the
+  // midpoint 1 - 7.4e-9 the column would turn 6.5 x2 + x3 >= 13 + 4.8e-8
+  // and x2 + 6.5 x3 = 2 - 4.8e-8 into x3 <= -8.7e-9 < 0. Mirrored (x5 read
+  // as -x5 in [-1, 0]) the upper bound falls onto the lower bound instead.
+  struct Case {
+    const char* name;
+    lpkit::DenseLp lp;
+    double value;  // x5 at the one feasible point
+  };
+  const Case cases[] = {
+      {"a tightened lower bound meets the upper bound",
+       make_lp({0, -6, 3}, {{-4.5, -4.5, {1, 6.5, -6.5}}, {19.5, kInf, {6.5, 1, 6.5}}}, {0, 0, 0}, {kInf, 2, 1}),
+       1.0},
+      {"a tightened upper bound meets the lower bound",
+       make_lp({0, -6, -3}, {{-4.5, -4.5, {1, 6.5, 6.5}}, {19.5, kInf, {6.5, 1, -6.5}}}, {0, 0, -1}, {kInf, 2, 0}),
+       -1.0},
+  };
+  for (const Case& c : cases) {
+    for (const int mode : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode));
+      kaldrkit::start();
+      Args a = kaldrkit::lay_out(c.lp, {.mask = 32, .bndmode = mode});
+      a.run(kaldrkit::loop_services(
+          [](orbe::PresolveContext& ctx, orbe::PresolveArrays& p) { EXPECT_TRUE(kaldrkit::step_consistent(ctx, p)); }));
+      ASSERT_EQ(a.result, 0);
+      EXPECT_EQ(a.stat[3], -8);
+      EXPECT_EQ(a.lb[3], c.value);
+      EXPECT_EQ(a.stat[1], 0);  // both of x2's bounds were tightened: it stays
+      EXPECT_TRUE(kaldrkit::same_optimum(c.lp, a));
+      EXPECT_TRUE(kaldrkit::history_matches(c.lp, a));
     }
   }
 }

@@ -37,6 +37,11 @@ lpkit::DenseLp make_lp(const std::vector<double>& cost, const std::vector<RowSpe
   return lp;
 }
 
+lpkit::DenseLp with_integers(lpkit::DenseLp lp, const std::vector<int>& columns) {
+  for (int j : columns) lp.type[j] = 1;
+  return lp;
+}
+
 Args lay_out(const lpkit::DenseLp& lp, const Options& o) {
   Args a;
   a.m = lp.m;

@@ -52,6 +52,8 @@ struct RowSpec {
 };
 lpkit::DenseLp make_lp(const std::vector<double>& cost, const std::vector<RowSpec>& rows,
                        const std::vector<double>& lb, const std::vector<double>& ub);
+// `lp` with the given columns (1-based) of integer type.
+lpkit::DenseLp with_integers(lpkit::DenseLp lp, const std::vector<int>& columns);
 
 // The 51 arguments, each array 1-based (entry 0 unused) with the extent the
 // presolve asks for.

@@ -3,7 +3,8 @@
 // reduced cost; a kept bound whose multiplier moves onto its row keeps the
 // columns eliminated since valid for the model as given; a sparser
 // combination onto an equality row that a later forcing row removed with a
-// basic logical; a duplicate row at the limit it set.
+// basic logical; a duplicate row at the limit it set; a column the cheap
+// dual test freed comes back integral when it is an integer one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -374,6 +375,58 @@ TEST(ReplayHistory, ASparserSourcesStepMayPassAColumnASingletonRowFixedAtItsOwnB
   expect_model_duals(r, a, c);
   EXPECT_DOUBLE_EQ(r.pi[1], -1.0);
   EXPECT_EQ(r.mdact[3 + 1], 0);  // row 1's logical left the basis
+}
+
+// A free column without cost that the cheap dual test removed with its one
+// row a x >= L (a x <= U with a < 0 pulls it down): the row is all that
+// holds it, and the column comes back where the row starts to hold, L / a;
+// an integer one at the next integer that way (a value within the rounding
+// of an integer at that integer).
+struct CheapDualRow {
+  std::vector<std::int32_t> colstart{0, 1, 2}, rowind{0, 1}, colstat{0, -6}, rowstat{0, -6}, prehis{0, 1, 2},
+      pretyp{0, 0}, basic{0, 0, 0}, mdact{0, 0, 0}, step{0, 0, 0}, key{0, 0, 0};
+  std::vector<double> colval{0, 6}, lb{0, -1e30, 0}, ub{0, 1e30, 1e30}, cost{0, 0}, mrhs{0, 0}, x{0, 0, 0},
+      djsc{0, 0}, pi{0, 0}, act{0, 0}, coef{0, 0, 0};
+  CheapDualRow(double a, double lo, double hi, bool integer) {
+    colval[1] = a;
+    lb[2] = lo;
+    ub[2] = hi;
+    key[1] = integer ? 1 << 19 : 0;
+  }
+  void replay() {
+    ReplayView v = view_of(*this, 1, 1, 2);
+    v.key = key.data();
+    v.bit = 1 << 19;
+    orbe::replay_history(v);
+  }
+};
+
+TEST(ReplayHistory, AColumnTheCheapDualTestFreedComesBackIntegralWhenItIsAnIntegerColumn) {
+  const struct Case {
+    const char* name;
+    double a, lo, hi;
+    bool integer;
+    double x;
+  } cases[] = {
+      {"continuous, 6 x >= 12.6", 6, 12.6, 1e30, false, 2.1},
+      {"integer, 6 x >= 12.6", 6, 12.6, 1e30, true, 3.0},
+      {"integer, 6 x >= 18 up to rounding", 6, 18 - 1e-12, 1e30, true, 3.0},
+      {"integer, -6 x >= -12.6", -6, -12.6, 1e30, true, 2.0},
+      {"integer, -6 x <= 12.6", -6, -1e30, 12.6, true, -2.0},
+      {"integer, 6 x <= -12.6", 6, -1e30, -12.6, true, -3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheapDualRow r(c.a, c.lo, c.hi, c.integer);
+    r.replay();
+    EXPECT_NEAR(r.x[1], c.x, 1e-12);
+    // The row's activity is the column's share and meets the row.
+    EXPECT_NEAR(r.x[2], c.a * r.x[1], 1e-12);
+    EXPECT_GE(r.x[2], c.lo - 1e-9);
+    EXPECT_LE(r.x[2], c.hi + 1e-9);
+    EXPECT_EQ(r.mdact[1], 1);  // the column basic, the row's logical not
+    EXPECT_EQ(r.mdact[2], 0);
+  }
 }
 
 }  // namespace
