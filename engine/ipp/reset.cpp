@@ -9,8 +9,9 @@ namespace orbe {
 namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
-    xrowfl, xmxecr, xdeps, xfunbf, xfunaf, xsupit, xsuptm, xsupct, xnimpl, xnimpe, xncbnd, xncfrd, xnecrd,
-    xnbdrd, xninac, xnimct, xnprob, xobjmn, xnchg);
+    xrowfl, xmxecr, xdeps, xfunbf, xfunaf, xsupit, xsuptm, xsupct, xnimcl, xnimpe, xncbnd, xncfrd, xnecrd,
+    xnbdrd, xninac, xnimct, xnprob, xobjmn, xnchg, xmmhdl, xclmrk, xecrct, xncbls, xsupbp, xsuppn, xsupjr,
+    xmirsp);
 }  // namespace
 
 void xrsipp() { kStart.restore(); }
