@@ -3,6 +3,7 @@
 
 #include "engine/core/startval.h"
 #include "engine/ipp/ippstate.h"
+#include "engine/ipp/sepstage.h"
 
 namespace orbe {
 
@@ -11,7 +12,7 @@ namespace {
 const StartValues kStart(
     xrowfl, xmxecr, xdeps, xfunbf, xfunaf, xsupit, xsuptm, xsupct, xnimcl, xnimpe, xncbnd, xncfrd, xnecrd,
     xnbdrd, xninac, xnimct, xnprob, xobjmn, xnchg, xmmhdl, xclmrk, xecrct, xncbls, xsupbp, xsuppn, xsupjr,
-    xmirsp);
+    xmirsp, xspcal);
 }  // namespace
 
 void xrsipp() { kStart.restore(); }
