@@ -153,6 +153,7 @@ bool store(CutPool* p, SeparatedCut* sc) {
   p->stats[kCpSel].accepted(s) += 1;
   ++p->accepted;
   ++p->newcuts;
+  if (xcpobs != nullptr) xcpobs(c, s);
   return true;
 }
 

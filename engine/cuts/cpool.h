@@ -171,6 +171,10 @@ void xcpini(Handle pool);
 // the cut was stored or dropped as useless (empty, a family id outside
 // 1..F, too dense, a logical column, rhs xinf or more).
 bool xcpadd(CutPool* pool, SeparatedCut* cut);
+// Test hook of the stores: when set, xcpadd calls it with every cut it
+// stores, as stored (scaled and rounded, columns ascending), and its family
+// id; cuts dropped or refused are not shown. Null unless a test sets it.
+inline void (*xcpobs)(const CutRow* cut, int family) = nullptr;  // observer of the stored cuts (tests only)
 // Compresses the pool's row store in one pass over its used positions (and
 // one over its rows): the live rows become 1 .. n in their order with their
 // sides and per-cut data but the duplicate filter's work arrays, position i

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/pools/manager.h"
+
 namespace orbe {
 
 // ---- settings and states of IP preprocessing ----
@@ -13,6 +15,17 @@ inline int xprmod = 0;         // probing mode: 0 none, 1 a probe at zero runs, 
 inline int xnjsro = 0;         // undo-list depth after the column set-up: the permanent root fixings
 inline int xnchg = 0;          // reductions counted by root processing; in the search the signed branching
                                // column of the child in hand (set by the node pick, read by the node store)
+
+// ---- one root processing (set by its start work, xsupbg) ----
+inline SizeClassManager* xmmhdl = nullptr;  // memory manager of the separators' working objects (10 chunks per
+                                            // block, compaction 5); null when it could not be had
+inline int xclmrk = 0;         // rows already examined by the clique row marking of the lifted clique cuts
+inline int xecrct = 0;         // runs of the extended coefficient reduction
+inline int xncbls = 0;         // entries of the conditional-bound list that bound reduction fills while probing
+inline int xsupbp = 0;         // xbbphs as root processing found it (3 while it runs)
+inline int xsuppn = 0;         // number of the pass under way (1 in the first)
+inline int xsupjr = -1;        // reference stack count: xnjstk as last recorded by the pass (-1 none yet)
+inline int xmirsp = 0;         // 1 once MIR ran short of memory: no more MIR in this root processing
 
 // ---- row activity bounds (engine/ipp/activity.h) ----
 inline double xobjmn = 0.0;    // lower bound of the objective over the column bounds (internal sense; xcamap)
@@ -46,7 +59,8 @@ inline double xfunaf = 0.0;    // LP value after root processing (internal sense
 inline int xsupit = 0;         // simplex iterations of root processing (the start count while it runs)
 inline double xsuptm = 0.0;    // seconds of root processing (the start time while it runs)
 inline int xsupct = 0;         // root processing calls ("supernodes")
-inline int xnimpl = 0;         // implications found by probing
+inline int xnimcl = 0;         // probe sides of the last probing sweep with an implied fixing; -1 before the
+                               // first sweep of a root processing, 0 during a sweep
 inline int xnimpe = 0;         // entries of the implication table
 inline int xncbnd = 0;         // bound implications found by probing
 inline int xncfrd = 0;         // simple coefficient reductions

@@ -3,14 +3,16 @@
 
 #include "engine/core/startval.h"
 #include "engine/ipp/ippstate.h"
+#include "engine/ipp/sepstage.h"
 
 namespace orbe {
 
 namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
-    xrowfl, xmxecr, xdeps, xfunbf, xfunaf, xsupit, xsuptm, xsupct, xnimpl, xnimpe, xncbnd, xncfrd, xnecrd,
-    xnbdrd, xninac, xnimct, xnprob, xobjmn, xnchg);
+    xrowfl, xmxecr, xdeps, xfunbf, xfunaf, xsupit, xsuptm, xsupct, xnimcl, xnimpe, xncbnd, xncfrd, xnecrd,
+    xnbdrd, xninac, xnimct, xnprob, xobjmn, xnchg, xmmhdl, xclmrk, xecrct, xncbls, xsupbp, xsuppn, xsupjr,
+    xmirsp, xspcal);
 }  // namespace
 
 void xrsipp() { kStart.restore(); }

@@ -291,7 +291,7 @@ void xipini(double* work) {
   xnflwc = xnflpc = xnmir = xnmirp = xsbits = xsblps = xnnunc = xrowfl = 0;
   xipin1 = xipin2 = xipin3 = 0;
   std::fill(std::begin(xrndcn), std::end(xrndcn), 0);
-  xnimpl = xncbnd = xsupit = 0;
+  xnimcl = xncbnd = xsupit = 0;
   xsuptm = 0.0;
   xndfst = 0;
   xndfnn = 0;

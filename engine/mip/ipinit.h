@@ -19,7 +19,6 @@ namespace orbe {
 // ---- the set-up's setting and counts (the counts shown on the MIP statistics page) ----
 inline int xfxchg = 0;         // 1: the integer set-up rounds the slack bounds of all-integer rows (xintrd;
                                // set by the strategy defaults)
-inline int xnnunc = 0;         // coefficients of the columns in the search whose magnitude differs from 1
 inline int xnfrb = 0;          // fractional integer columns before root processing
 inline int xnfra = 0;          // fractional integer columns after root processing
 inline int xnbrpr = 0;         // shown as "branch. prob."; the set-up clears it and nothing counts it

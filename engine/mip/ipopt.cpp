@@ -175,9 +175,27 @@ void xntrel() {
   xertyp = ert;
 }
 
-void xipopt(double* work) {
-  // 1. The five parameters kept; the phase's manager.
-  PhaseRun run;
+bool xipcfg(double* work) {
+  // 2. Classification and the integer blocks.
+  xsipti = 0.0;
+  xipcls();
+  xacmip();
+  if (xrtcod != 0) return false;
+  // 3. Strategy, block addresses.
+  xbbdef();
+  xsetip(work);
+  if (xrtcod != 0) return false;
+  ipsta = 1;
+  // 4. The heading; the integer columns beyond the integer range.
+  if (xoutlv >= 2) xlogln(" - IP-optimize");
+  count_beyond_range();
+  // 5. The integer phase does not run the simplex type 4.
+  if (xlptyp == 4) xlptyp = 0;
+  return true;
+}
+
+bool xipbeg(double* work) {
+  // 1. The phase's manager.
   xipmgr = nullptr;
   xcutpl = 0;
   xcpcut = 0;
@@ -185,31 +203,26 @@ void xipopt(double* work) {
   xrtcod = 0;
   xertyp = 0;
   xiptm0 = xclock();
-  // 2. Classification and the integer blocks.
-  xsipti = 0.0;
-  xipcls();
-  xacmip();
-  if (xrtcod != 0) return end_phase(run);
-  // 3. Strategy, block addresses.
-  xbbdef();
-  xsetip(work);
-  if (xrtcod != 0) return end_phase(run);
-  ipsta = 1;
-  // 4. The heading; the integer columns beyond the integer range.
-  if (xoutlv >= 2) xlogln(" - IP-optimize");
-  count_beyond_range();
-  // 5. The integer phase does not run the simplex type 4.
-  if (run.params.lptyp == 4) xlptyp = 0;
-  // 6. Set-up and root LP; the bound reduction level kept around it.
-  const int lotst = xlotst;
+  // 2.-5.
+  if (!xipcfg(work)) return false;
+  // 6. Set-up and root LP.
   xipini(work);
-  if (failed()) {
+  if (failed()) return false;
+  // 7. The cut pool of root processing.
+  if (xipsw1 > 0 && xusepl > 0) make_cut_pool();
+  return true;
+}
+
+void xipopt(double* work) {
+  // 1.-6. The five parameters and the bound reduction level kept; the start.
+  PhaseRun run;
+  const int lotst = xlotst;
+  if (!xipbeg(work)) {
     xlotst = lotst;
     return end_phase(run);
   }
   // 7. Root processing, or without it the root bounds and the 0-1 columns.
   if (xipsw1 > 0) {
-    if (xusepl > 0) make_cut_pool();
     xsupro(work);
     run.roots_saved = true;
     if (xertyp != 0) {

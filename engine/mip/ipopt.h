@@ -22,6 +22,18 @@ inline int xnpibd = 0;       // integer columns that their bounds do not keep wi
 // convention (normal ends of the search give 0), ipsta is 0 when the search
 // completed, xnints counts the integer solutions and xipfun holds the best.
 void xipopt(double* base);
+// The start of the integer phase, xipopt's steps up to root processing: the
+// phase's memory manager xipmgr, then xipcfg, the integer set-up and root
+// LP (xipini) and, when root processing is to run with a cut pool (xipsw1
+// and xusepl positive), the pool in xcutpl with its scratch cut in xcpcut
+// (xusepl 0 when none could be had). False when a step failed (xrtcod and
+// xertyp say why); the phase's end is then the caller's.
+bool xipbeg(double* base);
+// The part of that start between the manager and the set-up: the model's
+// class, the integer blocks, the strategy defaults and the block addresses
+// (ipsta 1), the heading and the count of integer columns beyond xpibnd,
+// and no simplex type 4. False when a step failed.
+bool xipcfg(double* base);
 
 // Releases the node table area when one is held (xntsiz -1 through xacbab),
 // keeping xrtcod and xertyp as they were; nothing when none is held.

@@ -26,4 +26,11 @@ inline double* xlbsav = nullptr;        // 146 per variable: lower bound at the 
                                         // to when it leaves the undo list
 inline double* xubsav = nullptr;        // 147 per variable: upper bound at the root
 
+// The undo list (engine/mip/nodes.h): the columns whose bounds differ from
+// the root, the fixings of root processing among them.
+inline std::int32_t* xjstck = nullptr;  // 122 the columns whose bounds differ from the root, in push order
+inline std::int16_t* xmarkj = nullptr;  // 183 per column: its xjstat when pushed (1: not listed)
+inline int xnjstk = 0;         // entries of the undo list xjstck (the first xnfix of them permanent root fixings)
+inline int xnfix = 0;          // permanent root fixings: the first entries of the undo list xjstck
+
 }  // namespace orbe

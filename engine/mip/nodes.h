@@ -34,6 +34,8 @@
 
 #include <cstdint>
 
+#include "engine/mip/mipblocks.h"
+
 namespace orbe {
 
 // ---- what the records carry (set by the strategy defaults, xbbdef) ----
@@ -53,11 +55,7 @@ inline int xnsabs = 0;         // words of the node save area held by the root L
 inline double* xlpsnp = nullptr;  // 180 per variable: the root LP's values, unscaled (set by xstlpn; the
                                   // heuristics' reference point)
 
-// ---- the undo list (address variables set by xsetip) ----
-inline std::int32_t* xjstck = nullptr;  // 122 the columns whose bounds differ from the root, in push order
-inline std::int16_t* xmarkj = nullptr;  // 183 per column: its xjstat when pushed (1: not listed)
-inline int xnjstk = 0;         // entries of the undo list xjstck (the first xnfix of them permanent root fixings)
-inline int xnfix = 0;          // permanent root fixings: the first entries of the undo list xjstck
+// ---- the undo list: engine/mip/mipblocks.h (root processing pushes on it too) ----
 
 // ---- the second undo list of the heuristics' dives and trials, and the bounds they keep ----
 inline std::int32_t* xhstck = nullptr;  // 189 the second undo list: columns in push order

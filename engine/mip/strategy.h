@@ -6,6 +6,8 @@ namespace orbe {
 
 inline int xmodcl = 0;         // model class: 0 no active integer variables, 1 pure 0-1, 2 mixed 0-1,
                                // 3 mixed with general integers, 4 pure integer with general integers
+inline int xnnunc = 0;         // coefficients of the columns in the search whose magnitude differs from 1
+                               // (counted by the integer set-up, xipini)
 
 // Classifies the model (xmodcl) from the counts after LP preprocessing
 // (xmxjac, xnbin, xn, xbinar); may lower xprlev and xnodis, writes the class

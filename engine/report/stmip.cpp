@@ -119,7 +119,7 @@ void xstsup() {
   if (!pair_if("lp-iterations", xsupit, "CP-time (sec)", xsuptm)) return;
   if (!pair_i("fract. iv before", xnfrb, "fract. iv after", xnfra)) return;
   if (!pair_i("cliques", xnclq, "clique entries", xnclqe)) return;
-  if (!pair_i("implications", std::max(0, xnimpl), "implication entries", xnimpe)) return;
+  if (!pair_i("implications", std::max(0, xnimcl), "implication entries", xnimpe)) return;
   if (!pair_i("bound implications", xncbnd, "variables fixed", xnfix)) return;
   if (!pair_i("simple coeff. reduc.", xncfrd, "enhanced coeff. red.", xnecrd)) return;
   if (!pair_i("bounds reduced", xnbdrd, "constr. inactivated", xninac)) return;

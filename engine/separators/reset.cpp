@@ -10,7 +10,7 @@ namespace orbe {
 namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
-    xmirp3, xnclq, xnclqe, xnclct, xnlcli, xncovc, xnflwc, xnflpc, xnmir, xcqnrm, xiqnrm, xsptim);
+    xmirp3, xlcfac, xnclq, xnclqe, xnclct, xnlcli, xncovc, xnflwc, xnflpc, xnmir, xcqnrm, xiqnrm, xsptim);
 }  // namespace
 
 void xrssep() { kStart.restore(); }

@@ -7,6 +7,8 @@ namespace orbe {
 
 // ---- settings of the separators ----
 inline int xmirp3 = 30;        // most candidate rows examined by one MIR row selection
+inline int xlcfac = 3;         // memory factor of the lifted clique cuts' neighbour lists (times xnzmax; 3,
+                               // 2 or 1), set to 3 by root processing before each of their runs
 
 // ---- clique row marking and knapsack solver (started by the integer set-up) ----
 inline int xclrct = 0;         // rows marked by the clique row marking (0 at the start of an integer phase)

@@ -102,4 +102,23 @@ void pivot_rows_free(SizeClassManager* mgr, T& o) {
   sprow_free(mgr, o.posrow);
 }
 
+// The parts of the cut-row rounding's work (the column work area and the
+// strong CG object begin with them): the scratch cut row (length xj), the
+// divisors and the two bound arrays (xj each), built and released in that
+// order.
+template <class T>
+void rounding_work_build(PartChain& c, T& o) {
+  c.cut(o.work, xj);
+  c.array(o.divisors, xj);
+  c.array(o.bndside, xj);
+  c.array(o.bndcol, xj);
+}
+template <class T>
+void rounding_work_free(SizeClassManager* mgr, T& o) {
+  cutrow_free(mgr, o.work);
+  xparel(mgr, o.divisors);
+  xparel(mgr, o.bndside);
+  xparel(mgr, o.bndcol);
+}
+
 }  // namespace orbe

@@ -68,20 +68,14 @@ void scgobj_create(SizeClassManager* mgr, ScgObj*& slot) {
   if (!xobnew(slot, ScgObj{})) return;
   ScgObj* o = slot;
   PartChain c(mgr);
-  c.cut(o->work, xj);
-  c.array(o->divisors, xj);
-  c.array(o->bndside, xj);
-  c.array(o->bndcol, xj);
+  rounding_work_build(c, *o);
   if (!c.ok()) scgobj_destroy(mgr, slot);
 }
 
 void scgobj_destroy(SizeClassManager* mgr, ScgObj*& slot) {
   if (slot == nullptr) return;
   ScgObj* o = slot;
-  cutrow_free(mgr, o->work);
-  xparel(mgr, o->divisors);
-  xparel(mgr, o->bndside);
-  xparel(mgr, o->bndcol);
+  rounding_work_free(mgr, *o);
   xobfre(slot);
 }
 

@@ -234,6 +234,51 @@ TEST_F(PoolStore, StrengthenedCutsStayValidOverTheBox) {
   EXPECT_GT(scaled, 50);  // the strengthening changed many of them
 }
 
+// The observer of the stores sees each cut the pool keeps, once, as the
+// pool keeps it (scaled, rounded, columns ascending), with its family; the
+// cuts dropped or refused it does not see.
+struct Seen {
+  Row a;
+  double rhs;
+  int family;
+};
+std::vector<Seen> g_seen;
+void observe(const CutRow* c, int family) {
+  g_seen.push_back({cutkit::entries(c->row), cutrow_rhs(c), family});
+}
+
+TEST_F(PoolStore, TheObserverSeesEveryStoredCutAsStored) {
+  ASSERT_TRUE(ready(mipkit::small_mip(), 2000, 100));
+  g_seen.clear();
+  xcpobs = observe;
+  struct Case {
+    Entries e;
+    double rhs;
+    int family;
+  };
+  const std::vector<Case> cases = {
+      {{{4, 1.5}, {1, 0.5}}, 2.5, 4},   // scaled to integers, columns sorted
+      {{{4, 1.0}, {1, 2.0}}, 1e20, 6},  // no finite rhs: dropped
+      {{{4, 1.0}, {7, 1.0}}, 1.0, 4},   // a logical column: dropped
+      {{{2, 1.0}, {5, -0.3}}, 0.7, 6},
+      {{{3, 1.0}}, 0.0, 27},            // a family the pool does not have
+  };
+  for (const Case& c : cases) EXPECT_TRUE(offer(c.e, c.rhs, c.family));
+  xcpobs = nullptr;
+  EXPECT_TRUE(offer({{1, 1.0}, {2, 1.0}}, 1.0, 3));  // not observed
+  ASSERT_EQ(pool->accepted, 3);
+  ASSERT_EQ(g_seen.size(), 2u);
+  for (int r = 1; r <= 2; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(g_seen[r - 1].a, row(r));
+    EXPECT_EQ(g_seen[r - 1].rhs, rhs(r));
+    EXPECT_EQ(g_seen[r - 1].family, pool->family(r));
+  }
+  EXPECT_EQ(g_seen[0].a, (Row{{1, 1.0}, {4, 3.0}}));
+  EXPECT_EQ(g_seen[0].rhs, 5.0);
+  EXPECT_EQ(g_seen[1].family, 6);
+}
+
 TEST_F(PoolStore, AGeometricMeasureOfALongCutDoesNotOverflow) {
   // 200 columns of a coefficient near 1e5: the product would overflow; the
   // geometric measure is the coefficient squared, the geometric mean the

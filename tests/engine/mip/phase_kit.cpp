@@ -9,6 +9,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/lu/basis.h"
+#include "engine/mip/ipopt.h"
 #include "engine/mip/miplayout.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/nodes.h"
@@ -121,6 +122,14 @@ int prepare(const lpkit::DenseLp& lp, const std::function<void()>& configure) {
 }
 
 int ready(bool maximise) {
+  const int rc = solve_relaxation(maximise);
+  if (rc != 0) return rc;
+  // The integer driver's steps before its set-up.
+  if (!orbe::xipcfg(orbe::xmbase)) return orbe::xrtcod;
+  return 0;
+}
+
+int solve_relaxation(bool maximise) {
   using namespace orbe;
   // The solve entry's steps up to the integer phase.
   xsense = maximise ? -1.0 : 1.0;
@@ -133,15 +142,6 @@ int ready(bool maximise) {
   if (lpsta != 0) return -1;
   g_relaxation_iterations = xiter;
   xsloc = 3;
-  // The integer driver's steps before its set-up.
-  xipcls();
-  xacmip();
-  if (xrtcod != 0) return xrtcod;
-  xbbdef();
-  xsetip(xmbase);
-  if (xrtcod != 0) return xrtcod;
-  ipsta = 1;
-  if (xlptyp == 4) xlptyp = 0;
   return 0;
 }
 

@@ -23,6 +23,9 @@ int prepare(const lpkit::DenseLp& lp, const std::function<void()>& configure = {
 // class, the integer layout, the strategy defaults and the block addresses
 // (ipsta 1). Same results as prepare().
 int ready(bool maximise);
+// The first half of ready(): the direction, the internal model and the LP
+// driver on the relaxation (xsloc 3). 0, the first failing xrtcod, or -1.
+int solve_relaxation(bool maximise);
 // A fresh engine (xlppre -1) with the MPS model of the set tests read (xlpmip 1, xnwcon
 // 1): columns a .. g (1 .. 7) in one row "cap" (a + b + c + d + 3e + 2f <=
 // 3; g has no entry), an S1 set {a, b, c} and an S2 set {d, e, f, g}, the

@@ -112,7 +112,7 @@ struct RootState {
     xnfra = 4;
     xnclq = 11;
     xnclqe = 12;
-    xnimpl = 13;
+    xnimcl = 13;
     xnimpe = 14;
     xncbnd = 15;
     xnfix = 16;
@@ -171,7 +171,7 @@ TEST_F(MipPages, RootProcessing) {
   SetUp();
   RootState m;
   xmaxfl = 1;
-  xnimpl = -3;
+  xnimcl = -3;
   m.impt1[6] = 0;
   xippre = 12345;
   xstsup();

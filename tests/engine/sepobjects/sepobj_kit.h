@@ -24,11 +24,13 @@
 #include <string>
 #include <utility>
 
+#include "engine/cuts/cpool.h"
 #include "engine/cuts/cutrow.h"
 #include "engine/cuts/rows.h"
 #include "engine/cuts/rowset.h"
 #include "engine/pools/manager.h"
 #include "engine/pools/pooled.h"
+#include "engine/sepobjects/colwk.h"
 #include "engine/sepobjects/mrenum.h"
 
 namespace sepkit {
@@ -69,6 +71,13 @@ class LargestBlock {
 //                 an enumerator of size k (bits k and focus pointers k + 1;
 //                 digits and radices k; order, directions and counters k)
 //   "acc e/r"     an accumulator of e entries and r rows
+//   "sepcut n"    a separated cut whose cut row has length n
+//   "rspair nz/m" a row-set pair: two row stores nz/m and the m scalars
+//   "pool z/k"    a cut pool of z positions and k cuts: its row set (store
+//                 z/k, transposed store z/xn, rhs and lhs of k), its scratch
+//                 cut (xj), the 13 per-cut arrays (k), the 24 per-family
+//                 arrays (26) and the three family matrices (26 x 26)
+//   "colwk n"     a column work area: its cut row and three arrays of n
 //   "f64 n", "i32 n", "i32 rxc"
 //                 an array of n reals or integers, a table of r x c integers
 //   "null", "-"   a null handle, an array not allocated
@@ -85,6 +94,10 @@ class Parts {
   Parts& radix(const orbe::RadixEnum* r);
   Parts& perm(const orbe::PermEnum* p);
   Parts& acc(const orbe::MultiRowAcc* a);
+  Parts& sepcut(const orbe::SeparatedCut* c);
+  Parts& rspair(const orbe::RowSetPair* r);
+  Parts& pool(const orbe::CutPool* p);
+  Parts& colwk(const orbe::ColumnWorkArea* w);
   Parts& array(const orbe::PooledArray<orbe::Real8, 1>& a);
   Parts& array(const orbe::PooledArray<orbe::Int4, 1>& a);
   Parts& array(const orbe::PooledArray<orbe::Int4, 2>& a);
@@ -105,6 +118,8 @@ class Parts {
   // Whether the handle is there: a record counted, or the word "null".
   template <class T>
   bool present(const T* h);
+  // Takes in the counts of a description of inner parts under one word.
+  void absorb(const Parts& inner, const std::string& w);
   // Counts an allocated array; whether it has the extent n.
   template <class T>
   bool counted(const orbe::PooledArray<T, 1>& a, std::int64_t n);
@@ -121,13 +136,18 @@ struct ObjectCase {
   std::function<bool()> release;   // destroys the object; whether the slot is null afterwards
   std::function<Parts()> describe; // the parts of the object in the slot
   std::string parts;               // what the description must read
+  // Whether the refused builds' counts must match the parts: not for an
+  // object with a cut pool inside, whose refused build compacts the manager
+  // (the next build then makes pools anew, whose records count as well).
+  bool exact_counts = true;
 };
 // Builds the object: its parts read as the case says and the manager's bytes
 // handed out rose by exactly their bytes; destroys it: slot null, bytes back
 // where they were. Then refuses every take and every record of the build
 // in turn (cutkit::all_or_nothing): each refused build leaves the slot null,
-// the bytes where they were and nothing reported, and the build takes as
-// many chunks and records as its parts are (with its own record).
+// the bytes where they were and nothing reported, and (with exact_counts)
+// the build takes as many chunks and records as its parts are (with its own
+// record).
 testing::AssertionResult holds_its_parts(orbe::SizeClassManager* mgr, const ObjectCase& c);
 
 // A case over the caller's slot: `create` builds into it, `destroy`

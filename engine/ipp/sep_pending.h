@@ -1,0 +1,44 @@
+// engine/ipp/sep_pending.h — routines the separation stage of root
+// processing calls whose owners are not built yet: each stands in loudly
+// (engine/core/placeholder.h) and goes when its owner lands, together with
+// its line here and its entry of kSepCalls (engine/ipp/sepstage.h), which
+// then names the owner's routine. The stage reaches each only through its
+// open gate.
+#pragma once
+
+#include "engine/pools/handles.h"
+#include "engine/pools/manager.h"
+#include "engine/sepobjects/cpctx.h"
+
+namespace orbe {
+
+struct ZhObj;  // the zero-half separator's working object
+
+// ---- clique table and clique cuts ----
+void xdercl(double* work);  // builds the clique table (1 with 19 when its workspace does not fit)
+void xclqcu(double* work);  // separates clique cuts
+// ---- probing and implication cuts ----
+void xprobi();              // one probing sweep over the free 0-1 columns
+void xchimp(double* work);  // separates implication cuts
+void xprolp();              // LP-guided probing (with a cut-off)
+// ---- the two reductions of the stage ----
+void xextcr(double* work);  // extended coefficient reduction
+void xeucl();               // Euclidean reduction (0, or 7 for an equality without integer solution)
+// ---- classic separators ----
+void xlifcl(double* work);  // lifted clique cuts (1 with 19 and xrowfl 1 when its workspace does not fit)
+void xcover(double* work);  // cover cuts
+void xflwcu(double* work);  // flow cover and flow path cuts
+void xmircu(double* work);  // MIR cuts (1 with 19 on a memory shortage)
+// ---- zero-half cuts ----
+// The object in the slot for nz positions and m rows (null when it cannot
+// be had); its row and position limits; the separator; the release.
+void zhobj_create(SizeClassManager* mgr, ZhObj*& slot, int nz, int m);
+void zhobj_limits(ZhObj* obj, int rows, int positions);
+void xzhalf(ZhObj* obj, Handle pool);
+void zhobj_destroy(SizeClassManager* mgr, ZhObj*& slot);
+// ---- the tableau and multi-row families ----
+// One pass of them on the context; the pool handle may hold 0 (the
+// context's own pool then).
+void xtabcu(CutPassContext* ctx, Handle* pool);
+
+}  // namespace orbe
