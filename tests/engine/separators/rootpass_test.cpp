@@ -19,6 +19,7 @@
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/mip/phase_kit.h"
 #include "tests/engine/separators/rootpass_kit.h"
+#include "tests/support/mipcheck_kit.h"
 
 namespace {
 
@@ -27,26 +28,9 @@ using namespace orbe;
 // min -5x1 - 4x2 - 3x3 - 2y1 - 3y2 (phasekit::mixed_mip): its optimum,
 // found by enumerating the integer points of its box.
 double mixed_optimum() {
-  const lpkit::DenseLp lp = phasekit::mixed_mip();
-  double best = 1e300;
-  for (int a = 0; a <= 1; ++a)
-    for (int b = 0; b <= 1; ++b)
-      for (int c = 0; c <= 1; ++c)
-        for (int d = 0; d <= 10; ++d)
-          for (int e = 0; e <= 10; ++e) {
-            const double x[] = {0, double(a), double(b), double(c), double(d), double(e)};
-            bool ok = true;
-            for (int i = 1; i <= lp.m && ok; ++i) {
-              double s = 0.0;
-              for (int j = 1; j <= lp.n; ++j) s += lp.at(i, j) * x[j];
-              ok = s <= lp.ru[i] + 1e-12;
-            }
-            if (!ok) continue;
-            double f = 0.0;
-            for (int j = 1; j <= lp.n; ++j) f += lp.c[j] * x[j];
-            best = std::min(best, f);
-          }
-  return best;
+  const mipcheck::Enumerated e = mipcheck::enumerate(phasekit::mixed_mip());
+  EXPECT_TRUE(e.found);
+  return e.value;
 }
 
 TEST(RootPass, EveryFamilyOffKeepsTheRootLp) {
