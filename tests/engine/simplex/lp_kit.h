@@ -88,6 +88,12 @@ Solution engine_solution();
 // variables basic, a row at its lower limit its logical at the upper bound.
 Solution reported_solution(bool maximise = false);
 
+// ---- dense references ----
+using Dense = std::vector<std::vector<double>>;  // 1-based square matrix (row and column 0 unused)
+// The inverse by Gauss-Jordan elimination with partial pivoting (a
+// nonsingular matrix).
+Dense inverse(Dense a);
+
 // What the check found.
 struct Fault {
   enum Kind { kRow, kBound, kLogical, kDualSign, kOffBound } kind;
