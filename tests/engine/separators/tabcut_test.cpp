@@ -1,9 +1,9 @@
-// The tableau cut driver on a MIP held at its root LP: the choice of the
-// pool, a pass with every family off (LP state kept, row lists from the LP's
-// basic values, the own pool selected), a family that is not built ending the
-// pass with code 6 and message 500, a refused refactorization; the row lists,
-// the tableau row set and its limit, the multi-row preparation, the nonbasic
-// partition, the LP save and restore, the interrupt poll and the norm sums.
+// The tableau cut driver on a MIP held at its root LP, called directly: no
+// pool at all, a scaled model, a family that is not built ending the pass
+// with code 6 and message 500; the row lists, the tableau row set with its
+// limit, unusable rows and a full set, the multi-row preparation, the
+// nonbasic partition, the LP save and restore, the interrupt poll and the
+// norm sums. (Passes through root processing's stage: tabcut_pass_test.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +25,6 @@
 #include "engine/cuts/cpool.h"
 #include "engine/cuts/rowobj.h"
 #include "engine/cuts/rowset.h"
-#include "engine/cuts/sepcut.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/basis.h"
 #include "engine/lu/lufile.h"
@@ -38,6 +37,7 @@
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/cuts/cuts_kit.h"
 #include "tests/engine/mip/phase_kit.h"
+#include "tests/engine/separators/tabcut_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
 
 namespace {
@@ -45,37 +45,8 @@ namespace {
 using namespace orbe;
 using lpkit::DenseLp;
 using lpkit::kInf;
-
-// m equations x_i + sum_k c_ik y_k = b_i with x_i integer on [0, 10] at no
-// cost and b_i fractional, and ny continuous y_k on [0, 1] with positive
-// costs, each in three rows: the root LP has every x_i basic at b_i, every
-// y_k and every (fixed) logical nonbasic: m fractional rows and ny + m
-// continuous nonbasic variables.
-DenseLp equations(int m, int ny, unsigned seed) {
-  std::mt19937 gen(seed);
-  DenseLp lp(m, m + ny);
-  std::vector<std::vector<double>> a(m + 1, std::vector<double>(m + ny, 0.0));
-  for (int k = 1; k <= ny; ++k) {
-    for (int t = 0; t < 3; ++t) a[1 + gen() % m][m + k - 1] = 0.5 * (1 + gen() % 3);
-    lp.c[m + k] = 1.0 + gen() % 5;
-    lp.ub[m + k] = 1.0;
-  }
-  for (int i = 1; i <= m; ++i) {
-    a[i][i - 1] = 1.0;
-    lp.type[i] = 1;
-    lp.ub[i] = 10.0;
-    const double b = i % 7 + 0.5 + 0.1 * (i % 3);
-    lp.row(i, b, b, a[i]);
-  }
-  return lp;
-}
-
-// Every family level 0.
-void families_off() {
-  for (int* p : {&xgomct, &xlapct, &xlp2ct, &xcgoct, &xrasct, &xparct, &xpr2ct, &xscgct, &xmtrgo, &xmtlgo, &xmtrsp,
-                 &xmtlsp, &xmtrt1, &xmtlt1, &xmtrt2, &xmtlt2, &xmtrt3, &xmtlt3})
-    *p = 0;
-}
+using tabkit::equations;
+using tabkit::families_off;
 
 // The entries of pair r of a row set (cut row) with its second row and scalar.
 struct StoredPair {
@@ -87,7 +58,6 @@ class TabCut : public cutkit::FrameTest {
  protected:
   void TearDown() override {
     cpctx_destroy(mgr, ctx);
-    cpool_destroy(mgr, other);
     if (scratch != nullptr) cutpair_free(mgr, scratch);
     cutkit::FrameTest::TearDown();
   }
@@ -107,28 +77,6 @@ class TabCut : public cutkit::FrameTest {
     cpctx_create(mgr, ctx, setrows > 0 ? 50000 : 0, setrows, own ? 20000 : 0, own ? 200 : 0);
     return ctx != nullptr && (!own || ctx->pool != nullptr);
   }
-  // Offers the cut a.x <= rhs (family 1) to a pool.
-  bool offer(CutPool* p, const std::vector<std::pair<int, double>>& e, double rhs) {
-    SeparatedCut* s = nullptr;
-    sepcut_build(mgr, s, xj);
-    if (s == nullptr) return false;
-    sepcut_init(s);
-    for (const auto& [j, v] : e) sepcut_set(s, j, v);
-    sepcut_setrhs(s, rhs);
-    sepcut_setlhs(s, -1e20);
-    sepcut_setsep(s, 1);
-    const bool ok = xcpadd(p, s);
-    sepcut_free(mgr, s);
-    return ok;
-  }
-  // A second pool, as the phase's.
-  Handle other_pool() {
-    std::int32_t z = 20000, k = 200;
-    cpool_create(mgr, other, z, k);
-    if (other == nullptr) return 0;
-    xcpini(other);
-    return xhb4t8(other);
-  }
   StoredPair stored(int r) {
     if (scratch == nullptr) cutpair_create(mgr, scratch, xj);
     cutpair_init(scratch);
@@ -140,30 +88,8 @@ class TabCut : public cutkit::FrameTest {
   int set_rows() const { return rspair_nextrow(ctx->tabset) - 1; }
 
   CutPassContext* ctx = nullptr;
-  CutPool* other = nullptr;
   CutPair* scratch = nullptr;
 };
-
-// The rows the lists must hold, from the basic values.
-struct Lists {
-  std::vector<int> frac, integral;
-  std::map<int, double> fraction;
-};
-Lists lists_of_the_lp() {
-  Lists l;
-  for (int i = 1; i <= xm; ++i) {
-    const int j = xh[i];
-    if (j > xn || !(xkey[j] & kKeyInteger) || (xkey[j] & kKeyOutOfLp)) continue;
-    const double f = xbxx[i] - std::floor(xbxx[i] + 1e-6);
-    if (f <= 1e-6 || 1.0 - f <= 1e-6) {
-      l.integral.push_back(i);
-    } else if (f > 0.05 && f < 0.95) {
-      l.frac.push_back(i);
-      l.fraction[i] = f;
-    }
-  }
-  return l;
-}
 
 TEST_F(TabCut, WithoutAnyPoolNothingHappens) {
   ASSERT_TRUE(ready(phasekit::mixed_mip(), 0, false));
@@ -179,67 +105,6 @@ TEST_F(TabCut, WithoutAnyPoolNothingHappens) {
     EXPECT_EQ(xlufdm, 0);
     EXPECT_EQ(ctx->sw.gomory, -1);  // the record's own value: no switch copied
   }
-}
-
-// Every family off, the context's own pool: the LP is re-solved, cleaned and
-// re-solved again and comes back as it was; the lists are those of its basic
-// values; the own pool, empty, adds nothing.
-TEST_F(TabCut, APassWithTheFamiliesOffKeepsTheLp) {
-  for (const DenseLp& lp : {phasekit::mixed_mip(), equations(12, 30, 4)}) {
-    ASSERT_TRUE(ready(lp, 0, true));
-    families_off();
-    const phasekit::LpState before = phasekit::LpState::take();
-    const int m0 = xm;
-    const int dptyp = xdptyp;
-    ctx->nfrac = 99;
-    ctx->nint = 99;
-    xtbstp = -1;
-    xtbint = -1;
-    xtabcu(ctx);
-    EXPECT_EQ(xrtcod, 0);
-    EXPECT_EQ(xertyp, 0);
-    EXPECT_EQ(xm, m0);
-    EXPECT_EQ(xdptyp, dptyp);
-    EXPECT_EQ(xtbstp, 0);
-    EXPECT_EQ(xtbint, 0);
-    EXPECT_TRUE(xplnam.is_blank());
-    // The same basis (its positions renumbered by the refactorization) and point.
-    const phasekit::LpState after = phasekit::LpState::take();
-    EXPECT_EQ(std::set<int>(after.head.begin(), after.head.end()), std::set<int>(before.head.begin(), before.head.end()));
-    EXPECT_EQ(after.status, 0);
-    EXPECT_EQ(after.nfrac, before.nfrac);
-    EXPECT_NEAR(after.obj, before.obj, 1e-9 * (1.0 + std::fabs(before.obj)));
-    for (int j = 1; j <= xj; ++j) {
-      EXPECT_NEAR(after.x[j - 1], before.x[j - 1], 1e-9) << j;
-      // Integral rows gain their mark; nothing else changes in the words.
-      EXPECT_EQ(after.key[j - 1] & ~kKeyInteger, before.key[j - 1] & ~kKeyInteger) << j;
-      if (j <= xn) EXPECT_EQ(after.key[j - 1], before.key[j - 1]) << j;
-    }
-    // The lists from the basic values, the fractional rows by decreasing fraction.
-    const Lists want = lists_of_the_lp();
-    ASSERT_EQ(ctx->nfrac, static_cast<int>(want.frac.size()));
-    ASSERT_EQ(ctx->nint, static_cast<int>(want.integral.size()));
-    std::vector<int> fr(ctx->fracrows.data, ctx->fracrows.data + ctx->nfrac);
-    std::vector<int> in(ctx->introws.data, ctx->introws.data + ctx->nint);
-    EXPECT_EQ(std::set<int>(fr.begin(), fr.end()), std::set<int>(want.frac.begin(), want.frac.end()));
-    EXPECT_EQ(in, want.integral);
-    for (int t = 1; t <= ctx->nfrac; ++t) {
-      EXPECT_NEAR(ctx->rowfrac(fr[t - 1]), want.fraction.at(fr[t - 1]), 1e-9);
-      if (t > 1) EXPECT_GE(ctx->rowfrac(fr[t - 2]), ctx->rowfrac(fr[t - 1]));
-    }
-    // The saved state is the LP's.
-    EXPECT_NEAR(ctx->savobj, before.obj, 1e-9 * (1.0 + std::fabs(before.obj)));
-    EXPECT_EQ(ctx->savbest, zbest);
-    EXPECT_EQ(ctx->savnfrac, xnfrac);
-    for (int k = 1; k <= xm; ++k) EXPECT_EQ(ctx->savhead(k), xh[k]);
-    // No routine sums norms or times.
-    for (int f = 1; f <= 30; ++f) {
-      EXPECT_EQ(xcqnrm[f], 0.0);
-      EXPECT_EQ(xiqnrm[f], 0.0);
-      EXPECT_EQ(xsptim[f], 0.0);
-    }
-  }
-  EXPECT_GE(ctx->nfrac, 12);  // the equations: every row fractional
 }
 
 // The basic values of a model solved scaled (outside root processing the
@@ -261,6 +126,7 @@ TEST_F(TabCut, AScaledModelIsDescaledAndRefactorized) {
   EXPECT_EQ(xscflg, 0);
   for (const std::string& line : lpkit::captured()) EXPECT_EQ(line.find("descale"), std::string::npos) << line;
   EXPECT_EQ(ctx->nfrac, 12);
+  EXPECT_EQ(tabkit::lists_differ(ctx), "");
   for (int t = 1; t <= ctx->nfrac; ++t) {
     const int i = ctx->fracrows(t);
     const int r = xh[i];  // x_r basic at b_r
@@ -269,47 +135,9 @@ TEST_F(TabCut, AScaledModelIsDescaledAndRefactorized) {
     EXPECT_EQ(p.second, (std::map<int, double>{{r, 1.0}}));
     EXPECT_NEAR(p.cut.at(r), 1.0, 1e-9);
     EXPECT_NEAR(p.cut.at(xn + r), 1.0, 1e-9);  // the row's own logical
-    EXPECT_NEAR(p.scalar, r % 7 + 0.5 + 0.1 * (r % 3), 1e-9);
+    EXPECT_NEAR(p.scalar, tabkit::equation_value(r), 1e-9);
   }
   EXPECT_EQ(set_rows(), 12);
-}
-
-// The own pool is selected into the LP at the end; with the caller's pool
-// nothing is selected (neither pool's cut reaches the LP).
-// The mixed MIP's root LP has the integer column j at a fractional value v:
-// the cut x_j <= floor(v) cuts the point off.
-int fractional_column() {
-  for (int j = 1; j <= xn; ++j)
-    if (std::fabs(xgetx(j) - std::round(xgetx(j))) > 0.1) return j;
-  return 0;
-}
-
-TEST_F(TabCut, OnlyTheOwnPoolIsSelected) {
-  ASSERT_TRUE(ready(phasekit::mixed_mip(), 0, true));
-  families_off();
-  xusepl = 0;
-  const int j = fractional_column();
-  ASSERT_NE(j, 0);
-  const double v = xgetx(j);
-  ASSERT_TRUE(offer(ctx->pool, {{j, 1.0}}, std::floor(v)));
-  const int m0 = xm;
-  xtabcu(ctx);
-  EXPECT_EQ(xrtcod, 0);
-  EXPECT_EQ(xm, m0 + 1);
-  EXPECT_LE(xgetx(j), std::floor(v) + 1e-9);
-
-  ASSERT_TRUE(ready(phasekit::mixed_mip(), 0, true));
-  families_off();
-  xusepl = 1;
-  Handle h = other_pool();
-  ASSERT_NE(h, 0);
-  ASSERT_TRUE(offer(ctx->pool, {{j, 1.0}}, std::floor(v)));
-  ASSERT_TRUE(offer(other, {{j, 1.0}}, std::floor(v)));
-  const int m1 = xm;
-  xtabcu(ctx, &h);
-  EXPECT_EQ(xrtcod, 0);
-  EXPECT_EQ(xm, m1);
-  EXPECT_NEAR(xgetx(j), v, 1e-9);
 }
 
 // A family that is not built ends the pass at once with code 6 and message
@@ -343,25 +171,6 @@ TEST_F(TabCut, AFamilyNotBuiltEndsThePass) {
   EXPECT_EQ(xplnam.str(), "xdgom");
 }
 
-// A refactorization that is refused (a basis head naming no variable) ends
-// the pass with its code before any list is made or anything is selected.
-TEST_F(TabCut, ARefusedRefactorizationEndsThePass) {
-  ASSERT_TRUE(ready(phasekit::mixed_mip(), 0, true));
-  families_off();
-  const int j = fractional_column();
-  ASSERT_NE(j, 0);
-  ASSERT_TRUE(offer(ctx->pool, {{j, 1.0}}, std::floor(xgetx(j))));
-  const int m0 = xm;
-  xh[1] = 0;
-  ctx->nfrac = 99;
-  xtabcu(ctx);
-  EXPECT_EQ(xrtcod, 6);
-  EXPECT_EQ(xertyp, 1201);
-  EXPECT_EQ(xm, m0);
-  EXPECT_EQ(ctx->nfrac, 99);
-  EXPECT_TRUE(xplnam.is_blank());
-}
-
 // The lists by the fractional part of the basic value: within 1e-6 of an
 // integer integral, within (1e-6, 0.05] of one neither, else fractional;
 // the fractional ones by decreasing fraction.
@@ -393,26 +202,14 @@ TEST_F(TabCut, FractionalAndIntegralRows) {
   EXPECT_EQ(ctx->fracrows(1), 5);
 }
 
-// The tableau row set: 1000 continuous nonbasic variables allow 100 rows
-// (floor(sqrt(1e7 / 1000))); without the partition (k 0) 215. Each pair is
-// the tableau row of its list entry with 1 at its basic variable.
+// The tableau row set's limit by the continuous nonbasic count k: 215
+// rows up to k = 215, floor(sqrt(1e7 / k)) above (the 150 fractional rows of
+// the model in the smaller cases). Each pair is the tableau row of its list
+// entry with 1 at its basic variable.
 TEST_F(TabCut, TheRowSetLimit) {
-  ASSERT_TRUE(ready(equations(150, 850, 7), 200, true));
-  families_off();
-  xrasct = 1;  // the partition and the row set, then the stand-in
-  xtabcu(ctx);
-  ASSERT_EQ(xplnam.str(), "xdras");
-  EXPECT_EQ(ctx->nnb, 1000);
-  EXPECT_EQ(ctx->nfrac, 150);
-  ASSERT_EQ(set_rows(), 100);
-  for (int r = 1; r <= 100; r += 33) {
-    const StoredPair p = stored(r);
-    const int basic = xh[ctx->fracrows(r)];
-    EXPECT_EQ(p.second, (std::map<int, double>{{basic, 1.0}})) << r;
-    EXPECT_NEAR(p.cut.at(basic), 1.0, 1e-12) << r;
-    EXPECT_NEAR(p.scalar, xbxx[ctx->fracrows(r)], 1e-9) << r;
-  }
-  // The limit from k alone.
+  ASSERT_TRUE(ready(equations(150, 850, 7), 200, false));
+  xfrcrw(ctx);
+  ASSERT_EQ(ctx->nfrac, 150);
   struct Case {
     int k, limit;
   } cases[] = {{0, 150}, {10, 150}, {215, 150}, {216, 150}, {1000, 100}, {4000, 50}, {100000, 10}};
@@ -421,6 +218,13 @@ TEST_F(TabCut, TheRowSetLimit) {
     ctx->nnb = c.k;
     xtbset(ctx);
     EXPECT_EQ(set_rows(), c.limit) << c.k;
+  }
+  for (int r = 1; r <= 10; r += 3) {
+    const StoredPair p = stored(r);
+    const int basic = xh[ctx->fracrows(r)];
+    EXPECT_EQ(p.second, (std::map<int, double>{{basic, 1.0}})) << r;
+    EXPECT_NEAR(p.cut.at(basic), 1.0, 1e-12) << r;
+    EXPECT_NEAR(p.scalar, xbxx[ctx->fracrows(r)], 1e-9) << r;
   }
 }
 
