@@ -13,7 +13,7 @@ namespace tabkit {
 
 using namespace orbe;
 
-lpkit::DenseLp equations(int m, int ny, unsigned seed) {
+lpkit::DenseLp equations(int m, int ny, unsigned seed, const std::vector<double>& values) {
   std::mt19937 gen(seed);
   lpkit::DenseLp lp(m, m + ny);
   std::vector<std::vector<double>> a(m + 1, std::vector<double>(m + ny, 0.0));
@@ -26,7 +26,8 @@ lpkit::DenseLp equations(int m, int ny, unsigned seed) {
     a[i][i - 1] = 1.0;
     lp.type[i] = 1;
     lp.ub[i] = 10.0;
-    lp.row(i, equation_value(i), equation_value(i), a[i]);
+    const double b = i <= static_cast<int>(values.size()) ? values[i - 1] : equation_value(i);
+    lp.row(i, b, b, a[i]);
   }
   return lp;
 }

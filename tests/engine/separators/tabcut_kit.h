@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/sepobjects/cpctx.h"
 #include "tests/engine/simplex/lp_kit.h"
@@ -16,9 +17,10 @@ namespace tabkit {
 // cost and b_i = i mod 7 + 0.5 + 0.1 (i mod 3), and ny continuous y_k on
 // [0, 1] with positive costs, each in three rows: the root LP has every x_i
 // basic at b_i and every y_k and every (fixed) logical nonbasic: m
-// fractional rows and ny + m continuous nonbasic variables.
-lpkit::DenseLp equations(int m, int ny, unsigned seed);
-// The value b_r of row r of equations().
+// fractional rows and ny + m continuous nonbasic variables. With `values`
+// (inside (0, 10)), b_i := values[i - 1] for the rows it covers.
+lpkit::DenseLp equations(int m, int ny, unsigned seed, const std::vector<double>& values = {});
+// The value b_r of row r of equations() without values.
 inline double equation_value(int r) { return r % 7 + 0.5 + 0.1 * (r % 3); }
 
 // Every tableau and multi-row family level 0.

@@ -1,8 +1,8 @@
 // The tableau cut driver in root passes run by the root-pass kit (the
 // stage's tableau part on): with every family off a pass keeps the LP and
-// its lists are those of the LP; the tableau row set of a model with 1000
-// continuous nonbasic variables; only the context's own pool is selected;
-// and a refused refactorization.
+// its lists are those of the LP, also at hand-picked basic values; the
+// tableau row set of a model with 1000 continuous nonbasic variables; only
+// the context's own pool is selected; and a refused refactorization.
 // The driver runs through a wrapper in the stage's table that looks at the
 // context it is given.
 #include <gtest/gtest.h>
@@ -45,6 +45,7 @@ struct Seen {
   int rc = 0, ertyp = 0;
   std::string lists;  // tabkit::lists_differ after a call that saved the LP
   int nfrac = 0, nnb = 0, set_rows = -1, rows_added = 0;
+  std::vector<int> frac_cols, int_cols;  // the basic columns of the two lists, in list order
   phasekit::LpState before, after;
   bool dptyp_kept = false;  // the cost perturbation's switch as it was
   bool flags_clear = false;  // xtbstp and xtbint cleared at the start (set before the call)
@@ -79,6 +80,10 @@ void seen_tabcu(CutPassContext* ctx, Handle* pool) {
   s.after = phasekit::LpState::take();
   s.rows_added = xm - m0;
   if (s.rc == 0 || s.ertyp == 500) s.lists = tabkit::lists_differ(ctx);  // the state was saved
+  if (s.rc == 0 || s.ertyp == 500) {
+    for (int t = 1; t <= ctx->nfrac; ++t) s.frac_cols.push_back(ctx->savhead(ctx->fracrows(t)));
+    for (int t = 1; t <= ctx->nint; ++t) s.int_cols.push_back(ctx->savhead(ctx->introws(t)));
+  }
   s.nfrac = ctx->nfrac;
   s.nnb = ctx->nnb;
   if (ctx->tabset != nullptr) s.set_rows = rspair_nextrow(ctx->tabset) - 1;
@@ -183,6 +188,22 @@ TEST_F(TableauPass, EveryFamilyOffKeepsTheLp) {
     }
   }
   EXPECT_EQ(g_seen.back().nfrac, 150);
+}
+
+// The lists of a root LP whose integer columns x_1 .. x_9 are basic at the
+// values below: within 1e-6 of an integer integral, within (1e-6, 0.05] of
+// one neither, else fractional, the fractional ones by decreasing fraction.
+TEST_F(TableauPass, TheListsOfTheRootLp) {
+  const std::vector<double> values{3.0000004, 3.04, 3.5, 2.3, 6.9, 4.9999995, 1.96, 5.0, 7.75};
+  rootkit::RootRun run;
+  ASSERT_EQ(start(run, tabkit::equations(9, 12, 4, values), 1), 0);
+  const rootkit::Pass& p = run.pass();
+  EXPECT_EQ(p.rc, 0) << p.placeholder;
+  ASSERT_EQ(g_seen.size(), 1u);
+  const Seen& s = g_seen[0];
+  EXPECT_EQ(s.lists, "");
+  EXPECT_EQ(s.frac_cols, (std::vector<int>{5, 9, 3, 4}));  // 0.9, 0.75, 0.5, 0.3
+  EXPECT_EQ(std::set<int>(s.int_cols.begin(), s.int_cols.end()), (std::set<int>{1, 6, 8}));
 }
 
 // 850 y columns and 150 fixed logicals: 1000 continuous nonbasic variables,
