@@ -30,6 +30,4 @@ void zhobj_destroy(SizeClassManager*, ZhObj*& slot) {
   xplace("zhobj_destroy");
 }
 
-void xtabcu(CutPassContext*, Handle*) { xplace("xtabcu"); }
-
 }  // namespace orbe

@@ -36,9 +36,5 @@ void zhobj_create(SizeClassManager* mgr, ZhObj*& slot, int nz, int m);
 void zhobj_limits(ZhObj* obj, int rows, int positions);
 void xzhalf(ZhObj* obj, Handle pool);
 void zhobj_destroy(SizeClassManager* mgr, ZhObj*& slot);
-// ---- the tableau and multi-row families ----
-// One pass of them on the context; the pool handle may hold 0 (the
-// context's own pool then).
-void xtabcu(CutPassContext* ctx, Handle* pool);
 
 }  // namespace orbe

@@ -3,6 +3,7 @@
 
 #include "engine/core/startval.h"
 #include "engine/separators/sepstate.h"
+#include "engine/separators/tabcut.h"
 #include "engine/separators/tabstat.h"
 
 namespace orbe {
@@ -10,7 +11,8 @@ namespace orbe {
 namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
-    xmirp3, xlcfac, xnclq, xnclqe, xnclct, xnlcli, xncovc, xnflwc, xnflpc, xnmir, xcqnrm, xiqnrm, xsptim);
+    xmirp3, xlcfac, xnclq, xnclqe, xnclct, xnlcli, xncovc, xnflwc, xnflpc, xnmir, xcqnrm, xiqnrm, xsptim,
+    xtbstp, xtbint);
 }  // namespace
 
 void xrssep() { kStart.restore(); }

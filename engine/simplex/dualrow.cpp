@@ -15,24 +15,13 @@
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/simplex/dual.h"
+#include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"
 
 namespace orbe {
 
 namespace {
-
-// Adds v at row i of the sparse vector xpi3, listing the row on first touch
-// (an unlisted entry may hold a dropped tiny value: it is overwritten).
-void add_pi3(int i, double v) {
-  if (xiwork[i] == 0) {
-    xiwork[i] = 1;
-    xistck[++xnpi3] = i;
-    xpi3[i] = v;
-  } else {
-    xpi3[i] += v;
-  }
-}
 
 // Adds r times row i of the row-wise copy into the accumulator xtmp, listing
 // each column in xpoint (count cnt) on first touch (marker xmrk). The
@@ -227,18 +216,7 @@ void xdprow() {
   xnpi3 = n;
   xnrho = n;
   // 3. Density factor of the row-wise computation.
-  double f;
-  if (8.0 * xn <= 1000000.0) {
-    f = 0.3;
-  } else if (xn > 10.0 * xm) {
-    f = 0.1;
-  } else if (xn > 4.0 * xm) {
-    f = 0.15;
-  } else if (xn > 2.0 * xm) {
-    f = 0.2;
-  } else {
-    f = 0.3;
-  }
+  const double f = simplex::row_density();
   const bool copy_ok = xdrwm == xm && xdrwn == xn && xdrwm > 0;
   int cnt = 0;
   if (xnrho <= f * xm && xdrwws != 0 && copy_ok) {
@@ -721,7 +699,7 @@ void xdupdj(double& objchg) {
     if (delta == 0.0) continue;
     xzeig[++nl] = j;
     objchg += xcost[j] * delta;
-    add_pi3(i, delta);
+    simplex::add_pi3(i, delta);
   }
   // 2. Structural part.
   int ns = 0;
@@ -735,7 +713,7 @@ void xdupdj(double& objchg) {
     xpoint[++ns] = j;
     objchg += xcost[j] * delta;
     const int p0 = xjcp[j], p1 = xjcp[j] + xnenta[j];
-    for (int p = p0; p < p1; ++p) add_pi3(xia[p], delta * xa[p]);
+    for (int p = p0; p < p1; ++p) simplex::add_pi3(xia[p], delta * xa[p]);
   }
   // 3. The leaving variable's reduced cost; the counts of the flips.
   xdjsc[xout] = -td;

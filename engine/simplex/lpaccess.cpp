@@ -9,6 +9,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
+#include "engine/ipp/ippstate.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/reinv.h"
@@ -107,16 +108,12 @@ void xclpi3() {
 void xbtrsp(int n, const std::int32_t* idx, const double* val) {
   // 1. Clear the work vector and load the row.
   xclpi3();
-  for (int k = 1; k <= n; ++k) {
-    const int i = idx[k];
-    if (xiwork[i] == 0) {
-      xiwork[i] = 1;
-      xistck[++xnpi3] = i;
-      xpi3[i] = val[k];
-    } else {
-      xpi3[i] += val[k];
-    }
-  }
+  for (int k = 1; k <= n; ++k) simplex::add_pi3(idx[k], val[k]);
+  // 2.-3. The solve and the drop of tiny entries.
+  simplex::solve_loaded_row();
+}
+
+void simplex::solve_loaded_row() {
   // 2. The solve with the row-wise factor.
   xrtcod = 0;
   xlursv();
@@ -133,6 +130,36 @@ void xbtrsp(int n, const std::int32_t* idx, const double* val) {
     }
   }
   xrtcod = 0;
+}
+
+double simplex::row_density() {
+  if (8.0 * xn <= 1000000.0) return 0.3;
+  if (xn > 10.0 * xm) return 0.1;
+  if (xn > 4.0 * xm) return 0.15;
+  if (xn > 2.0 * xm) return 0.2;
+  return 0.3;
+}
+
+// Integral rows: their logicals become integer variables.
+void xslint() {
+  const auto integral = [](double v) { return std::fabs(v - std::round(v)) <= kZero; };
+  for (int i = 1; i <= xm; ++i) {
+    const int s = xn + i;
+    if (xkey[s] & kKeyInteger) continue;
+    // 1. The bounds: at least one finite, every finite one integral.
+    const double lb = xgetlb(s);
+    const double ub = xgetub(s);
+    const bool lfin = lb > -kInfinite;
+    const bool ufin = ub < kInfinite;
+    if (!lfin && !ufin) continue;
+    if ((lfin && !integral(lb)) || (ufin && !integral(ub))) continue;
+    // 2. The row: integral coefficients on integer columns only.
+    const int p0 = xirp[i];
+    const int p1 = p0 + xrentr[i];
+    bool all = true;
+    for (int p = p0; p < p1 && all; ++p) all = integral(xar[p]) && (xkey[xja[p]] & kKeyInteger) != 0;
+    if (all) xkey[s] |= kKeyInteger;
+  }
 }
 
 // Refactorization with the removal of superbasic variables.

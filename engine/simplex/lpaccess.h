@@ -14,7 +14,9 @@
 
 #include <cstdint>
 
+#include "engine/core/blocks.h"
 #include "engine/core/model.h"
+#include "engine/lu/lusolve.h"
 #include "engine/simplex/lpstate.h"
 
 namespace orbe {
@@ -61,6 +63,14 @@ void xbtrsp(int n, const std::int32_t* idx, const double* val);
 // Zeroes every listed entry of xpi3 and its marker; xnpi3 := 0.
 void xclpi3();
 
+// ---- integral rows ----
+// Marks (bit 19) the logical of every row not yet marked whose finite
+// unscaled bounds (at least one) are integral within 1e-9 and whose entries
+// in the row-wise copy of the integer side (xirp, xrentr, xja, xar) are all
+// integral within 1e-9 on integer columns: such a logical takes only integer
+// values at an integer point.
+void xslint();
+
 // ---- refactorization ----
 // Refactorizes when the trigger asks for it; when the factorization replaced
 // singular columns, moves every priced, non-free nonbasic variable lying more
@@ -68,5 +78,30 @@ void xclpi3();
 // Rebuilds the row-to-eta map and clears the solve statistics. True (-1) when
 // xrtcod is 0 on return.
 int xrmsup();
+
+namespace simplex {
+// Adds v at row i of the listed work vector xpi3, listing and marking the
+// row on first touch (the value of a row that is not marked is overwritten).
+inline void add_pi3(int i, double v) {
+  if (xiwork[i] == 0) {
+    xiwork[i] = 1;
+    xistck[++xnpi3] = i;
+    xpi3[i] = v;
+  } else {
+    xpi3[i] += v;
+  }
+}
+// The second and third steps of xbtrsp on a row already loaded into the
+// listed work vector xpi3: the solve with the basis inverse and the drop of
+// tiny entries. xrtcod 0, or the failure of the solve.
+void solve_loaded_row();
+// Share d of the rows above which a row of B^-1 [A I] is better formed
+// column by column than from the matrix rows of its nonzero entries: 0.3
+// while the model has at most 125000 columns (8 xn <= 10^6); above, 0.1 when
+// xn > 10 xm, 0.15 when xn > 4 xm, 0.2 when xn > 2 xm, else 0.3. The dual's
+// pivot row and the tableau rows of the cut separators compare their counts
+// of listed rows with d xm.
+double row_density();
+}  // namespace simplex
 
 }  // namespace orbe

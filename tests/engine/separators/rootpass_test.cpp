@@ -141,7 +141,7 @@ TEST(RootPass, AFamilyNotBuiltEndsThePassByName) {
   mir.mirct = 3;
   tableau.tableau = true;
   for (const Case& c : {Case{"cover", cover, "xcover"}, Case{"flow", flow, "xflwcu"}, Case{"MIR", mir, "xmircu"},
-                        Case{"tableau", tableau, "xtabcu"}}) {
+                        Case{"tableau (Gomory by default)", tableau, "xdgom"}}) {
     SCOPED_TRACE(c.what);
     rootkit::RootRun run;
     ASSERT_EQ(run.start(phasekit::mixed_mip(), c.sw), 0);

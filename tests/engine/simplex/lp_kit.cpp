@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "driver/progress.h"
 #include "engine/core/blocks.h"
@@ -345,6 +346,33 @@ CheckResult check(const DenseLp& lp, const Solution& s, double tol) {
   for (int j = 1; j <= n; ++j) r.internal += cost[j] * s.x[j];
   r.objective = sense * r.internal;
   return r;
+}
+
+Dense inverse(Dense a) {
+  const int m = static_cast<int>(a.size()) - 1;
+  Dense inv(m + 1, std::vector<double>(m + 1, 0.0));
+  for (int i = 1; i <= m; ++i) inv[i][i] = 1.0;
+  for (int c = 1; c <= m; ++c) {
+    int p = c;
+    for (int r = c + 1; r <= m; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
+    std::swap(a[p], a[c]);
+    std::swap(inv[p], inv[c]);
+    const double d = a[c][c];
+    for (int k = 1; k <= m; ++k) {
+      a[c][k] /= d;
+      inv[c][k] /= d;
+    }
+    for (int r = 1; r <= m; ++r) {
+      if (r == c) continue;
+      const double f = a[r][c];
+      for (int k = 1; k <= m; ++k) {
+        a[r][k] -= f * a[c][k];
+        inv[r][k] -= f * inv[c][k];
+      }
+    }
+  }
+  return inv;
 }
 
 }  // namespace lpkit

@@ -94,6 +94,12 @@ Solution reported_solution(bool maximise = false);
 // names (at its upper when it has no lower).
 int status_code(std::int32_t key, double lo, double hi, bool logical);
 
+// ---- dense references ----
+using Dense = std::vector<std::vector<double>>;  // 1-based square matrix (row and column 0 unused)
+// The inverse by Gauss-Jordan elimination with partial pivoting (a
+// nonsingular matrix).
+Dense inverse(Dense a);
+
 // What the check found.
 struct Fault {
   enum Kind { kRow, kBound, kLogical, kDualSign, kOffBound } kind;

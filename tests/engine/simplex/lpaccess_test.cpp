@@ -11,12 +11,14 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/ipp/rowcopy.h"
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpsetup.h"
 #include "engine/simplex/lpstate.h"
+#include "tests/engine/ipp/ipp_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
 
 namespace {
@@ -25,35 +27,8 @@ using namespace orbe;
 using lpkit::DenseLp;
 using lpkit::kInf;
 
-using Dense = std::vector<std::vector<double>>;  // 1-based square matrix
-
-// Inverse by Gauss-Jordan elimination with partial pivoting.
-Dense inverse(Dense a) {
-  const int m = static_cast<int>(a.size()) - 1;
-  Dense inv(m + 1, std::vector<double>(m + 1, 0.0));
-  for (int i = 1; i <= m; ++i) inv[i][i] = 1.0;
-  for (int c = 1; c <= m; ++c) {
-    int p = c;
-    for (int r = c + 1; r <= m; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
-    std::swap(a[p], a[c]);
-    std::swap(inv[p], inv[c]);
-    const double d = a[c][c];
-    for (int k = 1; k <= m; ++k) {
-      a[c][k] /= d;
-      inv[c][k] /= d;
-    }
-    for (int r = 1; r <= m; ++r) {
-      if (r == c) continue;
-      const double f = a[r][c];
-      for (int k = 1; k <= m; ++k) {
-        a[r][k] -= f * a[c][k];
-        inv[r][k] -= f * inv[c][k];
-      }
-    }
-  }
-  return inv;
-}
+using lpkit::Dense;
+using lpkit::inverse;
 
 // 3 rows, 4 columns; the hand basis holds columns 1 and 2 and the logical of row 3.
 DenseLp hand_lp() {
@@ -266,6 +241,44 @@ TEST_F(LpAccess, SparseRowSolveAgainstTheDenseInverse) {
     EXPECT_EQ(xpi3[i], 0.0);
     EXPECT_EQ(xiwork[i], 0);
   }
+}
+
+// Rows whose logical takes only integer values at an integer point: finite
+// sides integral, every coefficient integral on an integer column.
+TEST_F(LpAccess, IntegralRowsMarkTheirLogicals) {
+  DenseLp lp(8, 3);  // x1, x2 integer, x3 continuous
+  struct Row {
+    double lo, up;
+    std::vector<double> coef;
+    bool marked;
+  } rows[] = {
+      {-kInf, 7, {2, 3, 0}, true},       // 2x1 + 3x2 <= 7
+      {-kInf, 7, {2, 0.5, 0}, false},    // a fractional coefficient
+      {-kInf, 6.5, {1, 1, 0}, false},    // infinite lower side, fractional upper side
+      {2.5, kInf, {1, 1, 0}, false},     // fractional lower side
+      {-2, 9, {1, -4, 0}, true},         // a range with integral sides
+      {3, 3, {1, 1, 0}, true},           // an equation
+      {-kInf, 4, {1, 1, 1}, false},      // an entry on a continuous column
+      {-kInf, kInf, {1, 1, 0}, false},   // no finite side
+  };
+  for (int i = 1; i <= 8; ++i) lp.row(i, rows[i - 1].lo, rows[i - 1].up, rows[i - 1].coef);
+  lp.ub = {0, 10, 10, 10};
+  lp.type = {0, 1, 1, 0};
+  ASSERT_EQ(ippkit::load(lp), 0);
+  xrwise();
+  for (int i = 1; i <= 8; ++i) xkey[xn + i] &= ~kKeyInteger;
+  xslint();
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(xkyint(xn + i), rows[i - 1].marked ? -1 : 0) << "row " << i;
+  // A mark already set stays; the row shift moves the sides it tests.
+  for (int i = 1; i <= 8; ++i) xkey[xn + i] &= ~kKeyInteger;
+  xkey[xn + 2] |= kKeyInteger;
+  xmrhs[1] = 0.5;  // row 1's logical on [-7.5, inf)
+  xmrhs[4] = 0.5;  // row 4's on (-inf, -2]
+  xslint();
+  EXPECT_EQ(xkyint(xn + 1), 0);
+  EXPECT_EQ(xkyint(xn + 2), -1);
+  EXPECT_EQ(xkyint(xn + 4), -1);
+  EXPECT_EQ(xkyint(xn + 5), -1);
 }
 
 TEST_F(LpAccess, RefactorizationFailureIsPassedOn) {
