@@ -27,6 +27,11 @@ struct Enumerated {
 // Every integer column must have finite bounds, every continuous one too,
 // and at most two columns may be continuous.
 Enumerated enumerate(const lpkit::DenseLp& lp);
+// Every point of the mixed set under the same conditions: each integer
+// point of the box whose continuous slice is not empty, once per vertex of
+// that slice (once, as it is, without continuous columns), to `visit`
+// (1-based). The number of points visited.
+long each_mixed_point(const lpkit::DenseLp& lp, const std::function<void(const std::vector<double>&)>& visit);
 
 // A fixture of tests/data as a dense MIP (costs as written; `maximise` as
 // the run is told).
