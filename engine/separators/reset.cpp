@@ -1,9 +1,11 @@
-// The start values of the cut separators' settings and statistics.
+// The start values of the cut separators' settings and statistics, and the
+// table of the separators the tableau family drivers call.
 #include "engine/separators/reset.h"
 
 #include "engine/core/startval.h"
 #include "engine/separators/sepstate.h"
 #include "engine/separators/tabcut.h"
+#include "engine/separators/tabsep.h"
 #include "engine/separators/tabstat.h"
 
 namespace orbe {
@@ -12,7 +14,7 @@ namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
     xmirp3, xlcfac, xnclq, xnclqe, xnclct, xnlcli, xncovc, xnflwc, xnflpc, xnmir, xcqnrm, xiqnrm, xsptim,
-    xtbstp, xtbint);
+    xtbstp, xtbint, xtscal);
 }  // namespace
 
 void xrssep() { kStart.restore(); }

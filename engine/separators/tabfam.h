@@ -1,15 +1,22 @@
 // engine/separators/tabfam.h — the drivers of the tableau and multi-row cut
-// families and the row reduction of a tableau row set, as the tableau cut
-// driver (engine/separators/tabcut.h) calls them.
+// families, as the tableau cut driver (engine/separators/tabcut.h) calls
+// them (engine/separators/tabfam.cpp).
 //
 // A family driver takes the pass's context first, then as its family needs
 // the context's column work area (the rounding's work area), the cut pool
 // the driver chose, the tableau row set with the rows-reduced flag, or the
 // family's two multi-row dimensions; it returns nothing. Every driver
-// returns at once when the pass-wide flag xtbstp or xtbint is set, and tags
-// each cut it hands to the pool with its family's separator id. The drivers
-// that are not built yet stand in loudly (tabfam_pending.cpp): reaching one
-// leaves xrtcod 6 and message 500 with its name in xplnam.
+// returns at once when the pass-wide flag xtbstp or xtbint is set, builds
+// its working object in a size-class manager of its own (settings 10 and
+// 5) and releases both at its end (a part that cannot be had ends it
+// without cuts), tags each cut it hands to the pool with its family's
+// separator id, sets xtbstp when the pool refuses one and polls xintrp
+// into xtbint after each, and stops on either. The single-row and row-set
+// families try at most the context's row limit (xmxfrr) of rows, dropped
+// rows included; the multi-row families call their separator for groups
+// of d consecutive rows of the tableau row set, d from the lower to the
+// upper dimension, at most xmtrwr times per d and xmtrwo times in all.
+// The separators are reached through xtscal (engine/separators/tabsep.h).
 #pragma once
 
 #include "engine/cuts/cpool.h"
@@ -17,6 +24,7 @@
 #include "engine/sepobjects/colwk.h"
 #include "engine/sepobjects/cpctx.h"
 #include "engine/sepobjects/parobj.h"
+#include "engine/separators/tabsep.h"
 
 namespace orbe {
 
@@ -47,10 +55,5 @@ void xdmrt3(CutPassContext* ctx, CutPool* pool, int lo, int hi);              //
 void xdlmrt3(CutPassContext* ctx, CutPool* pool, int lo, int hi, int shift);  // lifted mr (T3) (24)
 void xdmrsp(CutPassContext* ctx, CutPool* pool, int lo, int hi);              // mr (SP) (20)
 void xdlmrsp(CutPassContext* ctx, CutPool* pool, int lo, int hi);             // lifted mr (SP) (25)
-
-// ---- the row reduction ----
-// Reduces the tableau row set in place with the work storage `obj` built for
-// its number of rows.
-void xrowred(RasObj* obj, RowSetPair* set);
 
 }  // namespace orbe

@@ -1,32 +1,26 @@
-// Stand-ins for the family drivers and the row reduction of
-// engine/separators/tabfam.h whose owners are not built yet: each fails
-// loudly, so that a pass with a family switched on never passes a missing
-// separator off as done. Each goes when its owner lands.
-#include "engine/separators/tabfam.h"
-
+// Stand-ins for the separators of engine/separators/tabsep.h whose owners
+// are not built yet: each fails loudly, so that a pass with its family
+// switched on never passes a missing separator off as done. Each goes when
+// its owner lands.
 #include "engine/core/placeholder.h"
+#include "engine/separators/tabsep.h"
 
 namespace orbe {
 
-void xdgom(CutPassContext*, ColumnWorkArea*, CutPool*) { xplace("xdgom"); }
-void xdscg(CutPassContext*, CutPool*) { xplace("xdscg"); }
-void xdlap(CutPassContext*, ColumnWorkArea*, CutPool*) { xplace("xdlap"); }
-void xdpar(CutPassContext*, ColumnWorkArea*, CutPool*) { xplace("xdpar"); }
-void xdras(CutPassContext*, ColumnWorkArea*, CutPool*) { xplace("xdras"); }
-void xdcgo(CutPassContext*, ColumnWorkArea*, CutPool*) { xplace("xdcgo"); }
-void xdlp2(CutPassContext*, ColumnWorkArea*, RowSetPair*, CutPool*, const bool*) { xplace("xdlp2"); }
-void xdpr2(CutPassContext*, ColumnWorkArea*, RowSetPair*, CutPool*, const bool*) { xplace("xdpr2"); }
-void xdmrhc(CutPassContext*, CutPool*, int, int) { xplace("xdmrhc"); }
-void xdlmrhc(CutPassContext*, CutPool*, int, int, int) { xplace("xdlmrhc"); }
-void xdmrt1(CutPassContext*, CutPool*, int, int) { xplace("xdmrt1"); }
-void xdlmrt1(CutPassContext*, CutPool*, int, int, int) { xplace("xdlmrt1"); }
-void xdmrt2(CutPassContext*, CutPool*, int, int) { xplace("xdmrt2"); }
-void xdlmrt2(CutPassContext*, CutPool*, int, int, int) { xplace("xdlmrt2"); }
-void xdmrt3(CutPassContext*, CutPool*, int, int) { xplace("xdmrt3"); }
-void xdlmrt3(CutPassContext*, CutPool*, int, int, int) { xplace("xdlmrt3"); }
-void xdmrsp(CutPassContext*, CutPool*, int, int) { xplace("xdmrsp"); }
-void xdlmrsp(CutPassContext*, CutPool*, int, int) { xplace("xdlmrsp"); }
-
 void xrowred(RasObj*, RowSetPair*) { xplace("xrowred"); }
+void xcgo(CgoObj*, RowSetPair*, CutPair*, int) { xplace("xcgo"); }
+void xscg(ScgObj*, CutPair*, SeparatedCut*) { xplace("xscg"); }
+void xlap(LapObj*, CutPair*, const SparseRow*) { xplace("xlap"); }
+void xpar(ParObj*, CutPair*, const SparseRow*) { xplace("xpar"); }
+void xmrhc(MtrgoObj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xmrhc"); }
+void xlmrhc(MtlgoObj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xlmrhc"); }
+void xmrt1(Mtrt1Obj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xmrt1"); }
+void xlmrt1(Mtlt1Obj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xlmrt1"); }
+void xmrt2(Mtrt2Obj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xmrt2"); }
+void xlmrt2(Mtlt2Obj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xlmrt2"); }
+void xmrt3(Mtrt3Obj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xmrt3"); }
+void xlmrt3(Mtlt3Obj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xlmrt3"); }
+void xmrsp(MtrspObj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xmrsp"); }
+void xlmrsp(MtlspObj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xlmrsp"); }
 
 }  // namespace orbe

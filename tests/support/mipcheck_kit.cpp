@@ -1,16 +1,19 @@
 #include "tests/support/mipcheck_kit.h"
 
 #include <cmath>
+#include <functional>
 
 namespace mipcheck {
 
 namespace {
 
-// The least cost of the continuous columns `cont` (at most two) given the
-// integer part of x: rows become bounds on a.y; the optimum of the bounded
-// polygon lies on a vertex, an intersection of two of its lines.
-bool best_continuous(const lpkit::DenseLp& lp, const std::vector<int>& cont, const std::vector<double>& act,
-                     std::vector<double>& x, double& cost) {
+// Every vertex (y0, y1) of the slice of the continuous columns `cont` (at
+// most two) at the integer part of x: rows become bounds on a.y; the
+// vertices are the feasible intersections of two of the polygon's lines (of
+// one, for one column). With no continuous column, one call (0, 0) when
+// the rows hold. False when the rows fail without continuous columns.
+bool slice_vertices(const lpkit::DenseLp& lp, const std::vector<int>& cont, const std::vector<double>& act,
+                    const std::function<void(double, double)>& visit) {
   const int k = static_cast<int>(cont.size());
   // Without continuous columns the rows alone decide.
   if (k == 0) {
@@ -20,7 +23,7 @@ bool best_continuous(const lpkit::DenseLp& lp, const std::vector<int>& cont, con
         return false;
       }
     }
-    cost = 0.0;
+    visit(0.0, 0.0);
     return true;
   }
   // Lines a0 y0 + a1 y1 = b of every finite side; the half-planes to keep.
@@ -32,7 +35,7 @@ bool best_continuous(const lpkit::DenseLp& lp, const std::vector<int>& cont, con
     const double rest = act[i];
     Half h{k > 0 ? lp.at(i, cont[0]) : 0.0, k > 1 ? lp.at(i, cont[1]) : 0.0, lp.rl[i] - rest, lp.ru[i] - rest};
     if (h.a0 == 0.0 && h.a1 == 0.0) {
-      if (h.lo > 1e-7 * (1.0 + std::fabs(h.lo)) || h.hi < -1e-7 * (1.0 + std::fabs(h.hi))) return false;
+      if (h.lo > 1e-7 * (1.0 + std::fabs(h.lo)) || h.hi < -1e-7 * (1.0 + std::fabs(h.hi))) return true;
       continue;
     }
     halves.push_back(h);
@@ -48,14 +51,45 @@ bool best_continuous(const lpkit::DenseLp& lp, const std::vector<int>& cont, con
     }
     return true;
   };
+  const auto offer = [&](double y0, double y1) {
+    if (feasible(y0, y1)) visit(y0, y1);
+  };
+  // The sides of every half-plane as lines.
+  std::vector<std::pair<std::pair<double, double>, double>> lines;
+  for (const Half& h : halves) {
+    if (h.lo > -lpkit::kInf / 2) lines.push_back({{h.a0, h.a1}, h.lo});
+    if (h.hi < lpkit::kInf / 2) lines.push_back({{h.a0, h.a1}, h.hi});
+  }
+  if (k == 1) {
+    for (const auto& l : lines) {
+      if (l.first.first != 0.0) offer(l.second / l.first.first, 0.0);
+    }
+  } else {
+    for (std::size_t p = 0; p < lines.size(); ++p) {
+      for (std::size_t q = p + 1; q < lines.size(); ++q) {
+        const double a = lines[p].first.first, b = lines[p].first.second;
+        const double c = lines[q].first.first, d = lines[q].first.second;
+        const double det = a * d - b * c;
+        if (std::fabs(det) < 1e-12) continue;
+        offer((lines[p].second * d - b * lines[q].second) / det, (a * lines[q].second - lines[p].second * c) / det);
+      }
+    }
+  }
+  return true;
+}
+
+// The least cost of the continuous columns `cont` given the integer part of
+// x: the optimum of the bounded polygon lies on a vertex.
+bool best_continuous(const lpkit::DenseLp& lp, const std::vector<int>& cont, const std::vector<double>& act,
+                     std::vector<double>& x, double& cost) {
+  const int k = static_cast<int>(cont.size());
   const auto value = [&](double y0, double y1) {
     return (k > 0 ? lp.c[cont[0]] * y0 : 0.0) + (k > 1 ? lp.c[cont[1]] * y1 : 0.0);
   };
   const double sense = lp.maximise ? -1.0 : 1.0;
   bool any = false;
   double best = 0.0, b0 = 0.0, b1 = 0.0;
-  const auto offer = [&](double y0, double y1) {
-    if (!feasible(y0, y1)) return;
+  slice_vertices(lp, cont, act, [&](double y0, double y1) {
     const double v = sense * value(y0, y1);
     if (!any || v < best) {
       any = true;
@@ -63,30 +97,7 @@ bool best_continuous(const lpkit::DenseLp& lp, const std::vector<int>& cont, con
       b0 = y0;
       b1 = y1;
     }
-  };
-  {
-    // The sides of every half-plane as lines.
-    std::vector<std::pair<std::pair<double, double>, double>> lines;
-    for (const Half& h : halves) {
-      if (h.lo > -lpkit::kInf / 2) lines.push_back({{h.a0, h.a1}, h.lo});
-      if (h.hi < lpkit::kInf / 2) lines.push_back({{h.a0, h.a1}, h.hi});
-    }
-    if (k == 1) {
-      for (const auto& l : lines) {
-        if (l.first.first != 0.0) offer(l.second / l.first.first, 0.0);
-      }
-    } else {
-      for (std::size_t p = 0; p < lines.size(); ++p) {
-        for (std::size_t q = p + 1; q < lines.size(); ++q) {
-          const double a = lines[p].first.first, b = lines[p].first.second;
-          const double c = lines[q].first.first, d = lines[q].first.second;
-          const double det = a * d - b * c;
-          if (std::fabs(det) < 1e-12) continue;
-          offer((lines[p].second * d - b * lines[q].second) / det, (a * lines[q].second - lines[p].second * c) / det);
-        }
-      }
-    }
-  }
+  });
   if (!any) return false;
   if (k > 0) x[cont[0]] = b0;
   if (k > 1) x[cont[1]] = b1;
@@ -94,40 +105,23 @@ bool best_continuous(const lpkit::DenseLp& lp, const std::vector<int>& cont, con
   return true;
 }
 
-}  // namespace
-
-Enumerated enumerate(const lpkit::DenseLp& lp) {
-  Enumerated e;
-  std::vector<int> ints, cont;
-  for (int j = 1; j <= lp.n; ++j) (lp.type[j] != 0 ? ints : cont).push_back(j);
-  // The integer columns' entries, and the rows' activities over them, kept
-  // up to date as the point moves.
+// Every integer point of the box of the integer columns `ints`, first column
+// fastest, with the rows' activities over the integer part in act.
+void each_integer_point(const lpkit::DenseLp& lp, const std::vector<int>& ints, std::vector<double>& x,
+                        std::vector<double>& act, const std::function<void()>& visit) {
   std::vector<std::vector<std::pair<int, double>>> entries(lp.n + 1);
   for (int j : ints) {
     for (int i = 1; i <= lp.m; ++i) {
       if (lp.at(i, j) != 0.0) entries[j].push_back({i, lp.at(i, j)});
     }
   }
-  std::vector<double> x(lp.n + 1, 0.0), act(lp.m + 1, 0.0);
   const auto move = [&](int j, double to) {
     for (const auto& [i, a] : entries[j]) act[i] += a * (to - x[j]);
     x[j] = to;
   };
   for (int j : ints) move(j, std::ceil(lp.lb[j] - 1e-9));
-  const double sense = lp.maximise ? -1.0 : 1.0;
   for (;;) {
-    ++e.points;
-    double rest = 0.0;
-    if (best_continuous(lp, cont, act, x, rest)) {
-      double v = rest;
-      for (int j : ints) v += lp.c[j] * x[j];
-      if (!e.found || sense * v < sense * e.value) {
-        e.found = true;
-        e.value = v;
-        e.x = x;
-      }
-    }
-    // The next integer point, the first column fastest.
+    visit();
     std::size_t q = 0;
     for (; q < ints.size(); ++q) {
       const int j = ints[q];
@@ -139,7 +133,46 @@ Enumerated enumerate(const lpkit::DenseLp& lp) {
     }
     if (q == ints.size()) break;
   }
+}
+
+}  // namespace
+
+Enumerated enumerate(const lpkit::DenseLp& lp) {
+  Enumerated e;
+  std::vector<int> ints, cont;
+  for (int j = 1; j <= lp.n; ++j) (lp.type[j] != 0 ? ints : cont).push_back(j);
+  std::vector<double> x(lp.n + 1, 0.0), act(lp.m + 1, 0.0);
+  const double sense = lp.maximise ? -1.0 : 1.0;
+  each_integer_point(lp, ints, x, act, [&] {
+    ++e.points;
+    double rest = 0.0;
+    if (best_continuous(lp, cont, act, x, rest)) {
+      double v = rest;
+      for (int j : ints) v += lp.c[j] * x[j];
+      if (!e.found || sense * v < sense * e.value) {
+        e.found = true;
+        e.value = v;
+        e.x = x;
+      }
+    }
+  });
   return e;
+}
+
+long each_mixed_point(const lpkit::DenseLp& lp, const std::function<void(const std::vector<double>&)>& visit) {
+  std::vector<int> ints, cont;
+  for (int j = 1; j <= lp.n; ++j) (lp.type[j] != 0 ? ints : cont).push_back(j);
+  std::vector<double> x(lp.n + 1, 0.0), act(lp.m + 1, 0.0);
+  long points = 0;
+  each_integer_point(lp, ints, x, act, [&] {
+    slice_vertices(lp, cont, act, [&](double y0, double y1) {
+      if (!cont.empty()) x[cont[0]] = y0;
+      if (cont.size() > 1) x[cont[1]] = y1;
+      ++points;
+      visit(x);
+    });
+  });
+  return points;
 }
 
 std::string check_point(const lpkit::DenseLp& lp, const std::vector<double>& x, double tolint, double tol) {

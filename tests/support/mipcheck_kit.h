@@ -4,6 +4,7 @@
 // whether a point is feasible.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct Enumerated {
 // Every integer column must have finite bounds, every continuous one too,
 // and at most two columns may be continuous.
 Enumerated enumerate(const lpkit::DenseLp& lp);
+// Every point of the mixed set under the same conditions: each integer
+// point of the box whose continuous slice is not empty, once per vertex of
+// that slice (once, as it is, without continuous columns), to `visit`
+// (1-based). The number of points visited.
+long each_mixed_point(const lpkit::DenseLp& lp, const std::function<void(const std::vector<double>&)>& visit);
 
 // "" when x (1-based) lies within the bounds and rows of `lp` to `tol`
 // (relative to 1 + |bound|) with every integer column within `tolint` of an

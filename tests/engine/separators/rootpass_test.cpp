@@ -140,8 +140,9 @@ TEST(RootPass, AFamilyNotBuiltEndsThePassByName) {
   flow.flwct = 4;
   mir.mirct = 3;
   tableau.tableau = true;
+  tableau.more = [] { xscgct = 1; };  // Gomory (on by default) is built; strong CG's separator is not
   for (const Case& c : {Case{"cover", cover, "xcover"}, Case{"flow", flow, "xflwcu"}, Case{"MIR", mir, "xmircu"},
-                        Case{"tableau (Gomory by default)", tableau, "xdgom"}}) {
+                        Case{"tableau (strong CG)", tableau, "xscg"}}) {
     SCOPED_TRACE(c.what);
     rootkit::RootRun run;
     ASSERT_EQ(run.start(phasekit::mixed_mip(), c.sw), 0);

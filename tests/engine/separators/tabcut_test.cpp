@@ -122,7 +122,7 @@ TEST_F(TabCut, AScaledModelIsDescaledAndRefactorized) {
   orbe_test::captured().clear();
   xtabcu(ctx);
   xoutlv = 0;
-  EXPECT_EQ(xplnam.str(), "xdcgo");
+  EXPECT_EQ(xplnam.str(), "xcgo");
   EXPECT_EQ(xscflg, 0);
   for (const std::string& line : orbe_test::captured()) EXPECT_EQ(line.find("descale"), std::string::npos) << line;
   EXPECT_EQ(ctx->nfrac, 12);
@@ -140,17 +140,18 @@ TEST_F(TabCut, AScaledModelIsDescaledAndRefactorized) {
   EXPECT_EQ(set_rows(), 12);
 }
 
-// A family that is not built ends the pass at once with code 6 and message
-// 500, whatever reset follows: the first one reached names itself. Families
-// that need the row set reduced first reach the row reduction.
+// A family whose separator is not built ends the pass at once with code 6
+// and message 500, whatever reset follows: the first one reached names
+// itself. Families that need the row set reduced first reach the row
+// reduction.
 TEST_F(TabCut, AFamilyNotBuiltEndsThePass) {
   struct Case {
     std::vector<int*> levels;
     const char* reached;
   } cases[] = {
-      {{&xgomct}, "xdgom"},   {{&xscgct, &xlapct}, "xdscg"}, {{&xcgoct}, "xdcgo"},  {{&xlapct}, "xdlap"},
-      {{&xrasct}, "xdras"},   {{&xparct}, "xdpar"},          {{&xlp2ct}, "xrowred"}, {{&xpr2ct}, "xrowred"},
-      {{&xmtrgo}, "xrowred"}, {{&xmtlsp}, "xrowred"},
+      {{&xscgct, &xlapct}, "xscg"}, {{&xcgoct}, "xcgo"},     {{&xlapct}, "xlap"},    {{&xrasct}, "xrowred"},
+      {{&xparct}, "xpar"},          {{&xlp2ct}, "xrowred"}, {{&xpr2ct}, "xrowred"}, {{&xmtrgo}, "xrowred"},
+      {{&xmtlsp}, "xrowred"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reached);
@@ -163,12 +164,11 @@ TEST_F(TabCut, AFamilyNotBuiltEndsThePass) {
     EXPECT_EQ(xplnam.str(), c.reached);
     lpkit::start();
   }
-  // The defaults: Gomory on.
+  // The defaults: Gomory on, which is built.
   ASSERT_TRUE(ready(phasekit::mixed_mip(), 0, true));
   xtabcu(ctx);
-  EXPECT_EQ(xrtcod, 6);
-  EXPECT_EQ(xertyp, 500);
-  EXPECT_EQ(xplnam.str(), "xdgom");
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_TRUE(xplnam.is_blank());
 }
 
 // The lists by the fractional part of the basic value: within 1e-6 of an
