@@ -15,8 +15,13 @@ namespace {
 const StartValues kStart(
     xmirp3, xlcfac, xnclq, xnclqe, xnclct, xnlcli, xncovc, xnflwc, xnflpc, xnmir, xcqnrm, xiqnrm, xsptim,
     xtbstp, xtbint, xtscal);
+// The clique table's fill level and its temporary block of source rows.
+const StartValues kClique(xclqfl, xorowcl);
 }  // namespace
 
-void xrssep() { kStart.restore(); }
+void xrssep() {
+  kStart.restore();
+  kClique.restore();
+}
 
 }  // namespace orbe
