@@ -22,8 +22,11 @@
 #include "engine/ipp/activity.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/cutpool.h"
+#include "engine/lu/lufile.h"
 #include "engine/mip/mipblocks.h"
+#include "engine/mip/nodelp.h"
 #include "engine/presolve/lpprep.h"
+#include "engine/presolve/scaling.h"
 #include "engine/separators/clique.h"
 #include "engine/separators/sepstate.h"
 #include "engine/simplex/lpstate.h"
@@ -188,7 +191,9 @@ TEST_F(CliqueCuts, AsRowsAboveTheModelRows) {
   EXPECT_EQ(ap, std::vector<double>(xap + 1, xap + xm + 1));
   EXPECT_EQ(ami, std::vector<int>(xaminf + 1, xaminf + xm + 1));
   EXPECT_EQ(api, std::vector<int>(xapinf + 1, xapinf + xm + 1));
-  // The LP was solved with them: lower, but not below the integer optimum.
+  // The LP was solved with them: lower (5 + 0.9 + 2.5), but not below the
+  // integer optimum.
+  EXPECT_NEAR(lp_value(), 8.4, 1e-6);
   EXPECT_LT(lp_value(), value0 - 1e-6);
   EXPECT_GE(lp_value(), kIntegerOptimum - 1e-6);
   // Nothing violated now: nothing staged, no line, no solve.
@@ -202,6 +207,34 @@ TEST_F(CliqueCuts, AsRowsAboveTheModelRows) {
   EXPECT_EQ(xnzstg, 0);
   EXPECT_TRUE(lpkit::captured().empty());
   EXPECT_EQ(xnclct, 2);
+}
+
+TEST_F(CliqueCuts, OnAScaledModelTheCutsAreStagedInItsUnits) {
+  // The table from the model as root processing holds it; then the model
+  // scaled: the activities are measured unscaled, the cuts staged with
+  // entries 1 / xdscal(c), and the re-solve of root processing descales
+  // them back to the clique inequalities.
+  start(false);
+  const std::vector<cliquekit::Clique> qs = cliquekit::cliques();
+  xscalm();
+  xcamapw();  // the row-wise copy in the scaled units, as the rescaling of root processing leaves it
+  ASSERT_EQ(xscflg, 2);
+  bool moved = false;
+  for (int j = 1; j <= xn; ++j) moved = moved || std::fabs(xdscal[j] - 1.0) > 1e-3;
+  ASSERT_TRUE(moved);
+  xclqcu(xmbase);
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(xscflg, 0);
+  ASSERT_EQ(xm, m0 + 2);
+  const auto rows = cpkit::model_rows(m0 + 1);
+  for (int r = 0; r < 2; ++r) {
+    const auto want = clique_cut(qs[r]);
+    ASSERT_EQ(rows[r].first.size(), want.first.size());
+    for (const auto& [j, v] : want.first) EXPECT_NEAR(rows[r].first.at(j), v, 1e-12) << "cut " << r << " column " << j;
+    EXPECT_NEAR(rows[r].second, want.second, 1e-12);
+  }
+  // The LP with them: 5 + 0.9 + 2.5, as on the unscaled model.
+  EXPECT_NEAR(lp_value(), 8.4, 1e-6);
 }
 
 TEST_F(CliqueCuts, OneRowLeftStagesOneCut) {
