@@ -30,7 +30,9 @@ namespace orbe {
 // pairwise conflicting columns, then extensions (a shorter prefix with one
 // later column). At most min(xmmax, xmncli, xn) cliques; their members at
 // most min(xclqsz, xmximp) positions, the first clique that does not fit and
-// every later one dropped.
+// every later one dropped. When the members reach past the old member list
+// over entries of the implication table behind it, that table is emptied
+// (ximemp: no column has implications until probing stores them again).
 // Workspace: the temporary block "xorowcl" of 2 xmmax elements from xbsize
 // (engine/separators/workspace.h). When it does not fit: xrtcod 1, xertyp
 // 19, xmemmb the megabytes needed, at xoutlv >= 2 the line "- warning

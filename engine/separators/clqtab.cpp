@@ -188,7 +188,9 @@ void xdercl(double* a) {
   Records rec;
   rec.last = w + xmmax;
   rec.extra = w + 2 * static_cast<std::int64_t>(xmmax);
-  // 2. An empty table; the limit of cliques.
+  // 2. An empty table; the limit of cliques. The implication entries of the
+  //    last probing sweep lie behind the old members.
+  const int old_fill = xclqfl, implications_end = ximlst();
   xnclq = 0;
   xclqfl = 0;
   rec.limit = std::max(0, std::min({xmmax, xmncli, xn}));
@@ -196,7 +198,10 @@ void xdercl(double* a) {
   read_rows(rec);
   write_members(rec);
   build_incidence();
-  // 6. Counters.
+  // 6. Members written over implication entries leave the implication
+  //    table without entries until the next probing sweep rebuilds it.
+  if (xclqfl > old_fill && implications_end > old_fill) ximemp();
+  // 7. Counters.
   xnclqe = xclcpt[xn + 1] - 1;
   xrtcod = 0;
   xfresp = fresp;

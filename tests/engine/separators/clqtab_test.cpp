@@ -163,6 +163,35 @@ TEST(CliqueTable, RebuiltByEveryCallAndFreeSpaceRestored) {
   EXPECT_NE(xkey[2] & kKeySos, 0);
 }
 
+TEST(CliqueTable, MembersOverImplicationEntriesEmptyThatTable) {
+  // x1 + x2 + x3 <= 1 and x4 + x5 <= 1, with x4 fixed at first: one clique
+  // of three members, and implication entries of column 1 behind it.
+  lpkit::DenseLp lp(2, 5);
+  lp.row(1, -kInf, 1, {1, 1, 1, 0, 0});
+  lp.row(2, -kInf, 1, {0, 0, 0, 1, 1});
+  cliquekit::binaries(lp);
+  for (const bool grows : {false, true}) {
+    SCOPED_TRACE(grows);
+    ASSERT_EQ(cliquekit::build(lp), 0);
+    xjstat[4] = 1;
+    xdercl(xmbase);
+    ASSERT_EQ(xclqfl, 3);
+    for (int j = 1; j <= xn + 1; ++j) ximpt1[j] = 6;
+    for (int j = 1; j <= xn; ++j) ximpt0[j] = 6;
+    ximpt1[1] = 4;
+    ximpt0[1] = 5;
+    // Column 4 free again: five members, over the entries at 4 and 5; or
+    // column 2 fixed: two members, the entries stay.
+    xjstat[grows ? 4 : 2] = grows ? 0 : 1;
+    xdercl(xmbase);
+    EXPECT_EQ(xclqfl, grows ? 5 : 2);
+    EXPECT_TRUE(cliquekit::layout_holds());
+    EXPECT_EQ(ximlst(), grows ? 0 : 5);
+    EXPECT_EQ(ximsd1(1).first, grows ? 0 : 4);
+    EXPECT_EQ(ximsd0(1).last, grows ? -1 : 5);
+  }
+}
+
 // ---- soundness by enumeration ----
 
 // The feasible points of `lp`: every integer point of the box whose
