@@ -48,7 +48,10 @@ void xdercl(double* a);
 // +-1, or +-1/xdscal(c) scaled; xy1 -xinf, xy2 1 minus the complemented
 // members) until the next one would take the row count to xmmax or the
 // entries past xnenmx (with xjcp(xn + 1)); a fully covered source row
-// appended during IP preprocessing (above xmold) is inactivated. With the
+// appended during IP preprocessing (above xmold) is inactivated while the
+// source rows are at hand: in the root processing call that derived the
+// table, before another separator's workspace replaced the block "xorowcl"
+// (a later call cuts from the table as it stands, leaving the rows). With the
 // cut pool (xusepl 1) they go to it as family 3 (xcpadc), xnclct counts them
 // and the LP is re-solved (xlufdm 1, xslvlp); otherwise they are appended as
 // rows (xaprow; "  clique cuts added" at xoutlv >= 2), xnclct counts the rows

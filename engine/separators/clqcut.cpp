@@ -25,9 +25,20 @@ namespace {
 
 inline constexpr int kCliqueFamily = 3;  // the family "clique" of the cut pool
 
+// Whether xorowcl still holds the source rows of the table. Its block is
+// temporary: the next separator's workspace takes its place in the block
+// table and in memory, and the search between two root processings uses
+// that memory as scratch too (the table itself, in blocks of its own, stays
+// valid). So the rows are known only in the root processing that derived
+// the table and while its block is the latest temporary one.
+bool source_rows_known() {
+  return xorowcl != nullptr && xclqrc == xsupct && xblktb[xfrind].name == "xorowcl";
+}
+
 // Stages the violated cliques; returns the number of cuts staged.
 int stage() {
   const bool scaled = xscflg >= 2;
+  const bool rows_known = source_rows_known();
   const auto value = [scaled](int c) { return scaled ? xx[c] / xdscal[c] : xx[c]; };
   int cuts = 0, nz = 0;
   for (int q = 1; q <= xnclq; ++q) {
@@ -46,8 +57,10 @@ int stage() {
     if (static_cast<std::int64_t>(nz) + xjcp[xn + 1] + size > xnenmx) break;
     // 2b. A source row appended by IP preprocessing that the clique covers
     //     whole is left out from now on.
-    const int i = xorowcl[q];
-    if (i > xmold && i <= xm && size == xrentr[i] && xinact[i] > 0) xinact[i] = -xinact[i];
+    if (rows_known) {
+      const int i = xorowcl[q];
+      if (i > xmold && i <= xm && size == xrentr[i] && xinact[i] > 0) xinact[i] = -xinact[i];
+    }
     // 2c. The cut: sum of the literals <= 1.
     ++cuts;
     xy1[cuts] = -xinf;

@@ -185,6 +185,7 @@ void xdercl(double* a) {
   if (xdebug >= 2) xprlay();
   std::int32_t* w = base1<std::int32_t>(a + (ws[0].start - 1));
   xorowcl = w;
+  xclqrc = xsupct;
   Records rec;
   rec.last = w + xmmax;
   rec.extra = w + 2 * static_cast<std::int64_t>(xmmax);

@@ -17,11 +17,14 @@ const StartValues kStart(
     xtbstp, xtbint, xtscal);
 // The clique table's fill level and its temporary block of source rows.
 const StartValues kClique(xclqfl, xorowcl);
+// The root processing call whose source rows xorowcl holds.
+const StartValues kSource(xclqrc);
 }  // namespace
 
 void xrssep() {
   kStart.restore();
   kClique.restore();
+  kSource.restore();
 }
 
 }  // namespace orbe

@@ -26,6 +26,7 @@ inline std::int32_t* xclac = nullptr;   // 145 signed clique numbers of each col
 inline int xclqfl = 0;                    // last position of the clique members in xclar (the implications follow)
 inline std::int32_t* xorowcl = nullptr;   // temporary block "xorowcl": per clique the row it was derived from
                                           // (valid until the clique cuts of the same pass have run)
+inline int xclqrc = -1;                   // root processing call (xsupct) in which xorowcl was last filled
 
 // ---- counters of the classic separators (shown on the root-processing page) ----
 inline int xnclq = 0;          // cliques in the clique table

@@ -268,6 +268,24 @@ TEST_F(CliqueCuts, ACoveredSourceRowAppendedByPreprocessingGoes) {
     EXPECT_EQ(xinact[2], mold == 0 ? -2 : 2);
     EXPECT_EQ(xinact[3], 2);
   }
+  // Once the source rows are gone (another separator's workspace has
+  // replaced their block, or a later root processing cuts from the table
+  // derived in an earlier one), the cuts are still made but no row is taken
+  // for a source row.
+  for (const bool later_call : {false, true}) {
+    SCOPED_TRACE(later_call);
+    start(true);
+    xmold = 0;
+    if (later_call) {
+      ++xsupct;
+    } else {
+      xsetbn("xlifcl", xfrind);
+    }
+    xclqcu(xmbase);
+    EXPECT_EQ(xrtcod, 0);
+    EXPECT_EQ(xnclct, 2);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(xinact[i], 2);
+  }
 }
 
 }  // namespace
