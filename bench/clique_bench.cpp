@@ -42,7 +42,7 @@ using namespace orbe;
 // The model's arrays, 1-based (entry 0 unused).
 struct Model {
   std::vector<std::int32_t> irp, rentr, ja, inact, jstat, aminf, apinf, key;
-  std::vector<std::int32_t> clrpt, clcpt, clcmt, clar, clac;
+  std::vector<std::int32_t> clrpt, clcpt, clcmt, clar, clac, impt1, impt0;
   std::vector<double> ar, am, ap, lb, ub, x, work;
   long entries = 0;
 
@@ -92,6 +92,8 @@ struct Model {
     clcmt.assign(n + 1, 0);
     clar.assign(cap, 0);
     clac.assign(cap, 0);
+    impt1.assign(n + 2, 0);  // an empty implication table behind the members
+    impt0.assign(n + 1, 0);
     x.assign(n + m + 1, 0.0);
     work.assign(8 * static_cast<std::size_t>(m) + 16, 0.0);  // 2 xmmax and room
     // The engine's words.
@@ -119,6 +121,8 @@ struct Model {
     xclcmt = clcmt.data();
     xclar = clar.data();
     xclac = clac.data();
+    ximpt1 = impt1.data();
+    ximpt0 = impt0.data();
     xbsize = 1;
     xmelem = static_cast<int>(work.size()) - 1;
     xfrind = 190;
