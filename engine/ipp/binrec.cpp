@@ -56,11 +56,9 @@ void xgen01b() {
   for (int j = 1; j <= n; ++j) {
     xclcmt[j] = 0;
     xclcpt[j] = 0;
-    ximpt0[j] = 0;
-    ximpt1[j] = 0;
   }
   xclcpt[n + 1] = 0;
-  ximpt1[n + 1] = 0;
+  ximemp();
   xcamapw();
 }
 

@@ -1,7 +1,14 @@
 // engine/ipp/ippstate.h — settings and state words of IP preprocessing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+
+#include "engine/core/blocks.h"
+#include "engine/core/params.h"
+#include "engine/mip/mipblocks.h"
+#include "engine/separators/sepstate.h"
 
 #include "engine/pools/manager.h"
 
@@ -44,7 +51,7 @@ inline double* xamzro = nullptr;        // 137 per row: minimum activity of the 
 inline std::int32_t* ximpt1 = nullptr;  // 139 implication table: per column start of its implications at 1
 inline std::int32_t* ximpt0 = nullptr;  // 140 implication table: per column start of its implications at 0
 inline double* ximval = nullptr;        // 148 implication table: implied bound values
-inline std::int32_t* ximind = nullptr;  // 149 implication table: implied columns
+inline std::int32_t* ximind = nullptr;  // 149 implication table: kind of each entry (kImpFixing, kImpBound)
 inline std::int32_t* xvubj = nullptr;   // 151 per column: integer column of its variable upper bound (0: none)
 inline double* xvubs = nullptr;         // 152 per column: slope of its variable upper bound
 inline double* xvubc = nullptr;         // 153 per column: constant of its variable upper bound
@@ -69,5 +76,73 @@ inline int xnbdrd = 0;         // bounds reduced
 inline int xninac = 0;         // rows inactivated
 inline int xnimct = 0;         // implication cuts added
 inline int xnprob = 0;         // probings
+
+// ---- the implication table: layout and accessors ----
+// The table shares its three arrays with the clique table: xclar(k) the
+// signed column (+c bounds column c from above, -c from below), ximval(k)
+// the bound, ximind(k) the kind. Positions 1 .. xclqfl hold the clique
+// members (engine/separators/sepstate.h); the implication entries follow
+// from xclqfl + 1, and there are xmximp positions in all. The consequences
+// of x(j) = 1 are ximpt1(j) .. ximpt0(j) - 1, those of x(j) = 0 are
+// ximpt0(j) .. ximpt1(j + 1) - 1, each side in the order the propagation
+// changed the columns; ximpt1(xn + 1) is one past the last entry (0 while
+// the table is empty). The list of conditional bounds that the bound
+// reduction fills during a probe is the first half of xmipwo.
+inline int xjpsav = 0;  // height of the bound-change stack xjstck (xnjstk) at the start of the probing sweep
+
+inline constexpr int kImpFixing = 0;  // kind of an implied fixing: the column was fixed during the probe
+inline constexpr int kImpBound = 1;   // kind of a conditional bound: tightened without fixing the column
+
+// One side of a column's implications: positions first .. last, empty when
+// last < first.
+struct ImpSide {
+  int first;
+  int last;
+};
+// The consequences of x(j) = 1.
+inline ImpSide ximsd1(int j) { return {ximpt1[j], ximpt0[j] - 1}; }
+// The consequences of x(j) = 0.
+inline ImpSide ximsd0(int j) { return {ximpt0[j], ximpt1[j + 1] - 1}; }
+
+// Implication entry k as stored.
+struct ImpEntry {
+  int col;       // the column it bounds
+  bool upper;    // true: an upper bound (stored +col), false: a lower bound (-col)
+  double value;  // the bound
+  int kind;      // kImpFixing or kImpBound
+};
+inline ImpEntry ximent(int k) { return {std::abs(xclar[k]), xclar[k] > 0, ximval[k], ximind[k]}; }
+
+// First position of the implication entries, right behind the clique members.
+inline int ximfst() { return xclqfl + 1; }
+// Whether position k may hold an implication entry: behind the clique
+// members and within the table's xmximp positions.
+inline bool ximfit(int k) { return k >= ximfst() && k <= xmximp; }
+// Last position in use (the clique members included; 0 when the table is
+// empty): the table's "entries" of the statistics page.
+inline int ximlst() { return std::max(0, ximpt1[xn + 1] - 1); }
+
+// Entry k := the implied fixing of column c, by the sign rule: a column of
+// status 1 (its upper bound lowered onto the lower one) as -c with its lower
+// bound, any other as +c with its upper bound.
+inline void ximfix(int k, int c) {
+  const bool lowered = xjstat[c] == 1;
+  xclar[k] = lowered ? -c : c;
+  ximval[k] = lowered ? xlb[c] : xub[c];
+  ximind[k] = kImpFixing;
+}
+// Entry k := the conditional bound e of the list as it stands there: +c with
+// column c's current upper bound, -c with its current lower bound.
+inline void ximcbd(int k, int e) {
+  const int c = std::abs(e);
+  xclar[k] = e;
+  ximval[k] = e > 0 ? xub[c] : xlb[c];
+  ximind[k] = kImpBound;
+}
+// Every range empty, the table's end 0: no column has implications.
+inline void ximemp() {
+  for (int j = 1; j <= xn; ++j) ximpt1[j] = ximpt0[j] = 0;
+  ximpt1[xn + 1] = 0;
+}
 
 }  // namespace orbe

@@ -13,8 +13,13 @@ const StartValues kStart(
     xrowfl, xmxecr, xdeps, xfunbf, xfunaf, xsupit, xsuptm, xsupct, xnimcl, xnimpe, xncbnd, xncfrd, xnecrd,
     xnbdrd, xninac, xnimct, xnprob, xobjmn, xnchg, xmmhdl, xclmrk, xecrct, xncbls, xsupbp, xsuppn, xsupjr,
     xmirsp, xspcal);
+// The probing state of the implication table.
+const StartValues kTable(xjpsav);
 }  // namespace
 
-void xrsipp() { kStart.restore(); }
+void xrsipp() {
+  kStart.restore();
+  kTable.restore();
+}
 
 }  // namespace orbe

@@ -49,8 +49,8 @@ Pair pair_of(int i) {
 // Each implication value times (scale) or divided by its column's factor.
 void scale_implications(bool scale) {
   if (xnoict <= 0) return;
-  const int end = ximpt1[xn + 1] - 1;
-  for (int k = 1; k <= end; ++k) {
+  const int end = ximlst();
+  for (int k = ximfst(); k <= end; ++k) {
     const int c = std::abs(xclar[k]);
     if (c < 1 || c > xj) continue;
     if (scale) {

@@ -7,8 +7,6 @@
 
 namespace orbe {
 
-void xdercl(double*) { xplace("xdercl"); }
-void xclqcu(double*) { xplace("xclqcu"); }
 void xprobi() { xplace("xprobi"); }
 void xchimp(double*) { xplace("xchimp"); }
 void xprolp() { xplace("xprolp"); }

@@ -14,9 +14,6 @@ namespace orbe {
 
 struct ZhObj;  // the zero-half separator's working object
 
-// ---- clique table and clique cuts ----
-void xdercl(double* work);  // builds the clique table (1 with 19 when its workspace does not fit)
-void xclqcu(double* work);  // separates clique cuts
 // ---- probing and implication cuts ----
 void xprobi();              // one probing sweep over the free 0-1 columns
 void xchimp(double* work);  // separates implication cuts

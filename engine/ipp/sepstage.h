@@ -24,6 +24,7 @@
 #include "engine/pools/handles.h"
 #include "engine/pools/manager.h"
 #include "engine/sepobjects/cpctx.h"
+#include "engine/separators/clique.h"
 #include "engine/separators/tabcut.h"
 
 namespace orbe {

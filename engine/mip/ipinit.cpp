@@ -206,7 +206,7 @@ void fix_set_partners(int j) {
 // The column set-up of both forms (`old_form`: xobbst).
 void set_up_columns(bool old_form) {
   // Start: no implications yet, the objective test, the change list.
-  ximpt1[xn + 1] = 0;
+  ximemp();
   xintob = 0;
   xgistr = 0;
   xbdinc = 0;

@@ -110,7 +110,7 @@ void xstsup() {
   }
   const i64 further = static_cast<i64>(xmmax) - xm;
   const i64 left = xjcp != nullptr ? static_cast<i64>(xnzmax) - xjcp[xn + 1] + 1 : xnzmax;
-  const i64 entries = ximpt1 != nullptr ? std::max<i64>(0, static_cast<i64>(ximpt1[xn + 1]) - 1) : 0;
+  const i64 entries = ximpt1 != nullptr ? ximlst() : 0;
   using namespace stgrid;
   if (!xstopn(true, false)) return;
   if (!counted_title(" Supernode processing level", 25, xippre)) return;

@@ -15,8 +15,16 @@ namespace {
 const StartValues kStart(
     xmirp3, xlcfac, xnclq, xnclqe, xnclct, xnlcli, xncovc, xnflwc, xnflpc, xnmir, xcqnrm, xiqnrm, xsptim,
     xtbstp, xtbint, xtscal);
+// The clique table's fill level and its temporary block of source rows.
+const StartValues kClique(xclqfl, xorowcl);
+// The root processing call whose source rows xorowcl holds.
+const StartValues kSource(xclqrc);
 }  // namespace
 
-void xrssep() { kStart.restore(); }
+void xrssep() {
+  kStart.restore();
+  kClique.restore();
+  kSource.restore();
+}
 
 }  // namespace orbe

@@ -22,9 +22,15 @@ inline std::int32_t* xclcmt = nullptr;  // 143 per column: start of its cliques 
 inline std::int32_t* xclar = nullptr;   // 144 member literals of all cliques (the implication table follows)
 inline std::int32_t* xclac = nullptr;   // 145 signed clique numbers of each column's incidence lists
 
+// ---- the clique table (engine/separators/clique.h) ----
+inline int xclqfl = 0;                    // last position of the clique members in xclar (the implications follow)
+inline std::int32_t* xorowcl = nullptr;   // temporary block "xorowcl": per clique the row it was derived from
+                                          // (valid until the clique cuts of the same pass have run)
+inline int xclqrc = -1;                   // root processing call (xsupct) in which xorowcl was last filled
+
 // ---- counters of the classic separators (shown on the root-processing page) ----
 inline int xnclq = 0;          // cliques in the clique table
-inline int xnclqe = 0;         // member entries of the cliques
+inline int xnclqe = 0;         // member entries of the cliques (xclcpt(xn + 1) - 1)
 inline int xnclct = 0;         // clique cuts added
 inline int xnlcli = 0;         // lifted clique cuts added
 inline int xncovc = 0;         // cover cuts added
