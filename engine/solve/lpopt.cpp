@@ -35,6 +35,7 @@
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/primal.h"
 #include "engine/simplex/simplex.h"
+#include "engine/solve/pscert.h"
 #include "engine/solve/readback.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
@@ -317,6 +318,8 @@ Saved start_run(double* base) {
   xaoff = 0;
   xdstat = 0;
   xcrtrs = 0;
+  xcrtcu = 0;
+  xcrtci = 0;
   return saved;
 }
 
@@ -356,9 +359,12 @@ Next check_model() {
 
 // LP preprocessing (or the pass over inactive rows), scaling, compaction
 // and the LP parameter page.
-Next preprocess_and_scale(double* base, LpGiven& given) {
-  // 15. LP preprocessing, or only the pass over inactive rows.
+Next preprocess_and_scale(double* base, LpGiven& given, LpModel& model) {
+  // 15. LP preprocessing, or only the pass over inactive rows. An LP
+  //     without integer structure keeps the model as given for the check
+  //     of its answer after the postsolve.
   if (xlppre >= 0) {
+    if (xhasip() != 1 && xscflg == 0) xcrtsv(model);
     xprepr();
     point(xia, base, 49);
   } else {
@@ -396,7 +402,7 @@ Next preprocess_and_scale(double* base, LpGiven& given) {
 // The solve: solver blocks, start basis, bound reduction, the simplex, then
 // postsolve and descaling. The engine type of the caller comes back after
 // the simplex.
-Next solve(double* base, const Saved& saved, const LpGiven& given) {
+Next solve(double* base, const Saved& saved, const LpGiven& given, const LpModel& model) {
   // 20. Solver blocks and the address variables of the LP phase.
   xacsol();
   if (xrtcod != 0) return Next::stop;
@@ -456,12 +462,19 @@ Next solve(double* base, const Saved& saved, const LpGiven& given) {
     simplex_ert = xertyp;
   }
   // 27. Postsolve, then descaling (the model goes back to its own form even
-  //     after a failed simplex).
+  //     after a failed simplex). An optimum after preprocessing holds for the
+  //     model as given, or the simplex cleans it up on that model.
   xrtcod = 0;
-  xpstsl(base);
-  if (xrtcod == 0 && xstart >= 0 && xscflg > 0) {
-    xdscl1();
-    if (given.taken) xcrtsn(given);
+  if (simplex_rc == 0 && lpsta == 0 && model.taken) {
+    xcrtps(model, base, saved.tolx, saved.told1);
+    simplex_rc = xrtcod;
+    simplex_ert = xertyp;
+  } else {
+    xpstsl(base);
+    if (xrtcod == 0 && xstart >= 0 && xscflg > 0) {
+      xdscl1();
+      if (given.taken) xcrtsn(given);
+    }
   }
   // 28. A simplex failure outranks a failure of postsolve or descaling.
   if (simplex_rc != 0) {
@@ -493,9 +506,10 @@ void xlpopt(double* base) {
   // The model as given, for the check of the integer phase's solutions.
   xipgvn();
   LpGiven given;
+  LpModel model;
   Next next = check_model();
-  if (next == Next::on) next = preprocess_and_scale(base, given);
-  if (next == Next::on) next = solve(base, saved, given);
+  if (next == Next::on) next = preprocess_and_scale(base, given, model);
+  if (next == Next::on) next = solve(base, saved, given, model);
   report(next, saved);
 }
 
