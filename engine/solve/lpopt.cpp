@@ -13,6 +13,7 @@
 #include "engine/core/memview.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/core/placeholder.h"
 #include "engine/core/progress.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
@@ -216,6 +217,7 @@ void xsolmp(int& direction, int& status, int& phase, double& objective) {
   xmdflg = 0;
   xbdimr();
   if (xrtcod != 0) {
+    xplchk();
     release_progress();
     return;
   }
@@ -266,7 +268,9 @@ void xsolmp(int& direction, int& status, int& phase, double& objective) {
       }
     }
   }
-  // 10. Pending events shown, list released.
+  // 10. A stand-in that ran fails the solve; pending events shown, list
+  //     released.
+  xplchk();
   release_progress();
 }
 
@@ -487,6 +491,8 @@ Next solve(double* base, const Saved& saved, const LpGiven& given, const LpModel
 // The end of a run: after a solve the restart basis and the message lines,
 // then the closing sequence with the LP status handed over.
 void report(Next how, const Saved& saved) {
+  // A stand-in that ran fails the LP whatever followed it.
+  if (xplchk()) how = Next::stop;
   // 29. Restart basis, message lines.
   if (how == Next::on && xfrbas >= 0 && xbatyp != 2) {
     xsvbas();
