@@ -199,13 +199,13 @@ void log_check(const PsCheck& c, double tolx, double told1) {
   if (xoutlv < 1) return;
   if (c.primal.count > 0) {
     xlogfm("(1X,A,A,A,D12.4,A,D12.4,A,I8)",
-           {"- check on the model as given failed: ", variable_name(c.primal.at), " off its bounds by",
+           {"- check on the model as given failed: ", variable_name(c.primal.at), " off by",
             c.primal.worst, " xtolx", tolx, " offenders", c.primal.count});
   }
   if (c.dual.count > 0) {
     xlogfm("(1X,A,A,A,D12.4,A,D12.4,A,I8)",
            {"- check on the model as given failed: reduced cost of ", variable_name(c.dual.at),
-            " of the wrong sign by", c.dual.worst, " xtold1", told1, " offenders", c.dual.count});
+            " wrong by", c.dual.worst, " xtold1", told1, " offenders", c.dual.count});
   }
   if (c.gap > c.gap_tol) {
     xlogfm("(1X,A,D12.4,A,D12.4)", {"- check on the model as given failed: objective off c.x by", c.gap,
