@@ -12,7 +12,7 @@ namespace orbe {
 
 void xplace(const char* name) {
   xrtcod = 6;
-  xertyp = 500;
+  xertyp = kNotBuiltMessage;
   if (xplnam.is_blank()) xplnam = name;
   std::string line = std::string(" - ") + name + " is not built in this version";
   if (xlogop == 1 && xlogln(line) == rt::kOk) return;
@@ -22,7 +22,7 @@ void xplace(const char* name) {
 bool xplchk() {
   if (xplnam.is_blank()) return false;
   xrtcod = 6;
-  xertyp = 500;
+  xertyp = kNotBuiltMessage;
   return true;
 }
 

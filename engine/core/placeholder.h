@@ -5,6 +5,8 @@
 
 namespace orbe {
 
+constexpr int kNotBuiltMessage = 500;  // the catalogue message of a routine that is not built
+
 inline ftext<16> xplnam;  // name of the first routine not built that a stand-in ran for in this run (blank: none)
 
 // Fails loudly on behalf of the routine `name`: xrtcod 6 and xertyp 500 (so
