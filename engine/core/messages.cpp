@@ -398,10 +398,24 @@ void build(int n, MessageLine& a, MessageLine& b) {
       break;
     case 43: {
       // The LP answer's check that failed (xerin1: 1 column, 2 row bound, 3
-      // and 4 the reduced cost of a column or of a row's logical).
+      // and 4 the reduced cost of a column or of a row's logical, 5 the
+      // objective value, 6 the count of basic variables).
       static const char* const kWhat[4] = {"     column", "     row", "     reduced cost of column",
                                            "     reduced cost of row"};
-      failed_check(a, b, kWhat, 4);
+      if (xerin1 == 5) {
+        a.real(xerre1);
+        b.start("     objective value against c.x");
+        b.add("tolerance:");
+        b.real(xerre2);
+      } else if (xerin1 == 6) {
+        a.real(xerre1);
+        b.start("     basic variables");
+        b.num(xerin2);
+        b.add("rows:");
+        b.num(xerin3);
+      } else {
+        failed_check(a, b, kWhat, 4);
+      }
       break;
     }
     case 765: {

@@ -12,11 +12,18 @@ namespace orbe {
 
 void xplace(const char* name) {
   xrtcod = 6;
-  xertyp = 500;
-  xplnam = name;
+  xertyp = kNotBuiltMessage;
+  if (xplnam.is_blank()) xplnam = name;
   std::string line = std::string(" - ") + name + " is not built in this version";
   if (xlogop == 1 && xlogln(line) == rt::kOk) return;
   std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+bool xplchk() {
+  if (xplnam.is_blank()) return false;
+  xrtcod = 6;
+  xertyp = kNotBuiltMessage;
+  return true;
 }
 
 }  // namespace orbe

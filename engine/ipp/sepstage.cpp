@@ -12,6 +12,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/core/placeholder.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/io/mpsread.h"
@@ -30,17 +31,18 @@ namespace orbe {
 
 namespace {
 
-constexpr int kNotBuilt = 500;  // the message of a routine that is not built (engine/core/placeholder.h)
-
 inline void clear_codes() {
   xrtcod = 0;
   xertyp = 0;
 }
 
-// A routine that is not built was just reached: the pass leaves with it,
+// A routine that is not built was reached, just now (its message stands) or
+// earlier in the run (a later step cleared its message; the stand-in's
+// failure sticks, engine/core/placeholder.h): the pass leaves with it,
 // whatever later steps would make of its code.
 bool not_built() {
-  if (xertyp != kNotBuilt) return false;
+  if (xplchk()) return true;
+  if (xertyp != kNotBuiltMessage) return false;
   xrtcod = 6;
   return true;
 }

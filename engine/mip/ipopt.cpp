@@ -12,6 +12,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/core/placeholder.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/cuts/cpool.h"
@@ -81,7 +82,8 @@ void close_phase(const PhaseRun& run) {
 // End steps 4 to 9.
 void end_phase(const PhaseRun& run) {
   close_phase(run);
-  // 4. The search's own ends are success.
+  // 4. The search's own ends are success; a stand-in that ran is not.
+  xplchk();
   if (xrtcod >= 7 && xrtcod <= 10) xrtcod = 0;
   if (xrtcod == 0) {
     xline1 = "- B&B-search completed";
@@ -141,7 +143,14 @@ void adjust_tolerances() {
   }
 }
 
-bool failed() { return xrtcod != 0 || xertyp != 0; }
+// A step failed when it left a return code. A message number left with
+// return code 0 reports no failure (a routine that went on after noting
+// it), so it decides nothing here and is dropped.
+bool failed() {
+  if (xrtcod != 0) return true;
+  xertyp = 0;
+  return false;
+}
 
 }  // namespace
 
@@ -225,10 +234,13 @@ void xipopt(double* work) {
   if (xipsw1 > 0) {
     xsupro(work);
     run.roots_saved = true;
-    if (xertyp != 0) {
+    // A failure with its message ends the phase; a code without one is
+    // judged at step 11, a message without a code is none.
+    if (xertyp != 0 && xrtcod != 0) {
       xlotst = lotst;
       return end_phase(run);
     }
+    if (xrtcod == 0) xertyp = 0;
   } else {
     xgen01b();
     run.roots_saved = true;

@@ -101,8 +101,13 @@ Exit compress_after_incumbent() {
 
 // Steps 8 to 17 of xslvlp: the outcome of the simplex run for the search.
 Exit classify(double* a, int level) {
-  // 8. A message of the simplex driver ends the call as it stands.
-  if (xertyp != 0) return Exit::kKeep;
+  // 8. A failure of the simplex driver with its message ends the call as it
+  //    stands; a message the driver left without a failure tells nothing
+  //    of this solve's outcome, which is judged below.
+  if (xertyp != 0) {
+    if (xrtcod != 0) return Exit::kKeep;
+    xertyp = 0;
+  }
   // 9. Failures of the driver.
   xnfrac = 0;
   if (xrtcod == 3 || xrtcod == 6) return Exit::kClear;
@@ -173,6 +178,7 @@ void xslvlp(double* a) {
   if (level > 0) xoutlv = level - 1;
   xnrjct = 1;
   xrtcod = 0;
+  xertyp = 0;  // only this solve's outcome counts
   const int i0 = xiter;
   const int lptyp = xlptyp, djscl = xdjscl, dptyp = xdptyp;
   // 2. Primal feasibility to the integer feasibility tolerance.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace orbe {
 
@@ -100,8 +101,17 @@ inline double xpstny = 0.0;  // the core's zero tolerance 1e-36, stored at its e
 // word: basic; else free, fixed (at its lower bound when xsense * xdjsc > 0,
 // else at its upper), or at the nearer bound of xx (unscaled by xdscal when
 // xscflg > 0), superbasic when more than xtolfx inside both; with xlpmip >= 1
-// a structural more than xtolfx inside both bounds is basic.
+// a structural more than xtolfx inside both bounds is basic. The words as
+// the core decided them (before that last rule) are kept in xpskey, and
+// their basic count in xpsbas, when the LP driver's postsolve runs
+// (xbbphs <= 0).
 void xpssta(int jn);
+// The report of a postsolved LP answer outside the integer search: xsolst,
+// or the routine xpsrep names (the LP driver's, which checks the answer
+// before its solution file is written).
+inline void (*xpsrep)() = nullptr;
+inline std::vector<std::int32_t> xpskey;  // status words of the last postsolved LP answer, 1-based, xn + xmorig
+inline int xpsbas = 0;                    // variables the postsolve core decided basic in that answer
 
 // Accuracy of the solution in hand: xmxper := Euclidean norm of the row
 // residuals xmrhs(i) - xx(xn + i) - a_i.x over the LP's active entries,

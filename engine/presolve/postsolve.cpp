@@ -27,6 +27,15 @@ namespace orbe {
 
 namespace {
 
+// The report of an LP answer: the LP driver's own when it set one.
+void report_lp() {
+  if (xpsrep != nullptr) {
+    xpsrep();
+  } else {
+    xsolst();
+  }
+}
+
 // The integer search's own ends of a report (8 solution recorded, 9 gap
 // reached) are no failure of the postsolve.
 inline bool failed(int rc) { return rc != 0 && rc != 8 && rc != 9; }
@@ -123,6 +132,12 @@ void xpssta(int jn) {
       }
     }
     xkey[v] = key;
+  }
+  if (xbbphs <= 0) {
+    xpskey.assign(static_cast<std::size_t>(jn) + 1, 0);
+    std::copy(xkey + 1, xkey + 1 + jn, xpskey.begin() + 1);
+    xpsbas = static_cast<int>(std::count_if(xpskey.begin() + 1, xpskey.end(),
+                                            [](std::int32_t k) { return (k & kKeyBasic) != 0; }));
   }
   if (xlpmip < 1) return;
   for (int j = 1; j <= xn; ++j) {
@@ -228,7 +243,7 @@ void presolved(bool basic_solution) {
   if (xbbphs > 0) {
     xincup();
   } else {
-    xsolst();
+    report_lp();
   }
   const int report_rc = xrtcod;
   // 18. Status words back; row factors and logicals' words in the
@@ -285,7 +300,7 @@ void xpstsl(double* base) {
     if (xbbphs > 0) {
       xincup();
     } else {
-      xsolst();
+      report_lp();
     }
     if (!failed(xrtcod)) {
       if (xbbphs <= 0) xpsfin();

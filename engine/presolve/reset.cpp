@@ -10,7 +10,8 @@ namespace orbe {
 
 namespace {
 // Taken during static initialisation, before any engine routine runs.
-const StartValues kStart(xlpcmp, xmxjac, xnbin, xbinar, xpsdif, xsdint, xsdval, xsdcap, xnside);
+const StartValues kStart(xlpcmp, xmxjac, xnbin, xbinar, xpsdif, xsdint, xsdval, xsdcap, xnside, xpsrep, xpskey,
+                         xpsbas);
 }  // namespace
 
 void xrspre() { kStart.restore(); }

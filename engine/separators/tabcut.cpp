@@ -87,13 +87,9 @@ void resolve() {
 
 // Whether a routine that is not built was reached: then the pass ends with
 // xrtcod 6 and message 500 whatever cleared them since (the resets after the
-// families, the factorization and the simplex clear xertyp).
-bool stand_in_reached() {
-  if (xplnam.is_blank()) return false;
-  xrtcod = 6;
-  xertyp = 500;
-  return true;
-}
+// families, the factorization and the simplex clear xertyp), as the ends of
+// the phases have it (xplchk).
+bool stand_in_reached() { return xplchk(); }
 
 // The reduction block: the tableau row set reduced in place in a memory
 // manager and a row reduction object of its own; a part that cannot be had

@@ -13,6 +13,7 @@
 #include "engine/core/memview.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/core/placeholder.h"
 #include "engine/core/progress.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
@@ -35,6 +36,7 @@
 #include "engine/simplex/lpstate.h"
 #include "engine/simplex/primal.h"
 #include "engine/simplex/simplex.h"
+#include "engine/solve/pscert.h"
 #include "engine/solve/readback.h"
 #include "platform/runtime/fmt.h"
 #include "platform/runtime/units.h"
@@ -215,6 +217,7 @@ void xsolmp(int& direction, int& status, int& phase, double& objective) {
   xmdflg = 0;
   xbdimr();
   if (xrtcod != 0) {
+    xplchk();
     release_progress();
     return;
   }
@@ -265,7 +268,9 @@ void xsolmp(int& direction, int& status, int& phase, double& objective) {
       }
     }
   }
-  // 10. Pending events shown, list released.
+  // 10. A stand-in that ran fails the solve; pending events shown, list
+  //     released.
+  xplchk();
   release_progress();
 }
 
@@ -317,6 +322,8 @@ Saved start_run(double* base) {
   xaoff = 0;
   xdstat = 0;
   xcrtrs = 0;
+  xcrtcu = 0;
+  xcrtci = 0;
   return saved;
 }
 
@@ -356,9 +363,12 @@ Next check_model() {
 
 // LP preprocessing (or the pass over inactive rows), scaling, compaction
 // and the LP parameter page.
-Next preprocess_and_scale(double* base, LpGiven& given) {
-  // 15. LP preprocessing, or only the pass over inactive rows.
+Next preprocess_and_scale(double* base, LpGiven& given, LpModel& model) {
+  // 15. LP preprocessing, or only the pass over inactive rows. An LP
+  //     without integer structure keeps the model as given for the check
+  //     of its answer after the postsolve.
   if (xlppre >= 0) {
+    if (xhasip() != 1 && xscflg == 0) xcrtsv(model);
     xprepr();
     point(xia, base, 49);
   } else {
@@ -396,7 +406,7 @@ Next preprocess_and_scale(double* base, LpGiven& given) {
 // The solve: solver blocks, start basis, bound reduction, the simplex, then
 // postsolve and descaling. The engine type of the caller comes back after
 // the simplex.
-Next solve(double* base, const Saved& saved, const LpGiven& given) {
+Next solve(double* base, const Saved& saved, const LpGiven& given, const LpModel& model) {
   // 20. Solver blocks and the address variables of the LP phase.
   xacsol();
   if (xrtcod != 0) return Next::stop;
@@ -456,12 +466,19 @@ Next solve(double* base, const Saved& saved, const LpGiven& given) {
     simplex_ert = xertyp;
   }
   // 27. Postsolve, then descaling (the model goes back to its own form even
-  //     after a failed simplex).
+  //     after a failed simplex). An optimum after preprocessing holds for the
+  //     model as given, or the simplex cleans it up on that model.
   xrtcod = 0;
-  xpstsl(base);
-  if (xrtcod == 0 && xstart >= 0 && xscflg > 0) {
-    xdscl1();
-    if (given.taken) xcrtsn(given);
+  if (simplex_rc == 0 && lpsta == 0 && model.taken) {
+    xcrtps(model, base, saved.tolx, saved.told1);
+    simplex_rc = xrtcod;
+    simplex_ert = xertyp;
+  } else {
+    xpstsl(base);
+    if (xrtcod == 0 && xstart >= 0 && xscflg > 0) {
+      xdscl1();
+      if (given.taken) xcrtsn(given);
+    }
   }
   // 28. A simplex failure outranks a failure of postsolve or descaling.
   if (simplex_rc != 0) {
@@ -474,6 +491,8 @@ Next solve(double* base, const Saved& saved, const LpGiven& given) {
 // The end of a run: after a solve the restart basis and the message lines,
 // then the closing sequence with the LP status handed over.
 void report(Next how, const Saved& saved) {
+  // A stand-in that ran fails the LP whatever followed it.
+  if (xplchk()) how = Next::stop;
   // 29. Restart basis, message lines.
   if (how == Next::on && xfrbas >= 0 && xbatyp != 2) {
     xsvbas();
@@ -493,9 +512,10 @@ void xlpopt(double* base) {
   // The model as given, for the check of the integer phase's solutions.
   xipgvn();
   LpGiven given;
+  LpModel model;
   Next next = check_model();
-  if (next == Next::on) next = preprocess_and_scale(base, given);
-  if (next == Next::on) next = solve(base, saved, given);
+  if (next == Next::on) next = preprocess_and_scale(base, given, model);
+  if (next == Next::on) next = solve(base, saved, given, model);
   report(next, saved);
 }
 

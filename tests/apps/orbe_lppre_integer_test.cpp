@@ -7,7 +7,8 @@
 // solution for a model without integer points, and for an infeasible LP
 // whose dual is infeasible too never "unbounded". An LP whose rows leave
 // most of its columns a single point rides along at the same setting: the
-// hand-worked point and value on and off.
+// hand-worked point and value on and off; and so does an unbounded LP whose
+// rays all run through a column the dual check could fix: never an optimum.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,6 +69,14 @@ const Fixture kFixtures[] = {
      {1, 0, "- problem is infeasible", ""},
      0.0,
      {}},
+    // Unbounded along one ray only, which needs X6; the preprocessing proves
+    // the dual infeasible instead of fixing X6 at 0 (which left -1 as the
+    // optimum), the simplex finds the ray.
+    {"lp_unbounded_ray.mps",
+     {2, 0, "- problem is infeasible or unbounded", ""},
+     {2, 0, "- problem is unbounded", ""},
+     0.0,
+     {}},
     // The rows leave four of the five columns one point; the bound check's
     // propagation reaches it only to within its tolerance, and X5 must be
     // fixed at its own bound 1 for the rest to stay feasible.
@@ -126,11 +135,19 @@ TEST_P(LpPreIntegerFixture, TheProgramGivesTheHandWorkedAnswer) {
     if (*want.line2 != '\0') {
       EXPECT_NE(r.out.find(std::string("\n") + want.line2), std::string::npos) << r.out;
     }
-    EXPECT_EQ(r.out.find("- problem is unbounded"), std::string::npos) << r.out;
+    const bool undecided = std::string(want.line1).find("infeasible or unbounded") != std::string::npos;
+    if (want.status != 2 || undecided) {
+      EXPECT_EQ(r.out.find("- problem is unbounded"), std::string::npos) << r.out;
+    }
+    if (!integer && want.status != 0) {
+      EXPECT_EQ(r.out.find("- LP solved"), std::string::npos) << r.out;
+    }
     const std::string stem = fs::path(f.file).stem().string();
     if (want.status == 2) {
       // The LP page says what was proved, too.
-      EXPECT_NE(r.file(stem + ".sta").find("infeasible or unbounded"), std::string::npos);
+      const std::string sta = r.file(stem + ".sta");
+      EXPECT_EQ(sta.find("infeasible or unbounded") != std::string::npos, undecided) << sta;
+      EXPECT_NE(sta.find("unbounded"), std::string::npos) << sta;
     }
     if (want.status != 0) continue;
     if (!integer) {

@@ -106,6 +106,26 @@ namespace {
 // is finite, plus 1 for an integer column: a count equal to that start means
 // every contribution is finite, and a count equal to 0 that the column's
 // reduced cost must take the sign its infinite bound leaves open.
+//
+// The bounds are drawn from conditions a dual solution must meet: the sign
+// of a row's dual that its one-sided bound asks, and the sign of a column's
+// reduced cost that its infinite bound asks. They bound every dual solution
+// there is, which says nothing when there is none (an unbounded LP): the
+// propagation then often runs off towards DUALBND without the bounds ever
+// crossing. Fixing a column drops its own condition from the reduced LP, so
+// a fixing is sound only when the bounds it uses came from conditions that
+// the reduced LP keeps, or that follow from those: then every dual solution
+// of the reduced LP keeps within them and meets the conditions of the fixed
+// columns too, so an optimum of the reduced LP is one of the whole, and an
+// unbounded reduced LP means an unbounded LP. A column whose own condition
+// gave a bound (a source) is therefore not fixed from those bounds: fixed,
+// it could cut off every ray of an unbounded LP and leave an optimum. Where
+// the bounds would fix a source, they are drawn again, after the other
+// fixings and without the conditions of such sources (`redraw`), and only
+// the new bounds fix them. A fixing at an infinite bound, or crossed bounds,
+// prove the dual infeasible either way.
+enum : std::int32_t { kNoSource = 0, kSource = 1, kLeftOut = 2 };
+
 struct Duals {
   explicit Duals(PassStep& s)
       : st(s),
@@ -114,7 +134,8 @@ struct Duals {
         maxagg(s.a.x),
         minagg(s.a.djsc),
         maxcnt(CountView::in_reals(s.a.work2)),
-        mincnt(CountView::in_reals(s.a.work1)) {}
+        mincnt(CountView::in_reals(s.a.work1)),
+        source(s.a.work11) {}
   PassStep& st;
   double* yl;  // lower dual bound of row i
   double* yu;  // upper dual bound of row i
@@ -122,6 +143,9 @@ struct Duals {
   double* minagg;
   CountView maxcnt;
   CountView mincnt;
+  // [n] kSource when the column's condition gave a stored bound, kLeftOut
+  // when the bounds are drawn without its condition.
+  std::int32_t* source;
   std::int32_t fixed = 0;
 
   // The count of the side when every contribution is finite, from the
@@ -143,26 +167,82 @@ struct Duals {
     }
   }
 
-  // Fixes column j when its reduced cost has a known sign: at its upper
-  // bound when the largest reduced cost is below `up_tol`, else at its lower
-  // bound when the smallest is at least `lo_tol`. False when the step stops
-  // (an infinite fixing value with a cost).
-  bool try_fix(std::int32_t j, double up_tol, double lo_tol, bool finite_only) {
+  // 1.-3. The bounds from the rows' senses and the singleton columns (not
+  //       from columns left out), and the column aggregates over them.
+  void start() {
+    PresolveContext& c = st.ctx;
     PresolveArrays& a = st.a;
+    const std::int32_t n = st.n;
+    // 1. By its sense: a >= row has y >= 0, a <= row y <= 0.
+    for (std::int32_t i = 1; i <= st.m; ++i) {
+      if (!st.active(n + i)) continue;
+      yl[i] = st.infinite(a.ub[n + i]) ? 0.0 : -c.INF;
+      yu[i] = st.infinite(a.lb[n + i]) ? 0.0 : c.INF;
+    }
+    // 2. A continuous singleton column with an infinite bound bounds its
+    //    row's dual by c_j / a (a bound beyond DUALBND is not kept).
+    for (std::int32_t j = 1; j <= n; ++j) {
+      if (!st.active(j) || st.integer(j) || st.collen(j) != 1 || source[j] == kLeftOut) continue;
+      const bool lo_inf = st.infinite(a.lb[j]), up_inf = st.infinite(a.ub[j]);
+      const std::int32_t r = a.rowind[a.beg[j]];
+      const double v = a.colval[a.beg[j]];
+      if (!(lo_inf || up_inf) || a.mdact[n + r] != 0 || std::fabs(v) <= kCoefTol) continue;
+      const double y = a.cost[j] / v;
+      if (!(std::fabs(y) < c.DUALBND)) continue;
+      // d_j = c_j - v y_r must be >= 0 below an infinite upper bound and <= 0
+      // above an infinite lower bound.
+      auto cap = [&](bool upper) {
+        double& bound = upper ? yu[r] : yl[r];
+        if (upper ? !(y < bound) : !(y > bound)) return;
+        bound = y;
+        source[j] = kSource;
+      };
+      if (up_inf) cap(v > 0.0);
+      if (lo_inf) cap(v < 0.0);
+    }
+    // 3. The column aggregates over the rows' dual bounds.
+    for (std::int32_t j = 1; j <= n; ++j) {
+      const std::int32_t extra = st.integer(j) ? 1 : 0;
+      maxagg[j] = minagg[j] = 0.0;
+      a.work1[j] = a.work2[j] = 0.0;
+      maxcnt[j] = finite_count(a.lb[j]) + extra;
+      mincnt[j] = finite_count(a.ub[j]) + extra;
+    }
+    for (std::int32_t i = 1; i <= st.m; ++i)
+      if (st.active(n + i))
+        actadd(c, st.rowbeg[i], st.rowend[i], yu[i], yl[i], a.colind, st.rowval, maxcnt, maxagg, mincnt, minagg,
+               +1);
+  }
+
+  // The bound of column j that its reduced cost selects: at its upper bound
+  // when the largest reduced cost is below `up_tol`, else at its lower bound
+  // when the smallest is at least `lo_tol`. False when it has no such sign.
+  bool selected(std::int32_t j, double up_tol, double lo_tol, bool finite_only, bool& at_upper) const {
+    const PresolveArrays& a = st.a;
     const double cj = a.cost[j];
-    bool at_upper;
     if (mincnt[j] == finite_count(a.ub[j]) && cj - minagg[j] < up_tol && !(finite_only && st.infinite(a.ub[j])))
       at_upper = true;
     else if (maxcnt[j] == finite_count(a.lb[j]) && cj - maxagg[j] >= lo_tol && !(finite_only && st.infinite(a.lb[j])))
       at_upper = false;
     else
-      return true;
+      return false;
+    return true;
+  }
+
+  // Fixes column j at the bound its reduced cost selects, unless it is a
+  // source; at an infinite bound with a cost the step stops. False when the
+  // step stops.
+  bool try_fix(std::int32_t j, double up_tol, double lo_tol, bool finite_only) {
+    PresolveArrays& a = st.a;
+    bool at_upper = false;
+    if (!selected(j, up_tol, lo_tol, finite_only, at_upper)) return true;
     const double value = at_upper ? a.ub[j] : a.lb[j];
     if (st.infinite(value)) {
-      if (std::fabs(cj) <= kCoefTol) return true;
+      if (std::fabs(a.cost[j]) <= kCoefTol) return true;
       st.stop(j, 3);
       return false;
     }
+    if (source[j] == kSource) return true;
     fix_at(st, j, value, at_upper, -7, 5);
     ++fixed;
     return true;
@@ -187,6 +267,7 @@ struct Duals {
     actbnd(c, st.rowbeg[r], st.rowend[r], y, bound, st.a.colind, st.rowval, maxcnt, maxagg, mincnt, minagg,
            upper ? +1 : -1);
     y = bound;
+    source[j] = kSource;
     // The row's columns with an infinite bound are examined again.
     for (std::int32_t e = st.rowbeg[r]; e <= st.rowend[r]; ++e) {
       const std::int32_t k = st.a.colind[e];
@@ -197,6 +278,76 @@ struct Duals {
       ++queued;
     }
   }
+
+  // 6.-7. Propagation of the dual bounds over a circular queue of the
+  //       candidates, at most DULOOP sweeps; columns left out give none.
+  void propagate() {
+    PresolveArrays& a = st.a;
+    const std::int32_t n = st.n;
+    candidates();
+    std::int32_t head = 0, tail = st.ncand, queued = st.ncand, sweeps = 1;
+    while (queued > 0) {
+      // Each wrap of the head to position 1 starts another sweep.
+      const std::int32_t next = head % n + 1;
+      if (next == 1 && head != 0 && ++sweeps > st.ctx.DULOOP) break;
+      head = next;
+      const std::int32_t j = st.cand[head];
+      --queued;
+      st.colcand[j] = -1;
+      if (!st.active(j) || source[j] == kLeftOut) continue;
+      for (std::int32_t e = a.beg[j]; e <= a.end[j]; ++e) {
+        const double v = a.colval[e];
+        if (std::fabs(v) <= kCoefTol) continue;
+        bound_row(j, a.rowind[e], v, true, tail, queued);
+        bound_row(j, a.rowind[e], v, false, tail, queued);
+      }
+    }
+    for (; queued > 0; --queued) {
+      head = head % n + 1;
+      st.colcand[st.cand[head]] = -1;
+    }
+    st.ncand = 0;
+  }
+
+  // 8. Crossed dual bounds: the dual has no solution. False when the step
+  //    stops.
+  bool uncrossed() {
+    for (std::int32_t i = 1; i <= st.m; ++i) {
+      if (st.active(st.n + i) && yl[i] - yu[i] > (std::fabs(yl[i]) + 1.0) * st.ctx.PRESFEAS) {
+        st.stop(st.n + i, 3);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  double strict_tol(std::int32_t j) const { return (std::fabs(st.a.cost[j]) + 1.0) * st.ctx.PRESFEAS; }
+
+  // 9. Strict fixing over every active column. False when the step stops.
+  bool strict() {
+    for (std::int32_t j = 1; j <= st.n; ++j) {
+      if (!st.active(j)) continue;
+      const double t = strict_tol(j);
+      if (!try_fix(j, -t, t, false)) return false;
+    }
+    return true;
+  }
+
+  // After the strict fixing: whether the bounds are to be drawn again, for
+  // some source that they leave a reduced cost of strict sign. Those
+  // sources are left out of the new bounds, the others become plain
+  // columns again.
+  bool redraw() {
+    bool any = false;
+    for (std::int32_t j = 1; j <= st.n; ++j) {
+      bool at_upper = false;
+      const double t = strict_tol(j);
+      const bool strict = st.active(j) && source[j] == kSource && selected(j, -t, t, false, at_upper);
+      source[j] = strict ? kLeftOut : kNoSource;
+      any = any || strict;
+    }
+    return any;
+  }
 };
 
 }  // namespace
@@ -205,99 +356,35 @@ struct Duals {
 // propagated through the columns; columns whose reduced cost then has a
 // known sign go to the bound it selects.
 void DUCHEK(PassStep& st) {
-  PresolveContext& c = st.ctx;
-  PresolveArrays& a = st.a;
-  const std::int32_t n = st.n, m = st.m;
+  const std::int32_t n = st.n;
   Duals d(st);
   // The column candidates of pass 4 are no longer needed.
   for (std::int32_t k = 1; k <= st.ncand; ++k) (st.candrows ? st.rowcand : st.colcand)[st.cand[k]] = -1;
   st.ncand = 0;
   st.candrows = false;
-  // 1. By its sense: a >= row has y >= 0, a <= row y <= 0.
-  for (std::int32_t i = 1; i <= m; ++i) {
-    if (!st.active(n + i)) continue;
-    d.yl[i] = st.infinite(a.ub[n + i]) ? 0.0 : -c.INF;
-    d.yu[i] = st.infinite(a.lb[n + i]) ? 0.0 : c.INF;
-  }
-  // 2. A continuous singleton column with an infinite bound bounds its
-  //    row's dual by c_j / a (a bound beyond DUALBND is not kept).
-  for (std::int32_t j = 1; j <= n; ++j) {
-    if (!st.active(j) || st.integer(j) || st.collen(j) != 1) continue;
-    const bool lo_inf = st.infinite(a.lb[j]), up_inf = st.infinite(a.ub[j]);
-    const std::int32_t r = a.rowind[a.beg[j]];
-    const double v = a.colval[a.beg[j]];
-    if (!(lo_inf || up_inf) || a.mdact[n + r] != 0 || std::fabs(v) <= kCoefTol) continue;
-    const double y = a.cost[j] / v;
-    if (!(std::fabs(y) < c.DUALBND)) continue;
-    // d_j = c_j - v y_r must be >= 0 below an infinite upper bound and <= 0
-    // above an infinite lower bound.
-    auto cap = [&](bool upper) {
-      if (upper)
-        d.yu[r] = std::min(d.yu[r], y);
-      else
-        d.yl[r] = std::max(d.yl[r], y);
-    };
-    if (up_inf) cap(v > 0.0);
-    if (lo_inf) cap(v < 0.0);
-  }
-  // 3. The column aggregates over the rows' dual bounds.
-  for (std::int32_t j = 1; j <= n; ++j) {
-    const std::int32_t extra = st.integer(j) ? 1 : 0;
-    d.maxagg[j] = d.minagg[j] = 0.0;
-    a.work1[j] = a.work2[j] = 0.0;
-    d.maxcnt[j] = d.finite_count(a.lb[j]) + extra;
-    d.mincnt[j] = d.finite_count(a.ub[j]) + extra;
-  }
-  for (std::int32_t i = 1; i <= m; ++i)
-    if (st.active(n + i))
-      actadd(c, st.rowbeg[i], st.rowend[i], d.yu[i], d.yl[i], a.colind, st.rowval, d.maxcnt, d.maxagg, d.mincnt,
-             d.minagg, +1);
-  // 4.-5. Loose fixing at a finite bound, the candidates from the end.
+  // 1.-3. The first bounds and the aggregates.
+  for (std::int32_t j = 1; j <= n; ++j) d.source[j] = kNoSource;
+  d.start();
+  // 4.-5. Loose fixing at a finite bound, the candidates from the end, from
+  //       the bounds of the singleton columns (fixed later only once bounds
+  //       without their conditions still show their reduced costs' signs).
   d.candidates();
   while (st.ncand > 0) {
     const std::int32_t j = st.cand[st.ncand--];
     st.colcand[j] = -2;
     if (!st.active(j) || st.collen(j) < 2) continue;
-    const double t = (std::fabs(a.cost[j]) + 1.0) * c.PRESFEAS;
+    const double t = d.strict_tol(j);
     d.try_fix(j, t, -t, true);
   }
-  // 6.-7. Propagation of the dual bounds over a circular queue of the
-  //       candidates, at most DULOOP sweeps.
-  d.candidates();
-  std::int32_t head = 0, tail = st.ncand, queued = st.ncand, sweeps = 1;
-  while (queued > 0) {
-    // Each wrap of the head to position 1 starts another sweep.
-    const std::int32_t next = head % n + 1;
-    if (next == 1 && head != 0 && ++sweeps > c.DULOOP) break;
-    head = next;
-    const std::int32_t j = st.cand[head];
-    --queued;
-    st.colcand[j] = -1;
-    if (!st.active(j)) continue;
-    for (std::int32_t e = a.beg[j]; e <= a.end[j]; ++e) {
-      const double v = a.colval[e];
-      if (std::fabs(v) <= kCoefTol) continue;
-      d.bound_row(j, a.rowind[e], v, true, tail, queued);
-      d.bound_row(j, a.rowind[e], v, false, tail, queued);
-    }
-  }
-  for (; queued > 0; --queued) {
-    head = head % n + 1;
-    st.colcand[st.cand[head]] = -1;
-  }
-  st.ncand = 0;
-  // 8. Crossed dual bounds: the dual has no solution.
-  for (std::int32_t i = 1; i <= m; ++i) {
-    if (st.active(n + i) && d.yl[i] - d.yu[i] > (std::fabs(d.yl[i]) + 1.0) * c.PRESFEAS) {
-      st.stop(n + i, 3);
-      return;
-    }
-  }
-  // 9. Strict fixing over every column.
-  for (std::int32_t j = 1; j <= n; ++j) {
-    if (!st.active(j)) continue;
-    const double t = (std::fabs(a.cost[j]) + 1.0) * c.PRESFEAS;
-    if (!d.try_fix(j, -t, t, false)) return;
+  // 6.-9. Propagation, crossed bounds, strict fixing.
+  d.propagate();
+  if (!d.uncrossed() || !d.strict()) return;
+  // The sources that the bounds would fix: the bounds again over the model
+  // left, without their conditions, and a strict fixing from them.
+  if (d.redraw()) {
+    d.start();
+    d.propagate();
+    if (!d.uncrossed() || !d.strict()) return;
   }
   count_line(st, "DUCHEK:", d.fixed, 0);
 }

@@ -13,6 +13,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/core/placeholder.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/io/mpsread.h"
@@ -35,15 +36,17 @@ using namespace orbe;
 
 // ---- stand-ins that record their calls ----
 
-// What a stand-in does when it is called: codes set (only when given), the
-// row space exhausted, columns pushed on the undo list, rows scaled, no
-// object built.
+// What a stand-in does when it is called: a routine not built reached
+// inside it (its codes then set over the failure's), codes set (only when
+// given), the row space exhausted, columns pushed on the undo list, rows
+// scaled, no object built.
 struct Effect {
   int rc = -1, ert = 0;
   bool rowfl = false;
   int push = 0;
   int mpsec = 0;
   bool none = false;
+  bool unbuilt = false;
 };
 std::map<std::string, Effect> g_script;
 std::vector<std::string> g_calls;
@@ -59,6 +62,7 @@ void hit(const std::string& call, const std::string& name) {
   const auto it = g_script.find(name);
   if (it == g_script.end()) return;
   const Effect& e = it->second;
+  if (e.unbuilt) xplace(("x" + name).c_str());
   if (e.rc >= 0) {
     xrtcod = e.rc;
     xertyp = e.ert;
@@ -322,6 +326,20 @@ TEST(SeparationStage, ClassicPartGatesOrderAndExits) {
        {"dercl", "clqcu", "probi", "chimp", "lifcl", "cover", "flwcu"}, 6, 500},
       {"a stand-in for zero-half", [] { g_script["zhalf"] = {.rc = 6, .ert = 500}; }, calls({head, kZeroHalf}), 6,
        500},
+      // A routine not built reached inside a separator whose own code then
+      // reads as a skipped one, or as none: the failure sticks.
+      {"a stand-in inside the covers, their code a skip", [] {
+         g_script["cover"] = {.rc = 1, .ert = 0, .unbuilt = true};
+       },
+       {"dercl", "clqcu", "probi", "chimp", "lifcl", "cover"}, 6, 500},
+      {"a stand-in inside the MIR cuts, their codes cleared", [] {
+         g_script["mircu"] = {.rc = 0, .ert = 0, .unbuilt = true};
+       },
+       head, 6, 500},
+      {"a stand-in inside zero-half, its codes cleared", [] {
+         g_script["zhalf"] = {.rc = 0, .ert = 0, .unbuilt = true};
+       },
+       calls({head, kZeroHalf}), 6, 500},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -393,6 +411,10 @@ TEST(SeparationStage, TableauPart) {
       {"the driver's codes", [] { g_script["tabcu"] = {.rc = 4, .ert = 99}; },
        {"ctxnew 40 3 40 3", "tabcu &xcutpl", "ctxdel"}},
       {"a stand-in for the driver", [] { g_script["tabcu"] = {.rc = 6, .ert = 500}; },
+       {"ctxnew 40 3 40 3", "tabcu &xcutpl", "ctxdel"}, 6, 500},
+      {"a stand-in inside the driver, its codes cleared", [] {
+         g_script["tabcu"] = {.rc = 0, .ert = 0, .unbuilt = true};
+       },
        {"ctxnew 40 3 40 3", "tabcu &xcutpl", "ctxdel"}, 6, 500},
   };
   for (const Case& c : cases) {

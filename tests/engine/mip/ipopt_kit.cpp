@@ -70,6 +70,7 @@ HostResult solve_on_host(const lpkit::DenseLp& lp, const std::vector<std::pair<s
     r.status = scalar_field(run.result, "rastostatus");
     r.phase = scalar_field(run.result, "phase");
     r.fval = scalar_field(run.result, "fval");
+    r.errorcode_hv = scalar_field(run.result, "errorcode_hv");
     r.errorcode_ext = scalar_field(run.result, "errorcode_ext");
     r.errmessage = text_field(run.result, "errmessage");
     r.line1 = text_field(run.result, "xline1");

@@ -27,7 +27,7 @@ lpkit::DenseLp fixture(const std::string& file, bool maximise = false);
 // library's, orbe_test::run_shared_entry). What came back.
 struct HostResult {
   bool returned = false;  // the call returned (no host error)
-  double status = -1, phase = -1, fval = 0.0, errorcode_ext = -1;
+  double status = -1, phase = -1, fval = 0.0, errorcode_hv = 0, errorcode_ext = -1;
   std::vector<double> x;  // the columns' values, 1-based (empty when none came back)
   std::string errmessage;
   std::string line1;  // the message line of the outcome (the parameter xline1), trimmed

@@ -1,5 +1,6 @@
 // The rest of the seeded sweep of random small MIPs with LP preprocessing on
-// and off (seeds 301 to 1000; the first 300 run by default).
+// and off (seeds 301 to 1000; the first 300 run by default), and of their LP
+// relaxations (seeds 401 to 10000).
 #include <gtest/gtest.h>
 
 #include "tests/engine/mip/lppre_sweep_kit.h"
@@ -7,5 +8,7 @@
 namespace {
 
 TEST(LpPreSweepFull, OnAndOffAgreeOnTheOtherSeeds) { ipsweep::sweep(301, 1000); }
+
+TEST(LpPreSweepFull, RelaxationsOnAndOffAgreeOnTheOtherSeeds) { ipsweep::sweep_relaxations(401, 10000); }
 
 }  // namespace

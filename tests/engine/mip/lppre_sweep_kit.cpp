@@ -217,11 +217,15 @@ lpkit::DenseLp random_mip(int seed) {
   return lp;
 }
 
-Verdict run(int seed) {
-  const lpkit::DenseLp lp = random_mip(seed);
+namespace {
+
+// Both roads on `lp`, and the enumeration where it runs and `enumerate`
+// asks for it.
+Verdict compare(const lpkit::DenseLp& lp, bool enumerate) {
   const Road off = road(lp, false), on = road(lp, true);
   Verdict v;
   v.solution = off.outcome == Outcome::optimal;
+  v.off = off.outcome;
   if (!off.fault.empty()) v.point = "without preprocessing: " + off.fault;
   if (!on.fault.empty()) v.point += (v.point.empty() ? "" : "; ") + std::string("with preprocessing: ") + on.fault;
   v.stopped = off.outcome == Outcome::stopped || on.outcome == Outcome::stopped;
@@ -229,7 +233,7 @@ Verdict run(int seed) {
   bool integer = false;
   for (int j = 1; j <= lp.n; ++j) integer = integer || lp.type[j] != 0;
   if (!consistent(on, off, integer)) v.differ = "with preprocessing " + describe(on) + ", without " + describe(off);
-  if (enumerable(lp)) {
+  if (enumerate && enumerable(lp)) {
     v.enumerated = true;
     const mipcheck::Enumerated e = mipcheck::enumerate(lp);
     Road truth;
@@ -245,24 +249,60 @@ Verdict run(int seed) {
   return v;
 }
 
-void sweep(int from, int to) {
+}  // namespace
+
+lpkit::DenseLp relaxation(int seed) {
+  lpkit::DenseLp lp = random_mip(seed);
+  for (int j = 1; j <= lp.n; ++j) lp.type[j] = 0;
+  return lp;
+}
+
+Verdict run(int seed) { return compare(random_mip(seed), true); }
+
+Verdict run_relaxation(int seed) { return compare(relaxation(seed), false); }
+
+namespace {
+
+// Counts of a sweep.
+struct Figures {
   int models = 0, enumerated = 0, solutions = 0, stopped = 0, differ = 0, oracle = 0, points = 0;
+  int infeasible = 0, unbounded = 0;  // outcomes without preprocessing
+};
+
+Figures sweep_with(Verdict (*runner)(int), int from, int to) {
+  Figures f;
   for (int seed = from; seed <= to; ++seed) {
-    const Verdict v = run(seed);
-    ++models;
-    enumerated += v.enumerated ? 1 : 0;
-    solutions += v.solution ? 1 : 0;
-    stopped += v.stopped ? 1 : 0;
-    differ += v.differ.empty() ? 0 : 1;
-    oracle += v.oracle.empty() ? 0 : 1;
-    points += v.point.empty() ? 0 : 1;
+    const Verdict v = runner(seed);
+    ++f.models;
+    f.enumerated += v.enumerated ? 1 : 0;
+    f.solutions += v.solution ? 1 : 0;
+    f.stopped += v.stopped ? 1 : 0;
+    f.infeasible += v.off == Outcome::infeasible ? 1 : 0;
+    f.unbounded += v.off == Outcome::unbounded ? 1 : 0;
+    f.differ += v.differ.empty() ? 0 : 1;
+    f.oracle += v.oracle.empty() ? 0 : 1;
+    f.points += v.point.empty() ? 0 : 1;
     EXPECT_EQ(v.differ, "") << "seed " << seed;
     EXPECT_EQ(v.oracle, "") << "seed " << seed;
     EXPECT_EQ(v.point, "") << "seed " << seed;
   }
+  return f;
+}
+
+}  // namespace
+
+void sweep(int from, int to) {
+  const Figures f = sweep_with(run, from, to);
   std::printf("seeds %d..%d: %d models, %d enumerated, %d with an optimum, %d stopped at the time limit; %d "
               "disagree on/off, %d against the enumeration, %d with a bad point or a failure\n",
-              from, to, models, enumerated, solutions, stopped, differ, oracle, points);
+              from, to, f.models, f.enumerated, f.solutions, f.stopped, f.differ, f.oracle, f.points);
+}
+
+void sweep_relaxations(int from, int to) {
+  const Figures f = sweep_with(run_relaxation, from, to);
+  std::printf("relaxations %d..%d: %d LPs, without preprocessing %d optimal, %d infeasible, %d unbounded; %d "
+              "disagree on/off, %d with a bad point or a failure\n",
+              from, to, f.models, f.solutions, f.infeasible, f.unbounded, f.differ, f.points);
 }
 
 }  // namespace ipsweep

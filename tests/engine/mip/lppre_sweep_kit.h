@@ -10,6 +10,10 @@
 // coefficients with halves so that implied bounds come out fractional, and
 // right-hand sides around the activity of a random point, moved off it now
 // and then so that some models have no integer point.
+//
+// Their LP relaxations (every column continuous) make a sweep of their own:
+// free and one-sided columns in equality rows give unbounded LPs, and moved
+// right-hand sides infeasible ones, next to the optima.
 #pragma once
 
 #include <string>
@@ -21,6 +25,8 @@ namespace ipsweep {
 
 // Model `seed` of the sweep.
 lpkit::DenseLp random_mip(int seed);
+// Its LP relaxation: the same model with every column continuous.
+lpkit::DenseLp relaxation(int seed);
 
 // What one road gave, read from the host's result.
 enum class Outcome {
@@ -49,11 +55,19 @@ struct Verdict {
   bool enumerated = false;
   bool solution = false;  // the road without preprocessing found an optimum
   bool stopped = false;   // a road stopped at the time limit: nothing to compare
+  Outcome off = Outcome::other;  // what the road without preprocessing gave
 };
 Verdict run(int seed);
+// The verdict of relaxation `seed`: the same outcome on both roads (where
+// the preprocessing leaves it infeasible or unbounded, the other road gives
+// one of the two), the same optimum, and feasible points.
+Verdict run_relaxation(int seed);
 
 // Runs the seeds from..to, prints the figures (models, enumerated, with a
 // solution, stopped, disagreements) and expects none.
 void sweep(int from, int to);
+// The same over the relaxations, with the outcomes without preprocessing
+// counted (optimal, infeasible, unbounded).
+void sweep_relaxations(int from, int to);
 
 }  // namespace ipsweep

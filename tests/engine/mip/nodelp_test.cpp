@@ -149,6 +149,10 @@ TEST(NodeLp, DriverOutcomesAreRoutedAndEverySettingComesBack) {
       {"limit without a message", 1, 0, 5, 0, kInf, 4, 0, true},
       {"node iteration limit", 1, 1, 5, 0, kInf, 1, 4, false},
       {"another message", 4, 33, 5, 0, kInf, 4, 33, false},
+      // A message the driver leaves without a failure tells nothing: the
+      // solve it ran is judged.
+      {"a message without a failure, infeasible", 0, 41, 1, 0, kInf, 7, 0, true},
+      {"a message without a failure, above the cut-off", 0, 41, 0, -10.0, -10.5, 7, 0, true},
       {"infeasible", 0, 0, 1, 0, kInf, 7, 0, true},
       {"unbounded", 0, 0, 2, 0, kInf, 1, 2026, true},
       {"half feasible", 0, 0, 3, 0, kInf, 1, 2026, true},
@@ -214,6 +218,25 @@ TEST(NodeLp, DriverOutcomesAreRoutedAndEverySettingComesBack) {
     EXPECT_EQ(Fake::refactor.front(), 1);
     kOwn.expect_now();
   }
+  xsimth = saved;
+}
+
+// A message number left by an earlier routine is no outcome of the solve
+// that follows: only the solve xslvlp runs decides.
+TEST(NodeLp, AMessageLeftBeforeTheSolveDecidesNothing) {
+  set_up(knapsack(3, 8));
+  const SimplexMethods saved = xsimth;
+  // A driver that leaves the message number as it finds it.
+  xsimth.dual = [] {
+    xrtcod = 0;
+    lpsta = 1;
+  };
+  xbbphs = 1;
+  xiplpt = 2;
+  xertyp = 55;
+  xslvlp(xmbase);
+  EXPECT_EQ(xrtcod, 7);
+  EXPECT_EQ(xertyp, 0);
   xsimth = saved;
 }
 

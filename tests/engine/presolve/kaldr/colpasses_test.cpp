@@ -75,6 +75,10 @@ TEST_F(ColumnPasses, EachReductionOnItsOwnFixture) {
   const lpkit::DenseLp singleton_dual =
       make_lp({-1, 1, 1}, {{1, kInf, {-1, 1, 0}}, {2, kInf, {1, 0, 1}}}, {-kInf, 0, 0}, {5, kInf, kInf});
   const lpkit::DenseLp crossed_duals = make_lp({-1, 1}, {{1, kInf, {1, 1}}}, {0, 0}, {kInf, 10});
+  // Singletons s (cost 2) and u (cost 1) of s + u >= 1, both >= 0: s's own
+  // cost bounds the dual by 2 and u's by 1, so s's reduced cost is at least
+  // 1 from u's bound alone.
+  const lpkit::DenseLp dominated_singleton = make_lp({2, 1}, {{1, kInf, {1, 1}}}, {0, 0}, {kInf, kInf});
   // Bound check.
   const lpkit::DenseLp near_four = with_integers(make_lp({1, 1}, {{-kInf, 3.99999999, {1, 1}}}, {0, 0}, {10, 5}), {1});
   const lpkit::DenseLp three_and_a_half = with_integers(make_lp({1, 1}, {{-kInf, 3.5, {1, 1}}}, {0, 0}, {10, 5}), {1});
@@ -241,6 +245,18 @@ TEST_F(ColumnPasses, EachReductionOnItsOwnFixture) {
        0,
        {},
        [](orbe::PresolveContext& c) { c.DUALBND = 1.0; }},
+      {"DUCHEK: a singleton fixed from another's bound",
+       dominated_singleton,
+       16,
+       0,
+       {"DUCHEK:    1 columns,    0 rows removed"},
+       0,
+       [&](const Args& a) {
+         EXPECT_EQ(a.stat[1], -7);
+         EXPECT_EQ(a.lb[1], 0.0);
+         EXPECT_EQ(a.stat[2], 0);
+       },
+       {}},
       {"DUCHEK: crossed dual bounds", crossed_duals, 16, 0, stopped("Dual", "row", 1, "Dual check"), 3, {}, {}},
       {"DUCHEK: a costed column fixed at an infinite bound",
        crossed_duals,
@@ -375,6 +391,43 @@ TEST_F(ColumnPasses, EachReductionOnItsOwnFixture) {
       EXPECT_TRUE(kaldrkit::history_matches(c.lp, a));
       EXPECT_TRUE(kaldrkit::same_optimum(c.lp, a));
     }
+  }
+}
+
+TEST_F(ColumnPasses, TheDualCheckKeepsTheRaysOfAnUnboundedLp) {
+  // min f + s with f + g + s = 1, f + 2 g = 0, f and g free, s >= 0: from
+  // f = 2, g = -1, s = 0 the ray f -= 2 t, g += t, s += t lowers the cost
+  // by t. s's cost bounds y1 by 1; f and g ask y1 + y2 = 1 and y1 + 2 y2 = 0,
+  // which drive that bound down without end (there is no dual solution)
+  // and show s a reduced cost of strict sign. Fixed at 0 on that ground, s
+  // would take the only ray with it and leave the optimum 2.
+  const lpkit::DenseLp cycle =
+      make_lp({1, 0, 1}, {{1, 1, {1, 1, 1}}, {0, 0, {1, 2, 0}}}, {-kInf, -kInf, 0}, {kInf, kInf, kInf});
+  // The LP of the fixture lp_unbounded_ray, X6 in the place of s; its ray
+  // runs along X1, X4 and X6, while the bounded X2, X3, X5 and X7 may go.
+  const lpkit::DenseLp ray = make_lp({0, 2, 0, 2, -1, 2, 0},
+                                     {{-3.25, -3.25, {1, -1.5, -3, 0.5, 2, 0, 6.5}},
+                                      {1.5, 1.5, {4, 4, 2, 3, 0, 6.5, 2.5}},
+                                      {-kInf, -4, {-3, 0, 0, 0, 6.5, 0, 0}}},
+                                     {-kInf, 0, 0, -kInf, -2, 0, 0}, {kInf, 2, 1, kInf, 0, kInf, 1});
+  const struct {
+    const char* name;
+    const lpkit::DenseLp* lp;
+    std::vector<int> along;  // the columns of the ray
+  } cases[] = {{"cycle", &cycle, {1, 2, 3}}, {"fixture", &ray, {1, 4, 6}}};
+  for (const auto& [name, lp, along] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(kaldrkit::reference(*lp).status, kaldrkit::Optimum::kUnbounded);
+    kaldrkit::start();
+    Args a = kaldrkit::lay_out(*lp, {.mask = 16});
+    a.run(kaldrkit::loop_services([](orbe::PresolveContext& ctx, orbe::PresolveArrays& p) {
+      if (*p.result == 0) {
+        EXPECT_TRUE(kaldrkit::step_consistent(ctx, p));
+      }
+    }));
+    ASSERT_EQ(a.result, 0);
+    for (const int j : along) EXPECT_EQ(a.stat[j], 0) << "column " << j;
+    EXPECT_EQ(kaldrkit::reference(kaldrkit::read_reduced(a).lp).status, kaldrkit::Optimum::kUnbounded);
   }
 }
 

@@ -1,0 +1,667 @@
+// engine/presolve/kaldr/dualmove.cpp — the moves of the replay's
+// multipliers that the side records ask for.
+#include "engine/presolve/kaldr/dualmove.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/presolve/kaldr/siderec.h"
+
+namespace orbe::replay {
+
+namespace {
+
+// ---- side records ----
+
+// Sparser record t: row q had a times equality row p added, and its constant
+// moved by v1. The reduced LP's duals price the combined row; the model's row
+// p takes a times q's dual on top of its own (c - A'^T y' = c - A^T y with
+// y_p = y'_p + a y'_q, y_q = y'_q), so no reduced cost changes. Row q's
+// logical (its activity less its constant) is the same in both forms while p
+// holds; its constant gets back the shift.
+void replay_sparser(const Replay& p, int t) {
+  const int row = p.sideint[4 * t - 1], q = p.sideint[4 * t];
+  const double a = p.sideval[3 * t - 2], shift = p.sideval[3 * t - 1];
+  p.pi[row] += a * p.pi[q];
+  p.mrhs[q] -= shift;
+}
+
+// ---- kept implied bounds ----
+
+// The pivot row of a column singleton or an aggregator elimination v
+// replayed already (0 for any other column).
+int pivot_row(const Replay& p, int v) {
+  const std::int32_t c = p.stat(v);
+  if (c != -4 && c != -10) return 0;
+  const int h = p.step[v];
+  if (h < 1 || h >= p.nhist || p.prehis[h + 1] <= p.n) return 0;
+  return p.prehis[h + 1] - p.n;
+}
+
+void build_bound_rows(const Replay& p, BoundRows& rows) {
+  rows.tried = true;
+  const int n = p.n, m = p.m;
+  rows.start = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(m) + 2, sizeof(std::int32_t)));
+  if (rows.start == nullptr) return;
+  std::int32_t* start = rows.start;
+  std::size_t total = 0;
+  for (int j = 1; j <= n; ++j)
+    p.entries(j, [&](int i, double) {
+      ++start[i];
+      ++total;
+    });
+  // Starts from the counts (start[i] then runs as row i's fill position).
+  std::int32_t next = 1;
+  for (int i = 1; i <= m + 1; ++i) {
+    const std::int32_t c = i <= m ? start[i] : 0;
+    start[i] = next;
+    next += c;
+  }
+  rows.col = static_cast<std::int32_t*>(std::malloc((total + 1) * sizeof(std::int32_t)));
+  rows.val = static_cast<double*>(std::malloc((total + 1) * sizeof(double)));
+  if (rows.col == nullptr || rows.val == nullptr) {
+    rows.release();
+    return;
+  }
+  for (int j = 1; j <= n; ++j)
+    p.entries(j, [&](int i, double a) {
+      rows.col[start[i]] = j;
+      rows.val[start[i]] = a;
+      ++start[i];
+    });
+  for (int i = m + 1; i >= 2; --i) start[i] = start[i - 1];
+  start[1] = 1;
+  // The eliminations' pivot rows and entries, and the scratch of the moves.
+  const std::size_t cn = static_cast<std::size_t>(n) + 1;
+  rows.pivrow = static_cast<std::int32_t*>(std::calloc(cn, sizeof(std::int32_t)));
+  rows.pivcol = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(m) + 1, sizeof(std::int32_t)));
+  rows.pivval = static_cast<double*>(std::calloc(cn, sizeof(double)));
+  rows.dd = static_cast<double*>(std::calloc(cn, sizeof(double)));
+  rows.ddabs = static_cast<double*>(std::calloc(cn, sizeof(double)));
+  rows.mark = static_cast<std::int32_t*>(std::calloc(cn, sizeof(std::int32_t)));
+  rows.eqix = static_cast<std::int32_t*>(std::calloc(cn, sizeof(std::int32_t)));
+  rows.dlist = static_cast<std::int32_t*>(std::malloc(cn * sizeof(std::int32_t)));
+  rows.chain = static_cast<std::int32_t*>(std::calloc(cn, sizeof(std::int32_t)));
+  rows.tstart = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(m) + 2, sizeof(std::int32_t)));
+  rows.trec = static_cast<std::int32_t*>(std::malloc((static_cast<std::size_t>(p.nside) + 1) * sizeof(std::int32_t)));
+  if (rows.pivrow == nullptr || rows.pivcol == nullptr || rows.pivval == nullptr || rows.dd == nullptr ||
+      rows.ddabs == nullptr || rows.mark == nullptr || rows.eqix == nullptr || rows.dlist == nullptr ||
+      rows.chain == nullptr || rows.tstart == nullptr || rows.trec == nullptr) {
+    rows.release();
+    return;
+  }
+  for (int k = 1; k <= n; ++k) {
+    const int r = pivot_row(p, k);
+    if (r == 0) continue;
+    rows.pivrow[k] = r;
+    rows.pivcol[r] = k;
+    rows.pivval[k] = p.coefficient(k, r);
+  }
+  // A forcing row's history entry comes before those of the columns it fixed.
+  int forcing = 0;
+  for (int h = 1; h <= p.nhist; ++h) {
+    const int v = p.prehis[h];
+    if (v > n) {
+      forcing = p.stat(v) == -5 ? v - n : 0;
+    } else if (p.stat(v) == -5) {
+      rows.chain[v] = forcing;
+    } else {
+      forcing = 0;
+    }
+  }
+  // The sparser records by their target row.
+  auto target = [&](int t) {
+    const int q = p.sideint[4 * t];
+    return p.sideint[4 * t - 2] == kSideSparser && q >= 1 && q <= m ? q : 0;
+  };
+  const int records = p.sideint != nullptr && p.sideval != nullptr ? p.nside : 0;
+  for (int t = 1; t <= records; ++t)
+    if (const int q = target(t)) ++rows.tstart[q];
+  for (int i = 1, next = 0; i <= m + 1; ++i) {
+    const int c = i <= m ? rows.tstart[i] : 0;
+    rows.tstart[i] = next;
+    next += c;
+  }
+  for (int t = 1; t <= records; ++t)
+    if (const int q = target(t)) rows.trec[rows.tstart[q]++] = t;
+  for (int i = m + 1; i >= 2; --i) rows.tstart[i] = rows.tstart[i - 1];
+  rows.tstart[1] = 0;
+}
+
+// Column l's share of a change: summed with the magnitudes of its terms, so
+// that a sum that cancels to rounding dust counts as no change.
+void add_change(BoundRows& w, std::size_t& touched, int l, double v) {
+  if (w.mark[l] == 0) {
+    w.mark[l] = 1;
+    w.dlist[touched++] = l;
+    w.dd[l] = 0.0;
+    w.ddabs[l] = 0.0;
+  }
+  w.dd[l] += v;
+  w.ddabs[l] += std::fabs(v);
+}
+bool changes(const BoundRows& w, int l) { return std::fabs(w.dd[l]) > kTiny && std::fabs(w.dd[l]) > 1e-12 * w.ddabs[l]; }
+
+// How deep add_row follows combinations into rows that were combined in turn.
+constexpr int kCombinationDepth = 8;
+
+// Adds factor times minus row i of the LP at history count `floor` to the
+// changes, over the columns present then. The entries held are those each
+// had when its row or its column left. An elimination e after floor
+// substituted its pivot row r into the other rows of its column, so that
+// LP's entry of row i in column l is the held one plus a_ie a_rl / a_re for
+// every such e that row i and column l both outlived. A sparser record t
+// undone already (written after that LP; records from `from` on) added
+// lambda times its equality row p to row i: the entries of the columns
+// present at t hold it, and that LP's entry is the held one less lambda
+// times p's as it was at t (with the corrections of records after t only).
+void add_row(const Replay& p, BoundRows& w, std::size_t& touched, int i, int floor, double factor, int depth,
+             int from) {
+  const int n = p.n;
+  const std::int32_t* step = p.step;
+  for (std::int32_t e = w.start[i]; e < w.start[i + 1]; ++e) {
+    const int k = w.col[e];
+    if (step[k] <= floor) continue;
+    add_change(w, touched, k, -factor * w.val[e]);
+    const int r = w.pivrow[k];
+    if (r == 0 || k == w.pivcol[i] || step[n + i] <= step[k] || std::fabs(w.pivval[k]) <= kTiny) continue;
+    const double f = factor * w.val[e] / w.pivval[k];
+    for (std::int32_t g = w.start[r]; g < w.start[r + 1]; ++g) {
+      const int l = w.col[g];
+      if (l != k && step[l] > step[k]) add_change(w, touched, l, -f * w.val[g]);
+    }
+  }
+  if (depth >= kCombinationDepth || w.tstart == nullptr) return;
+  for (std::int32_t e = w.tstart[i]; e < w.tstart[i + 1]; ++e) {
+    const int t = w.trec[e];
+    if (t < from) continue;
+    // p as it was at t: only the records written after t had changed it.
+    const int ht = p.sideint[4 * t - 3], src = p.sideint[4 * t - 1];
+    if (src >= 1 && src <= p.m)
+      add_row(p, w, touched, src, std::max(floor, ht), -p.sideval[3 * t - 2] * factor, depth + 1, t + 1);
+  }
+}
+
+// The change of the reduced costs of the columns present at history count h
+// (the LP the record was written in) that a unit rise of row i's dual makes:
+// minus row i of that LP (add_row), appended to rows.effects (false when
+// there is no room).
+bool unit_effect(const Replay& p, BoundRows& w, int i, int h) {
+  std::size_t touched = 0;
+  add_row(p, w, touched, i, h, 1.0, 0, p.undone);
+  bool room = true;
+  for (std::size_t t = 0; t < touched; ++t) {
+    const int l = w.dlist[t];
+    if (room && changes(w, l)) room = w.effects.push({l, w.dd[l]});
+    w.mark[l] = 0;
+  }
+  return room;
+}
+
+// Solves the square system mat x = rhs (equation e's coefficient of unknown
+// u at mat[e * size + u]) by elimination with partial pivoting, the first
+// pivot taken on the diagonal when it can be. An unknown whose column has
+// no pivot left stays 0; pivot[u] names the equation that solved for u (-1
+// for none), and an equation no unknown solved for is left unmet.
+void solve_dense(BoundRows& w, int size) {
+  double* a = w.mat.at;
+  double* b = w.rhs.at;
+  double* x = w.sol.at;
+  std::int32_t* piv = w.pivot.at;
+  std::int32_t* taken = w.taken.at;
+  for (int u = 0; u < size; ++u) {
+    double big = 0.0;
+    for (int e = 0; e < size; ++e) big = std::max(big, std::fabs(a[e * size + u]));
+    w.colmax.at[u] = big;
+    x[u] = 0.0;
+    piv[u] = -1;
+    taken[u] = 0;
+  }
+  for (int u = 0; u < size; ++u) {
+    int best = -1;
+    double bv = 0.0;
+    if (u == 0 && std::fabs(a[0]) > 1e-9 * w.colmax.at[0]) {
+      best = 0;
+    } else {
+      for (int e = 0; e < size; ++e) {
+        if (taken[e] != 0) continue;
+        const double v = std::fabs(a[e * size + u]);
+        if (v > bv) bv = v, best = e;
+      }
+      if (best >= 0 && !(bv > kTiny && bv > 1e-9 * w.colmax.at[u])) best = -1;
+    }
+    if (best < 0) continue;
+    piv[u] = best;
+    taken[best] = 1;
+    const double pv = a[best * size + u];
+    for (int e = 0; e < size; ++e) {
+      if (taken[e] != 0) continue;
+      const double f = a[e * size + u] / pv;
+      if (f == 0.0) continue;
+      for (int c = u; c < size; ++c) a[e * size + c] -= f * a[best * size + c];
+      b[e] -= f * b[best];
+    }
+  }
+  for (int u = size - 1; u >= 0; --u) {
+    if (piv[u] < 0) continue;
+    const int e = piv[u];
+    double s = b[e];
+    for (int c = u + 1; c < size; ++c) s -= a[e * size + c] * x[c];
+    x[u] = s / a[e * size + u];
+  }
+}
+
+// Whether column l may sit nonbasic at a bound with its reduced cost changed
+// by `change` (terms of magnitude mag): it sits at a bound whose sign the
+// new reduced cost suits (at either bound when `any`).
+bool suits(const Replay& p, int l, double change, double mag, bool any) {
+  const double x = p.x[l], d = p.djsc[l] + change, tol = 1e-9 * mag;
+  const bool low = p.lower_finite(p.lb[l]) && sits_at(x, p.lb[l]);
+  const bool up = p.upper_finite(p.ub[l]) && sits_at(x, p.ub[l]);
+  return (low && (any || d >= -tol)) || (up && (any || d <= tol));
+}
+
+// The most columns one move keeps basic through their pivot rows, and the
+// most rounds that choose which of those at a bound leave the basis.
+constexpr std::size_t kMaxKept = 400;
+constexpr int kKeepRounds = 8;
+
+// Gathers the unknowns of a move that starts from the rows the caller put in
+// w.urow (with their equations in w.eqcol): each row's effect on the reduced
+// costs (w.effects from w.off), and for every basic column present at
+// history count h it reaches that keep(l) names a row for (> 0), an equation
+// and that row as one more unknown; keep(l) == 0 passes the column by, < 0
+// makes the move impossible (false, as when there is no room).
+template <class Keep>
+bool gather_move(const Replay& p, BoundRows& w, int h, Keep keep) {
+  bool ok = true;
+  for (std::size_t u = 0; ok && u < w.urow.count; ++u) {
+    const std::size_t first = w.effects.count;
+    ok = w.off.push(static_cast<std::int32_t>(first)) && unit_effect(p, w, w.urow.at[u], h);
+    for (std::size_t e = first; ok && e < w.effects.count; ++e) {
+      const int l = w.effects.at[e].col;
+      if (w.eqix[l] != 0 || p.mdact[l] != 1 || p.step[l] <= h) continue;
+      const int r = keep(l);
+      if (r == 0) continue;
+      ok = r > 0 && w.eqcol.count < kMaxKept && w.eqcol.push(l) && w.urow.push(r);
+      if (ok) w.eqix[l] = static_cast<std::int32_t>(w.eqcol.count);
+    }
+  }
+  return ok && w.off.push(static_cast<std::int32_t>(w.effects.count));
+}
+
+// Moves column j's reduced cost d onto row q: solves for the rises of the
+// duals of q and of the pivot rows of the columns eliminated since (history
+// count h) that stay basic, in the entries of the LP the record was written
+// in: j's reduced cost becomes zero and the eliminated columns' stay zero.
+// The moves of those pivot rows reach further eliminated columns, and pivot
+// rows may hold each other's columns, so they are solved together, not one
+// after the other. An eliminated column that sits at a bound suiting the
+// reduced cost the move gives it leaves the basis rather than move its
+// pivot row, which would price the basic columns of that row, often inside
+// their bounds; so does one no choice keeps, like any other basic variable
+// the move prices. When nothing brings j's reduced cost to zero, nothing
+// moves.
+void move_onto_row(const Replay& p, BoundRows& w, int h, int j, int q, double d) {
+  const int n = p.n;
+  w.urow.count = w.off.count = w.eqcol.count = w.effects.count = 0;
+  bool ok = w.urow.push(q) && w.eqcol.push(j);
+  if (ok) w.eqix[j] = 1;
+  // The unknowns: q first, then the pivot row of each eliminated basic
+  // column a row solved for reaches; the equations: j's, then those columns'.
+  ok = ok && gather_move(p, w, h, [&](int l) {
+    const int r = w.pivrow[l];
+    return r != q && std::fabs(w.pivval[l]) > kTiny ? r : 0;
+  });
+  const std::size_t size = w.eqcol.count;
+  ok = ok && w.full.grow(size * size) &&
+       w.mat.grow(size * size) && w.rhs.grow(size) && w.sol.grow(size) && w.colmax.grow(size) &&
+       w.pivot.grow(size) && w.taken.grow(size) && w.keep.grow(size) && w.met.grow(size) && w.pos.grow(size) &&
+       w.dy.grow(size);
+  if (ok) {
+    double* full = w.full.at;
+    std::fill(full, full + size * size, 0.0);
+    for (std::size_t u = 0; u < size; ++u)
+      for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e) {
+        const std::int32_t eq = w.eqix[w.effects.at[e].col];
+        if (eq != 0) full[static_cast<std::size_t>(eq - 1) * size + u] = w.effects.at[e].val;
+      }
+    // An eliminated column that sits at a bound may leave the basis instead
+    // of moving its pivot row (whose move would price the basic columns of
+    // that row), when the reduced cost it gets suits that bound; the others
+    // stay basic.
+    // After a few rounds that each keep more of them, all stay basic.
+    w.keep.at[0] = 1;
+    for (std::size_t u = 1; u < size; ++u) w.keep.at[u] = suits(p, w.eqcol.at[u], 0.0, 0.0, true) ? 0 : 1;
+    for (int round = 1;; ++round) {
+      if (round == kKeepRounds)
+        for (std::size_t u = 1; u < size; ++u) w.keep.at[u] = 1;
+      std::size_t kept = 0;
+      for (std::size_t u = 0; u < size; ++u) w.pos.at[u] = w.keep.at[u] != 0 ? static_cast<std::int32_t>(kept++) : -1;
+      std::fill(w.mat.at, w.mat.at + kept * kept, 0.0);
+      std::fill(w.rhs.at, w.rhs.at + kept, 0.0);
+      for (std::size_t e = 0; e < size; ++e) {
+        if (w.pos.at[e] < 0) continue;
+        for (std::size_t u = 0; u < size; ++u)
+          if (w.pos.at[u] >= 0) w.mat.at[w.pos.at[e] * kept + w.pos.at[u]] = full[e * size + u];
+      }
+      w.rhs.at[0] = -d;
+      solve_dense(w, static_cast<int>(kept));
+      ok = w.taken.at[0] != 0;
+      if (!ok) break;
+      for (std::size_t u = 0; u < size; ++u) {
+        const std::int32_t at = w.pos.at[u];
+        w.dy.at[u] = at >= 0 ? w.sol.at[at] : 0.0;
+        w.met.at[u] = at >= 0 && w.taken.at[at] != 0 ? 1 : 0;
+      }
+      bool more = false;
+      for (std::size_t e = 1; e < size; ++e) {
+        if (w.keep.at[e] != 0) continue;
+        double change = 0.0, mag = 0.0;
+        for (std::size_t u = 0; u < size; ++u) {
+          change += full[e * size + u] * w.dy.at[u];
+          mag += std::fabs(full[e * size + u] * w.dy.at[u]);
+        }
+        if (!suits(p, w.eqcol.at[e], change, mag, false)) {
+          w.keep.at[e] = 1;
+          more = true;
+        }
+      }
+      if (!more || round == kKeepRounds) break;
+    }
+  }
+  if (ok) {
+    bool left = false;
+    std::size_t touched = 0;
+    for (std::size_t u = 0; u < size; ++u) {
+      const double dy = w.dy.at[u];
+      if (dy == 0.0) continue;
+      const int i = w.urow.at[u];
+      p.pi[i] += dy;
+      if (p.mdact[n + i] == 1) {
+        p.mdact[n + i] = 0;
+        left = true;
+      }
+      for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e)
+        add_change(w, touched, w.effects.at[e].col, dy * w.effects.at[e].val);
+    }
+    for (std::size_t t = 0; t < touched; ++t) {
+      const int l = w.dlist[t];
+      w.mark[l] = 0;
+      const std::int32_t eq = w.eqix[l];
+      if (l == j || (eq != 0 && w.met.at[eq - 1] != 0)) continue;  // brought to zero, or kept at zero
+      p.djsc[l] += w.dd[l];
+      if (changes(w, l) && p.mdact[l] == 1) {
+        p.mdact[l] = 0;
+        left = true;
+      }
+    }
+    p.djsc[j] = 0.0;
+    if (left) p.mdact[j] = 1;
+  }
+  for (std::size_t e = 0; e < w.eqcol.count; ++e) w.eqix[w.eqcol.at[e]] = 0;
+}
+
+// Bound record t (kinds 2 and 3): column j's lower (upper) bound v1 was
+// tightened to v2, implied by row q with j's coefficient a. When j sits at
+// v2 with a reduced cost that presses it there, that multiplier belongs to
+// row q: a rise of q's dual by d_j / a makes d_j zero and changes every other
+// column k of q by -a_qk times it. The others sit at the bounds that gave v2
+// and the row at the limit that did, so the changes keep their signs valid.
+// The basic variables the move prices leave the basis (q's logical and the
+// columns of q, at those bounds; a column freed since keeps none in the
+// view, but its value is that bound), and j enters for them, or stays
+// nonbasic with a zero reduced cost between its own bounds. A column
+// eliminated since through another row stays basic: that row's dual moves
+// too (move_onto_row). Then j gets back v1.
+void replay_implied_bound(const Replay& p, int t) {
+  BoundRows& rows = p.bound_rows;
+  const int n = p.n;
+  const int h = p.sideint[4 * t - 3];
+  const bool lower = p.sideint[4 * t - 2] == kSideLower;
+  const int j = p.sideint[4 * t - 1], q = p.sideint[4 * t];
+  const double a = p.sideval[3 * t - 2], v1 = p.sideval[3 * t - 1], v2 = p.sideval[3 * t];
+  if (j < 1 || j > n || q < 1 || q > p.m) return;
+  double& bound = lower ? p.lb[j] : p.ub[j];
+  const double d = p.djsc[j];
+  const bool presses = lower ? d > 0.0 : d < 0.0;
+  // The row holds j at v2 only at the limit that implied it: the upper one
+  // for an upper bound with a positive entry or a lower bound with a
+  // negative one.
+  const bool at_upper_limit = lower == (a < 0.0);
+  const bool row_holds = sits_at(p.x[n + q], at_upper_limit ? p.ub[n + q] : p.lb[n + q]);
+  if (v2 != v1 && p.mdact[j] == 0 && presses && std::fabs(a) > kTiny && sits_at(p.x[j], v2) && row_holds) {
+    if (!rows.tried) build_bound_rows(p, rows);
+    if (rows.start != nullptr) move_onto_row(p, rows, h, j, q, d);
+  }
+  bound = v1;
+}
+
+// Where a nonbasic variable sits, for the signs its reduced cost may take.
+enum class Place { lower, upper, fixed, inside, unknown };
+
+// Kept variables and the columns and rows of eliminations hold their own
+// bounds in the view; a column a forcing row fixed holds its value and the
+// row's direction instead, and sits at the bound that gave the forced
+// activity. Other removed variables: unknown.
+Place place_of(const Replay& p, const BoundRows& rows, int v) {
+  const int n = p.n;
+  const std::int32_t c = p.stat(v);
+  if (v <= n && c == -5) {
+    const int f = rows.chain[v];
+    const double a = f != 0 ? p.coefficient(v, f) : 0.0;
+    if (std::fabs(a) <= kTiny) return Place::unknown;
+    return a * p.ub[v] > 0.0 ? Place::upper : Place::lower;
+  }
+  if (v <= n && c == -3 && p.step[v] > 0) {
+    // Fixed where a singleton row's bound met one of its own: it sits at
+    // the side no replayed singleton row set (a row that did would have
+    // taken its multiplier and made it basic).
+    const std::int32_t set = p.row_set != nullptr ? p.row_set[v] : 0;
+    return set == 2 ? Place::lower : set == 1 ? Place::upper : Place::unknown;
+  }
+  const bool own = c > -2 || c == -4 || c == -10 || (v > n && c == -5);
+  if (!own) return Place::unknown;
+  const double x = p.x[v], low = p.lb[v], up = p.ub[v];
+  if (p.lower_finite(low) && p.upper_finite(up) && std::fabs(up - low) <= kAtBound * (1.0 + std::fabs(low)))
+    return Place::fixed;
+  if (p.lower_finite(low) && sits_at(x, low)) return Place::lower;
+  if (p.upper_finite(up) && sits_at(x, up)) return Place::upper;
+  return Place::inside;
+}
+
+// The row through whose dual a basic column l present at history count h
+// keeps its zero reduced cost: its elimination's pivot row, or the forcing
+// row that made it basic; 0 for none, or when that row's logical is basic.
+int keeping_row(const Replay& p, const BoundRows& w, int l, int h) {
+  if (p.mdact[l] != 1 || p.step[l] <= h) return 0;
+  if (w.pivrow[l] != 0)
+    return std::fabs(w.pivval[l]) > kTiny && p.mdact[p.n + w.pivrow[l]] == 0 ? w.pivrow[l] : 0;
+  const int f = p.stat(l) == -5 ? w.chain[l] : 0;
+  if (f == 0 || p.step[p.n + f] <= h || p.mdact[p.n + f] != 0) return 0;
+  return std::fabs(p.coefficient(l, f)) > kTiny ? f : 0;
+}
+
+// The direction of a degenerate dual step in the LP at history count h that
+// takes row r's basic logical out of the basis: a unit rise of r's dual,
+// with the duals of the rows through which the basic columns it reaches keep
+// their zero reduced costs solved so that those stay zero (one system, as
+// the rows may reach each other). On success the rows are w.urow (r first)
+// with their rises in w.dy, and the columns' changes in w.dd over w.dlist
+// (`touched` of them, marked). False when a basic variable would have to
+// leave or there is no room.
+bool source_direction(const Replay& p, BoundRows& w, int h, int r, std::size_t& touched) {
+  touched = 0;
+  w.urow.count = w.off.count = w.eqcol.count = w.effects.count = 0;
+  bool ok = w.urow.push(r) && gather_move(p, w, h, [&](int l) {
+    const int k = keeping_row(p, w, l, h);
+    return k != 0 && k != r ? k : -1;
+  });
+  // Equation e (column eqcol[e]) in the rises of rows 1.. (row r's is 1).
+  const std::size_t size = w.eqcol.count;
+  ok = ok && w.mat.grow(size * size) &&
+       w.rhs.grow(size) && w.sol.grow(size) && w.colmax.grow(size) && w.pivot.grow(size) && w.taken.grow(size) &&
+       w.dy.grow(size + 1);
+  if (ok && size > 0) {
+    std::fill(w.mat.at, w.mat.at + size * size, 0.0);
+    std::fill(w.rhs.at, w.rhs.at + size, 0.0);
+    for (std::size_t u = 0; u <= size; ++u)
+      for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e) {
+        const std::int32_t eq = w.eqix[w.effects.at[e].col];
+        if (eq == 0) continue;
+        if (u == 0) {
+          w.rhs.at[eq - 1] -= w.effects.at[e].val;
+        } else {
+          w.mat.at[static_cast<std::size_t>(eq - 1) * size + (u - 1)] = w.effects.at[e].val;
+        }
+      }
+    solve_dense(w, static_cast<int>(size));
+    for (std::size_t e = 0; ok && e < size; ++e) ok = w.taken.at[e] != 0;
+  }
+  for (std::size_t e = 0; e < w.eqcol.count; ++e) w.eqix[w.eqcol.at[e]] = 0;
+  if (!ok) return false;
+  w.dy.at[0] = 1.0;
+  for (std::size_t u = 1; u <= size; ++u) w.dy.at[u] = w.sol.at[u - 1];
+  for (std::size_t u = 0; u <= size; ++u)
+    for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e)
+      add_change(w, touched, w.effects.at[e].col, w.dy.at[u] * w.effects.at[e].val);
+  return true;
+}
+
+// Sparser records lo..hi (written at one history count h for one equality
+// row r). The combined rows price r's logical as a combination of its own
+// and the target rows' logicals: while that logical is basic and the target
+// rows carry duals, undoing the records would give a basic logical a
+// nonzero dual. So first, in the combined form, the logical leaves the basis
+// by one degenerate dual step along its row of the basis inverse
+// (source_direction): the first nonbasic variable whose reduced cost
+// reaches zero enters (the values stay; r's logical is fixed at zero). When
+// the direction meets no nonbasic variable, the duals move along it so far
+// that r's dual in the model is zero, and the logical stays basic. A
+// direction that cannot be had, or that meets a removed variable whose
+// bounds the replay no longer holds, changes nothing.
+void free_sparser_source(const Replay& p, int lo, int hi) {
+  const int n = p.n, m = p.m;
+  const int h = p.sideint[4 * hi - 3], r = p.sideint[4 * hi - 1];
+  if (r < 1 || r > m || p.mdact[n + r] != 1) return;
+  double delta = 0.0, size = 0.0;
+  for (int t = lo; t <= hi; ++t) {
+    const int q = p.sideint[4 * t];
+    if (q < 1 || q > m) continue;
+    delta += p.sideval[3 * t - 2] * p.pi[q];
+    size += std::fabs(p.sideval[3 * t - 2] * p.pi[q]);
+  }
+  if (std::fabs(delta) <= 1e-11 * std::max(1.0, size)) return;
+  BoundRows& w = p.bound_rows;
+  if (!w.tried) build_bound_rows(p, w);
+  if (w.start == nullptr) return;
+  std::size_t touched = 0;
+  bool usable = source_direction(p, w, h, r, touched);
+  const std::size_t rows_moved = usable ? w.urow.count : 0;
+  // The ratio test over the variables the direction changes, in both
+  // directions (r's logical is fixed).
+  double largest = 1.0;
+  for (std::size_t t = 0; t < touched; ++t) largest = std::max(largest, std::fabs(w.dd[w.dlist[t]]));
+  for (std::size_t u = 1; u < rows_moved; ++u) largest = std::max(largest, std::fabs(w.dy.at[u]));
+  const double tiny = 1e-7 * largest;
+  int entering = 0, fixed = 0;
+  double best = 0.0, theta = 0.0, pivot = 0.0, fixed_delta = 0.0;
+  auto consider = [&](int v, double d, double dd) {
+    if (!usable || std::fabs(dd) <= tiny) return;
+    if (p.mdact[v] != 0) {
+      usable = false;  // a basic variable the direction prices
+      return;
+    }
+    const Place place = place_of(p, w, v);
+    if (place == Place::unknown) {
+      usable = false;
+      return;
+    }
+    if (v <= n && p.integer(v)) return;
+    if (place == Place::fixed) {
+      if (fixed == 0 || std::fabs(dd) > std::fabs(fixed_delta)) fixed = v, fixed_delta = dd;
+      return;
+    }
+    for (const double sgn : {1.0, -1.0}) {
+      double t;
+      if (place == Place::inside) {
+        t = 0.0;
+      } else if (place == Place::lower && sgn * dd < 0.0) {
+        t = std::max(d, 0.0) / std::fabs(dd);
+      } else if (place == Place::upper && sgn * dd > 0.0) {
+        t = std::max(-d, 0.0) / std::fabs(dd);
+      } else {
+        continue;
+      }
+      if (entering == 0 || t < best || (t == best && std::fabs(dd) > pivot)) {
+        entering = v;
+        best = t;
+        theta = sgn * t;
+        pivot = std::fabs(dd);
+      }
+    }
+  };
+  for (std::size_t t = 0; t < touched; ++t) {
+    const int l = w.dlist[t];
+    if (p.step[l] > h && changes(w, l)) consider(l, p.djsc[l], w.dd[l]);
+  }
+  for (std::size_t u = 1; u < rows_moved; ++u) consider(n + w.urow.at[u], p.pi[w.urow.at[u]], w.dy.at[u]);
+  if (usable && entering == 0 && fixed != 0) {
+    entering = fixed;
+    theta = -(fixed > n ? p.pi[fixed - n] : p.djsc[fixed]) / fixed_delta;
+  }
+  if (usable && entering == 0) {
+    // No nonbasic variable on the way: r's dual in the model to zero.
+    double slope = 1.0;
+    for (int t = lo; t <= hi; ++t)
+      for (std::size_t u = 1; u < rows_moved; ++u)
+        if (w.urow.at[u] == p.sideint[4 * t]) slope += p.sideval[3 * t - 2] * w.dy.at[u];
+    if (std::fabs(slope) <= 1e-9) usable = false;
+    theta = usable ? -(p.pi[r] + delta) / slope : 0.0;
+  }
+  // The step; the marks cleared either way.
+  for (std::size_t t = 0; t < touched; ++t) {
+    const int l = w.dlist[t];
+    w.mark[l] = 0;
+    if (usable && p.step[l] > h && l != entering) p.djsc[l] += theta * w.dd[l];
+  }
+  if (!usable) return;
+  for (std::size_t u = 0; u < rows_moved; ++u) p.pi[w.urow.at[u]] += theta * w.dy.at[u];
+  if (entering == 0) return;
+  if (entering > n) {
+    p.pi[entering - n] = 0.0;
+  } else {
+    p.djsc[entering] = 0.0;
+  }
+  p.mdact[entering] = 1;
+  p.mdact[n + r] = 0;
+}
+
+}  // namespace
+
+// Undoes the side records from `side` down while their history count is at
+// least h; returns the next record still to undo.
+int undo_side_records(const Replay& p, int side, int h) {
+  while (side >= 1 && p.sideint[4 * side - 3] >= h) {
+    p.undone = side + 1;
+    if (p.sideint[4 * side - 2] == kSideSparser) {
+      // The records of one equality row written together.
+      int lo = side;
+      while (lo > 1 && p.sideint[4 * (lo - 1) - 2] == kSideSparser && p.sideint[4 * (lo - 1) - 3] == p.sideint[4 * side - 3] &&
+             p.sideint[4 * (lo - 1) - 1] == p.sideint[4 * side - 1])
+        --lo;
+      free_sparser_source(p, lo, side);
+      for (; side >= lo; --side) replay_sparser(p, side);
+      continue;
+    }
+    const std::int32_t kind = p.sideint[4 * side - 2];
+    if (kind == kSideLower || kind == kSideUpper) replay_implied_bound(p, side);
+    --side;
+  }
+  p.undone = side + 1;
+  return side;
+}
+
+}  // namespace orbe::replay
