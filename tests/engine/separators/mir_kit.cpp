@@ -260,6 +260,37 @@ std::vector<std::string> invalid_cuts(const lpkit::DenseLp& lp, const std::vecto
   return faults;
 }
 
+std::vector<std::string> xstar_faults(const rootkit::RootRun& run, double tol) {
+  std::vector<std::string> faults;
+  if (!run.has_xstar()) return faults;
+  const std::vector<double>& x = run.xstar();
+  const auto check = [&](const rootkit::Coefs& a, double lo, double hi, const std::string& what) {
+    double act = 0.0, mag = 0.0;
+    for (const auto& [j, v] : a) {
+      act += v * x[j];
+      mag += std::fabs(v * x[j]);
+    }
+    char buf[160];
+    if (hi < 1e19 && act - hi > tol * std::max({1.0, std::fabs(hi), mag})) {
+      std::snprintf(buf, sizeof buf, "%s: a.x* = %.12g above %.12g", what.c_str(), act, hi);
+      faults.push_back(buf);
+    }
+    if (lo > -1e19 && lo - act > tol * std::max({1.0, std::fabs(lo), mag})) {
+      std::snprintf(buf, sizeof buf, "%s: a.x* = %.12g below %.12g", what.c_str(), act, lo);
+      faults.push_back(buf);
+    }
+  };
+  for (const rootkit::Pass& p : run.history()) {
+    for (std::size_t k = 0; k < p.cuts.size(); ++k) {
+      check(p.cuts[k].a, -1e20, p.cuts[k].rhs,
+            "pass " + std::to_string(p.number) + " cut " + std::to_string(k + 1) + " (family " +
+                std::to_string(p.cuts[k].family) + ")");
+    }
+  }
+  for (const rootkit::Row& r : run.rows_above_xmold()) check(r.a, r.lo, r.hi, "row " + std::to_string(r.index));
+  return faults;
+}
+
 double efficacy(const rootkit::Coefs& a, double rhs, const std::vector<double>& x) {
   double act = 0.0, norm = 0.0;
   for (const auto& [j, v] : a) {

@@ -70,6 +70,10 @@ std::vector<std::string> invalid_cuts(const lpkit::DenseLp& lp, const std::vecto
 // The cuts and rows of the passes not violated at the pass's LP point by
 // more than `eff` times their Euclidean norm, one line each.
 std::vector<std::string> weak_cuts(const std::vector<rootkit::Pass>& passes, double eff);
+// The cuts of the run's passes and its rows above xmold that x* violates
+// by more than tol max(1, |rhs|, sum |a_j x*_j|), one line each (empty
+// without x*).
+std::vector<std::string> xstar_faults(const rootkit::RootRun& run, double tol);
 // a.x - rhs over the norm of a (rhs the violated side of a row).
 double efficacy(const rootkit::Coefs& a, double rhs, const std::vector<double>& x);
 
