@@ -136,31 +136,26 @@ void work_row(double sign) {
 
 // ---- the call's cuts ----
 
-struct Staging {
-  int count = 0;      // cuts staged
-  bool full = false;  // a cut did not fit: no further start row
-};
-
 // The cut in cutj/cutaj (nc, rc) as the next staged cut, when it fits.
-void stage_cut(Staging& st) {
-  const MirWork& w = xmirwk;
-  if (st.count + 1 > xmmax || static_cast<i64>(xnzstg) + w.nc > xnenmx) {
-    st.full = true;
+void stage_cut() {
+  MirWork& w = xmirwk;
+  if (w.ncut + 1 > xmmax || static_cast<i64>(xnzstg) + w.nc > xnenmx) {
+    w.full = 1;
     return;
   }
-  ++st.count;
+  ++w.ncut;
   for (int p = 1; p <= w.nc; ++p) {
     ++xnzstg;
-    xrowi[xnzstg] = st.count;
+    xrowi[xnzstg] = w.ncut;
     xcoli[xnzstg] = w.cutj[p];
     xluval[xnzstg] = w.cutaj[w.cutj[p]];
   }
-  xy1[st.count] = -xinf;
-  xy2[st.count] = w.rc;
+  xy1[w.ncut] = -xinf;
+  xy2[w.ncut] = w.rc;
 }
 
 // Both passes over the current R; true when either staged a cut.
-bool cut_passes(Staging& st) {
+bool cut_passes() {
   bool produced = false;
   for (double sign : {1.0, -1.0}) {
     work_row(sign);
@@ -168,8 +163,8 @@ bool cut_passes(Staging& st) {
     if (xrtcod != 0) continue;
     xmircmi(xmirbs);
     if (xrtcod != 0) continue;
-    stage_cut(st);
-    if (st.full) return produced;
+    stage_cut();
+    if (xmirwk.full != 0) return produced;
     produced = true;
   }
   return produced;
@@ -338,6 +333,22 @@ bool xmiradd(double lambda) {
   return xmircln();
 }
 
+void xmirone(int r) {
+  MirWork& w = xmirwk;
+  if (xmirag < 1) return;
+  int k = 1;
+  w.aggstck[++w.nstk] = r;
+  w.aggrow[r] = 1;
+  xmirlod(r);
+  if (xmircln()) return;
+  if (xoutlv >= 4) print_new_row(r);
+  for (;;) {
+    if (cut_passes() || w.full != 0 || k + 1 > xmirag) return;
+    ++k;
+    if (!aggregate(k)) return;
+  }
+}
+
 void xmircu(double* base) {
   // 1. A stop asked for: nothing.
   if (xintrp() != 0) return;
@@ -382,7 +393,7 @@ void xmircu(double* base) {
   }
   for (int i = 1; i <= xm; ++i) w.aggrow[i] = 0;
   w.nw = w.nr = w.ncr = w.nk = w.ns = w.nc = w.nb = w.ntc = w.nstk = 0;
-  Staging st;
+  w.ncut = w.full = 0;
   xnmirp = 0;
   xnzstg = 0;
   // 4. The LP values of the basic variables.
@@ -391,31 +402,21 @@ void xmircu(double* base) {
   xmirrcl();
   const int nstart = std::min(w.nmix + w.ncovb + w.ninte, xmxfrr);
   // 7. Each start row.
-  for (int t = 1; t <= nstart && !st.full; ++t) {
+  for (int t = 1; t <= nstart && w.full == 0; ++t) {
     const int r = t <= w.nmix ? w.mix[t] : t <= w.nmix + w.ncovb ? w.covb[t - w.nmix] : w.inte[t - w.nmix - w.ncovb];
     for (int p = 1; p <= w.nstk; ++p) w.aggrow[w.aggstck[p]] = 0;
     w.nstk = 0;
     if (xintrp() != 0) break;
-    if (xmirag < 1) continue;
-    int k = 1;
-    w.aggstck[++w.nstk] = r;
-    w.aggrow[r] = 1;
-    xmirlod(r);
-    if (xmircln()) continue;
-    if (xoutlv >= 4) print_new_row(r);
-    for (;;) {
-      if (cut_passes(st) || st.full || k + 1 > xmirag) break;
-      ++k;
-      if (!aggregate(k)) break;
-    }
+    xmirone(r);
   }
   for (int p = 1; p <= w.nstk; ++p) w.aggrow[w.aggstck[p]] = 0;
   w.nstk = 0;
   // 8. The cuts to the model or to the pool, and the LP re-solved.
+  const int count = w.ncut;
   xrtcod = 0;
   xertyp = 0;
-  xnmirp = st.count;
-  if (st.count > 0) {
+  xnmirp = count;
+  if (count > 0) {
     if (xusepl == 0) {
       xaprow();
       if (xrtcod == 0) xcrimr();
@@ -428,8 +429,8 @@ void xmircu(double* base) {
     }
   }
   // 9. The count.
-  if (xusepl == 0 && st.count > 0 && xoutlv >= 2) xlogfm("(1X,A,T46,I31)", {"  mir cuts added", st.count});
-  xnmir += st.count;
+  if (xusepl == 0 && count > 0 && xoutlv >= 2) xlogfm("(1X,A,T46,I31)", {"  mir cuts added", count});
+  xnmir += count;
   // 10. The blocks released.
   for (int b = 0; b < kMirBlocks; ++b) {
     WorkBlock& e = xblktb[xfrind + b];

@@ -72,6 +72,8 @@ struct MirWork {
   int ntc = 0;           // complementation candidates (tcj)
   int nstk = 0;          // rows on aggstck
   int nmix = 0, ncon = 0, ninte = 0, ncovb = 0;  // lengths of the four row lists
+  int ncut = 0;          // cuts staged in this call
+  int full = 0;          // 1 once a cut did not fit the staging area: no further start row
 };
 inline MirWork xmirwk;  // the MIR separator's work arrays while a call runs (null pointers outside)
 
@@ -87,6 +89,11 @@ void xmircu(double* base);
 // 1 .. xm that the last row classification saw (rows above xrwtm have no
 // class yet).
 void xmirrcl();
+// One start row r (aggstck empty): loaded as R and cleaned; both passes;
+// while neither cuts, a further row aggregated (xmirsel, xmiradd; undone
+// when R becomes unusable) up to xmirag rows. Its cuts are staged (ncut;
+// full when one did not fit); aggstck and aggrow hold its rows.
+void xmirone(int r);
 // Loads row i as R: its valid entries from the row-wise copy in stored
 // order, its logical by its state (+1 for state 2, -1 for state 3, none for
 // an equality) and b := xmrhs(i) - xlb (state 2) or - xub of the logical.

@@ -421,7 +421,9 @@ TEST(MirCalls, StagingStopsAtItsCapacity) {
     EXPECT_EQ(rc, 0);
     EXPECT_LE(xnmirp, c.most);
     EXPECT_LE(xnzstg, c.nenmx > 0 ? c.nenmx : xnenmx);
-    if (c.most > 0) EXPECT_EQ(xnmirp, c.most);
+    if (c.most > 0) {
+      EXPECT_EQ(xnmirp, c.most);
+    }
   }
 }
 

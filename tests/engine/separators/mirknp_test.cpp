@@ -207,7 +207,9 @@ TEST_F(MirKnapsack, Failures) {
     m.work(c.w, c.b);
     xmirknp(1);
     EXPECT_EQ(xrtcod, 1);
-    if (*c.trace) EXPECT_TRUE(logged(c.trace));
+    if (*c.trace) {
+      EXPECT_TRUE(logged(c.trace));
+    }
     // The marks are left clear for the next row.
     for (int j = 1; j <= 5; ++j) EXPECT_EQ(xmirwk.bcutel[j], 0) << j;
   }
