@@ -15,6 +15,9 @@
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/core/progress.h"
+#include "engine/cuts/cpool.h"
+#include "engine/mip/cutpool.h"
 #include "engine/core/retcode.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/rowclass.h"
@@ -393,6 +396,37 @@ TEST(MirCalls, BlocksReleasedAndTheCallsCutsCounted) {
   const int first = xnmirp;
   xmircu(xmbase);
   EXPECT_EQ(xnmir, first + xnmirp);
+}
+
+TEST(MirCalls, AStopEndsTheCall) {
+  rootkit::RootRun run;
+  ASSERT_EQ(run.start(start_kinds(), mir_only(1, [] { xoutlv = 4; })), 0);
+  xsetrt();
+  xsetvb();
+  {
+    SCOPED_TRACE("asked for before the call: nothing happens");
+    xsigst = 1;
+    xnmirp = -1;
+    lpkit::captured().clear();
+    xmircu(xmbase);
+    xsigst = 0;
+    EXPECT_EQ(xrtcod, 0);
+    EXPECT_EQ(xnmirp, -1);
+    EXPECT_TRUE(lpkit::captured().empty());
+  }
+  {
+    SCOPED_TRACE("asked for during the first start row: its cuts are handed over");
+    xmirobs = [](double, double) { xsigst = 1; };
+    lpkit::captured().clear();
+    xmircu(xmbase);
+    xmirobs = nullptr;
+    xsigst = 0;
+    EXPECT_EQ(xrtcod, 0);
+    EXPECT_EQ(start_rows(), std::vector<int>{1});
+    EXPECT_GT(xnmirp, 0);
+    EXPECT_EQ(xnmir, xnmirp);
+    EXPECT_EQ(cpool_at(xcutpl)->accepted, xnmirp);
+  }
 }
 
 TEST(MirCalls, StagingStopsAtItsCapacity) {
