@@ -198,6 +198,38 @@ TEST(MirRows, LoadingAndCleaning) {
   EXPECT_TRUE(xmircln());
 }
 
+TEST(MirRows, AnAggregationThatSpoilsRIsUndone) {
+  // Start row 1: 2 x1 + z + w <= 2.5 with z and w free (no knapsack in
+  // either pass). z leads; row 2 (tight) leaves 5e-8 w, which no bound of w
+  // can take: undone, still marked; row 3 (slack 0.2) is aggregated. From
+  // R1 - R3 = 2 x1 + 2 w + sigma1 - sigma3 <= 2.3 w leads, but both its
+  // rows are marked.
+  lpkit::fresh_engine();
+  MiniModel m(4, 3);
+  m.col(1, 0, 3, 1.25, true);
+  m.col(2, -kInf, kInf, 0, false);  // z
+  m.col(3, -kInf, kInf, 0, false);  // w
+  m.row(1, 2, 2.5, {{1, 2}, {2, 1}, {3, 1}});
+  m.row(2, 2, 0, {{2, 1}, {3, 1 - 5e-8}}, 5);
+  m.row(3, 2, 0.2, {{2, 1}, {3, -1}}, 5);
+  m.finish();
+  xmirwk.nstk = 0;
+  xmirone(1);
+  ASSERT_EQ(xmirwk.nstk, 3);
+  EXPECT_EQ(xmirwk.aggstck[2], 2);
+  EXPECT_EQ(xmirwk.aggstck[3], 3);
+  EXPECT_EQ(xmirwk.aggrow[2], 1);
+  EXPECT_EQ(xmirwk.ncut, 0);
+  // R = R1 - R3: x1, w and the two slacks.
+  EXPECT_NEAR(xmirwk.br, 2.3, 1e-12);
+  EXPECT_EQ(xmirwk.agrwel[2], 0);
+  EXPECT_NEAR(xmirwk.agrwaj[1], 2.0, 1e-12);
+  EXPECT_NEAR(xmirwk.agrwaj[3], 2.0, 1e-12);
+  EXPECT_NEAR(xmirwk.agrwaj[4 + 1], 1.0, 1e-12);
+  EXPECT_NEAR(xmirwk.agrwaj[4 + 3], -1.0, 1e-12);
+  EXPECT_EQ(xmirwk.agrwaj[4 + 2], 0.0);
+}
+
 // ---- whole calls through root passes ----
 
 // The MIR switches of a run: the family alone, rows or pool, xoutlv.
