@@ -21,6 +21,7 @@
 #include "engine/presolve/lpprep.h"
 #include "engine/separators/mircut.h"
 #include "engine/separators/sepstate.h"
+#include "engine/separators/workspace.h"
 #include "engine/simplex/lpaccess.h"
 
 namespace orbe {
@@ -53,10 +54,10 @@ i64 block_length(const BlockDef& d) {
 }
 
 // The address variables of xmirwk over the registered blocks, in kDefs order.
-void set_addresses(double* base) {
+void set_addresses(double* base, const WsBlock* blocks) {
   MirWork& w = xmirwk;
   void* at[kMirBlocks];
-  for (int b = 0; b < kMirBlocks; ++b) at[b] = base + (xblktb[xfrind + b].start - 1);
+  for (int b = 0; b < kMirBlocks; ++b) at[b] = base + (blocks[b].start - 1);
   const auto r = [&](int b) { return base1<double>(at[b]); };
   const auto k = [&](int b) { return base1<std::int32_t>(at[b]); };
   w.rowaj = r(0), w.rowj = k(1), w.agrwaj = r(2), w.agrwj = k(3), w.cutaj = r(4), w.cutj = k(5);
@@ -352,34 +353,30 @@ void xmirone(int r) {
 void xmircu(double* base) {
   // 1. A stop asked for: nothing.
   if (xintrp() != 0) return;
-  // 2. The blocks, packed from xbsize in entries xfrind .. xfrind + 24.
+  // 2. The blocks, packed from xbsize in entries xfrind .. xfrind + 24; their
+  //    end is xbsize plus their lengths.
+  WsBlock blocks[kMirBlocks];
   i64 end = xbsize;
-  for (const BlockDef& d : kDefs) end += block_length(d);
-  if (end > xmelem || xfrind < 1 || xfrind + kMirBlocks - 1 > kBlockEntries) {
+  for (int b = 0; b < kMirBlocks; ++b) {
+    blocks[b] = WsBlock{kDefs[b].name, block_length(kDefs[b])};
+    end += blocks[b].len;
+  }
+  int saved_start[kMirBlocks] = {};
+  for (int b = 0; b < kMirBlocks && xfrind + b <= kBlockEntries; ++b) saved_start[b] = xblktb[xfrind + b].start;
+  i64 last = 0;
+  if (end > xmelem || xfrind < 1 || !xwsreg(blocks, kMirBlocks, last)) {
     xrtcod = 1;
     xertyp = 19;
-    xmemmb = static_cast<int>(static_cast<double>(end) * 8.0 / 1048576.0 + 1.0);
+    xmemmb = xwsmb(end);
     if (xoutlv >= 2) {
       xlogfm("(1X,A,1X,T65,I12)", {"- warning insuff. memory to derive cuts - set xmreal to: ", xmemmb});
     }
     return;
   }
-  int saved_start[kMirBlocks];
-  {
-    i64 s = xbsize;
-    for (int b = 0; b < kMirBlocks; ++b) {
-      WorkBlock& e = xblktb[xfrind + b];
-      saved_start[b] = e.start;
-      e.start = static_cast<std::int32_t>(s);
-      e.len = static_cast<std::int32_t>(block_length(kDefs[b]));
-      xsetbn(kDefs[b].name, xfrind + b);
-      s += e.len;
-    }
-  }
   const int saved_fresp = xfresp;
   xfresp = static_cast<int>(xmelem - end - 1);
   if (xdebug >= 2) xprlay();
-  set_addresses(base);
+  set_addresses(base, blocks);
   MirWork& w = xmirwk;
   // 3. Cleared work arrays.
   for (int j = 1; j <= xn; ++j) {
