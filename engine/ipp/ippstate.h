@@ -32,6 +32,7 @@ inline int xncbls = 0;         // entries of the conditional-bound list that bou
 inline int xsupbp = 0;         // xbbphs as root processing found it (3 while it runs)
 inline int xsuppn = 0;         // number of the pass under way (1 in the first)
 inline int xsupjr = -1;        // reference stack count: xnjstk as last recorded by the pass (-1 none yet)
+inline int xrwtm = 0;          // rows the last row classification (xsetrt) saw: xrwtyp of later rows is stale
 inline int xmirsp = 0;         // 1 once MIR ran short of memory: no more MIR in this root processing
 
 // ---- row activity bounds (engine/ipp/activity.h) ----

@@ -12,7 +12,7 @@ namespace {
 const StartValues kStart(
     xrowfl, xmxecr, xdeps, xfunbf, xfunaf, xsupit, xsuptm, xsupct, xnimcl, xnimpe, xncbnd, xncfrd, xnecrd,
     xnbdrd, xninac, xnimct, xnprob, xobjmn, xnchg, xmmhdl, xclmrk, xecrct, xncbls, xsupbp, xsuppn, xsupjr,
-    xmirsp, xspcal);
+    xmirsp, xrwtm, xspcal);
 // The probing state of the implication table.
 const StartValues kTable(xjpsav);
 }  // namespace

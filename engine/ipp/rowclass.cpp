@@ -65,6 +65,7 @@ void scale_implications(bool scale) {
 }  // namespace
 
 void xsetrt() {
+  xrwtm = xm;
   for (int i = 1; i <= xm; ++i) {
     // 1. Inactive rows; the sense of the others.
     const int state = xinact[i];

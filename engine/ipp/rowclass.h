@@ -14,7 +14,7 @@
 namespace orbe {
 
 // Classifies every row from the valid entries of the row-wise copy with
-// |a| > xdropm.
+// |a| > xdropm; xrwtm := xm.
 void xsetrt();
 // Fills the variable-bound tables from the rows of classes 1 to 3; among
 // several bounds of one column the tightest at the LP point xx wins, the

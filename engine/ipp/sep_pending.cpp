@@ -15,7 +15,6 @@ void xeucl() { xplace("xeucl"); }
 void xlifcl(double*) { xplace("xlifcl"); }
 void xcover(double*) { xplace("xcover"); }
 void xflwcu(double*) { xplace("xflwcu"); }
-void xmircu(double*) { xplace("xmircu"); }
 
 void zhobj_create(SizeClassManager*, ZhObj*& slot, int, int) {
   slot = nullptr;

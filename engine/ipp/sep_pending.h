@@ -25,7 +25,6 @@ void xeucl();               // Euclidean reduction (0, or 7 for an equality with
 void xlifcl(double* work);  // lifted clique cuts (1 with 19 and xrowfl 1 when its workspace does not fit)
 void xcover(double* work);  // cover cuts
 void xflwcu(double* work);  // flow cover and flow path cuts
-void xmircu(double* work);  // MIR cuts (1 with 19 on a memory shortage)
 // ---- zero-half cuts ----
 // The object in the slot for nz positions and m rows (null when it cannot
 // be had); its row and position limits; the separator; the release.

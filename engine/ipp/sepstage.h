@@ -25,6 +25,7 @@
 #include "engine/pools/manager.h"
 #include "engine/sepobjects/cpctx.h"
 #include "engine/separators/clique.h"
+#include "engine/separators/mircut.h"
 #include "engine/separators/tabcut.h"
 
 namespace orbe {

@@ -3,6 +3,7 @@
 #include "engine/separators/reset.h"
 
 #include "engine/core/startval.h"
+#include "engine/separators/mircut.h"
 #include "engine/separators/sepstate.h"
 #include "engine/separators/tabcut.h"
 #include "engine/separators/tabsep.h"
@@ -13,7 +14,7 @@ namespace orbe {
 namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
-    xmirp3, xlcfac, xnclq, xnclqe, xnclct, xnlcli, xncovc, xnflwc, xnflpc, xnmir, xcqnrm, xiqnrm, xsptim,
+    xmirp3, xlcfac, xnclq, xnclqe, xnclct, xnlcli, xncovc, xnflwc, xnflpc, xnmir, xnmirp, xmirwk, xcqnrm, xiqnrm, xsptim,
     xtbstp, xtbint, xtscal);
 // The clique table's fill level and its temporary block of source rows.
 const StartValues kClique(xclqfl, xorowcl);

@@ -135,13 +135,12 @@ TEST(RootPass, AFamilyNotBuiltEndsThePassByName) {
     rootkit::Switches sw;
     const char* routine;
   };
-  rootkit::Switches cover, flow, mir, tableau;
+  rootkit::Switches cover, flow, tableau;
   cover.covct = 2;
   flow.flwct = 4;
-  mir.mirct = 3;
   tableau.tableau = true;
   tableau.more = [] { xscgct = 1; };  // Gomory (on by default) is built; strong CG's separator is not
-  for (const Case& c : {Case{"cover", cover, "xcover"}, Case{"flow", flow, "xflwcu"}, Case{"MIR", mir, "xmircu"},
+  for (const Case& c : {Case{"cover", cover, "xcover"}, Case{"flow", flow, "xflwcu"},
                         Case{"tableau (strong CG)", tableau, "xscg"}}) {
     SCOPED_TRACE(c.what);
     rootkit::RootRun run;
