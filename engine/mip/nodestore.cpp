@@ -226,7 +226,11 @@ void xpcupd() {
   if (!(xndfrc > 0.0 && xndfrc < 1.0)) return;
   const int j = std::abs(xnchg);
   const double gain = std::max(0.0, xlpobj - xnodfc[nodac]);
-  if (xnchg < 1) {
+  // The child's true direction, as the strong-branching trials count it: the
+  // negative child fixes a 0-1 column at its upper bound (up) and lowers the
+  // upper bound of any other column (down).
+  const bool binary = (xkey[j] & kKeyBinary) && !(xkey[j] & (kKeySemiCont | kKeySemiInt));
+  if ((xnchg < 1) == binary) {
     xpcu[j] = static_cast<float>(gain / (1.0 - xndfrc));
     ++xpcinu[j];
   } else {
