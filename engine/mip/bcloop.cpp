@@ -83,6 +83,7 @@ void no_room_stop() {
 void reset_table() {
   xlfstp = xnodse;
   xnnode = 0;
+  ++xntver;
   nodac = 0;
   xnodpt = xnsabs;
   xnodlo = 1;

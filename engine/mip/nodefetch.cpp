@@ -21,6 +21,7 @@
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodecomp.h"
+#include "engine/mip/nodepick.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
@@ -280,7 +281,10 @@ void xrstbd(int& depth) {
 }
 
 void xernod(int& slot) {
-  if (slot >= 1 && slot <= xmaxno && xnodrc[slot] > 0) xnodrc[slot] = -xnodrc[slot];
+  if (slot >= 1 && slot <= xmaxno && xnodrc[slot] > 0) {
+    xnodrc[slot] = -xnodrc[slot];
+    nodepick::erased(slot);
+  }
   if (xoutlv >= 3) xlogfm("(A,T30,2I8)", {" - xernod: rc nodac ", xrtcod, slot});
 }
 

@@ -24,6 +24,7 @@
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodelp.h"
+#include "engine/mip/nodepick.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
@@ -217,6 +218,7 @@ void xptslt(int& first, int& last) {
   xnodem[slot] = xndest;
   xnodle[slot] = last - first + 1;
   xnodpt = last;
+  nodepick::placed(slot);
 }
 
 // Pseudo-cost update from the child just solved.

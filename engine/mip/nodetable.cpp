@@ -107,6 +107,7 @@ void xrecs0() {
 
 // Allocates, re-allocates or releases the node table area.
 void xacbab() {
+  ++xntver;  // a new area, or none
   // 1. The slot count to start from, and the record reserve.
   if (xntsav <= 0) xntsav = xmaxno;
   xmaxno = clamp32(static_cast<i64>(xntsav));

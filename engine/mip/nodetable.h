@@ -32,6 +32,8 @@ inline int xnodlo = 1;         // first slot of the lower partition (above 1 whi
 inline int xnodup = 0;         // first slot of the upper partition (xmaxno + 1 when empty; set by the search)
 inline int nodac = 0;          // slot of the node whose child is in hand (0 or -1: none)
 inline int xnodpt = 0;         // last word of the node save area in use
+inline int xntver = 0;         // bumped by every change of the table's slots other than a node stored or
+                               // erased one at a time (the node pick's index is rebuilt: engine/mip/nodepick.h)
 
 // Allocates the node table area for xntsav slots (taken from xmaxno when not
 // positive), shrinking by 0.7 per refusal: 0020 below 5 slots, 0019 at the
