@@ -259,8 +259,7 @@ void xgetnd() {
     // 7. Node bound reduction on the applied branching.
     xbdinc = 0;
     if (code == 0 && xlotst > 0) {
-      int col = 0;
-      xnodbr(col);
+      nodbr::fetch_pass();
       code = xrtcod;
     }
     // 8. A second child exhausts its slot; an empty first child leaves the

@@ -83,6 +83,7 @@ void xrsmip() {
   kHeuri.restore();
   kGiven.restore();
   nodepick::clear();
+  nodbr::forget();
 }
 
 }  // namespace orbe

@@ -303,4 +303,28 @@ std::vector<std::pair<std::string, double>> plain_options() {
   return {{"xippre", -1}, {"xheutp", -1}, {"xlppre", -1}};
 }
 
+void solve_cases(const lpkit::DenseLp& lp, const std::vector<Options>& cases,
+                 const std::function<void(const std::string&)>& before,
+                 const std::function<void(const std::string&)>& after) {
+  double first = 0.0;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    Options options = plain_options();
+    std::string what;
+    for (const auto& o : cases[k]) {
+      options.push_back(o);
+      what += o.first + " " + std::to_string(static_cast<int>(o.second)) + " ";
+    }
+    SCOPED_TRACE(what);
+    before(what);
+    const HostResult res = solve_on_host(lp, options);
+    ASSERT_TRUE(res.returned);
+    ASSERT_EQ(res.errorcode_ext, 0) << res.errmessage;
+    EXPECT_EQ(res.status, 0);
+    EXPECT_EQ(check_point(lp, res.x, 1e-5, 1e-4), "");
+    if (k == 0) first = res.fval;
+    EXPECT_NEAR(res.fval, first, 1e-6 * std::max(1.0, std::fabs(first)));
+    after(what);
+  }
+}
+
 }  // namespace ipkit

@@ -70,4 +70,14 @@ void expect_answer(const lpkit::DenseLp& lp, const Enumerated& e, const HostResu
 // heuristic and LP preprocessing, as host options.
 std::vector<std::pair<std::string, double>> plain_options();
 
+// Solves `lp` on the host once per case (the plain options, then the case's
+// own) and checks each answer: returned without error, optimal, a feasible
+// point, the value of the first case. `before` runs before each solve and
+// `after` after it, given the case's options as text (the failures of both
+// name the case).
+using Options = std::vector<std::pair<std::string, double>>;
+void solve_cases(const lpkit::DenseLp& lp, const std::vector<Options>& cases,
+                 const std::function<void(const std::string&)>& before,
+                 const std::function<void(const std::string&)>& after);
+
 }  // namespace ipkit

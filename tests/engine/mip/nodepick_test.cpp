@@ -270,41 +270,24 @@ void check_pick(int s, const nodepick::Pick& p) {
 
 TEST(NodePickSearch, EveryPickOfASearchIsTheScans) {
   const lpkit::DenseLp lp = search_mip();
-  struct Case {
-    std::vector<std::pair<std::string, double>> options;
-  };
-  std::vector<Case> cases;
+  std::vector<ipkit::Options> cases;
   for (int nodse = 1; nodse <= 7; ++nodse) {
     for (int nodbf : {0, 3}) {
       for (int parnd : {-2, 2}) {
-        cases.push_back({{{"xnodse", nodse}, {"xnodbf", nodbf}, {"xparnd", parnd}}});
+        cases.push_back({{"xnodse", nodse}, {"xnodbf", nodbf}, {"xparnd", parnd}});
       }
     }
   }
-  for (int locs = 1; locs <= 3; ++locs) cases.push_back({{{"xlocs", locs}, {"xheutp", 0}}});
-  cases.push_back({{{"xmaxno", 12}}});
-  cases.push_back({{{"xmaxno", 30}, {"xnodse", 5}, {"xparnd", 1}}});
+  for (int locs = 1; locs <= 3; ++locs) cases.push_back({{"xlocs", locs}, {"xheutp", 0}});
+  cases.push_back({{"xmaxno", 12}});
+  cases.push_back({{"xmaxno", 30}, {"xnodse", 5}, {"xparnd", 1}});
   nodepick::observe(check_pick);
-  double first = 0.0;
-  for (std::size_t k = 0; k < cases.size(); ++k) {
-    std::vector<std::pair<std::string, double>> options = {{"xippre", -1}, {"xheutp", -1}, {"xlppre", -1}};
-    std::string what;
-    for (const auto& o : cases[k].options) {
-      options.push_back(o);
-      what += o.first + " " + std::to_string(static_cast<int>(o.second)) + " ";
-    }
-    SCOPED_TRACE(what);
-    watch() = Watch{};
-    const ipkit::HostResult res = ipkit::solve_on_host(lp, options);
-    ASSERT_TRUE(res.returned);
-    ASSERT_EQ(res.errorcode_ext, 0) << res.errmessage;
-    EXPECT_EQ(res.status, 0);
-    EXPECT_EQ(ipkit::check_point(lp, res.x, 1e-5, 1e-4), "");
-    if (k == 0) first = res.fval;
-    EXPECT_NEAR(res.fval, first, 1e-6 * std::max(1.0, std::fabs(first)));
-    EXPECT_GT(watch().picks, 20);
-    for (const std::string& w : watch().wrong) ADD_FAILURE() << w;
-  }
+  ipkit::solve_cases(
+      lp, cases, [](const std::string&) { watch() = Watch{}; },
+      [](const std::string&) {
+        EXPECT_GT(watch().picks, 20);
+        for (const std::string& w : watch().wrong) ADD_FAILURE() << w;
+      });
   nodepick::observe(nullptr);
 }
 
