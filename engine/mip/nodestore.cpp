@@ -193,6 +193,7 @@ void xptnod() {
   xptslt(first, pos);
   if (xrtcod != 0) return leave();
   keep_room();
+  nodetab::give_back();
   leave();
 }
 

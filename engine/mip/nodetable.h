@@ -48,4 +48,17 @@ void xrecsz();
 // An older record reserve rule (only when xnodse is not 0).
 void xrecs0();
 
+namespace nodetab {
+
+// Gives the pages of the node save area that hold neither a waiting node's
+// record nor the root snapshot back to the system, once the save area in use
+// has grown by `step` words since the last time or shrunk by as many below
+// the highest word written (a packing): the records of nodes that are gone
+// stay in the area until a compression packs it, and nothing reads them
+// again. Nothing but the memory the process holds changes. Returns the bytes
+// given back.
+std::int64_t give_back(std::int64_t step = std::int64_t{1} << 20);
+
+}  // namespace nodetab
+
 }  // namespace orbe
