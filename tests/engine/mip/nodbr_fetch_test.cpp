@@ -185,77 +185,9 @@ TEST_F(FetchPass, SameBoundsAsAFullPassOnRandomNodes) {
 
 // ---- whole searches ----
 
-struct Rng {
-  std::uint64_t s;
-  int next(int range) {
-    s = (s * 16807) % 2147483647;
-    return static_cast<int>(s % static_cast<std::uint64_t>(range));
-  }
-};
-
-// Eight small facility problems side by side: in each, min sum f_i y_i +
-// sum c_ij x_ij over three binaries y_i and continuous x_ij in [0, d_j] for four
-// customers, sum_i x_ij >= d_j and, weakly, sum_j x_ij <= cap_i y_i; the
-// blocks share a row sum y <= 14, and a general integer z in [0, 5] with
-// z <= sum y - 9 is costed, so that bounds of every kind move and most rows
-// are not touched by a node's own fixings.
-lpkit::DenseLp facilities() {
-  const int blocks = 8, sites = 3, customers = 4;
-  const int per = sites + sites * customers;
-  const int n = blocks * per + 1;
-  const int m = blocks * (customers + sites) + 2;
-  lpkit::DenseLp lp(m, n);
-  Rng r{4242};
-  int row = 0;
-  for (int b = 0; b < blocks; ++b) {
-    const int y0 = b * per;
-    const auto x = [y0, sites](int i, int c) { return y0 + sites + c * sites + i + 1; };
-    std::vector<int> d(customers);
-    for (int c = 0; c < customers; ++c) d[c] = 3 + r.next(6);
-    for (int i = 0; i < sites; ++i) {
-      lp.type[y0 + i + 1] = 1;
-      lp.ub[y0 + i + 1] = 1;
-      lp.c[y0 + i + 1] = 30 + r.next(20);
-    }
-    for (int c = 0; c < customers; ++c) {
-      ++row;
-      for (int i = 0; i < sites; ++i) {
-        lp.ub[x(i, c)] = d[c];
-        lp.c[x(i, c)] = 1 + r.next(9);
-        lp.at(row, x(i, c)) = 1;
-      }
-      lp.rl[row] = d[c];
-      lp.ru[row] = kInf;
-    }
-    for (int i = 0; i < sites; ++i) {
-      ++row;
-      for (int c = 0; c < customers; ++c) lp.at(row, x(i, c)) = 1;
-      lp.at(row, y0 + i + 1) = -(10 + r.next(10));
-      lp.rl[row] = -kInf;
-      lp.ru[row] = 0;
-    }
-  }
-  lp.type[n] = 1;
-  lp.ub[n] = 5;
-  lp.c[n] = 2;
-  ++row;
-  for (int b = 0; b < blocks; ++b) {
-    for (int i = 0; i < sites; ++i) lp.at(row, b * per + i + 1) = 1;
-  }
-  lp.rl[row] = -kInf;
-  lp.ru[row] = 14;
-  ++row;
-  lp.at(row, n) = 1;
-  for (int b = 0; b < blocks; ++b) {
-    for (int i = 0; i < sites; ++i) lp.at(row, b * per + i + 1) = -1;
-  }
-  lp.rl[row] = -kInf;
-  lp.ru[row] = -9;
-  return lp;
-}
 
 TEST(FetchPassSearch, EveryFetchOfASearchAsAFullPass) {
-  const lpkit::DenseLp lp = facilities();
+  const lpkit::DenseLp lp = ipkit::facility_blocks();
   std::vector<ipkit::Options> cases = {
       {},
       {{"xnodse", 0}},

@@ -226,30 +226,6 @@ TEST_F(NodePickTables, InterleavedRulesShareTheIndex) {
 
 // ---- whole searches ----
 
-// max v.x over 26 binaries and three general integers in [0, 3] with four
-// knapsack rows of capacity 45 % of their totals: a few thousand nodes.
-lpkit::DenseLp search_mip() {
-  const int nb = 26, n = nb + 3, m = 4;
-  lpkit::DenseLp lp(m, n);
-  Rng r{271828};
-  for (int i = 1; i <= m; ++i) {
-    double total = 0.0;
-    for (int j = 1; j <= n; ++j) {
-      lp.at(i, j) = 4 + r.next(20);
-      total += lp.at(i, j) * (j > nb ? 3 : 1);
-    }
-    lp.rl[i] = -kInf;
-    lp.ru[i] = std::floor(0.45 * total) + 0.5;
-  }
-  for (int j = 1; j <= n; ++j) {
-    lp.c[j] = lp.at(1, j) + lp.at(3, j) + r.next(12);
-    lp.type[j] = 1;
-    lp.ub[j] = j > nb ? 3 : 1;
-  }
-  lp.maximise = true;
-  return lp;
-}
-
 struct Watch {
   long long picks = 0;
   std::vector<std::string> wrong;
@@ -269,7 +245,7 @@ void check_pick(int s, const nodepick::Pick& p) {
 }
 
 TEST(NodePickSearch, EveryPickOfASearchIsTheScans) {
-  const lpkit::DenseLp lp = search_mip();
+  const lpkit::DenseLp lp = ipkit::busy_knapsacks();
   std::vector<ipkit::Options> cases;
   for (int nodse = 1; nodse <= 7; ++nodse) {
     for (int nodbf : {0, 3}) {
