@@ -45,14 +45,23 @@
 # the integer phase's settings of the tests (no root processing and cuts, no
 # LP preprocessing, gaps 1e-7, feasibility tolerances 1e-6) and the search's
 # time limit SECONDS (default 60, counted from the LP start), and prints per
-# instance the wall time, the nodes ("nodes (total)" of the run page), whether
+# instance the wall time and the processor time (user and system, "cpu[s]",
+# when /usr/bin/time is there), the nodes ("nodes (total)" of the run page), whether
 # the search completed (1) or stopped (0), the final gap (%) and the relative
-# error of the best value against the table. With cbc (Debian's coinor-cbc)
-# on the PATH it runs "cbc <file> -cuts off -preprocess off -threads 1 -sec
-# SECONDS -solve" on the same files: its wall time, whether it proved
-# optimality and the ratio of the wall times; it closes with the count each
-# program closed and the geometric mean of the time ratios (0.1 s shift) over
-# those both closed.
+# error of the best value against the table, the LU factorizations per node
+# ("fac/nd": the run page's "LU-factorizations" over its nodes, the root LP's
+# among them), the nodes per second of wall time and the peak resident memory
+# in MB (GNU time's maximum resident set size, when /usr/bin/time is there).
+# With cbc (Debian's coinor-cbc) on the PATH it runs "cbc <file> -cuts off
+# -preprocess off -threads 1 -sec SECONDS -solve" on the same files: its wall
+# and processor times (cbc's -sec limits processor time, orbe's limit is wall
+# time, so on a busy machine cbc runs longer by the clock), whether it proved optimality, its nodes ("Enumerated nodes") and peak
+# memory, and the ratios orbe/cbc of the wall times, the nodes and the peak
+# memory; it closes with the count each program closed and, over those both
+# closed, the geometric means of the wall and of the processor time ratios
+# (0.1 s shift) and of the node ratios (nodes + 1), the most factorizations per node among orbe's runs
+# of 1,000 nodes or more and the memory ratio of the five models of most
+# columns.
 set -euo pipefail
 
 src="$(cd "$(dirname "$0")/.." && pwd)"
@@ -196,8 +205,24 @@ if [ "$mip" -eq 1 ]; then
   command -v cbc >/dev/null 2>&1 && have_cbc=1
   [ "$have_cbc" -eq 1 ] || echo "(cbc is not on the PATH: no comparison)" >&2
   echo "== miplib3 (no root processing and cuts, time limit $limit s)"
-  printf "%-10s %8s %9s %6s %9s %9s" instance "orbe[s]" nodes closed "gap[%]" "rel.err"
-  [ "$have_cbc" -eq 1 ] && printf " %8s %6s %6s" "cbc[s]" closed ratio
+  timer=""
+  [ -x /usr/bin/time ] && timer=/usr/bin/time
+  # Runs "$@" with the peak resident set size in MB written to file $1.
+  peak_run() {
+    local out="$1"
+    shift
+    if [ -n "$timer" ]; then
+      "$timer" -f "%M %U %S" -o "$out" "$@"
+    else
+      echo 0 >"$out"
+      "$@"
+    fi
+  }
+  # Processor seconds (user and system) of a run from the same file.
+  cpu() { awk '{ v = $2 + $3 } END { printf "%.2f", v }' "$1" 2>/dev/null || echo 0; }
+  mb() { awk '{ v = $1 } END { printf "%.1f", (v == "" ? 0 : v) / 1024 }' "$1" 2>/dev/null || echo 0; }
+  printf "%-10s %8s %8s %9s %6s %9s %9s %6s %8s %7s" instance "orbe[s]" "cpu[s]" nodes closed "gap[%]" "rel.err" fac/nd "nodes/s" "MB"
+  [ "$have_cbc" -eq 1 ] && printf " %8s %8s %6s %9s %7s %6s %6s %6s" "cbc[s]" "cpu[s]" closed "cbc nd" "cbc MB" ratio "nd rt" "MB rt"
   printf "\n"
   rows="$work/mip.rows"
   : >"$rows"
@@ -226,7 +251,7 @@ xfnlog = '$dir/run.log'
 EOF
     t0="$(now)"
     set +e
-    (cd "$dir" && TMPDIR="$dir" "$orbe" >"$dir/out" 2>"$dir/err")
+    (cd "$dir" && TMPDIR="$dir" peak_run "$dir/orbe.mem" "$orbe" >"$dir/out" 2>"$dir/err")
     rc=$?
     set -e
     secs="$(elapsed "$t0" "$(now)")"
@@ -238,36 +263,60 @@ EOF
       on && /^ best integer solution/ { best = substr($0, 43, 32) + 0 }
       on && /^ gap to best IP-solution/ { gap = substr($0, 43, 32) + 0 }
       on && /^ nodes \(total\)/ { nodes = substr($0, 22, 12) + 0 }
-      END { printf "%s;%s;%s;%d", (nodes == "" ? "-" : nodes), (best == "" ? "-" : best), (gap == "" ? "-" : gap), done }
-    ' "$dir/run.sta" 2>/dev/null || echo "-;-;-;0")"
-    IFS=';' read -r nodes best gap closed <<<"$page"
+      on && /LU-factorizations/ { fac = substr($0, 62) + 0 }
+      END { printf "%s;%s;%s;%d;%s", (nodes == "" ? "-" : nodes), (best == "" ? "-" : best), (gap == "" ? "-" : gap), done,
+                   (fac == "" ? "-" : fac) }
+    ' "$dir/run.sta" 2>/dev/null || echo "-;-;-;0;-")"
+    IFS=';' read -r nodes best gap closed fac <<<"$page"
     [ "$closed" = 1 ] && gap=0
     if [ "$best" = "-" ]; then err="-"; else err="$(relerr "$best" "$optimum")"; fi
     [ "$gap" = "-" ] || gap="$(awk -v g="$gap" 'BEGIN { printf "%.4f", g }')"
     [ "$rc" -le 1 ] || closed="fail$rc"
-    printf "%-10s %8s %9s %6s %9s %9s" "$name" "$secs" "$nodes" "$closed" "$gap" "$err"
-    csecs=0 cclosed=0
+    omb="$(mb "$dir/orbe.mem")"
+    ocpu="$(cpu "$dir/orbe.mem")"
+    facnd="$(awk -v f="$fac" -v n="$nodes" 'BEGIN { if (f == "-" || n == "-" || n + 0 < 1) print "-"; else printf "%.2f", f / n }')"
+    rate="$(awk -v n="$nodes" -v t="$secs" 'BEGIN { if (n == "-") print "-"; else printf "%.0f", n / (t > 0.001 ? t : 0.001) }')"
+    printf "%-10s %8s %8s %9s %6s %9s %9s %6s %8s %7s" "$name" "$secs" "$ocpu" "$nodes" "$closed" "$gap" "$err" "$facnd" "$rate" "$omb"
+    csecs=0 ccpu=0 cclosed=0 cnodes=0 cmb=0
     if [ "$have_cbc" -eq 1 ]; then
       c0="$(now)"
-      (cd "$dir" && cbc "$model" -cuts off -preprocess off -threads 1 -sec "$limit" -solve >"$dir/cbc.out" 2>&1) || true
+      (cd "$dir" && peak_run "$dir/cbc.mem" cbc "$model" -cuts off -preprocess off -threads 1 -sec "$limit" -solve >"$dir/cbc.out" 2>&1) || true
       csecs="$(elapsed "$c0" "$(now)")"
       grep -q "^Result - Optimal solution found" "$dir/cbc.out" && cclosed=1
+      cnodes="$(awk '/^Enumerated nodes:/ { v = $3 } END { print (v == "" ? 0 : v) }' "$dir/cbc.out")"
+      cmb="$(mb "$dir/cbc.mem")"
+      ccpu="$(cpu "$dir/cbc.mem")"
       ratio="$(awk -v a="$secs" -v b="$csecs" 'BEGIN { printf "%.2f", (a + 0.1) / (b + 0.1) }')"
-      printf " %8s %6s %6s" "$csecs" "$cclosed" "$ratio"
+      ndrt="$(awk -v a="$nodes" -v b="$cnodes" 'BEGIN { if (a == "-") print "-"; else printf "%.2f", (a + 1) / (b + 1) }')"
+      mbrt="$(awk -v a="$omb" -v b="$cmb" 'BEGIN { if (b + 0 <= 0) print "-"; else printf "%.2f", a / b }')"
+      printf " %8s %8s %6s %9s %7s %6s %6s %6s" "$csecs" "$ccpu" "$cclosed" "$cnodes" "$cmb" "$ratio" "$ndrt" "$mbrt"
     fi
     printf "\n"
-    echo "$secs $csecs $closed $cclosed" >>"$rows"
+    echo "$secs $csecs $closed $cclosed ${nodes/-/0} $cnodes ${fac/-/0} $omb $cmb $ncols $ocpu $ccpu" >>"$rows"
   done < <(tail -n +2 "$table")
   if [ -s "$rows" ]; then
     awk -v cbc="$have_cbc" '
       { n++; if ($3 == "1") c++; if ($4 == "1") cc++
-        if ($3 == "1" && $4 == "1") { both++; s += log(($1 + 0.1) / ($2 + 0.1)) } }
+        if ($3 == "1" && $4 == "1") {
+          both++; s += log(($1 + 0.1) / ($2 + 0.1)); sc += log(($11 + 0.1) / ($12 + 0.1)); sn += log(($5 + 1) / ($6 + 1))
+        }
+        if ($5 >= 1000 && $7 / $5 > most) most = $7 / $5
+        cols[n] = $10; mo[n] = $8; mc[n] = $9 }
       END {
-        printf "-- %d instances: orbe closed %d\n", n, c
+        printf "-- %d instances: orbe closed %d; most LU factorizations per node on runs of 1,000 nodes or more %.2f\n", n, c, most
         if (cbc == 1) {
           printf "-- cbc closed %d; both closed %d", cc, both
-          if (both > 0) printf ", orbe/cbc geometric mean (0.1 s shift) %.2f", exp(s / both)
+          if (both > 0) printf ", orbe/cbc geometric mean (0.1 s shift) %.2f, of processor time %.2f, of the nodes (+1) %.2f",
+                               exp(s / both), exp(sc / both), exp(sn / both)
           printf "\n"
+          # The five models of most columns: the largest memory ratio.
+          for (k = 1; k <= 5 && k <= n; k++) {
+            b = 0
+            for (i = 1; i <= n; i++) if (!(i in used) && (b == 0 || cols[i] > cols[b])) b = i
+            used[b] = 1
+            if (mc[b] > 0 && mo[b] / mc[b] > mr) mr = mo[b] / mc[b]
+          }
+          printf "-- peak memory orbe/cbc on the five models of most columns: at most %.2f\n", mr
         }
       }' "$rows"
   fi

@@ -256,6 +256,7 @@ void xlufac() {
   // 1. Nothing to do after an earlier failure.
   if (xrtcod != 0) return;
   const double t0 = lu::seconds();
+  lu::factored(false);
   // 2.-4. Attempts, each after making room when needed (also when a layout
   //       has left the entry arrays without memory). An attempt made after a
   //       call of xacluf that did not enlarge the memory is the last.
@@ -305,6 +306,7 @@ void xlufac() {
   // 7. In lgs mode the pivot order that the solves walk (the renumbering
   //    builds it otherwise).
   if (xrtcod == 0 && xlpmip < 0) lu::order_build();
+  lu::factored(xrtcod == 0);
 }
 
 void xfactr() { attempt(false); }

@@ -19,6 +19,7 @@
 #include "engine/lu/lusolve.h"
 #include "engine/lu/lusparse.h"
 #include "engine/lu/luupdw.h"
+#include "engine/lu/reinv.h"
 
 namespace orbe {
 
@@ -496,9 +497,11 @@ void run(const lu::Exchange& x, void (*path)()) {
   lu::set_exchange(x);
   path();
   if (lu::stopped()) {
+    lu::updated(false);
     clear_scratch();
     return;
   }
+  lu::updated(true);
   xlutot = xnentl + xnentu;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/logwr.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/core/state.h"
 #include "engine/lu/lufac.h"
 #include "engine/lu/lufile.h"
 #include "engine/lu/lusolve.h"
@@ -18,6 +19,64 @@
 #include "engine/simplex/basrenew.h"  // the one call back into the simplex
 
 namespace orbe {
+
+namespace {
+
+std::uint64_t mix(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ULL;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+}  // namespace
+
+namespace {
+
+std::uint64_t signature_of(const std::int32_t* h) {
+  std::uint64_t s = 0;
+  for (int i = 1; i <= xm; ++i) {
+    s += mix((static_cast<std::uint64_t>(i) << 32) ^ static_cast<std::uint32_t>(h[i]));
+  }
+  return s;
+}
+
+}  // namespace
+
+std::uint64_t lu::heading_signature() { return signature_of(xh); }
+
+bool lu::factors_heading(const std::int32_t* h) {
+  return xlubok == 1 && xlubst == 0 && xlubm == xm && h != nullptr && signature_of(h) == xlubsg;
+}
+
+bool lu::factors_current() { return factors_heading(xh); }
+
+bool lu::factors_fresh() { return xlunup == 0 && factors_current(); }
+
+void lu::factored(bool ok) {
+  xlubok = ok && xlpmip >= 0 && xh != nullptr ? 1 : 0;
+  xlubst = 0;
+  xlunup = 0;
+  xlubm = xm;
+  xlubsg = xlubok == 1 ? heading_signature() : 0;
+}
+
+void lu::updated(bool ok) {
+  if (!ok) {
+    xlubok = 0;
+    return;
+  }
+  ++xlunup;
+  xlubst = 1;
+}
+
+void lu::run_ended() {
+  if (xlubok == 1 && xlubst == 1 && xlubm == xm && xh != nullptr) {
+    xlubsg = heading_signature();
+    xlubst = 0;
+  }
+}
 
 // Adds the engine's own refactorization requests.
 void xlutrg() {
@@ -69,6 +128,11 @@ void xreinv() {
   if (xlufdm == 7) {
     // 4. No growth: only the pivot tolerance is lowered.
     if (xtolpv > 1e-8) xtolpv *= 0.1;
+  } else if (xlufdm == 9 && xbbphs == 1 && lu::factors_fresh()) {
+    // 5. In branch-and-cut the confirmation takes factors still fresh for
+    //    this heading: a factorization would make the same ones. The solves'
+    //    row markers are left clear as a factorization leaves them.
+    for (int i = 1; i <= xm; ++i) xlink[i] = 0;
   } else {
     // 5. Factorize.
     xlufac();

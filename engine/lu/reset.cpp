@@ -8,6 +8,7 @@
 #include "engine/lu/lumem.h"
 #include "engine/lu/lusolve.h"
 #include "engine/lu/luupd.h"
+#include "engine/lu/reinv.h"
 
 namespace orbe {
 
@@ -19,6 +20,8 @@ const StartValues kStart(
 
 void xrslu() {
   kStart.restore();
+  xlubok = xlubst = xlunup = xlubm = 0;
+  xlubsg = 0;
   xrsles();  // a memory the equation solver still holds goes
 }
 

@@ -23,6 +23,7 @@
 #include "engine/mip/gaps.h"
 #include "engine/mip/heuri.h"
 #include "engine/mip/ipopt.h"
+#include "engine/mip/nodbr.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodelp.h"
@@ -83,6 +84,8 @@ void no_room_stop() {
 void reset_table() {
   xlfstp = xnodse;
   xnnode = 0;
+  ++xntver;
+  nodbr::forget();
   nodac = 0;
   xnodpt = xnsabs;
   xnodlo = 1;

@@ -18,6 +18,7 @@
 #include "engine/mip/fixrepair.h"
 #include "engine/mip/gaps.h"
 #include "engine/mip/heurfix.h"
+#include "engine/mip/heuri.h"
 #include "engine/mip/lsearch.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/nodecomp.h"
@@ -82,6 +83,7 @@ void settle_table() {
 
 // The dive scheduler.
 void xdvsch(DiveSave& save, double* a) {
+  heur_ran(HeurRun::kScheduler);
   // 1. Local search.
   if (xlocs > 0) {
     if (xlocs <= 3 && xdvact != -1) {
@@ -202,6 +204,7 @@ void xdvcmp() {
 
 // The rounding sub-search.
 void xlsrnd(double* a) {
+  heur_ran(HeurRun::kRoundingSearch);
   // 1. The rounding mode.
   const bool nearest = xnints > 0 && xnodse != 1;
   // 2. Every free integer column rounded, its state kept, on the second

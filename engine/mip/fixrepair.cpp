@@ -16,6 +16,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/basis.h"
 #include "engine/mip/gaps.h"
+#include "engine/mip/heuri.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodelp.h"
@@ -382,6 +383,7 @@ void xhviol(const int& j, int& count, int& row, int& side, double& excess, int& 
 }
 
 void xhrepr(int& nfrac, int& row) {
+  heur_ran(HeurRun::kRepair);
   Dive d;
   // 1. Marks of the fractional columns, penalties from the costs, no row
   //    listed (the change list gives its room to the penalties).

@@ -485,6 +485,7 @@ void xhrcfx() {
     xmarkj[j] = 1;
     xlbsav[j] = xlb[j];
     xubsav[j] = xub[j];
+    nodbr::forget();
   }
   xnjstk = kept;
   xnodpt = xnsabs = static_cast<int>(last);
@@ -524,6 +525,7 @@ void xhunfx() {
     xjstat[j] = xnodei[2 * e];
     xlb[j] = xlbsav[j] = lb;
     xub[j] = xubsav[j] = ub;
+    nodbr::forget();
     xkey[j] &= ~(kKeyFixed | kKeyFree);
     if (lb <= -xinf && ub >= xinf) xkey[j] |= kKeyFree;
   }

@@ -179,6 +179,7 @@ void xhpre(double* work) {
     if (xinact[i] > 1 && xub[xn + i] - xlb[xn + i] <= xtolfx) ++equalities;
   }
   if (equalities > 0.25 * xm) return;
+  heur_ran(HeurRun::kRounding);
   // 5.1 The columns integral in the reference solution fixed there.
   for (int j = 1; j <= xn; ++j) {
     if (xjstat[j] >= 1 || xjstat[j] == -1) continue;
@@ -388,10 +389,21 @@ void xhset(double minutes) {
   xhadst = 0;
 }
 
+namespace {
+HeurWatch watcher = nullptr;
+}  // namespace
+
+void heur_watch(HeurWatch f) { watcher = f; }
+
+void heur_ran(HeurRun run) {
+  if (watcher != nullptr) watcher(run);
+}
+
 void xheuri(double* work) {
   // 1. Entry.
   const double minutes = (xclock() - xtmbeg) / 60.0;
   if (xmxj < 1) return;
+  heur_ran(HeurRun::kDriver);
   // 2. Settings swap.
   const HeurSettings saved = HeurSettings::now();
   xhset(minutes);

@@ -14,6 +14,21 @@
 
 namespace orbe {
 
+// ---- the heuristics that ran (for tests that follow them through a solve) ----
+enum class HeurRun {
+  kDriver,          // the initial heuristic, past its integer-column test
+  kRounding,        // its preliminary rounding, past the equality-row test
+  kRepair,          // the fix-and-repair dive
+  kScheduler,       // the dive scheduler, at a node step
+  kRoundingSearch,  // the rounding sub-search of the scheduler
+  kPhase,           // a local search phase whose restriction took hold
+};
+using HeurWatch = void (*)(HeurRun run);
+// The routine told of every start (nullptr: none).
+void heur_watch(HeurWatch f);
+// Called by each of them as it starts.
+void heur_ran(HeurRun run);
+
 // ---- words of the heuristic driver ----
 inline int xhrnds = 0;  // cycles run in the current call (the loop shows its heuristic header at 1)
 inline int xhnnod = 0;  // nodes the sub-searches of the last heuristic run used

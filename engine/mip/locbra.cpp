@@ -21,6 +21,7 @@
 #include "engine/lu/lufile.h"
 #include "engine/mip/heurfix.h"
 #include "engine/mip/mipblocks.h"
+#include "engine/mip/nodbr.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"
@@ -201,6 +202,7 @@ void xaplbr() {
   xaprow();
   if (xrtcod != 0 || xm == m0) return;
   xcrimr();
+  nodbr::forget();
   if (xrtcod != 0) return;
   xlbrow = xm;
 }
@@ -216,6 +218,7 @@ void xlbrlx() {
 
 void xlbrem() {
   if (!xlbhas()) return;
+  nodbr::forget();
   xrmrow(xlbrow);
   if (xrtcod != 0) return;
   ++xninac;

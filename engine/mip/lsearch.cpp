@@ -149,6 +149,7 @@ void xlsrch(DiveSave& s) {
   if (xrtcod == 0 && xhnfxd != 0) {
     xrtcod = -1;
     if (xoutlv >= 3) xlogln(" - Start Heuristic.");
+    heur_ran(HeurRun::kPhase);
     return;
   }
   phase_end(s, false, false, false);

@@ -3,7 +3,10 @@
 #include "engine/mip/nodbr.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "engine/core/blocks.h"
 #include "engine/core/logwr.h"
@@ -22,6 +25,8 @@ namespace {
 constexpr double kTinyCoef = 1e-8;    // coefficients at or below this (absolute, or relative to the slack) are skipped
 constexpr double kIntStep = 1e-4;     // least improvement of an integer bound
 constexpr double kBigBound = 1e-5;    // times xinf: derived bounds of this magnitude are not applied
+constexpr double kRoundRange = 1e9;   // below this magnitude the tolerant floor and ceiling lie within 1 of
+                                      // their argument
 
 bool is_fixed(int j) { return (xkey[j] & kKeyFixed) != 0; }
 bool is_integer(int j) { return (xkey[j] & kKeyInteger) != 0; }
@@ -30,6 +35,150 @@ int side_bit(int s) { return s == 0 ? 1 : 2; }
 // A structural column whose active entries the column file holds (a column
 // the preprocessing removed keeps no valid range).
 bool in_lp(int j) { return j >= 1 && j <= xn && xstat[j] >= -1; }
+
+// ---- what the fetch's runs know of rows that change nothing ----
+
+// Bits of a row found to change nothing: side 1, side 2 with tightening;
+// side 1, side 2 tested only.
+constexpr std::uint8_t kQuietFull[2] = {1, 2};
+constexpr std::uint8_t kQuietTest[2] = {4, 8};
+
+bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+struct Memo {
+  bool valid = false;   // the arrays describe the current model
+  bool active = false;  // a fetch run is in progress: its changes renew the column snapshot
+  int m = -1, n = -1;
+  const void* shape[8] = {};
+  // Per row: the bits, and the limits and range it had then.
+  std::vector<std::uint8_t> quiet;
+  std::vector<double> rhs, lo, hi;
+  std::vector<std::int32_t> start, len;
+  // Per column: bounds and bits as the quiet rows saw them.
+  std::vector<double> lb, ub;
+  std::vector<std::int32_t> key;
+  // The undo list above xnfix at the end of the last run.
+  std::vector<std::int32_t> listed;
+  nodbr::PassCounts counts;
+};
+
+Memo& memo() {
+  static Memo x;
+  return x;
+}
+
+constexpr std::int32_t kKeyRead = kKeyFixed | kKeyInteger;
+
+void take_column(Memo& x, int j) {
+  x.lb[j] = xlb[j];
+  x.ub[j] = xub[j];
+  x.key[j] = xkey[j] & kKeyRead;
+}
+
+// The model the arrays were laid out for.
+bool same_model(const Memo& x) {
+  const void* now[8] = {xirp, xrentr, xja, xar, xjcp, xnenta, xia, xlb};
+  if (x.m != xm || x.n != xn) return false;
+  for (int k = 0; k < 8; ++k) {
+    if (x.shape[k] != now[k]) return false;
+  }
+  return true;
+}
+
+// Column j's bounds or bits changed in a fetch run: its rows are no longer
+// known quiet. (A change by any other run is found by the next fetch run
+// among the listed columns, or it was undone.)
+void column_changed(int j) {
+  Memo& x = memo();
+  if (!x.active || !in_lp(j)) return;
+  for (int p = xjcp[j]; p < xjcp[j] + xnenta[j]; ++p) x.quiet[xia[p]] = 0;
+  take_column(x, j);
+}
+
+// The sides of row i that xnbact looks at: those queued with a limit.
+int asked_sides(int i) {
+  int st = std::abs(xwork[i]);
+  if (xlb[xn + i] <= -xinf) st &= ~1;
+  if (xub[xn + i] >= xinf) st &= ~2;
+  return st;
+}
+
+// Whether row i, popped in a fetch run, would change nothing.
+bool passes(const Memo& x, int i) {
+  const int sides = asked_sides(i);
+  if (sides == 0) return true;
+  const std::uint8_t q = x.quiet[i];
+  if (q == 0) return false;
+  if (!same(x.rhs[i], xmrhs[i]) || !same(x.lo[i], xlb[xn + i]) || !same(x.hi[i], xub[xn + i]) ||
+      x.start[i] != xirp[i] || x.len[i] != xrentr[i]) {
+    return false;
+  }
+  const bool tests = xwork[i] < 0;
+  for (int s = 0; s < 2; ++s) {
+    if (!(sides & (s == 0 ? 1 : 2))) continue;
+    if (!(q & kQuietFull[s]) && !(tests && (q & kQuietTest[s]))) return false;
+  }
+  return true;
+}
+
+// Row i was evaluated on `sides` (tested only when `tests`): what it showed.
+void note(Memo& x, int i, int sides, bool tests, bool quiet) {
+  if (!quiet) {
+    x.quiet[i] = 0;
+    return;
+  }
+  if (x.quiet[i] != 0 && (!same(x.rhs[i], xmrhs[i]) || !same(x.lo[i], xlb[xn + i]) ||
+                          !same(x.hi[i], xub[xn + i]) || x.start[i] != xirp[i] || x.len[i] != xrentr[i])) {
+    x.quiet[i] = 0;
+  }
+  std::uint8_t q = x.quiet[i];
+  for (int s = 0; s < 2; ++s) {
+    if (sides & (s == 0 ? 1 : 2)) q |= tests ? kQuietTest[s] : kQuietFull[s];
+  }
+  x.quiet[i] = q;
+  x.rhs[i] = xmrhs[i];
+  x.lo[i] = xlb[xn + i];
+  x.hi[i] = xub[xn + i];
+  x.start[i] = xirp[i];
+  x.len[i] = xrentr[i];
+}
+
+// Brings the memo level with the bounds before a fetch run: every column
+// whose bounds differ from what the quiet rows saw is among those listed now
+// or at the end of the last run.
+void level(Memo& x) {
+  if (!x.valid || !same_model(x)) {
+    const void* now[8] = {xirp, xrentr, xja, xar, xjcp, xnenta, xia, xlb};
+    x.m = xm;
+    x.n = xn;
+    for (int k = 0; k < 8; ++k) x.shape[k] = now[k];
+    const std::size_t rows = static_cast<std::size_t>(xm) + 1, cols = static_cast<std::size_t>(xn) + 1;
+    x.quiet.assign(rows, 0);
+    x.rhs.assign(rows, 0.0);
+    x.lo.assign(rows, 0.0);
+    x.hi.assign(rows, 0.0);
+    x.start.assign(rows, 0);
+    x.len.assign(rows, 0);
+    x.lb.assign(cols, 0.0);
+    x.ub.assign(cols, 0.0);
+    x.key.assign(cols, 0);
+    for (int j = 1; j <= xn; ++j) take_column(x, j);
+    x.listed.clear();
+    x.valid = true;
+    ++x.counts.resets;
+    return;
+  }
+  const auto check = [&x](int j) {
+    if (j < 1 || j > xn) return;
+    if (same(x.lb[j], xlb[j]) && same(x.ub[j], xub[j]) && x.key[j] == (xkey[j] & kKeyRead)) return;
+    if (in_lp(j)) {
+      for (int p = xjcp[j]; p < xjcp[j] + xnenta[j]; ++p) x.quiet[xia[p]] = 0;
+    }
+    take_column(x, j);
+  };
+  for (const std::int32_t j : x.listed) check(std::abs(j));
+  for (int k = xnfix + 1; k <= xnjstk; ++k) check(std::abs(xjstck[k]));
+}
 
 // The sides of row i among `want` that have a limit; a row of type 4 always
 // has both queued.
@@ -108,6 +257,8 @@ int tighten_side(NbRow& r, int s, NbRun& run, bool& changed) {
     if (std::fabs(b) >= big) continue;
     const double old = upper ? xub[j] : xlb[j];
     if (is_integer(j)) {
+      // A bound a whole unit beyond the current one cannot round past it.
+      if (xscflg <= 1 && std::fabs(b) < kRoundRange && (upper ? b >= old + 1.0 : b <= old - 1.0)) continue;
       b = upper ? floor_bound(j, b) : ceil_bound(j, b);
       if (upper ? !(b < old - kIntStep) : !(b > old + kIntStep)) continue;
     } else if (upper ? !(b < old - step) : !(b > old + step)) {
@@ -281,6 +432,7 @@ void apply_bound(int col, int& count, double b, double& change, bool upper) {
   record_bound(col, b, other, upper);
   change = bound - b;
   bound = b;
+  column_changed(col);
   xrtcod = 0;
 }
 
@@ -338,14 +490,17 @@ void xnbfrw(int first, int last, int s, int& count) {
       xjstat[j] = 2;
     }
     xkey[j] = (xkey[j] | kKeyFixed) & ~kKeyFree;
+    column_changed(j);
     xnbqcl(j);
   }
   xrtcod = 1;
 }
 
+namespace {
+
 // Node bound reduction over the rows the start selects and every row a
-// change reaches.
-void xnodbr(int& col) {
+// change reaches; with `known` the rows the memo knows quiet are passed over.
+void reduce(int col, bool known) {
   // 1. The start rows; a change list left by the caller joins them.
   xrtcod = 0;
   xnbchg = 0;
@@ -363,13 +518,27 @@ void xnodbr(int& col) {
   // 2.-4. Rows from the top of the stack: activities and tests, then the
   //       tightenings until the row gives no more; its changes queue the
   //       rows they reach.
+  Memo& x = memo();
   int code = 0, in_hand = 0;
   while (xnbchg > 0) {
     const int i = xrowst[xnbchg--];
     in_hand = i;
+    if (known && passes(x, i)) {
+      xwork[i] = 0;
+      in_hand = 0;
+      ++x.counts.passed;
+      continue;
+    }
+    const int sides = known ? asked_sides(i) : 0;
+    const bool tests = xwork[i] < 0;
+    const int made = run.fix + run.tight;
     NbRow r;
     code = xnbact(i, r, run);
     if (code == 0) code = tighten_row(r, run);
+    if (known) {
+      ++x.counts.evaluated;
+      note(x, i, sides, tests, code != 7 && run.fix + run.tight == made && xbdinc == 0);
+    }
     if (code == 7) break;
     code = 0;
     xwork[i] = 0;
@@ -390,5 +559,36 @@ void xnodbr(int& col) {
     xlogfm("(A,T30,4I8)", {xrcact == 1 ? " redcost" : " bndred", xnodes, xrtcod, run.tight, run.fix});
   }
 }
+
+}  // namespace
+
+void xnodbr(int& col) { reduce(col, false); }
+
+namespace nodbr {
+
+namespace {
+PassWatch watcher = nullptr;
+}  // namespace
+
+void watch(PassWatch f) { watcher = f; }
+
+void fetch_pass() {
+  if (xextbd == 1) return reduce(0, false);
+  Memo& x = memo();
+  level(x);
+  if (watcher != nullptr) watcher(0);
+  x.active = true;
+  reduce(0, true);
+  x.active = false;
+  if (watcher != nullptr) watcher(1);
+  x.listed.clear();
+  if (xnjstk > xnfix) x.listed.assign(xjstck + xnfix + 1, xjstck + xnjstk + 1);
+}
+
+void forget() { memo().valid = false; }
+
+const PassCounts& pass_counts() { return memo().counts; }
+
+}  // namespace nodbr
 
 }  // namespace orbe

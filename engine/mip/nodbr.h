@@ -122,4 +122,33 @@ int xnbfix(NbRow& r, int k, int s, NbRun& run);
 // count grows by the fixings. xrtcod 1.
 void xnbfrw(int first, int last, int s, int& count);
 
+namespace nodbr {
+
+// Node bound reduction of a fetched node: xnodbr(0) with the same outcome,
+// run in less time. A row popped from the stack is passed over when a run of
+// this kind last found it to change nothing on the sides now asked of it (and
+// with tightening when tightening is asked) and neither its limits nor the
+// bounds or the fixed and integer bits of its columns changed since: it would
+// change nothing again, and a row that changes nothing leaves no trace but its
+// state 0. What changed since the last such run is found among the columns on
+// the undo list now and at the end of that run: every other column holds its
+// root bounds both times. While xextbd is 1 (the allowance for one infinite
+// term depends on the run) every row is evaluated.
+void fetch_pass();
+// Forgets what the runs of fetch_pass know (the root's bounds or the matrix
+// changed, a new search): the next one starts from every row.
+void forget();
+
+// Rows passed over and rows evaluated by fetch_pass.
+struct PassCounts {
+  long long passed = 0, evaluated = 0, resets = 0;
+};
+const PassCounts& pass_counts();
+// A routine called before (0) and after (1) the reduction of every
+// fetch_pass (for tests that check each run against xnodbr; nullptr: none).
+using PassWatch = void (*)(int when);
+void watch(PassWatch f);
+
+}  // namespace nodbr
+
 }  // namespace orbe

@@ -183,10 +183,12 @@ void trace() {
 
 void xcpnod(int& from, int& to) {
   if (from == to) return;
+  ++xntver;
   store(to, load(from));
 }
 
 void xexnod(int& a, int& b) {
+  ++xntver;
   int none = 0;
   swap(a, b, none);
 }
@@ -222,6 +224,7 @@ void xpknod(int& base) {
 }
 
 void xcmnod(int& mode) {
+  ++xntver;
   // Without a node table area no node waits.
   if (xnodrc == nullptr || xmaxno < 1) {
     xrtcod = 1;
@@ -318,6 +321,7 @@ void set_threshold(double phi) {
 }
 
 void empty_table() {
+  ++xntver;
   xnnode = xnodlo - 1;
   if (xdvact > 0 && xnodlo > 1) {
     xnodpt = std::max(xnsabs, xdvnsb);

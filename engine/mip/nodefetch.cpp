@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/core/blocks.h"
 #include "engine/core/logwr.h"
@@ -12,16 +13,20 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/core/state.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/lu/lufile.h"
+#include "engine/lu/reinv.h"
 #include "engine/mip/branch.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/nodbr.h"
 #include "engine/mip/nodecomp.h"
+#include "engine/mip/nodepick.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
 #include "engine/mip/nodetable.h"
+#include "engine/simplex/basmove.h"
 #include "platform/runtime/fmt.h"
 
 namespace orbe {
@@ -70,6 +75,61 @@ void undo_above(int depth) {
     }
   }
   xnjstk = kept;
+}
+
+// Most column exchanges that move the factors of the last LP's basis to the
+// basis of a sibling: beyond them a factorization is cheaper.
+int exchange_limit() { return 20 + xm / 20; }
+
+// The factors of the node LP in the search proper. The LP solves on the
+// factors the last LP left when they serve: unchanged for the basis that LP
+// ended on (a child of the node just solved, also after a jump, where they
+// are as fresh as a renewal would make them), or moved there by a few
+// column exchanges for a sibling. Otherwise (after a jump to another basis,
+// or when a factorization is already due: a changed matrix, trial LPs
+// since) the node LP starts on fresh factors. The exchanges wait until the
+// child has passed its node bound reduction.
+struct Factors {
+  std::vector<std::int32_t> held;  // held[1..xm]: the heading the file factors
+  bool keep = false;               // the held factors may serve the child read last
+  bool jump = false;
+  int pending = 0;                 // the request that stood before the pick
+};
+Factors factors;
+
+// Before the record's basis is read over xh.
+void hold_factors(bool jump, int pending) {
+  Factors& f = factors;
+  f.jump = jump;
+  f.pending = pending;
+  f.keep = xbbphs == 1 && (pending == 0 || pending == 9);
+  if (f.keep && lu::factors_current()) {
+    f.held.assign(1, 0);
+    f.held.insert(f.held.end(), xh + 1, xh + 1 + xm);
+  } else if (f.keep) {
+    // A child dropped in this fetch had its basis read over the held one.
+    f.keep = f.held.size() == static_cast<std::size_t>(xm) + 1 && lu::factors_heading(f.held.data());
+  }
+  if (f.keep && jump && xlunup != 0) f.keep = false;
+  // The pick's request for a jump waits for the decision.
+  if (f.keep) xlufdm = pending;
+}
+
+// The child is taken: its factors.
+void settle_factors() {
+  Factors& f = factors;
+  if (!f.keep) {
+    xlufdm = 1;
+    return;
+  }
+  f.keep = false;
+  xlufdm = xbsmov(f.held.data(), f.jump ? 0 : exchange_limit()) ? 0 : 1;
+}
+
+// No child is taken: no LP may start on factors of another basis.
+void drop_factors() {
+  factors.keep = false;
+  if (xlufdm == 0 && !lu::factors_current()) xlufdm = 1;
 }
 
 }  // namespace
@@ -146,6 +206,7 @@ void xgtnod(int& cursor, int& restore, int& j, int& status, int& value) {
 void xgetnd() {
   int j = 0;
   const auto leave = [&j](int code) {
+    if (code != 0) drop_factors();
     xrtcod = code < 0 ? 0 : code;
     if (xoutlv >= 3) xlogfm("(A,T30,3I8)", {" - xgetnd: rc ert j ", xrtcod, xertyp, j});
   };
@@ -166,9 +227,11 @@ void xgetnd() {
     }
     // 2. The next child.
     int cursor = 0, restore = 0, s = 0, v = 0;
+    const int pending = xlufdm;  // a factorization asked for before this pick
     xrtcod = last;
     xgtnod(cursor, restore, j, s, v);
     if (xrtcod != 0) return leave(xrtcod);
+    const bool jump = xlufdm == 1 && pending != 1;
     int slot = nodac;
     Words r{cursor - 1, noderec::record_end(slot), 2018};
     // 3. On top of the root: the undo list undone, then the record's bound
@@ -178,11 +241,11 @@ void xgetnd() {
       if (noderec::bound_changes() && !noderec::read_bound_changes(r)) return leave(xrtcod);
       if (!noderec::read_fixings(r)) return leave(xrtcod);
     }
-    // 4. The node's basis, on fresh factors; depth-first keeps the last one.
+    // 4. The node's basis; depth-first keeps the last one.
     if (xnodse != 0) {
+      hold_factors(jump, pending);
       std::int32_t rows = 0;
       if (!r.get(rows) || !noderec::read_basis(rows, r)) return leave(xrtcod);
-      xlufdm = 1;
     }
     // 5. - 6. The child's own branching; an impossible child erases the node.
     xrtcod = 0;
@@ -196,14 +259,14 @@ void xgetnd() {
     // 7. Node bound reduction on the applied branching.
     xbdinc = 0;
     if (code == 0 && xlotst > 0) {
-      int col = 0;
-      xnodbr(col);
+      nodbr::fetch_pass();
       code = xrtcod;
     }
     // 8. A second child exhausts its slot; an empty first child leaves the
     //    slot to its sibling.
     if (code == 0) {
       if (s == -1) xernod(slot);
+      if (xnodse != 0) settle_factors();
       return leave(0);
     }
     if (s != 1) xernod(slot);
@@ -217,7 +280,10 @@ void xrstbd(int& depth) {
 }
 
 void xernod(int& slot) {
-  if (slot >= 1 && slot <= xmaxno && xnodrc[slot] > 0) xnodrc[slot] = -xnodrc[slot];
+  if (slot >= 1 && slot <= xmaxno && xnodrc[slot] > 0) {
+    xnodrc[slot] = -xnodrc[slot];
+    nodepick::erased(slot);
+  }
   if (xoutlv >= 3) xlogfm("(A,T30,2I8)", {" - xernod: rc nodac ", xrtcod, slot});
 }
 

@@ -379,13 +379,20 @@ void move(int& k, const Gen& g) {
 
 }  // namespace
 
-void xworno(int& k) { move(k, kNew); }
+// A move marks, writes and erases slots: the node pick's index is rebuilt.
+void xworno(int& k) {
+  ++xntver;
+  move(k, kNew);
+}
 void xwrino(int& n) { write_node(n, kNew); }
 void xcomno() { compress(kNew); }
 void xdelno() { delete_marked(kNew); }
 void xrstno() { reset_marks(kNew); }
 
-void xwornoo(int& k) { move(k, kOld); }
+void xwornoo(int& k) {
+  ++xntver;
+  move(k, kOld);
+}
 void xwrinoo(int& n) { write_node(n, kOld); }
 void xcomnoo() { compress(kOld); }
 void xdelnoo() { delete_marked(kOld); }

@@ -344,6 +344,7 @@ bool read_area(std::int64_t& rec, std::int64_t end, void* dst, std::int64_t coun
 }  // namespace
 
 void xreano(int& k) {
+  ++xntver;  // the read fills slots: the node pick's index is rebuilt
   const char* text = " - xreano: rc ert no. nodes";
   // 1. Nothing in the file.
   if (xndfnn <= 0) {

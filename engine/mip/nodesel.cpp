@@ -21,6 +21,7 @@
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodelp.h"
+#include "engine/mip/nodepick.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodetable.h"
@@ -32,93 +33,6 @@ namespace orbe {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// How a rule ranks the candidates: the value to minimise (rules that take
-// the largest score minimise its negation), the window within which two
-// values tie, and which bound wins a tie (-1 smaller, +1 larger, 0 none:
-// strictly smaller values only).
-struct Rule {
-  double window;
-  int tie;
-};
-
-Rule rule(int s) {
-  switch (s) {
-    case 2:
-      return {xtolx, -1};
-    case 3:
-      return {xtolin, 1};
-    case 5:
-    case 6:
-      return {0.01, -1};
-    default:
-      return {0.0, 0};
-  }
-}
-
-// The value of slot i under rule s; a value that compares with nothing (a
-// division by zero, a node at the cut-off under rule 6) ranks last.
-double value(int s, int i) {
-  const double b = xnodfc[i], inf = xnodif[i], est = xnodem[i];
-  double v;
-  switch (s) {
-    case 1:
-      v = b;
-      break;
-    case 2:
-      v = inf;
-      break;
-    case 3:
-      v = -(std::fabs(b - zbest) / inf);
-      break;
-    case 4:
-      v = b + xifwgt * inf;
-      break;
-    case 5:
-      v = est;
-      break;
-    default:
-      v = xzubnd - b > 0.0 ? -((est - xzubnd) / (xzubnd - b)) : kInf;
-  }
-  return std::isnan(v) ? kInf : v;
-}
-
-struct Pick {
-  int slot = 0;
-  int count = 0;
-  double least = 0.0;  // smallest bound among the candidates
-};
-
-// Step 4: one scan of the live lower slots.
-Pick scan(int s) {
-  Pick p;
-  p.least = xinf;
-  const Rule r = rule(s);
-  const bool all = s == 1 || s == 4;
-  double best = 0.0, bound = 0.0;
-  for (int i = xnodlo; i <= xnnode; ++i) {
-    if (xnodrc[i] <= 0) continue;
-    const double b = xnodfc[i];
-    if (!all && !(b <= xzubnd)) continue;
-    ++p.count;
-    p.least = std::min(p.least, b);
-    const double v = value(s, i);
-    bool take = p.slot == 0;
-    if (!take) {
-      if (r.tie != 0 && std::fabs(v - best) <= r.window) {
-        take = r.tie < 0 ? b < bound : b > bound;
-      } else {
-        take = v < best;
-      }
-    }
-    if (take) {
-      p.slot = i;
-      best = v;
-      bound = b;
-    }
-  }
-  return p;
-}
 
 // Steps 1 to 3: the rule of this selection, 0 when the strategy is unknown.
 int strategy() {
@@ -257,7 +171,7 @@ void xselnd() {
     // 4. The candidates; estimates renewed every 20 nodes for the rules
     //    that read them.
     if ((s == 5 || s == 6) && xnodes % 20 == 0) xestup();
-    const Pick p = scan(s);
+    const nodepick::Pick p = nodepick::pick(s);
     Next next = Next::kEmpty;
     if (p.slot > 0) {
       // 5. Found; the lower tree bound follows.
@@ -323,6 +237,7 @@ void xmrgnd() {
 }
 
 void xestup() {
+  ++xntver;
   const auto renew = [](int s) { xnodem[s] = estimate(s); };
   // Without partitioning: the lower partition's live nodes.
   if (xparnd < 1) {

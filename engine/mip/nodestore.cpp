@@ -24,6 +24,7 @@
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodelp.h"
+#include "engine/mip/nodepick.h"
 #include "engine/mip/noderec.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
@@ -192,6 +193,7 @@ void xptnod() {
   xptslt(first, pos);
   if (xrtcod != 0) return leave();
   keep_room();
+  nodetab::give_back();
   leave();
 }
 
@@ -217,6 +219,7 @@ void xptslt(int& first, int& last) {
   xnodem[slot] = xndest;
   xnodle[slot] = last - first + 1;
   xnodpt = last;
+  nodepick::placed(slot);
 }
 
 // Pseudo-cost update from the child just solved.
@@ -226,7 +229,11 @@ void xpcupd() {
   if (!(xndfrc > 0.0 && xndfrc < 1.0)) return;
   const int j = std::abs(xnchg);
   const double gain = std::max(0.0, xlpobj - xnodfc[nodac]);
-  if (xnchg < 1) {
+  // The child's true direction, as the strong-branching trials count it: the
+  // negative child fixes a 0-1 column at its upper bound (up) and lowers the
+  // upper bound of any other column (down).
+  const bool binary = (xkey[j] & kKeyBinary) && !(xkey[j] & (kKeySemiCont | kKeySemiInt));
+  if ((xnchg < 1) == binary) {
     xpcu[j] = static_cast<float>(gain / (1.0 - xndfrc));
     ++xpcinu[j];
   } else {

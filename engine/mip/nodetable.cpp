@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "engine/core/files.h"
 #include "engine/core/logwr.h"
@@ -36,6 +38,13 @@ constexpr double kMaxWords = 2147000000.0;  // cap of the node save area in word
 // The allocation: one spare element, then elements 1..T. Null while none is held.
 double* g_area = nullptr;
 
+// The save area's use between two give-backs: xnodpt then, and the highest
+// word written since.
+struct Use {
+  std::int64_t mark = 0, high = 0;
+};
+Use g_use;
+
 int clamp32(i64 v) {
   return static_cast<int>(std::clamp<i64>(v, std::numeric_limits<std::int32_t>::min(),
                                           std::numeric_limits<std::int32_t>::max()));
@@ -51,6 +60,7 @@ void clear_arrays() {
 void release() {
   if (g_area != nullptr) rt::large_free(g_area);
   g_area = nullptr;
+  g_use = Use{};
   clear_arrays();
 }
 
@@ -107,6 +117,7 @@ void xrecs0() {
 
 // Allocates, re-allocates or releases the node table area.
 void xacbab() {
+  ++xntver;  // a new area, or none
   // 1. The slot count to start from, and the record reserve.
   if (xntsav <= 0) xntsav = xmaxno;
   xmaxno = clamp32(static_cast<i64>(xntsav));
@@ -181,5 +192,39 @@ void xacbab() {
     rt::write_list(xdebun, {"r8 elements", total});
   }
 }
+
+namespace nodetab {
+
+std::int64_t give_back(std::int64_t step) {
+  if (g_area == nullptr || xnodei == nullptr || xnodrc == nullptr) return 0;
+  Use& u = g_use;
+  u.high = std::max<std::int64_t>(u.high, xnodpt);
+  if (xnodpt < u.mark + step && u.high < static_cast<std::int64_t>(xnodpt) + step) return 0;
+  // The records of the waiting nodes of both partitions, by their starts.
+  std::vector<std::pair<std::int64_t, std::int64_t>> live;
+  const auto take = [&live](int s) {
+    if (xnodrc[s] > 0) live.emplace_back(xnodrc[s], static_cast<std::int64_t>(xnodrc[s]) + xnodle[s] - 1);
+  };
+  for (int s = 1; s <= xnnode; ++s) take(s);
+  for (int s = std::max(xnodup, 1); s <= xmaxno; ++s) take(s);
+  std::sort(live.begin(), live.end());
+  // The words between them above the root snapshot, up to the highest one
+  // written.
+  std::int64_t given = 0, at = static_cast<std::int64_t>(xnsabs) + 1;
+  const auto free_words = [&given](std::int64_t a, std::int64_t b) {
+    if (b < a) return;
+    given += static_cast<std::int64_t>(
+        rt::large_release(g_area, &xnodei[a], static_cast<std::size_t>(b - a + 1) * sizeof(std::int32_t)));
+  };
+  for (const auto& [first, last] : live) {
+    if (first > at) free_words(at, first - 1);
+    at = std::max(at, last + 1);
+  }
+  free_words(at, std::min<std::int64_t>(u.high, xmaxni));
+  u.mark = u.high = xnodpt;
+  return given;
+}
+
+}  // namespace nodetab
 
 }  // namespace orbe

@@ -32,6 +32,8 @@ inline int xnodlo = 1;         // first slot of the lower partition (above 1 whi
 inline int xnodup = 0;         // first slot of the upper partition (xmaxno + 1 when empty; set by the search)
 inline int nodac = 0;          // slot of the node whose child is in hand (0 or -1: none)
 inline int xnodpt = 0;         // last word of the node save area in use
+inline int xntver = 0;         // bumped by every change of the table's slots other than a node stored or
+                               // erased one at a time (the node pick's index is rebuilt: engine/mip/nodepick.h)
 
 // Allocates the node table area for xntsav slots (taken from xmaxno when not
 // positive), shrinking by 0.7 per refusal: 0020 below 5 slots, 0019 at the
@@ -45,5 +47,18 @@ void xacbab();
 void xrecsz();
 // An older record reserve rule (only when xnodse is not 0).
 void xrecs0();
+
+namespace nodetab {
+
+// Gives the pages of the node save area that hold neither a waiting node's
+// record nor the root snapshot back to the system, once the save area in use
+// has grown by `step` words since the last time or shrunk by as many below
+// the highest word written (a packing): the records of nodes that are gone
+// stay in the area until a compression packs it, and nothing reads them
+// again. Nothing but the memory the process holds changes. Returns the bytes
+// given back.
+std::int64_t give_back(std::int64_t step = std::int64_t{1} << 20);
+
+}  // namespace nodetab
 
 }  // namespace orbe

@@ -49,6 +49,7 @@ void xgetpc() {
   // 1. Progress line.
   if (xoutlv >= 2) xlogfm("(A,I8)", {" - xgetpc: recompute node pseudo costs at node", xnodes});
   if (xnnode < 2 || xpcsec != 1 || xnodei == nullptr) return;
+  ++xntver;
   // 2. Each record ends with the count p of its section, after p pairs
   //    (column, fraction as float bits). The record's own length bounds it,
   //    so records need not lie in slot order.

@@ -176,6 +176,7 @@ void xrcsum() {
       // become its root bounds, which every later undo returns to.
       xlbsav[j] = xlb[j];
       xubsav[j] = xub[j];
+      nodbr::forget();
       ++reduced;
     } else {
       xjstck[++kept] = xjstck[k];

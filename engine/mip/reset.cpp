@@ -23,6 +23,7 @@
 #include "engine/mip/nodecomp.h"
 #include "engine/mip/nodefile.h"
 #include "engine/mip/nodelp.h"
+#include "engine/mip/nodepick.h"
 #include "engine/mip/nodes.h"
 #include "engine/mip/nodesel.h"
 #include "engine/mip/nodetable.h"
@@ -56,7 +57,7 @@ const StartValues kHeur(xhnfxd, xhnnbf, xhadst, xhlkfr);
 
 // The node table in use.
 const StartValues kNodes(xnnode, xnodlo, xnodup, nodac, xnodpt, xsnbas, xsnend, xlfstp, xlstcm, xkeymn, xkeymx,
-                         xkeyth, xupbmn, xndest, xndfrc, xlstbb);
+                         xkeyth, xupbmn, xndest, xndfrc, xlstbb, xntver);
 
 // The phase's structures, the dive scheduler, the loop's callees.
 const StartValues kPhase(xipmgr, xcutpl, xcpcut, xlsnxt, xdvlst, xdvcnt, xlsdvn, xdvwin, xhrnds, xbccal, xbblnt);
@@ -81,6 +82,8 @@ void xrsmip() {
   kNodeFile.restore();
   kHeuri.restore();
   kGiven.restore();
+  nodepick::clear();
+  nodbr::forget();
 }
 
 }  // namespace orbe

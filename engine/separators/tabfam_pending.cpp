@@ -7,9 +7,6 @@
 
 namespace orbe {
 
-void xrowred(RasObj*, RowSetPair*) { xplace("xrowred"); }
-void xcgo(CgoObj*, RowSetPair*, CutPair*, int) { xplace("xcgo"); }
-void xscg(ScgObj*, CutPair*, SeparatedCut*) { xplace("xscg"); }
 void xlap(LapObj*, CutPair*, const SparseRow*) { xplace("xlap"); }
 void xpar(ParObj*, CutPair*, const SparseRow*) { xplace("xpar"); }
 void xmrhc(MtrgoObj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xmrhc"); }

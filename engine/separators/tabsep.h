@@ -27,10 +27,12 @@ namespace orbe {
 
 // ---- single-row separators ----
 // Combined Gomory: the base row of row k of the tableau row set (the row
-// itself or its combination with others) into `out`.
+// itself or its combination with others) into `out` (its steps:
+// engine/separators/cgo.h).
 void xcgo(CgoObj* obj, RowSetPair* set, CutPair* out, int k);
 // Strong Chvatal-Gomory: the cut of the tableau row in `row` (its cut row is
-// changed) into `cut`, which stays empty when none qualifies.
+// changed) into `cut`, which stays empty when none qualifies (its steps:
+// engine/separators/scg.h).
 void xscg(ScgObj* obj, CutPair* row, SeparatedCut* cut);
 // Lift-and-project and pivot-and-reduce: the base row of the disjunction
 // (integer multipliers by variable) into `s`, or `s` cleared. Both pivot the
@@ -40,7 +42,7 @@ void xpar(ParObj* obj, CutPair* s, const SparseRow* disj);
 
 // ---- the row reduction of a tableau row set ----
 // Reduces the set in place with the work storage `obj` built for its
-// number of rows.
+// number of rows, and compresses it (its steps: engine/separators/rowred.h).
 void xrowred(RasObj* obj, RowSetPair* set);
 
 // ---- multi-row separators: rows s0 .. s0 + k0 - 1 of the set ----

@@ -86,8 +86,10 @@ void xsiplx() {
   xlptyp = s_lptyp;
   xdjscl = s_djscl;
   xmiter = s_miter;
-  // 5. A limit in the integer phase is the node LP limit.
+  // 5. A limit in the integer phase is the node LP limit. The LU file
+  //    factors the heading the runs left.
   if (xbbphs > 0 && xertyp == 1) xertyp = 4;
+  lu::run_ended();
   // 6. Trace.
   if (xoutlv >= 3) {
     xlogfm("(A,T30,3I8,E16.5)", {" - xsiplx: rc lpsta ert", xrtcod, lpsta, xertyp, xlpfun});

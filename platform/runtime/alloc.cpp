@@ -138,6 +138,22 @@ void large_zero(void* p, std::size_t bytes) {
   }
 }
 
+std::size_t large_release(void* block, void* p, std::size_t bytes) {
+  if (block == nullptr || p == nullptr || bytes == 0) return 0;
+  const LargeHeader* h = static_cast<const LargeHeader*>(block) - 1;
+  if (h->length == 0) return 0;
+  const std::uintptr_t m0 = reinterpret_cast<std::uintptr_t>(h);
+  const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p);
+  if (a < m0 || a + bytes > m0 + h->length) return 0;
+  // The pages wholly inside the range.
+  const std::uintptr_t page = page_bytes();
+  const std::uintptr_t p0 = (a + page - 1) & ~(page - 1);
+  const std::uintptr_t p1 = (a + bytes) & ~(page - 1);
+  if (p1 <= p0) return 0;
+  if (madvise(reinterpret_cast<void*>(p0), p1 - p0, MADV_DONTNEED) != 0) return 0;
+  return p1 - p0;
+}
+
 bool large_commit(void* block, void* p, std::size_t bytes) {
 #if defined(ORBE_ADDRESS_CHECK) || !defined(MADV_POPULATE_WRITE)
   (void)block;

@@ -26,6 +26,13 @@ void large_zero(void* p, std::size_t bytes);
 // they are; returns whether the pages were committed (never for a block
 // from the heap, which is committed already).
 bool large_commit(void* block, void* p, std::size_t bytes);
+// Gives the whole pages of p..p + bytes, a range inside the block of
+// large_alloc that starts at `block`, back to the system: they read as zero
+// afterwards and are committed again when next written, so memory whose
+// contents are no longer needed stops counting toward the process's memory.
+// The ragged ends of the range keep their contents. Returns the bytes given
+// back (0 for a block from the heap, whose pages stay as they are).
+std::size_t large_release(void* block, void* p, std::size_t bytes);
 
 // Makes the page that holds the 32-bit word at p memory of its own before
 // the word is first read, without changing the word: a first read of a page

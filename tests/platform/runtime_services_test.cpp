@@ -220,6 +220,43 @@ TEST_F(RuntimeServices, CommittingARangeOfALargeBlockKeepsItsContents) {
   rt::large_free(b);
 }
 
+TEST_F(RuntimeServices, ReleasingARangeOfALargeBlockGivesItsWholePagesBack) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t bytes = 300 * page;
+  auto* b = static_cast<char*>(rt::large_alloc(bytes));
+  ASSERT_NE(b, nullptr);
+  std::memset(b, 0x5a, bytes);
+  // Counted from the first page boundary in the block: pages 10 .. 59 lie
+  // wholly inside the range; its ragged ends in pages 9 and 60 keep their
+  // bytes, as does everything outside it.
+  const std::size_t edge = (page - reinterpret_cast<std::uintptr_t>(b) % page) % page;
+  const std::size_t from = edge + 9 * page + 100, to = edge + 60 * page + 50;
+  const std::size_t given = rt::large_release(b, b + from, to - from);
+  if (rt::large_blocks_mapped()) {
+    EXPECT_EQ(given, 50 * page);
+    EXPECT_EQ(resident_pages(b + edge + 10 * page, 50 * page), 0);
+  } else {
+    EXPECT_EQ(given, 0u);
+  }
+  for (std::size_t k = 0; k < bytes; ++k) {
+    const bool gone = given > 0 && k >= edge + 10 * page && k < edge + 60 * page;
+    ASSERT_EQ(b[k], gone ? 0 : 0x5a) << "byte " << k;
+  }
+  // Written again, a page given back holds what is written.
+  b[edge + 20 * page] = 7;
+  EXPECT_EQ(b[edge + 20 * page], 7);
+  // A range within one page, outside the block, a heap block and null give
+  // nothing back.
+  EXPECT_EQ(rt::large_release(b, b + edge + page + 10, page - 20), 0u);
+  EXPECT_EQ(rt::large_release(b, b + bytes - page, 2 * page), 0u);
+  auto* small = static_cast<char*>(rt::large_alloc(16 * page));
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(rt::large_release(small, small, 16 * page), 0u);
+  EXPECT_EQ(rt::large_release(nullptr, b, page), 0u);
+  rt::large_free(small);
+  rt::large_free(b);
+}
+
 TEST_F(RuntimeServices, TouchingAWordForWritingKeepsItAndCommitsItsPage) {
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const std::size_t bytes = 512 * page;  // a block of its own mapping

@@ -10,6 +10,7 @@
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
 #include "engine/cuts/rowobj.h"
+#include "engine/ipp/ippstate.h"
 #include "engine/mip/ipinit.h"
 #include "engine/mip/nodelp.h"
 #include "engine/simplex/lpaccess.h"
@@ -66,6 +67,42 @@ Vars::Vars(int n, int m) {
 }
 
 Vars::~Vars() { lpkit::start(); }
+
+VarBounds::VarBounds(int n) {
+  const std::size_t len = static_cast<std::size_t>(n) + 1;
+  lbj_.assign(len, 0);
+  ubj_.assign(len, 0);
+  lbs_.assign(len, 0.0);
+  lbc_.assign(len, 0.0);
+  ubs_.assign(len, 0.0);
+  ubc_.assign(len, 0.0);
+  xvlbj = lbj_.data();
+  xvlbs = lbs_.data();
+  xvlbc = lbc_.data();
+  xvubj = ubj_.data();
+  xvubs = ubs_.data();
+  xvubc = ubc_.data();
+}
+VarBounds::~VarBounds() {
+  xvlbj = xvubj = nullptr;
+  xvlbs = xvlbc = xvubs = xvubc = nullptr;
+}
+VarBounds& VarBounds::upper(int j, int k, double s, double c) {
+  ubj_[j] = k;
+  ubs_[j] = s;
+  ubc_[j] = c;
+  return *this;
+}
+VarBounds& VarBounds::lower(int j, int k, double s, double c) {
+  lbj_[j] = k;
+  lbs_[j] = s;
+  lbc_[j] = c;
+  return *this;
+}
+void VarBounds::clear() {
+  std::fill(lbj_.begin(), lbj_.end(), 0);
+  std::fill(ubj_.begin(), ubj_.end(), 0);
+}
 
 Vars& Vars::bounds(int j, double lb, double ub) {
   lb_[j] = lb;

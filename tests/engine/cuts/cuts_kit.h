@@ -71,6 +71,25 @@ class Vars {
   std::vector<std::int32_t> key_, nenta_;
 };
 
+// The variable-bound tables of IP preprocessing for columns 1..n, all
+// empty: xvlbj, xvlbs, xvlbc, xvubj, xvubs, xvubc refer to them while the
+// object lives (null again after it).
+class VarBounds {
+ public:
+  explicit VarBounds(int n);
+  ~VarBounds();
+  VarBounds(const VarBounds&) = delete;
+  VarBounds& operator=(const VarBounds&) = delete;
+  // x_j <= s x_k + c (k > 0), or x_j >= s x_k + c.
+  VarBounds& upper(int j, int k, double s, double c);
+  VarBounds& lower(int j, int k, double s, double c);
+  void clear();  // every column without variable bounds
+
+ private:
+  std::vector<std::int32_t> lbj_, ubj_;
+  std::vector<double> lbs_, lbc_, ubs_, ubc_;
+};
+
 // ---- pool memory ----
 // A size-class manager (settings 10 and 5) over the pools kit's counting
 // allocation sources; the take countdown is disarmed at the end.

@@ -45,4 +45,27 @@ void expect_answer(const lpkit::DenseLp& lp, const mipcheck::Enumerated& e, cons
 // heuristic and LP preprocessing, as host options.
 std::vector<std::pair<std::string, double>> plain_options();
 
+// max v.x over 26 binaries and three general integers in [0, 3] with four
+// knapsack rows of capacity 45 % of their totals (seeded): a search of some
+// thousand nodes.
+lpkit::DenseLp busy_knapsacks();
+
+// Eight small facility problems side by side: in each, min sum f_i y_i +
+// sum c_ij x_ij over three binaries y_i and continuous x_ij in [0, d_j] for four
+// customers, sum_i x_ij >= d_j and, weakly, sum_j x_ij <= cap_i y_i; the
+// blocks share a row sum y <= 14, and a general integer z in [0, 5] with
+// z <= sum y - 9 is costed, so that bounds of every kind move and most rows
+// are not touched by a node's own fixings.
+lpkit::DenseLp facility_blocks();
+
+// Solves `lp` on the host once per case (the plain options, then the case's
+// own) and checks each answer: returned without error, optimal, a feasible
+// point, the value of the first case. `before` runs before each solve and
+// `after` after it, given the case's options as text (the failures of both
+// name the case).
+using Options = std::vector<std::pair<std::string, double>>;
+void solve_cases(const lpkit::DenseLp& lp, const std::vector<Options>& cases,
+                 const std::function<void(const std::string&)>& before,
+                 const std::function<void(const std::string&)>& after);
+
 }  // namespace ipkit

@@ -406,7 +406,10 @@ TEST_F(NodeRecords, PseudoCostSectionShortenedBeforeTheReserve) {
 
 TEST_F(NodeRecords, PseudoCostUpdateFromTheChildJustSolved) {
   // Slot 2 holds the parent (bound -12); the child just solved has LP value
-  // xlpobj and fraction 0.25 on column 4.
+  // xlpobj and fraction 0.25 on the column of its code. The gain counts in
+  // the child's true direction, as the strong-branching trials count it: the
+  // negative child of the 0-1 column 2 fixed it at 1 (up), that of the
+  // general column 4 lowered its upper bound (down).
   struct Case {
     const char* what;
     int slot, chg;
@@ -416,9 +419,11 @@ TEST_F(NodeRecords, PseudoCostUpdateFromTheChildJustSolved) {
   };
   const float gain = 1.5f;
   const Case cases[] = {
-      {"negative child: up cost over 1 - f", 2, -4, 0.25, -10.5, 0, gain / 0.75f, 0, 1},
-      {"positive child: down cost over f", 2, 4, 0.25, -10.5, gain / 0.25f, 0, 1, 0},
-      {"a fall of the bound counts as 0", 2, 4, 0.25, -13, 0, 0, 1, 0},
+      {"general, negative child: down cost over f", 2, -4, 0.25, -10.5, gain / 0.25f, 0, 1, 0},
+      {"general, positive child: up cost over 1 - f", 2, 4, 0.25, -10.5, 0, gain / 0.75f, 0, 1},
+      {"0-1, negative child: up cost over 1 - f", 2, -2, 0.25, -10.5, 0, gain / 0.75f, 0, 1},
+      {"0-1, positive child: down cost over f", 2, 2, 0.25, -10.5, gain / 0.25f, 0, 1, 0},
+      {"a fall of the bound counts as 0", 2, 4, 0.25, -13, 0, 0, 0, 1},
       {"the first slot teaches nothing", 1, 4, 0.25, -10.5, 0, 0, 0, 0},
       {"a fraction of 0", 2, 4, 0.0, -10.5, 0, 0, 0, 0},
       {"a fraction of 1", 2, -4, 1.0, -10.5, 0, 0, 0, 0},
@@ -437,10 +442,14 @@ TEST_F(NodeRecords, PseudoCostUpdateFromTheChildJustSolved) {
     xlpobj = c.lpobj;
     xptnod();
     ASSERT_EQ(xrtcod, 0);
-    EXPECT_FLOAT_EQ(xpcl[4], c.down);
-    EXPECT_FLOAT_EQ(xpcu[4], c.up);
-    EXPECT_EQ(xpcinl[4], c.ndown);
-    EXPECT_EQ(xpcinu[4], c.nup);
+    const int j = c.chg > 0 ? c.chg : -c.chg;
+    if (j <= xn) {
+      EXPECT_FLOAT_EQ(xpcl[j], c.down);
+      EXPECT_FLOAT_EQ(xpcu[j], c.up);
+      EXPECT_EQ(xpcinl[j], c.ndown);
+      EXPECT_EQ(xpcinu[j], c.nup);
+    }
+    EXPECT_EQ(xpcinl[4] + xpcinu[4] + xpcinl[2] + xpcinu[2], c.ndown + c.nup);
     nodekit::close_table();
   }
 }

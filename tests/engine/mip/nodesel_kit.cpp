@@ -61,6 +61,7 @@ void open(int slots, int words, int reserve, int columns) {
   a.ei.assign(words + 1, 0);
   a.pcl.assign(columns + 1, 0.0f);
   a.pcu.assign(columns + 1, 0.0f);
+  ++xntver;  // a new table
   xnodfc = a.fc.data();
   xnodif = a.fi.data();
   xnodem = a.em.data();

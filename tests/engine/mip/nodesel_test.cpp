@@ -269,6 +269,7 @@ TEST_F(NodeSelect, GapTestAfterTheBoundRose) {
   EXPECT_EQ(mipkit::lines_with(" - node").size(), 1u);
   EXPECT_EQ(xnnode, 1);
   xnodfc[1] = 9.9995;
+  ++xntver;  // a slot changed in place
   EXPECT_EQ(select(), 9);
   EXPECT_EQ(xnnode, 0);
   EXPECT_EQ(xnodpt, 5);

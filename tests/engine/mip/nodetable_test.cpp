@@ -2,6 +2,7 @@
 // the shrinking under the platform's allocation ceiling, the release, and the
 // record reserve rules.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "engine/mip/strategy.h"
 #include "platform/runtime/alloc.h"
 #include "tests/engine/mip/mip_kit.h"
+#include "tests/support/pages_kit.h"
 
 namespace {
 
@@ -191,6 +193,67 @@ TEST_F(NodeTable, ReleaseResetsAndFreesOnlyWhatIsHeld) {
   xntsiz = -1;
   xacbab();
   EXPECT_EQ(xntcnt, 0);
+}
+
+// Records of nodes gone give their pages back; the records of the waiting
+// nodes of both partitions and the root snapshot keep every word, and the
+// search's words do not change.
+TEST_F(NodeTable, DeadRecordsGiveTheirPagesBack) {
+  xmaxno = 10000;
+  xacbab();
+  ASSERT_EQ(xrtcod, 0);
+  ASSERT_EQ(xmaxni, 1000000);
+  const auto word = [](int s, int k) { return s * 1000 + k + 1; };
+  // The snapshot in words 1 .. 500, then 300 records of 700 words, every
+  // fourth one waiting (the last 20 of them in the upper partition).
+  xnsabs = 500;
+  for (int w = 1; w <= xnsabs; ++w) xnodei[w] = -w;
+  int pos = xnsabs;
+  xnnode = 0;
+  xnodup = xmaxno + 1;
+  for (int s = 1; s <= 300; ++s) {
+    const int slot = s > 280 ? --xnodup : ++xnnode;
+    xnodrc[slot] = pos + 1;
+    xnodle[slot] = 700;
+    for (int k = 0; k < 700; ++k) xnodei[pos + 1 + k] = word(s, k);
+    pos += 700;
+    if (s % 4 != 0) xnodrc[slot] = -xnodrc[slot];
+  }
+  xnodpt = pos;
+  // Not yet grown by the step: nothing happens.
+  EXPECT_EQ(nodetab::give_back(1 << 20), 0);
+  const int before = orbe_test::resident_pages(&xnodei[1], static_cast<std::size_t>(pos) * 4);
+  const std::int64_t given = nodetab::give_back(0);
+  const int nodpt = xnodpt, nnode = xnnode;
+  EXPECT_EQ(xnodpt, nodpt);
+  EXPECT_EQ(xnnode, nnode);
+  if (rt::large_blocks_mapped()) {
+    // Three of four records of 2,800 bytes are gone: two whole pages of
+    // every four records' three pages.
+    EXPECT_GT(given, static_cast<std::int64_t>(pos) * 4 / 3);
+    EXPECT_LE(orbe_test::resident_pages(&xnodei[1], static_cast<std::size_t>(pos) * 4),
+              before - static_cast<int>(given / sysconf(_SC_PAGESIZE)));
+  }
+  for (int w = 1; w <= xnsabs; ++w) ASSERT_EQ(xnodei[w], -w);
+  for (int s = 1; s <= 300; ++s) {
+    const int slot = s > 280 ? xmaxno - (s - 281) : s;
+    if (xnodrc[slot] <= 0) continue;
+    for (int k = 0; k < 700; ++k) ASSERT_EQ(xnodei[xnodrc[slot] + k], word(s, k)) << "record " << s;
+  }
+  // After a packing that moved xnodpt down by a step, the words above it go
+  // back as well; writing there again works as before.
+  xnodpt = xnsabs + 1000;
+  for (int s = 1; s <= xmaxno; ++s) xnodrc[s] = -std::abs(xnodrc[s]);
+  xnodup = xmaxno + 1;
+  xnnode = 0;
+  EXPECT_EQ(nodetab::give_back(1 << 20), 0);
+  if (rt::large_blocks_mapped()) {
+    EXPECT_GT(nodetab::give_back(pos - xnodpt), 0);
+    EXPECT_EQ(xnodei[(xnodpt + pos) / 2], 0);
+  }
+  for (int w = 1; w <= xnsabs; ++w) ASSERT_EQ(xnodei[w], -w);
+  xnodei[pos] = 42;
+  EXPECT_EQ(xnodei[pos], 42);
 }
 
 TEST_F(NodeTable, RecordReserve) {

@@ -51,25 +51,13 @@ std::string show(const Coefs& m, double rhs) {
 }
 
 // Variables 1..n structural and n+1..n+m logicals (cutkit::Vars), the
-// variable-bound tables and the row-wise copy of the model rows the test's
+// variable-bound tables (cutkit::VarBounds) and the row-wise copy of the model rows the test's
 // own; a work area, a base row and a cut of length xj.
 class RoundingFixture : public cutkit::FrameTest {
  protected:
   void make(int n, int m) {
     vars_ = std::make_unique<cutkit::Vars>(n, m);
-    const std::size_t len = static_cast<std::size_t>(n) + 1;
-    lbj_.assign(len, 0);
-    ubj_.assign(len, 0);
-    lbs_.assign(len, 0.0);
-    lbc_.assign(len, 0.0);
-    ubs_.assign(len, 0.0);
-    ubc_.assign(len, 0.0);
-    xvlbj = lbj_.data();
-    xvlbs = lbs_.data();
-    xvlbc = lbc_.data();
-    xvubj = ubj_.data();
-    xvubs = ubs_.data();
-    xvubc = ubc_.data();
+    vbs_ = std::make_unique<cutkit::VarBounds>(n);
     colwk_create(mgr, wk_);
     ASSERT_NE(wk_, nullptr);
     cutrow_create(mgr, base_, xj);
@@ -78,19 +66,14 @@ class RoundingFixture : public cutkit::FrameTest {
     ASSERT_NE(cut_, nullptr);
   }
   void TearDown() override {
-    xvlbj = xvubj = nullptr;
-    xvlbs = xvlbc = xvubs = xvubc = nullptr;
     xirp = xrentr = xja = nullptr;
     xar = nullptr;
     sepcut_free(mgr, cut_);
     cutrow_free(mgr, base_);
     colwk_destroy(mgr, wk_);
+    vbs_.reset();
     vars_.reset();
     cutkit::FrameTest::TearDown();
-  }
-  void clear_vbs() {
-    std::fill(lbj_.begin(), lbj_.end(), 0);
-    std::fill(ubj_.begin(), ubj_.end(), 0);
   }
   void load_base(const Entries& e, double rhs) {
     cutrow_clear(base_);
@@ -110,8 +93,7 @@ class RoundingFixture : public cutkit::FrameTest {
   ColumnWorkArea* wk_ = nullptr;
   CutRow* base_ = nullptr;
   SeparatedCut* cut_ = nullptr;
-  std::vector<std::int32_t> lbj_, ubj_;
-  std::vector<double> lbs_, lbc_, ubs_, ubc_;
+  std::unique_ptr<cutkit::VarBounds> vbs_;
 };
 
 // ---- the cases as one table ----
@@ -152,13 +134,9 @@ class RoundingTable : public RoundingFixture {
   }
   void arrange(const Case& c) {
     for (int j = 1; j <= xj; ++j) vars_->bounds(j, 0.0, kInf).value(j, 0.0).integer(j, false);
-    clear_vbs();
+    vbs_->clear();
     for (const Col& k : c.cols) vars_->bounds(k.j, k.lb, k.ub).value(k.j, k.x).integer(k.j, k.integer);
-    for (const Vub& v : c.vub) {
-      ubj_[v.j] = v.k;
-      ubs_[v.j] = v.s;
-      ubc_[v.j] = v.c;
-    }
+    for (const Vub& v : c.vub) vbs_->upper(v.j, v.k, v.s, v.c);
     load_base(c.row, c.rhs);
     fill_cut();
   }
@@ -347,16 +325,16 @@ TEST_F(RoundingBruteForce, EveryCutHoldsOnTheMixedSet) {
       vars_->bounds(j, lb[j], ub[j]).value(j, x[j]).integer(j, integer[j]);
     }
     // Variable bounds of some continuous columns on an integer column.
-    clear_vbs();
+    vbs_->clear();
     for (int j = nint + 1; j <= kN; ++j) {
       if (pick(0, 2) != 0) continue;
       const int k = pick(1, nint);
       const double s = std::vector<double>{0.5, 1, 2, 5, -1}[pick(0, 4)];
       const double c = std::vector<double>{0, 1, -0.5}[pick(0, 2)];
       if (pick(0, 1) == 0) {
-        ubj_[j] = k, ubs_[j] = s, ubc_[j] = c;
+        vbs_->upper(j, k, s, c);
       } else {
-        lbj_[j] = k, lbs_[j] = s, lbc_[j] = c;
+        vbs_->lower(j, k, s, c);
       }
     }
     // The base row: about 70 % of the columns, integral or fractional coefficients.
@@ -397,8 +375,8 @@ TEST_F(RoundingBruteForce, EveryCutHoldsOnTheMixedSet) {
       std::vector<double> cc, aa, ll, uu;
       for (int j = nint + 1; j <= kN; ++j) {
         double l = lb[j], u = ub[j];
-        if (ubj_[j] > 0) u = std::min(u, ubs_[j] * p[ubj_[j]] + ubc_[j]);
-        if (lbj_[j] > 0) l = std::max(l, lbs_[j] * p[lbj_[j]] + lbc_[j]);
+        if (xvubj[j] > 0) u = std::min(u, xvubs[j] * p[xvubj[j]] + xvubc[j]);
+        if (xvlbj[j] > 0) l = std::max(l, xvlbs[j] * p[xvlbj[j]] + xvlbc[j]);
         if (l > u + 1e-12) return;  // no point of the set here
         cc.push_back(at(cut, j));
         aa.push_back(at(arow, j));

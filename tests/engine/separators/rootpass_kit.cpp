@@ -90,7 +90,9 @@ Optimum solve_for_optimum(const mpsref::Model& md, double f) {
     o.why = "host error: " + r.errmessage;
     return o;
   }
-  if (r.status != 0 || r.x.size() < static_cast<std::size_t>(md.n)) {
+  // A search stopped by its limit (3) still gives x* when its best point
+  // checks at f* below.
+  if ((r.status != 0 && r.status != 3) || r.x.size() < static_cast<std::size_t>(md.n)) {
     o.why = "the search ended with status " + std::to_string(r.status) + ": " + r.errmessage;
     return o;
   }

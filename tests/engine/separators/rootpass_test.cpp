@@ -139,9 +139,9 @@ TEST(RootPass, AFamilyNotBuiltEndsThePassByName) {
   cover.covct = 2;
   flow.flwct = 4;
   tableau.tableau = true;
-  tableau.more = [] { xscgct = 1; };  // Gomory (on by default) is built; strong CG's separator is not
+  tableau.more = [] { xlapct = 1; };  // Gomory (on by default) is built; lift-and-project's separator is not
   for (const Case& c : {Case{"cover", cover, "xcover"}, Case{"flow", flow, "xflwcu"},
-                        Case{"tableau (strong CG)", tableau, "xscg"}}) {
+                        Case{"tableau (lift & project)", tableau, "xlap"}}) {
     SCOPED_TRACE(c.what);
     rootkit::RootRun run;
     ASSERT_EQ(run.start(phasekit::mixed_mip(), c.sw), 0);

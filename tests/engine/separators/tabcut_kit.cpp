@@ -1,13 +1,16 @@
 #include "tests/engine/separators/tabcut_kit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/blocks.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/simplex/lpstate.h"
 
 namespace tabkit {
 
@@ -36,6 +39,24 @@ void families_off() {
   for (int* p : {&xgomct, &xlapct, &xlp2ct, &xcgoct, &xrasct, &xparct, &xpr2ct, &xscgct, &xmtrgo, &xmtlgo, &xmtrsp,
                  &xmtlsp, &xmtrt1, &xmtlt1, &xmtrt2, &xmtlt2, &xmtrt3, &xmtlt3})
     *p = 0;
+}
+
+std::string cut_fault(const rootkit::Cut& c, const std::vector<double>& lp,
+                      const std::vector<std::vector<double>>& points) {
+  double act = 0.0, sq = 0.0;
+  for (const auto& [j, a] : c.a) {
+    act += a * lp[j];
+    sq += a * a;
+  }
+  const double dist = (act - c.rhs) / std::sqrt(sq);
+  if (!(dist > 1e-7)) return "the cut lies " + std::to_string(dist) + " beyond its LP point";
+  for (const std::vector<double>& x : points) {
+    double v = 0.0;
+    for (const auto& [j, a] : c.a) v += a * x[j];
+    if (v > c.rhs + 1e-6 * std::max(1.0, std::fabs(c.rhs)))
+      return "the cut reaches " + std::to_string(v) + " over its rhs " + std::to_string(c.rhs);
+  }
+  return "";
 }
 
 std::string lists_differ(const CutPassContext* ctx) {
@@ -67,6 +88,47 @@ std::string lists_differ(const CutPassContext* ctx) {
   }
   if (got != want) return "fractional rows differ";
   return "";
+}
+
+lpkit::Dense engine_matrix() {
+  lpkit::Dense a(xm + 1, std::vector<double>(xn + 1, 0.0));
+  for (int j = 1; j <= xn; ++j) {
+    if (xstat[j] < -1) continue;
+    for (int q = xjcp[j]; q < xjcp[j] + xnenta[j]; ++q) a[xia[q]][j] += xa[q];
+  }
+  return a;
+}
+
+lpkit::Dense basis_of(const lpkit::Dense& a, const std::vector<int>& head) {
+  const int m = static_cast<int>(head.size()) - 1;
+  const int n = static_cast<int>(a[0].size()) - 1;
+  lpkit::Dense b(m + 1, std::vector<double>(m + 1, 0.0));
+  for (int k = 1; k <= m; ++k)
+    for (int i = 1; i <= m; ++i) b[i][k] = head[k] <= n ? a[i][head[k]] : (i == head[k] - n ? 1.0 : 0.0);
+  return b;
+}
+
+double residual(const lpkit::Dense& b, const lpkit::Dense& binv) {
+  const int m = static_cast<int>(b.size()) - 1;
+  double worst = 0.0;
+  for (int i = 1; i <= m; ++i)
+    for (int k = 1; k <= m; ++k) {
+      double s = 0.0;
+      for (int l = 1; l <= m; ++l) s += b[i][l] * binv[l][k];
+      worst = std::max(worst, std::fabs(s - (i == k ? 1.0 : 0.0)));
+    }
+  return worst;
+}
+
+Reference reference() {
+  Reference ref;
+  ref.m = xm;
+  ref.n = xn;
+  ref.a = engine_matrix();
+  std::vector<int> head(xm + 1, 0);
+  for (int k = 1; k <= xm; ++k) head[k] = xh[k];
+  ref.binv = lpkit::inverse(basis_of(ref.a, head));
+  return ref;
 }
 
 }  // namespace tabkit

@@ -2,13 +2,16 @@
 // driver share: a generated MIP whose root LP has every integer row
 // fractional beside many continuous nonbasic variables, the tableau family
 // levels all off, and the row lists a context must hold, worked out from
-// the LP state it saved.
+// the LP state it saved; a dense reference of the tableau rows B^-1 [A I].
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/sepobjects/cpctx.h"
+#include "tests/engine/separators/rootpass_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
 
 namespace tabkit {
@@ -26,6 +29,12 @@ inline double equation_value(int r) { return r % 7 + 0.5 + 0.1 * (r % 3); }
 // Every tableau and multi-row family level 0.
 void families_off();
 
+// What is wrong with a cut of a pass: "" when it lies farther than 1e-7 (by
+// its distance) beyond the pass's LP point `lp` and holds at every point of
+// `points` within 1e-6 max(1, |rhs|) (points and lp 1-based).
+std::string cut_fault(const rootkit::Cut& c, const std::vector<double>& lp,
+                      const std::vector<std::vector<double>>& points);
+
 // Whether the context's fractional and integral row lists are those of the
 // LP it saved (head savhead, values savx): the basic integer structural
 // columns in the LP within 1e-6 of an integer in the integral list in
@@ -33,5 +42,33 @@ void families_off();
 // fractional list by decreasing fraction, each with its fraction; "" when
 // they are, else what differs.
 std::string lists_differ(const orbe::CutPassContext* ctx);
+
+// The engine's LP as the reference sees it: A from the active entries of the
+// column file (columns in the LP), B the columns of the basis head xh, and
+// row r of B^-1 [A I] over the xj variables.
+struct Reference {
+  int m = 0, n = 0;
+  lpkit::Dense a;     // a[i][j], rows 1..m, columns 1..n
+  lpkit::Dense binv;  // B^-1
+  double at(int r, int j) const {
+    if (j > n) return binv[r][j - n];
+    double s = 0.0;
+    for (int i = 1; i <= m; ++i) s += binv[r][i] * a[i][j];
+    return s;
+  }
+  double maxabs(int r) const {
+    double big = 0.0;
+    for (int j = 1; j <= n + m; ++j) big = std::max(big, std::fabs(at(r, j)));
+    return big;
+  }
+};
+
+// The engine's A (rows 1..xm, columns 1..xn) and the basis of a head.
+lpkit::Dense engine_matrix();
+lpkit::Dense basis_of(const lpkit::Dense& a, const std::vector<int>& head);
+// The largest deviation of B B^-1 from the identity.
+double residual(const lpkit::Dense& b, const lpkit::Dense& binv);
+// The reference of the LP as it stands (basis head xh).
+Reference reference();
 
 }  // namespace tabkit

@@ -208,14 +208,13 @@ TEST_F(TableauPass, TheListsOfTheRootLp) {
 
 // 850 y columns and 150 fixed logicals: 1000 continuous nonbasic variables,
 // so the set takes floor(sqrt(1e7 / 1000)) = 100 of the 150 fractional rows
-// (reduce & split asks for the partition and the set, then its row
-// reduction stands in).
+// (reduce & split asks for the partition and the set, reduces it and cuts).
 TEST_F(TableauPass, TheRowSetOfAThousandContinuousNonbasics) {
   rootkit::RootRun run;
   ASSERT_EQ(start(run, tabkit::equations(150, 850, 7), 1, [] { xrasct = 1; }), 0);
   const rootkit::Pass& p = run.pass();
-  EXPECT_EQ(p.rc, 6);
-  EXPECT_EQ(p.placeholder, "xrowred");
+  EXPECT_EQ(p.rc, 0);
+  EXPECT_EQ(p.placeholder, "");
   ASSERT_EQ(g_seen.size(), 1u);
   EXPECT_EQ(g_seen[0].nnb, 1000);
   EXPECT_EQ(g_seen[0].nfrac, 150);

@@ -30,6 +30,7 @@
 #include "engine/lu/lufile.h"
 #include "engine/mip/result.h"
 #include "engine/separators/tabcut.h"
+#include "engine/separators/tabsep.h"
 #include "engine/separators/tabrow.h"
 #include "engine/separators/tabstat.h"
 #include "engine/sepobjects/cpctx.h"
@@ -111,7 +112,8 @@ TEST_F(TabCut, WithoutAnyPoolNothingHappens) {
 // re-solve leaves it scaled): the driver descales it at one output level
 // less and refactorizes; the lists are those of the unscaled basic values,
 // and the tableau rows (combined Gomory asks for them) those of the
-// unscaled matrix.
+// unscaled matrix. Its separator stands in loudly here, so that the pass
+// ends with the row set as it was built.
 TEST_F(TabCut, AScaledModelIsDescaledAndRefactorized) {
   ASSERT_TRUE(ready(equations(12, 30, 5), 100, true));
   families_off();
@@ -120,7 +122,9 @@ TEST_F(TabCut, AScaledModelIsDescaledAndRefactorized) {
   xscale = 2;
   xoutlv = 2;
   orbe_test::captured().clear();
+  xtscal.cgo = [](CgoObj*, RowSetPair*, CutPair*, int) { xplace("xcgo"); };
   xtabcu(ctx);
+  xtscal = kTabSepCalls;
   xoutlv = 0;
   EXPECT_EQ(xplnam.str(), "xcgo");
   EXPECT_EQ(xscflg, 0);
@@ -142,16 +146,16 @@ TEST_F(TabCut, AScaledModelIsDescaledAndRefactorized) {
 
 // A family whose separator is not built ends the pass at once with code 6
 // and message 500, whatever reset follows: the first one reached names
-// itself. Families that need the row set reduced first reach the row
-// reduction.
+// itself. Families that need the row set reduced first reach their own
+// separator after the reduction.
 TEST_F(TabCut, AFamilyNotBuiltEndsThePass) {
   struct Case {
     std::vector<int*> levels;
     const char* reached;
   } cases[] = {
-      {{&xscgct, &xlapct}, "xscg"}, {{&xcgoct}, "xcgo"},     {{&xlapct}, "xlap"},    {{&xrasct}, "xrowred"},
-      {{&xparct}, "xpar"},          {{&xlp2ct}, "xrowred"}, {{&xpr2ct}, "xrowred"}, {{&xmtrgo}, "xrowred"},
-      {{&xmtlsp}, "xrowred"},
+      {{&xscgct, &xlapct}, "xlap"}, {{&xcgoct, &xparct}, "xpar"}, {{&xlapct}, "xlap"}, {{&xrasct, &xparct}, "xpar"},
+      {{&xparct}, "xpar"},          {{&xlp2ct}, "xlap"},          {{&xpr2ct}, "xpar"}, {{&xmtrgo}, "xmrhc"},
+      {{&xmtlsp}, "xlmrsp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reached);

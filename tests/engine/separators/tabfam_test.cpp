@@ -138,23 +138,9 @@ TEST_F(TableauFamilies, GomoryCutsHoldOnTheMixedSetAndCutOffTheirPoint) {
       for (const rootkit::Cut& c : r.cuts) {
         ++total;
         EXPECT_EQ(c.family, 1);
-        // Cut off at the LP point it was made at.
+        // Cut off at the LP point it was made at, valid on the mixed set.
         ASSERT_FALSE(g.point.empty());
-        double act = 0.0, sq = 0.0;
-        for (const auto& [j, a] : c.a) {
-          act += a * g.point[j];
-          sq += a * a;
-        }
-        EXPECT_GT((act - c.rhs) / std::sqrt(sq), 1e-7) << "pass " << p;
-        // Valid at every point of the mixed set.
-        for (const std::vector<double>& x : points) {
-          double v = 0.0;
-          for (const auto& [j, a] : c.a) v += a * x[j];
-          if (v > c.rhs + 1e-6 * std::max(1.0, std::fabs(c.rhs))) {
-            ADD_FAILURE() << "pass " << p << ": a cut reaches " << v << " over its rhs " << c.rhs;
-            break;
-          }
-        }
+        EXPECT_EQ(tabkit::cut_fault(c, g.point, points), "") << "pass " << p;
       }
       std::printf("  %s pass %d: %zu cuts, lp %g -> %g\n", m.file, p, r.cuts.size(), r.lp_before, r.lp_after);
       if (r.rc != 0 || r.would_stop) break;

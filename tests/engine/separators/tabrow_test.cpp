@@ -34,6 +34,7 @@
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/cuts/cuts_kit.h"
 #include "tests/engine/mip/phase_kit.h"
+#include "tests/engine/separators/tabcut_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
 
 namespace {
@@ -44,67 +45,11 @@ using lpkit::kInf;
 
 // ---- the dense reference ----
 
-// The engine's LP as the reference sees it: A from the active entries of the
-// column file (columns in the LP), B the columns of the basis head xh, and
-// row r of B^-1 [A I] over the xj variables.
-struct Reference {
-  int m = 0, n = 0;
-  lpkit::Dense a;     // a[i][j], rows 1..m, columns 1..n
-  lpkit::Dense binv;  // B^-1
-  double at(int r, int j) const {
-    if (j > n) return binv[r][j - n];
-    double s = 0.0;
-    for (int i = 1; i <= m; ++i) s += binv[r][i] * a[i][j];
-    return s;
-  }
-  double maxabs(int r) const {
-    double big = 0.0;
-    for (int j = 1; j <= n + m; ++j) big = std::max(big, std::fabs(at(r, j)));
-    return big;
-  }
-};
-
-lpkit::Dense engine_matrix() {
-  lpkit::Dense a(xm + 1, std::vector<double>(xn + 1, 0.0));
-  for (int j = 1; j <= xn; ++j) {
-    if (xstat[j] < -1) continue;
-    for (int q = xjcp[j]; q < xjcp[j] + xnenta[j]; ++q) a[xia[q]][j] += xa[q];
-  }
-  return a;
-}
-
-lpkit::Dense basis_of(const lpkit::Dense& a, const std::vector<int>& head) {
-  const int m = static_cast<int>(head.size()) - 1;
-  const int n = static_cast<int>(a[0].size()) - 1;
-  lpkit::Dense b(m + 1, std::vector<double>(m + 1, 0.0));
-  for (int k = 1; k <= m; ++k)
-    for (int i = 1; i <= m; ++i) b[i][k] = head[k] <= n ? a[i][head[k]] : (i == head[k] - n ? 1.0 : 0.0);
-  return b;
-}
-
-// The largest deviation of B B^-1 from the identity.
-double residual(const lpkit::Dense& b, const lpkit::Dense& binv) {
-  const int m = static_cast<int>(b.size()) - 1;
-  double worst = 0.0;
-  for (int i = 1; i <= m; ++i)
-    for (int k = 1; k <= m; ++k) {
-      double s = 0.0;
-      for (int l = 1; l <= m; ++l) s += b[i][l] * binv[l][k];
-      worst = std::max(worst, std::fabs(s - (i == k ? 1.0 : 0.0)));
-    }
-  return worst;
-}
-
-Reference reference() {
-  Reference ref;
-  ref.m = xm;
-  ref.n = xn;
-  ref.a = engine_matrix();
-  std::vector<int> head(xm + 1, 0);
-  for (int k = 1; k <= xm; ++k) head[k] = xh[k];
-  ref.binv = lpkit::inverse(basis_of(ref.a, head));
-  return ref;
-}
+using tabkit::basis_of;
+using tabkit::engine_matrix;
+using tabkit::Reference;
+using tabkit::reference;
+using tabkit::residual;
 
 // The listed work vector as it stands: stack, values, markers.
 struct WorkVector {
