@@ -7,7 +7,6 @@
 
 namespace orbe {
 
-void xprobi() { xplace("xprobi"); }
 void xchimp(double*) { xplace("xchimp"); }
 void xprolp() { xplace("xprolp"); }
 void xextcr(double*) { xplace("xextcr"); }

@@ -14,8 +14,7 @@ namespace orbe {
 
 struct ZhObj;  // the zero-half separator's working object
 
-// ---- probing and implication cuts ----
-void xprobi();              // one probing sweep over the free 0-1 columns
+// ---- implication cuts and LP-guided probing ----
 void xchimp(double* work);  // separates implication cuts
 void xprolp();              // LP-guided probing (with a cut-off)
 // ---- the two reductions of the stage ----

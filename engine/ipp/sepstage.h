@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "engine/ipp/activity.h"
+#include "engine/ipp/fixprop.h"
 #include "engine/ipp/rowclass.h"
 #include "engine/ipp/sep_pending.h"
 #include "engine/mip/nodelp.h"
