@@ -511,6 +511,32 @@ TEST(Probing, LevelZeroProbesFractionalColumnsOnly) {
   }
 }
 
+TEST(Probing, CliquePartnersAndAFullTable) {
+  lpkit::DenseLp lp = binaries(1, 3);
+  lp.row(1, -kInf, 1, {1, 1, 1});
+  // With the clique table the partners are fixed before ximbeg: no side
+  // stores anything.
+  ASSERT_EQ(setup(lp, true), 0);
+  ASSERT_EQ(xnclq, 1);
+  xprobi();
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(xnimcl, 0);
+  EXPECT_EQ(xnimpe, 0);
+  EXPECT_TRUE(queues_empty());
+  // Without it the row test fixes them: two entries a one-side, and a table
+  // with room for three stores x1's two and x2's first, every side counted.
+  ASSERT_EQ(setup(lp), 0);
+  xmximp = 3;
+  xprobi();
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(xnimcl, 3);
+  EXPECT_EQ(xnimpe, 3);
+  EXPECT_EQ(side(ximsd1(1)), (std::vector<Entry>{{-3, 0, kImpFixing}, {-2, 0, kImpFixing}}));
+  EXPECT_EQ(side(ximsd1(2)).size(), 1u);
+  EXPECT_TRUE(side(ximsd1(3)).empty());
+  EXPECT_EQ(ximpt1[xn + 1], 4);
+}
+
 TEST(Probing, BacktrackingFlipsTheNewestProbe) {
   lpkit::DenseLp lp = binaries(1, 2);
   lp.row(1, -kInf, 1, {1, 1});
@@ -584,60 +610,127 @@ TEST(Probing, RandomProbesLeaveEverythingAsItWas) {
   EXPECT_GT(infeasible, 5);
 }
 
-TEST(Probing, SoundByEnumeration) {
-  std::mt19937 gen(7);
+// The points of `lp` on a grid inside the engine's current bounds (clamped
+// to [-reach, reach]): integer columns at integers, continuous ones at
+// multiples of `step`; each point 1-based.
+using Point = std::vector<double>;
+std::vector<Point> grid(const lpkit::DenseLp& lp, int reach, double step) {
+  std::vector<std::vector<double>> values(lp.n + 1);
+  for (int j = 1; j <= lp.n; ++j) {
+    const double d = lp.type[j] == 1 ? 1.0 : step;
+    for (double v = std::ceil(std::max<double>(-reach, xlb[j]) / d - 1e-9) * d;
+         v <= std::min<double>(reach, xub[j]) + 1e-9; v += d)
+      values[j].push_back(v);
+    if (values[j].empty()) return {};
+  }
+  std::vector<Point> out;
+  std::vector<std::size_t> at(lp.n + 1, 0);
+  Point x(lp.n + 1, 0.0);
+  for (;;) {
+    for (int j = 1; j <= lp.n; ++j) x[j] = values[j][at[j]];
+    bool ok = true;
+    for (int i = 1; i <= lp.m && ok; ++i) {
+      double act = 0.0;
+      for (int j = 1; j <= lp.n; ++j) act += lp.at(i, j) * x[j];
+      ok = act >= lp.rl[i] - 1e-9 && act <= lp.ru[i] + 1e-9;
+    }
+    if (ok) out.push_back(x);
+    int j = 1;
+    while (j <= lp.n && at[j] + 1 == values[j].size()) at[j++] = 0;
+    if (j > lp.n) break;
+    ++at[j];
+  }
+  return out;
+}
+
+// The first point outside the engine's bounds, or -1.
+int outside(const std::vector<Point>& pts) {
+  for (std::size_t p = 0; p < pts.size(); ++p)
+    for (int j = 1; j <= xn; ++j)
+      if (pts[p][j] < xlb[j] - 1e-6 || pts[p][j] > xub[j] + 1e-6) return static_cast<int>(p);
+  return -1;
+}
+
+struct Tally {
   int models = 0, fixings = 0, implications = 0, empty = 0;
-  for (int model = 0; model < 200; ++model) {
-    SCOPED_TRACE(model);
-    const lpkit::DenseLp lp = random_binary_mip(gen, 3, 5, false, true);
-    ASSERT_EQ(setup(lp), 0);
-    xrtcod = 0;
-    const std::vector<std::vector<int>> pts = boundkit::points(lp, 6);
-    xmipbr(0);
-    if (xrtcod == 7) {
-      EXPECT_TRUE(pts.empty());
-      ++empty;
-      continue;
-    }
-    ASSERT_EQ(xrtcod, 0);
-    EXPECT_EQ(boundkit::first_outside(pts, 1e-6), -1);
-    xgen01();
-    xcamap();
-    if (xrtcod != 0) {
-      EXPECT_TRUE(pts.empty());
-      continue;
-    }
-    xnodis = 1 + model % 2;
-    const int stack = xnjstk;
-    xprobi();
-    if (xrtcod == 7) {
-      EXPECT_TRUE(pts.empty());
-      continue;
-    }
-    ++models;
-    fixings += xnjstk - stack;
-    EXPECT_EQ(boundkit::first_outside(pts, 1e-6), -1);  // every permanent fixing holds
-    for (int j = 1; j <= xn; ++j) {
-      for (int s = 0; s <= 1; ++s) {
-        const ImpSide r = s == 1 ? ximsd1(j) : ximsd0(j);
-        for (int k = r.first; k <= r.last; ++k) {
-          ++implications;
-          const ImpEntry e = ximent(k);
-          for (const std::vector<int>& x : pts) {
-            if (x[j] != s) continue;
-            if (e.upper) {
-              EXPECT_LE(x[e.col], e.value + 1e-6) << "x" << j << " = " << s << ": entry " << k;
-            } else {
-              EXPECT_GE(x[e.col], e.value - 1e-6) << "x" << j << " = " << s << ": entry " << k;
-            }
+};
+
+// The bound reduction and a probing sweep on a model whose grid points are
+// pts: every point stays within the bounds (7 only without a point) and
+// meets every implication of the sides it takes.
+void sound_on(const lpkit::DenseLp& lp, const std::vector<Point>& pts, int nodis, Tally& t) {
+  xmipbr(0);
+  if (xrtcod == 7) {
+    EXPECT_TRUE(pts.empty());
+    ++t.empty;
+    return;
+  }
+  ASSERT_EQ(xrtcod, 0);
+  EXPECT_EQ(outside(pts), -1);
+  xgen01();
+  xcamap();
+  if (xrtcod != 0) {
+    EXPECT_TRUE(pts.empty());
+    return;
+  }
+  xnodis = nodis;
+  const int stack = xnjstk;
+  xprobi();
+  if (xrtcod == 7) {
+    EXPECT_TRUE(pts.empty());
+    return;
+  }
+  ++t.models;
+  t.fixings += xnjstk - stack;
+  EXPECT_EQ(outside(pts), -1);  // every permanent fixing holds
+  for (int j = 1; j <= lp.n; ++j) {
+    for (int s = 0; s <= 1; ++s) {
+      const ImpSide r = s == 1 ? ximsd1(j) : ximsd0(j);
+      for (int k = r.first; k <= r.last; ++k) {
+        ++t.implications;
+        const ImpEntry e = ximent(k);
+        for (const Point& x : pts) {
+          if (x[j] != s) continue;
+          if (e.upper) {
+            EXPECT_LE(x[e.col], e.value + 1e-6) << "x" << j << " = " << s << ": entry " << k;
+          } else {
+            EXPECT_GE(x[e.col], e.value - 1e-6) << "x" << j << " = " << s << ": entry " << k;
           }
         }
       }
     }
   }
-  EXPECT_GT(models, 20);
-  EXPECT_GT(implications, 20);
-  EXPECT_GT(fixings + empty, 0);
+}
+
+TEST(Probing, SoundByEnumeration) {
+  std::mt19937 gen(7);
+  Tally t;
+  for (int model = 0; model < 200; ++model) {
+    SCOPED_TRACE(model);
+    const lpkit::DenseLp lp = random_binary_mip(gen, 3, 5, false, true);
+    ASSERT_EQ(setup(lp), 0);
+    xrtcod = 0;
+    sound_on(lp, grid(lp, 6, 1.0), 1 + model % 2, t);
+  }
+  EXPECT_GT(t.models, 20);
+  EXPECT_GT(t.implications, 20);
+  EXPECT_GT(t.fixings + t.empty, 0);
+}
+
+// Continuous columns at half steps: the points of their slices that the grid
+// holds.
+TEST(Probing, SoundByEnumerationWithContinuousColumns) {
+  std::mt19937 gen(11);
+  Tally t;
+  for (int model = 0; model < 120; ++model) {
+    SCOPED_TRACE(model);
+    const lpkit::DenseLp lp = random_binary_mip(gen, 3, 4, false, false);
+    ASSERT_EQ(setup(lp), 0);
+    xrtcod = 0;
+    sound_on(lp, grid(lp, 4, 0.5), 1 + model % 2, t);
+  }
+  EXPECT_GT(t.models, 20);
+  EXPECT_GT(t.implications, 10);
 }
 
 }  // namespace
