@@ -78,7 +78,13 @@ void tighten(int j, bool upper, double b, int& nam, int& nap) {
 }
 
 // Restores a queued side's count (-1 to 0, -2 to 1).
-void unmark(std::int32_t& count) { count = count == -1 ? 0 : 1; }
+void unmark(std::int32_t& count) {
+  if (count == -1) {
+    count = 0;
+  } else if (count == -2) {
+    count = 1;
+  }
+}
 
 // The finite value of a side with one infinite contribution goes back to
 // infinity once the row is done.
@@ -168,11 +174,13 @@ bool use_side(Run& r, int i, bool max) {
       if (one) ++r.ext;
       if (r.changes % kRefresh == 0) {
         xcamap();
+        // Marked again also after a failure, so that the end gives every
+        // queued side its count back.
+        remark(r, i, max);
         if (xrtcod != 0) {
           ok = false;
           break;
         }
-        remark(r, i, max);
       }
       slack = limit - (max ? xap[i] : xam[i]);
     }

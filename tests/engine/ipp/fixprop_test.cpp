@@ -258,6 +258,34 @@ TEST(BoundReduction, CasesThatMatter) {
   }
 }
 
+// A chain x(k + 1) >= x(k) + 1 of 1100 columns whose end cannot stay below
+// 1050: more than 1000 changes (a recomputation of the activity bounds on
+// the way), then 7; every count is a count again and the activity bounds
+// are those of the bounds left.
+TEST(BoundReduction, ALongRunEndsWithItsCountsBack) {
+  const int n = 1100;
+  lpkit::DenseLp lp(n, n);
+  for (int j = 1; j <= n; ++j) column(lp, j, 0, 5000, true);
+  for (int k = 1; k < n; ++k) {
+    lp.at(k, k) = 1;
+    lp.at(k, k + 1) = -1;
+    lp.rl[k] = -kInf;
+    lp.ru[k] = -1;
+  }
+  lp.at(n, n) = 1;
+  lp.rl[n] = -kInf;
+  lp.ru[n] = 1050;
+  ASSERT_EQ(setup(lp), 0);
+  xmipbr(0);
+  EXPECT_EQ(xrtcod, 7);
+  for (int i = 1; i <= xm; ++i) {
+    ASSERT_GE(xaminf[i], 0) << "row " << i;
+    ASSERT_GE(xapinf[i], 0) << "row " << i;
+  }
+  EXPECT_TRUE(as_fresh());
+  EXPECT_TRUE(queues_empty());
+}
+
 // ---- the row tests and the replay of implications, each undone ----
 
 struct FixCase {
