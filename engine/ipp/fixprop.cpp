@@ -26,14 +26,17 @@ namespace orbe {
 namespace fixrows {
 
 double obj_term(int c) {
-  if (xjstat[c] == 7) return 0.0;
+  const int st = xjstat[c];
+  if (st == 7) return 0.0;
+  // A 0-1 column waiting on the pending stack still counts as free: its
+  // status is set, its bounds are not yet.
+  const bool free01 = st == 0 || ((xkey[c] & kKeyBinary) && !(xkey[c] & kKeyFixed));
+  if (st != 0 && (xkey[c] & kKeyFixed)) return xcost[c] * xub[c];
+  if (!free01) return 0.0;
   const double cost = xcost[c];
-  if (xjstat[c] == 0) {
-    if (cost < -xtolx1) return cost * xub[c];
-    if (cost > xtolx1) return cost * xlb[c];
-    return 0.0;
-  }
-  return (xkey[c] & kKeyFixed) ? cost * xub[c] : 0.0;
+  if (cost < -xtolx1) return cost * xub[c];
+  if (cost > xtolx1) return cost * xlb[c];
+  return 0.0;
 }
 
 int free_status(int c) {

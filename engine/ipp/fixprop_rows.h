@@ -15,7 +15,8 @@ struct Stacks {
 
 // Column c's term of xobjmn as xcamap counts it: a free 0-1 column its cost
 // at the cheap bound, a fixed column (other than 0) its cost at its upper
-// bound, every other column nothing.
+// bound, every other column nothing; a 0-1 column on the pending stack
+// counts as free until its fixing is applied.
 double obj_term(int c);
 // The branching status column c goes back to when it is no longer fixed:
 // -1 continuous, 0 a 0-1 column, -2 another integer column.

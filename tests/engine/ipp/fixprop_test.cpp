@@ -364,6 +364,28 @@ TEST(FixAndPropagate, RowTestsAndTheirUndo) {
   }
 }
 
+// Pure 0-1 with a cut-off of -6: x1 and x2 (cost -5) must be 1, x3 (cost 3)
+// may still be 1 (-10 + 3 < -6) while they wait on the pending stack.
+TEST(FixAndPropagate, TheObjectiveTestWithColumnsPending) {
+  lpkit::DenseLp lp = binaries(1, 4);
+  lp.c[1] = lp.c[2] = -5;
+  lp.c[3] = 3;
+  lp.row(1, -kInf, 4, {1, 1, 1, 1});
+  ASSERT_EQ(setup(lp), 0);
+  xmodcl = 1;
+  xzubnd = -6;
+  xcamap();
+  ASSERT_EQ(xrtcod, 0);
+  const State start = state();
+  int j = 4, code = 1;
+  xassgn(j, code);
+  EXPECT_EQ(xrtcod, 0);
+  expect_cols({{1, 1, 1, 2}, {2, 1, 1, 2}, {3, 0, 1, 0}, {4, 0, 0, 1}});
+  EXPECT_TRUE(as_fresh());
+  xclear(0);
+  EXPECT_TRUE(same(state(), start));
+}
+
 TEST(FixAndPropagate, CollectingModeListsEachRowOnce) {
   lpkit::DenseLp lp = binaries(3, 4);
   lp.row(1, -kInf, 1, {1, 0, 1, 0});   // the clique {x1, x3}
