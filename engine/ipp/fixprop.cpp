@@ -216,7 +216,9 @@ bool replay(int k) {
       return false;
     }
     if (!fixing && v + xtolfx > xub[c]) return true;
-    set_bound(c, true, std::min(v, xub[c]), true, true, nullptr);
+    // Within the 0.001 allowance the value is taken to the bounds, so that
+    // neither bound is loosened and they never cross.
+    set_bound(c, true, std::max(xlb[c], std::min(v, xub[c])), true, true, nullptr);
     if (fixing) {
       xtoone(c, 2);
     } else if (std::fabs(xub[c] - xlb[c]) <= xtolfx) {
@@ -228,7 +230,7 @@ bool replay(int k) {
       return false;
     }
     if (!fixing && xlb[c] > v - xtolfx) return true;
-    set_bound(c, false, std::max(v, xlb[c]), true, true, nullptr);
+    set_bound(c, false, std::min(xub[c], std::max(v, xlb[c])), true, true, nullptr);
     if (fixing) {
       xtozro(c, 1);
     } else if (std::fabs(xub[c] - xlb[c]) <= xtolfx) {

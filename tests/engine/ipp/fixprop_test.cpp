@@ -431,6 +431,8 @@ TEST(FixAndPropagate, ReplayedImplicationsNeverLoosenABound) {
       {"a conditional upper bound", 2, 4, kImpBound, 0, 10, 0, 0, 4, -1},
       {"one not tighter by xtolfx", 2, 10 - 1e-9, kImpBound, 0, 10, 0, 0, 10, -1},
       {"a conditional lower bound past the upper one", -2, 11, kImpBound, 0, 10, 7, 0, 10, -1},
+      {"an implied fixing just below the lower bound", 2, 5.9995, kImpFixing, 6, 10, 0, 6, 6, 2},
+      {"a conditional bound just below it", 2, 5.9995, kImpBound, 6, 10, 0, 6, 6, 1},
   };
   for (const ReplayCase& c : cases) {
     SCOPED_TRACE(c.what);
