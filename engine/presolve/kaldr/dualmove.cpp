@@ -375,8 +375,8 @@ int holding_row(const Replay& p, const BoundRows& w, int l, int h, int q) {
 // w.eqix set over the equations' columns (cleared by finish_move). With
 // `leaver` 0 the kept basic columns the move prices are passed by (they
 // leave the basis); otherwise every one but `leaver` (-1: none) stays basic
-// through a row of its own where it has one (holding_row), and so do the
-// eliminated columns. False
+// through a row of its own where it has one (holding_row), and so does a
+// column eliminated through q itself, whose pivot row cannot keep it. False
 // when nothing brings j's reduced cost to zero.
 bool solve_move(const Replay& p, BoundRows& w, int h, int j, int q, double d, int leaver) {
   w.urow.count = w.off.count = w.eqcol.count = w.effects.count = 0;
@@ -387,7 +387,7 @@ bool solve_move(const Replay& p, BoundRows& w, int h, int j, int q, double d, in
   // ones); the equations: j's, then those columns'.
   ok = ok && gather_move(p, w, h, [&](int l) {
     const int r = w.pivrow[l];
-    if (r != 0) return r != q && std::fabs(w.pivval[l]) > kTiny ? r : 0;
+    if (r != 0 && r != q && std::fabs(w.pivval[l]) > kTiny) return r;
     return leaver == 0 || l == leaver ? 0 : holding_row(p, w, l, h, q);
   });
   const std::size_t size = w.eqcol.count;
