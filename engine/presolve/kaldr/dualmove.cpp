@@ -347,8 +347,8 @@ bool sign_suits(const Replay& p, const BoundRows& w, int v, double d, double mag
 // The row through whose dual a kept basic column l (one no elimination
 // keeps) stays at a zero reduced cost while a move onto row q prices it: one
 // of its rows present at history count h whose logical is nonbasic and
-// whose dual no other unknown of the move moves (the pivot rows of
-// eliminations are theirs), an equality row first (its dual may take any
+// whose dual no other unknown of the move moves (the pivot row of an
+// elimination is its basic column's), an equality row first (its dual may take any
 // sign), then the largest entry; 0 for none (l then leaves).
 int holding_row(const Replay& p, const BoundRows& w, int l, int h, int q) {
   const int n = p.n;
@@ -356,7 +356,8 @@ int holding_row(const Replay& p, const BoundRows& w, int l, int h, int q) {
   double size = 0.0;
   bool equality = false;
   p.entries(l, [&](int i, double a) {
-    if (i == q || p.step[n + i] <= h || p.mdact[n + i] != 0 || w.pivcol[i] != 0 || std::fabs(a) <= kTiny) return;
+    if (i == q || p.step[n + i] <= h || p.mdact[n + i] != 0 || std::fabs(a) <= kTiny) return;
+    if (w.pivcol[i] != 0 && p.mdact[w.pivcol[i]] == 1 && p.step[w.pivcol[i]] > h) return;
     for (std::size_t u = 0; u < w.urow.count; ++u)
       if (w.urow.at[u] == i) return;
     if (place_of(p, w, n + i) == Place::unknown) return;
@@ -386,9 +387,10 @@ bool solve_move(const Replay& p, BoundRows& w, int h, int j, int q, double d, in
   // column a row solved for reaches (and the holding rows of the kept
   // ones); the equations: j's, then those columns'.
   ok = ok && gather_move(p, w, h, [&](int l) {
+    if (leaver != 0 && l == leaver) return 0;
     const int r = w.pivrow[l];
     if (r != 0 && r != q && std::fabs(w.pivval[l]) > kTiny) return r;
-    return leaver == 0 || l == leaver ? 0 : holding_row(p, w, l, h, q);
+    return leaver == 0 ? 0 : holding_row(p, w, l, h, q);
   });
   const std::size_t size = w.eqcol.count;
   ok = ok && w.full.grow(size * size) &&
