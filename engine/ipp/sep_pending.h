@@ -21,8 +21,6 @@ void xprolp();              // LP-guided probing (with a cut-off)
 void xextcr(double* work);  // extended coefficient reduction
 void xeucl();               // Euclidean reduction (0, or 7 for an equality without integer solution)
 // ---- classic separators ----
-void xlifcl(double* work);  // lifted clique cuts (1 with 19 and xrowfl 1 when its workspace does not fit)
-void xcover(double* work);  // cover cuts
 void xflwcu(double* work);  // flow cover and flow path cuts
 // ---- zero-half cuts ----
 // The object in the slot for nz positions and m rows (null when it cannot

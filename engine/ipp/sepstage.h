@@ -26,6 +26,8 @@
 #include "engine/pools/manager.h"
 #include "engine/sepobjects/cpctx.h"
 #include "engine/separators/clique.h"
+#include "engine/separators/cover.h"
+#include "engine/separators/lifclq.h"
 #include "engine/separators/mircut.h"
 #include "engine/separators/tabcut.h"
 
