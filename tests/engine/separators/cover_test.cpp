@@ -14,28 +14,14 @@
 #include "engine/separators/sepstate.h"
 #include "tests/engine/separators/clique_kit.h"
 #include "tests/engine/separators/rootpass_kit.h"
+#include "tests/engine/separators/sepgain_kit.h"
 
 namespace {
 
 using namespace orbe;
 constexpr double kInf = lpkit::kInf;
 
-// The 0-1 points of the model.
-std::vector<std::vector<double>> integer_points(const lpkit::DenseLp& lp) {
-  std::vector<std::vector<double>> out;
-  for (int bits = 0; bits < (1 << lp.n); ++bits) {
-    std::vector<double> x(lp.n + 1, 0.0);
-    for (int j = 1; j <= lp.n; ++j) x[j] = (bits >> (j - 1)) & 1;
-    bool ok = true;
-    for (int i = 1; i <= lp.m && ok; ++i) {
-      double s = 0.0;
-      for (int j = 1; j <= lp.n; ++j) s += lp.at(i, j) * x[j];
-      ok = s >= lp.rl[i] - 1e-9 && s <= lp.ru[i] + 1e-9;
-    }
-    if (ok) out.push_back(x);
-  }
-  return out;
-}
+using sepgain::binary_points;
 
 double activity(const rootkit::Coefs& a, const std::vector<double>& x) {
   double s = 0.0;
@@ -74,7 +60,7 @@ rootkit::Switches cover_at(int level, int usepl, double fstar) {
 // off by more than 1e-7.
 void expect_valid_and_cutting(const rootkit::Coefs& a, double rhs, const lpkit::DenseLp& lp,
                               const std::vector<double>& x_lp) {
-  for (const auto& x : integer_points(lp)) {
+  for (const auto& x : binary_points(lp)) {
     const double lhs = activity(a, x);
     double mag = std::max(1.0, std::fabs(rhs));
     for (const auto& [j, v] : a) mag = std::max(mag, std::fabs(v * x[j]));
@@ -118,7 +104,7 @@ TEST(CoverCuts, TheHandWorkedKnapsackGivesOneLiftedCut) {
     expect_valid_and_cutting(a, rhs, knapsack(), p.x_before);
     // Every coefficient as large as enumeration allows: raising any of the
     // eight by 1 cuts off an integer point.
-    const auto points = integer_points(knapsack());
+    const auto points = binary_points(knapsack());
     EXPECT_EQ(max_lhs(a, points), rhs);
     for (int j = 1; j <= 8; ++j) {
       rootkit::Coefs up = a;
@@ -148,7 +134,7 @@ lpkit::DenseLp two_rows() {
 
 double brute_optimum(const lpkit::DenseLp& lp) {
   double best = -kInf;
-  for (const auto& x : integer_points(lp)) {
+  for (const auto& x : binary_points(lp)) {
     double v = 0.0;
     for (int j = 1; j <= lp.n; ++j) v += lp.c[j] * x[j];
     best = std::max(best, v);
@@ -173,11 +159,11 @@ TEST(CoverCuts, EveryCutHoldsAtEveryIntegerPoint) {
             if (level == 1) {
               EXPECT_GT(activity(c.a, p.x_before), c.rhs + xtolin);
             }
-            for (const auto& x : integer_points(lp)) EXPECT_LE(activity(c.a, x), c.rhs + 1e-9);
+            for (const auto& x : binary_points(lp)) EXPECT_LE(activity(c.a, x), c.rhs + 1e-9);
             ++found;
           }
           for (const auto& r : p.rows) {
-            for (const auto& x : integer_points(lp)) EXPECT_LE(activity(r.a, x), r.hi + 1e-9);
+            for (const auto& x : binary_points(lp)) EXPECT_LE(activity(r.a, x), r.hi + 1e-9);
             ++found;
           }
           if (p.rc != 0) break;

@@ -22,6 +22,7 @@
 #include "engine/separators/sepstate.h"
 #include "tests/engine/separators/clique_kit.h"
 #include "tests/engine/separators/rootpass_kit.h"
+#include "tests/engine/separators/sepgain_kit.h"
 
 namespace {
 
@@ -49,21 +50,7 @@ lpkit::DenseLp pairs_model(int n, const std::vector<std::pair<int, int>>& pairs)
   return lp;
 }
 
-std::vector<std::vector<double>> integer_points(const lpkit::DenseLp& lp) {
-  std::vector<std::vector<double>> out;
-  for (int bits = 0; bits < (1 << lp.n); ++bits) {
-    std::vector<double> x(lp.n + 1, 0.0);
-    for (int j = 1; j <= lp.n; ++j) x[j] = (bits >> (j - 1)) & 1;
-    bool ok = true;
-    for (int i = 1; i <= lp.m && ok; ++i) {
-      double s = 0.0;
-      for (int j = 1; j <= lp.n; ++j) s += lp.at(i, j) * x[j];
-      ok = s <= lp.ru[i] + 1e-9;
-    }
-    if (ok) out.push_back(x);
-  }
-  return out;
-}
+using sepgain::binary_points;
 
 // The LP point the separator sees and its level.
 std::map<int, double> g_point;
@@ -91,7 +78,7 @@ std::vector<std::vector<int>> lifted_cuts(const lpkit::DenseLp& lp, int level, c
   const rootkit::Pass& p = run.pass();
   EXPECT_TRUE(p.rc == 0 || p.rc == 8 || p.rc == 9) << p.rc << " " << p.placeholder;
   std::vector<std::vector<int>> out;
-  const auto points = integer_points(lp);
+  const auto points = binary_points(lp);
   const auto take = [&](const rootkit::Coefs& a, double rhs) {
     std::vector<int> members;
     for (const auto& [j, v] : a) {
