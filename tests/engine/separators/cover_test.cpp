@@ -3,7 +3,9 @@
 // off, the levels' staging rules and the rows the separator leaves alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,6 +118,31 @@ TEST(CoverCuts, TheHandWorkedKnapsackGivesOneLiftedCut) {
       EXPECT_GT(p.lp_after, p.lp_before + 1e-6);  // the internal value rises
     }
   }
+}
+
+// The debug and trace lines of the hand-worked knapsack.
+TEST(CoverCuts, DebugLinesOfTheHandWorkedKnapsack) {
+  rootkit::Switches sw = cover_at(2, 1, 31.0);
+  sw.more = [] {
+    xdebug = 3;
+    xoutlv = 3;
+  };
+  rootkit::RootRun run;
+  ASSERT_EQ(run.start(knapsack(), sw), 0);
+  lpkit::captured().clear();
+  run.pass();
+  const std::vector<std::string>& lines = lpkit::captured();
+  const auto has = [&](const std::string& text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+  };
+  for (const char* text : {"Die Menge C1", " 5", "Die Menge F", "", "Die Menge C2", " 2 3 6", "Die Menge R",
+                           " 1 4 7 8", "constraint vor dem liften:  +x5 <= 0", "Verwendete Lifting-Sequence",
+                           "Gefundene constraint", " +1*x1 +1*x2 +1*x3 +1*x5 +1*x6 <= 3"})
+    EXPECT_TRUE(has(text)) << text;
+  // The trace's values start in column 30, on the text's last letter.
+  char trace[96];
+  std::snprintf(trace, sizeof trace, "%-29.29s%8d%8d%8d", " - xcover: rc, ert, added cuts", 0, 0, 1);
+  EXPECT_TRUE(has(trace)) << trace;
 }
 
 // Two knapsack rows with mixed signs (a complemented item) and a ≥ row

@@ -55,10 +55,14 @@ using sepgain::binary_points;
 // The LP point the separator sees and its level.
 std::map<int, double> g_point;
 int g_level = 2;
+int g_nzmax = 0;  // > 0: the neighbour store sized for this many entries per unit of xlcfac
 void lifcl_at_point(double* base) {
   for (const auto& [j, v] : g_point) xx[j] = v;
   xnocct = g_level;
+  const int nzmax = xnzmax;
+  if (g_nzmax > 0) xnzmax = g_nzmax;
   xlifcl(base);
+  xnzmax = nzmax;
 }
 
 // The lifted clique cuts of one pass (the clique table's cuts off: only the
@@ -138,6 +142,15 @@ TEST(LiftedCliques, ATrianglesCliquesInEnumerationOrder) {
   ASSERT_EQ(cuts.size(), 2u);
   EXPECT_EQ(cuts[0], (std::vector<int>{1, 2, 3, 5, 6}));
   EXPECT_EQ(cuts[1], (std::vector<int>{1, 2, 3, 7}));
+  // A neighbour store of 3 x 2 entries is reset over and over (every list
+  // here has 4 or 5 entries) and lists being built lose their first part:
+  // fewer neighbours, smaller cliques, but every cut stays a clique (valid
+  // at every 0-1 point, checked in lifted_cuts) and the search ends.
+  g_nzmax = 2;
+  const auto small = lifted_cuts(lp, 3, x, 1);
+  g_nzmax = 0;
+  EXPECT_FALSE(small.empty());
+  for (const auto& c : small) EXPECT_GE(c.size(), 3u);
 }
 
 TEST(LiftedCliques, LevelFourWithdrawsCutsTheLpPointKeeps) {
