@@ -129,25 +129,33 @@ TEST(LiftedCliques, TheTriangleNoRowHolds) {
 
 TEST(LiftedCliques, ATrianglesCliquesInEnumerationOrder) {
   // The triangle 1 2 3; 5, 6 and 7 meet all three, 5 and 6 meet each other.
+  // Only 1, 2 and 3 lie strictly inside (xtolin, 1 - xtolin), so only they
+  // can be triangle nodes; 5 and 6 (at 1 - xtolin) come before 7 (at
+  // xtolin) among the candidates, in the order they were found.
   std::vector<std::pair<int, int>> pairs{{1, 2}, {1, 3}, {2, 3}};
   for (int k : {5, 6, 7})
     for (int t : {1, 2, 3}) pairs.emplace_back(t, k);
   pairs.emplace_back(5, 6);
   const auto lp = pairs_model(8, pairs);
-  const std::map<int, double> x{{1, 0.3}, {2, 0.3}, {3, 0.3}, {5, 0.5}, {6, 0.4}, {7, 0.2}, {8, 0.0}};
-  const auto cuts = lifted_cuts(lp, 3, x, 0);
-  // The enumeration gives {1 2 3 5 6}, {1 2 3 6}, {1 2 3 7} in this order;
-  // the row append keeps the first and the last (the second lies in the
-  // first).
-  ASSERT_EQ(cuts.size(), 2u);
-  EXPECT_EQ(cuts[0], (std::vector<int>{1, 2, 3, 5, 6}));
-  EXPECT_EQ(cuts[1], (std::vector<int>{1, 2, 3, 7}));
+  const double hi = 1.0 - 1e-5, lo = 1e-5;  // xtolin's default
+  const std::map<int, double> x{{1, 0.4}, {2, 0.4}, {3, 0.4}, {5, hi}, {6, hi}, {7, lo}, {8, 0.0}};
+  // {1 2 3 5 6}, then {1 2 3 p} with p the second of 5 and 6, then
+  // {1 2 3 7}: the enumeration is finished, and no other triangle is taken.
+  for (int usepl : {0, 1}) {
+    SCOPED_TRACE(usepl);
+    const auto cuts = lifted_cuts(lp, 2, x, usepl);
+    ASSERT_EQ(cuts.size(), 3u);
+    EXPECT_EQ(cuts[0], (std::vector<int>{1, 2, 3, 5, 6}));
+    EXPECT_TRUE(cuts[1] == (std::vector<int>{1, 2, 3, 5}) || cuts[1] == (std::vector<int>{1, 2, 3, 6}));
+    EXPECT_EQ(cuts[2], (std::vector<int>{1, 2, 3, 7}));
+    EXPECT_EQ(xnlcli, 3);
+  }
   // A neighbour store of 3 x 2 entries is reset over and over (every list
   // here has 4 or 5 entries) and lists being built lose their first part:
   // fewer neighbours, smaller cliques, but every cut stays a clique (valid
   // at every 0-1 point, checked in lifted_cuts) and the search ends.
   g_nzmax = 2;
-  const auto small = lifted_cuts(lp, 3, x, 1);
+  const auto small = lifted_cuts(lp, 2, x, 1);
   g_nzmax = 0;
   EXPECT_FALSE(small.empty());
   for (const auto& c : small) EXPECT_GE(c.size(), 3u);
