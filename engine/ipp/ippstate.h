@@ -35,6 +35,10 @@ inline int xsupjr = -1;        // reference stack count: xnjstk as last recorded
 inline int xrwtm = 0;          // rows the last row classification (xsetrt) saw: xrwtyp of later rows is stale
 inline int xmirsp = 0;         // 1 once MIR ran short of memory: no more MIR in this root processing
 
+// ---- fix-and-propagate (engine/ipp/fixprop.h) ----
+inline int xjptop = 0;         // top of the pending fixings of the running xassgn: xjstck(xjptop .. xn), xn + 1 empty
+inline int ximbeg = 0;         // height of xjstck after the clique partners of the running xassgn's first column
+
 // ---- row activity bounds (engine/ipp/activity.h) ----
 inline double xobjmn = 0.0;    // lower bound of the objective over the column bounds (internal sense; xcamap)
 
@@ -47,8 +51,10 @@ inline std::int32_t* xirp = nullptr;    // 128 row-wise copy: start of each row'
 inline std::int32_t* xrentr = nullptr;  // 129 row-wise copy: active entries per row
 inline double* xar = nullptr;           // 130 row-wise copy: values
 inline std::int32_t* xja = nullptr;     // 131 row-wise copy: column indices
-inline double* xapzro = nullptr;        // 136 per row: maximum activity of the bound reduction
-inline double* xamzro = nullptr;        // 137 per row: minimum activity of the bound reduction
+inline std::int32_t* xapzro = nullptr;  // 136 bound reduction: the stack of rows whose maximum activity is to be
+                                        // used against the lower limit (room for xm rows)
+inline std::int32_t* xamzro = nullptr;  // 137 bound reduction: the stack of rows whose minimum activity is to be
+                                        // used against the upper limit (room for xm rows)
 inline std::int32_t* ximpt1 = nullptr;  // 139 implication table: per column start of its implications at 1
 inline std::int32_t* ximpt0 = nullptr;  // 140 implication table: per column start of its implications at 0
 inline double* ximval = nullptr;        // 148 implication table: implied bound values

@@ -13,8 +13,8 @@ const StartValues kStart(
     xrowfl, xmxecr, xdeps, xfunbf, xfunaf, xsupit, xsuptm, xsupct, xnimcl, xnimpe, xncbnd, xncfrd, xnecrd,
     xnbdrd, xninac, xnimct, xnprob, xobjmn, xnchg, xmmhdl, xclmrk, xecrct, xncbls, xsupbp, xsuppn, xsupjr,
     xmirsp, xrwtm, xspcal);
-// The probing state of the implication table.
-const StartValues kTable(xjpsav);
+// The probing state of the implication table and the stacks of fix-and-propagate.
+const StartValues kTable(xjpsav, xjptop, ximbeg);
 }  // namespace
 
 void xrsipp() {

@@ -7,13 +7,10 @@
 
 namespace orbe {
 
-void xprobi() { xplace("xprobi"); }
 void xchimp(double*) { xplace("xchimp"); }
 void xprolp() { xplace("xprolp"); }
 void xextcr(double*) { xplace("xextcr"); }
 void xeucl() { xplace("xeucl"); }
-void xlifcl(double*) { xplace("xlifcl"); }
-void xcover(double*) { xplace("xcover"); }
 void xflwcu(double*) { xplace("xflwcu"); }
 
 void zhobj_create(SizeClassManager*, ZhObj*& slot, int, int) {

@@ -14,16 +14,13 @@ namespace orbe {
 
 struct ZhObj;  // the zero-half separator's working object
 
-// ---- probing and implication cuts ----
-void xprobi();              // one probing sweep over the free 0-1 columns
+// ---- implication cuts and LP-guided probing ----
 void xchimp(double* work);  // separates implication cuts
 void xprolp();              // LP-guided probing (with a cut-off)
 // ---- the two reductions of the stage ----
 void xextcr(double* work);  // extended coefficient reduction
 void xeucl();               // Euclidean reduction (0, or 7 for an equality without integer solution)
 // ---- classic separators ----
-void xlifcl(double* work);  // lifted clique cuts (1 with 19 and xrowfl 1 when its workspace does not fit)
-void xcover(double* work);  // cover cuts
 void xflwcu(double* work);  // flow cover and flow path cuts
 // ---- zero-half cuts ----
 // The object in the slot for nz positions and m rows (null when it cannot

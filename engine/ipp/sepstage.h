@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "engine/ipp/activity.h"
+#include "engine/ipp/fixprop.h"
 #include "engine/ipp/rowclass.h"
 #include "engine/ipp/sep_pending.h"
 #include "engine/mip/nodelp.h"
@@ -25,6 +26,8 @@
 #include "engine/pools/manager.h"
 #include "engine/sepobjects/cpctx.h"
 #include "engine/separators/clique.h"
+#include "engine/separators/cover.h"
+#include "engine/separators/lifclq.h"
 #include "engine/separators/mircut.h"
 #include "engine/separators/tabcut.h"
 

@@ -190,8 +190,8 @@ void xsetip(double* base) {
   xap = at_block<double>(base, 133);
   xpcl = at_block<float>(base, 134);
   xpcu = at_block<float>(base, 135);
-  xapzro = at_block<double>(base, 136);
-  xamzro = at_block<double>(base, 137);
+  xapzro = at_block<std::int32_t>(base, 136);
+  xamzro = at_block<std::int32_t>(base, 137);
   xmipwo = at_block<std::int32_t>(base, 138);
   xmipmk = at_block<std::int32_t>(base, 138, xblktb[138].len / 2);
   ximpt1 = at_block<std::int32_t>(base, 139);

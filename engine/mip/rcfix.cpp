@@ -12,6 +12,7 @@
 #include "engine/core/numeric.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
+#include "engine/ipp/fixprop.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/bcloop.h"
 #include "engine/mip/branch.h"

@@ -43,15 +43,12 @@ void xrcflb(int& j, double& l, double& u);
 // 1. Line "red. cost fix.: int. var. fix., bounds red: " at xoutlv >= 3.
 void xrcsum();
 // The older form of the rule: every free 0-1 column with |d| > |g| assigned
-// at its bound through xassgt. xrtcod 7 when an assignment is contradictory
+// at its bound through root processing's assignment xassgt
+// (engine/ipp/fixprop.h). xrtcod 7 when an assignment is contradictory
 // (or, for a pure 0-1 model, when the objective bound xobjmn reaches
 // xzubnd); a system failure of xassgt (6) stays. Trace " - xfixdj: rc ert
 // fixed" at xoutlv >= 3.
 void xfixdj();
-// Assigns column j (kind 1 at its lower bound, 2 at its upper bound) with the
-// consequences of the implication table: root processing's assignment, built
-// with root processing; until then it fails loudly (xrtcod 6, message 500).
-void xassgt(int& j, int& kind);
 
 // Distance of x to the nearest integer, halves rounded away from zero.
 double xdstin(double& x);

@@ -15,7 +15,7 @@ namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
     xmirp3, xlcfac, xnclq, xnclqe, xnclct, xnlcli, xncovc, xnflwc, xnflpc, xnmir, xnmirp, xmirwk, xcqnrm, xiqnrm, xsptim,
-    xtbstp, xtbint, xtscal);
+    xtbstp, xtbint, xtscal, xknpwa, xcvnit, xcvcap, xcvrhs, xcvncu);
 // The clique table's fill level and its temporary block of source rows.
 const StartValues kClique(xclqfl, xorowcl);
 // The root processing call whose source rows xorowcl holds.

@@ -14,6 +14,13 @@ inline int xlcfac = 3;         // memory factor of the lifted clique cuts' neigh
 inline int xclrct = 0;         // rows marked by the clique row marking (0 at the start of an integer phase)
 inline int xclrln = 5;         // longest row the clique row marking takes (5 at the start of an integer phase)
 inline int xmxknp = 500;       // most items of the knapsack solver: min(xmmax, 500), set by the integer set-up
+inline double* xknpwa[5] = {};  // the knapsack solver's work blocks (MIN, WSIGN, CRC, CRP, PSIGN), set by its callers
+
+// ---- the knapsack of the cover cuts (engine/separators/cover.h) ----
+inline int xcvnit = 0;         // items of the current knapsack
+inline double xcvcap = 0.0;    // its capacity after complementing
+inline double xcvrhs = 0.0;    // right-hand side of the cover inequality being built
+inline int xcvncu = 0;         // cover cuts staged in the current round
 
 // ---- address variables of the clique table (integer-phase blocks, set by xsetip) ----
 inline std::int32_t* xclrpt = nullptr;  // 141 per clique: first position of its literals in xclar

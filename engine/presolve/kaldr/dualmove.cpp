@@ -292,6 +292,233 @@ bool gather_move(const Replay& p, BoundRows& w, int h, Keep keep) {
   return ok && w.off.push(static_cast<std::int32_t>(w.effects.count));
 }
 
+// Where a nonbasic variable sits, for the signs its reduced cost may take.
+enum class Place { lower, upper, fixed, inside, unknown };
+
+// Kept variables and the columns and rows of eliminations hold their own
+// bounds in the view; a column a forcing row fixed holds its value and the
+// row's direction instead, and sits at the bound that gave the forced
+// activity. Other removed variables: unknown.
+Place place_of(const Replay& p, const BoundRows& rows, int v) {
+  const int n = p.n;
+  const std::int32_t c = p.stat(v);
+  if (v <= n && c == -5) {
+    const int f = rows.chain[v];
+    const double a = f != 0 ? p.coefficient(v, f) : 0.0;
+    if (std::fabs(a) <= kTiny) return Place::unknown;
+    return a * p.ub[v] > 0.0 ? Place::upper : Place::lower;
+  }
+  if (v <= n && c == -3 && p.step[v] > 0) {
+    // Fixed where a singleton row's bound met one of its own: it sits at
+    // the side no replayed singleton row set (a row that did would have
+    // taken its multiplier and made it basic).
+    const std::int32_t set = p.row_set != nullptr ? p.row_set[v] : 0;
+    return set == 2 ? Place::lower : set == 1 ? Place::upper : Place::unknown;
+  }
+  const bool own = c > -2 || c == -4 || c == -10 || (v > n && c == -5);
+  if (!own) return Place::unknown;
+  const double x = p.x[v], low = p.lb[v], up = p.ub[v];
+  if (p.lower_finite(low) && p.upper_finite(up) && std::fabs(up - low) <= kAtBound * (1.0 + std::fabs(low)))
+    return Place::fixed;
+  if (p.lower_finite(low) && sits_at(x, low)) return Place::lower;
+  if (p.upper_finite(up) && sits_at(x, up)) return Place::upper;
+  return Place::inside;
+}
+
+// Whether nonbasic variable v may take the reduced cost d (a row's logical:
+// the dual), made of terms of magnitude mag, where it sits.
+bool sign_suits(const Replay& p, const BoundRows& w, int v, double d, double mag) {
+  const double tol = 1e-9 * (1.0 + mag);
+  switch (place_of(p, w, v)) {
+    case Place::fixed:
+      return true;
+    case Place::lower:
+      return d >= -tol;
+    case Place::upper:
+      return d <= tol;
+    case Place::inside:
+      return std::fabs(d) <= tol;
+    case Place::unknown:
+      break;
+  }
+  return false;
+}
+
+// The row through whose dual a kept basic column l (one no elimination
+// keeps) stays at a zero reduced cost while a move onto row q prices it: one
+// of its rows present at history count h whose logical is nonbasic and
+// whose dual no other unknown of the move moves (the pivot row of an
+// elimination is its basic column's), an equality row first (its dual may take any
+// sign), then the largest entry; 0 for none (l then leaves).
+int holding_row(const Replay& p, const BoundRows& w, int l, int h, int q) {
+  const int n = p.n;
+  int best = 0;
+  double size = 0.0;
+  bool equality = false;
+  p.entries(l, [&](int i, double a) {
+    if (i == q || p.step[n + i] <= h || p.mdact[n + i] != 0 || std::fabs(a) <= kTiny) return;
+    if (w.pivcol[i] != 0 && p.mdact[w.pivcol[i]] == 1 && p.step[w.pivcol[i]] > h) return;
+    for (std::size_t u = 0; u < w.urow.count; ++u)
+      if (w.urow.at[u] == i) return;
+    if (place_of(p, w, n + i) == Place::unknown) return;
+    const bool eq = place_of(p, w, n + i) == Place::fixed;
+    if (best == 0 || (eq && !equality) || (eq == equality && std::fabs(a) > size)) {
+      best = i;
+      size = std::fabs(a);
+      equality = eq;
+    }
+  });
+  return best;
+}
+
+// Solves the move of column j's reduced cost d onto row q (move_onto_row):
+// the rises of the unknown rows' duals in w.dy, the equations met in w.met,
+// w.eqix set over the equations' columns (cleared by finish_move). With
+// `leaver` 0 the kept basic columns the move prices are passed by (they
+// leave the basis); otherwise every one but `leaver` (-1: none) stays basic
+// through a row of its own where it has one (holding_row), and so does a
+// column eliminated through q itself, whose pivot row cannot keep it. False
+// when nothing brings j's reduced cost to zero.
+bool solve_move(const Replay& p, BoundRows& w, int h, int j, int q, double d, int leaver) {
+  w.urow.count = w.off.count = w.eqcol.count = w.effects.count = 0;
+  bool ok = w.urow.push(q) && w.eqcol.push(j);
+  if (ok) w.eqix[j] = 1;
+  // The unknowns: q first, then the pivot row of each eliminated basic
+  // column a row solved for reaches (and the holding rows of the kept
+  // ones); the equations: j's, then those columns'.
+  ok = ok && gather_move(p, w, h, [&](int l) {
+    if (leaver != 0 && l == leaver) return 0;
+    const int r = w.pivrow[l];
+    if (r != 0 && r != q && std::fabs(w.pivval[l]) > kTiny) return r;
+    return leaver == 0 ? 0 : holding_row(p, w, l, h, q);
+  });
+  const std::size_t size = w.eqcol.count;
+  ok = ok && w.full.grow(size * size) &&
+       w.mat.grow(size * size) && w.rhs.grow(size) && w.sol.grow(size) && w.colmax.grow(size) &&
+       w.pivot.grow(size) && w.taken.grow(size) && w.keep.grow(size) && w.met.grow(size) && w.pos.grow(size) &&
+       w.dy.grow(size);
+  if (!ok) return false;
+  double* full = w.full.at;
+  std::fill(full, full + size * size, 0.0);
+  for (std::size_t u = 0; u < size; ++u)
+    for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e) {
+      const std::int32_t eq = w.eqix[w.effects.at[e].col];
+      if (eq != 0) full[static_cast<std::size_t>(eq - 1) * size + u] = w.effects.at[e].val;
+    }
+  // An eliminated column that sits at a bound may leave the basis instead
+  // of moving its pivot row (whose move would price the basic columns of
+  // that row), when the reduced cost it gets suits that bound; the others
+  // stay basic. After a few rounds that each keep more of them, all stay
+  // basic; all do from the start when one variable alone is to leave.
+  w.keep.at[0] = 1;
+  for (std::size_t u = 1; u < size; ++u)
+    w.keep.at[u] = leaver == 0 && suits(p, w.eqcol.at[u], 0.0, 0.0, true) ? 0 : 1;
+  for (int round = 1;; ++round) {
+    if (round == kKeepRounds)
+      for (std::size_t u = 1; u < size; ++u) w.keep.at[u] = 1;
+    std::size_t kept = 0;
+    for (std::size_t u = 0; u < size; ++u) w.pos.at[u] = w.keep.at[u] != 0 ? static_cast<std::int32_t>(kept++) : -1;
+    std::fill(w.mat.at, w.mat.at + kept * kept, 0.0);
+    std::fill(w.rhs.at, w.rhs.at + kept, 0.0);
+    for (std::size_t e = 0; e < size; ++e) {
+      if (w.pos.at[e] < 0) continue;
+      for (std::size_t u = 0; u < size; ++u)
+        if (w.pos.at[u] >= 0) w.mat.at[w.pos.at[e] * kept + w.pos.at[u]] = full[e * size + u];
+    }
+    w.rhs.at[0] = -d;
+    solve_dense(w, static_cast<int>(kept));
+    if (w.taken.at[0] == 0) return false;
+    for (std::size_t u = 0; u < size; ++u) {
+      const std::int32_t at = w.pos.at[u];
+      w.dy.at[u] = at >= 0 ? w.sol.at[at] : 0.0;
+      w.met.at[u] = at >= 0 && w.taken.at[at] != 0 ? 1 : 0;
+    }
+    bool more = false;
+    for (std::size_t e = 1; e < size; ++e) {
+      if (w.keep.at[e] != 0) continue;
+      double change = 0.0, mag = 0.0;
+      for (std::size_t u = 0; u < size; ++u) {
+        change += full[e * size + u] * w.dy.at[u];
+        mag += std::fabs(full[e * size + u] * w.dy.at[u]);
+      }
+      if (!suits(p, w.eqcol.at[e], change, mag, false)) {
+        w.keep.at[e] = 1;
+        more = true;
+      }
+    }
+    if (!more || round == kKeepRounds) return true;
+  }
+}
+
+// What a solved move does: the changes of the reduced costs in w.dd over
+// w.dlist (`touched` of them, marked), how many basic variables it prices
+// out (the first few in `out`), and whether every variable whose reduced
+// cost or dual it changes, off the basis after the move, has a sign that
+// suits where it sits.
+struct MoveOutcome {
+  std::size_t touched = 0;
+  int leaving = 0;
+  int out[6] = {};
+  bool valid = true;
+};
+
+MoveOutcome assess_move(const Replay& p, BoundRows& w, int j) {
+  const int n = p.n;
+  MoveOutcome o;
+  auto leaves = [&](int v) {
+    if (o.leaving < 6) o.out[o.leaving] = v;
+    ++o.leaving;
+  };
+  for (std::size_t u = 0; u < w.eqcol.count; ++u) {
+    const double dy = w.dy.at[u];
+    if (dy == 0.0) continue;
+    const int i = w.urow.at[u];
+    if (p.mdact[n + i] == 1) leaves(n + i);
+    if (o.valid) o.valid = sign_suits(p, w, n + i, p.pi[i] + dy, std::fabs(p.pi[i]) + std::fabs(dy));
+    for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e)
+      add_change(w, o.touched, w.effects.at[e].col, dy * w.effects.at[e].val);
+  }
+  for (std::size_t t = 0; t < o.touched; ++t) {
+    const int l = w.dlist[t];
+    const std::int32_t eq = w.eqix[l];
+    if (l == j || (eq != 0 && w.met.at[eq - 1] != 0) || !changes(w, l)) continue;
+    if (p.mdact[l] == 1) leaves(l);
+    if (o.valid) o.valid = sign_suits(p, w, l, p.djsc[l] + w.dd[l], std::fabs(p.djsc[l]) + w.ddabs[l]);
+  }
+  return o;
+}
+
+// Clears the marks and equation numbers of a move, and when `apply`, makes
+// it: the duals rise, the reduced costs change (j's to zero, the columns
+// kept basic stay at zero), the basic variables it prices leave the basis
+// and j enters for them.
+void finish_move(const Replay& p, BoundRows& w, int j, const MoveOutcome& o, bool apply) {
+  const int n = p.n;
+  if (apply) {
+    for (std::size_t u = 0; u < w.eqcol.count; ++u) {
+      const double dy = w.dy.at[u];
+      if (dy == 0.0) continue;
+      const int i = w.urow.at[u];
+      p.pi[i] += dy;
+      if (p.mdact[n + i] == 1) p.mdact[n + i] = 0;
+    }
+  }
+  for (std::size_t t = 0; t < o.touched; ++t) {
+    const int l = w.dlist[t];
+    w.mark[l] = 0;
+    if (!apply) continue;
+    const std::int32_t eq = w.eqix[l];
+    if (l == j || (eq != 0 && w.met.at[eq - 1] != 0)) continue;  // brought to zero, or kept at zero
+    p.djsc[l] += w.dd[l];
+    if (changes(w, l) && p.mdact[l] == 1) p.mdact[l] = 0;
+  }
+  if (apply) {
+    p.djsc[j] = 0.0;
+    if (o.leaving > 0) p.mdact[j] = 1;
+  }
+  for (std::size_t e = 0; e < w.eqcol.count; ++e) w.eqix[w.eqcol.at[e]] = 0;
+}
+
 // Moves column j's reduced cost d onto row q: solves for the rises of the
 // duals of q and of the pivot rows of the columns eliminated since (history
 // count h) that stay basic, in the entries of the LP the record was written
@@ -302,106 +529,42 @@ bool gather_move(const Replay& p, BoundRows& w, int h, Keep keep) {
 // reduced cost the move gives it leaves the basis rather than move its
 // pivot row, which would price the basic columns of that row, often inside
 // their bounds; so does one no choice keeps, like any other basic variable
-// the move prices. When nothing brings j's reduced cost to zero, nothing
-// moves.
+// the move prices. Only j enters, so a move that prices more than one basic
+// variable (a degenerate LP keeps several columns of q basic at the bounds
+// that implied j's) would leave the basis short, and one that prices a
+// column basic inside its bounds leaves it off the basis with a nonzero
+// reduced cost: then one of them leaves and the others stay basic through
+// rows of their own, when that prices exactly one basic variable out and
+// gives duals whose signs suit every variable they change; else the first
+// move stands. When nothing brings j's reduced cost to zero, nothing moves.
 void move_onto_row(const Replay& p, BoundRows& w, int h, int j, int q, double d) {
-  const int n = p.n;
-  w.urow.count = w.off.count = w.eqcol.count = w.effects.count = 0;
-  bool ok = w.urow.push(q) && w.eqcol.push(j);
-  if (ok) w.eqix[j] = 1;
-  // The unknowns: q first, then the pivot row of each eliminated basic
-  // column a row solved for reaches; the equations: j's, then those columns'.
-  ok = ok && gather_move(p, w, h, [&](int l) {
-    const int r = w.pivrow[l];
-    return r != q && std::fabs(w.pivval[l]) > kTiny ? r : 0;
-  });
-  const std::size_t size = w.eqcol.count;
-  ok = ok && w.full.grow(size * size) &&
-       w.mat.grow(size * size) && w.rhs.grow(size) && w.sol.grow(size) && w.colmax.grow(size) &&
-       w.pivot.grow(size) && w.taken.grow(size) && w.keep.grow(size) && w.met.grow(size) && w.pos.grow(size) &&
-       w.dy.grow(size);
-  if (ok) {
-    double* full = w.full.at;
-    std::fill(full, full + size * size, 0.0);
-    for (std::size_t u = 0; u < size; ++u)
-      for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e) {
-        const std::int32_t eq = w.eqix[w.effects.at[e].col];
-        if (eq != 0) full[static_cast<std::size_t>(eq - 1) * size + u] = w.effects.at[e].val;
-      }
-    // An eliminated column that sits at a bound may leave the basis instead
-    // of moving its pivot row (whose move would price the basic columns of
-    // that row), when the reduced cost it gets suits that bound; the others
-    // stay basic.
-    // After a few rounds that each keep more of them, all stay basic.
-    w.keep.at[0] = 1;
-    for (std::size_t u = 1; u < size; ++u) w.keep.at[u] = suits(p, w.eqcol.at[u], 0.0, 0.0, true) ? 0 : 1;
-    for (int round = 1;; ++round) {
-      if (round == kKeepRounds)
-        for (std::size_t u = 1; u < size; ++u) w.keep.at[u] = 1;
-      std::size_t kept = 0;
-      for (std::size_t u = 0; u < size; ++u) w.pos.at[u] = w.keep.at[u] != 0 ? static_cast<std::int32_t>(kept++) : -1;
-      std::fill(w.mat.at, w.mat.at + kept * kept, 0.0);
-      std::fill(w.rhs.at, w.rhs.at + kept, 0.0);
-      for (std::size_t e = 0; e < size; ++e) {
-        if (w.pos.at[e] < 0) continue;
-        for (std::size_t u = 0; u < size; ++u)
-          if (w.pos.at[u] >= 0) w.mat.at[w.pos.at[e] * kept + w.pos.at[u]] = full[e * size + u];
-      }
-      w.rhs.at[0] = -d;
-      solve_dense(w, static_cast<int>(kept));
-      ok = w.taken.at[0] != 0;
-      if (!ok) break;
-      for (std::size_t u = 0; u < size; ++u) {
-        const std::int32_t at = w.pos.at[u];
-        w.dy.at[u] = at >= 0 ? w.sol.at[at] : 0.0;
-        w.met.at[u] = at >= 0 && w.taken.at[at] != 0 ? 1 : 0;
-      }
-      bool more = false;
-      for (std::size_t e = 1; e < size; ++e) {
-        if (w.keep.at[e] != 0) continue;
-        double change = 0.0, mag = 0.0;
-        for (std::size_t u = 0; u < size; ++u) {
-          change += full[e * size + u] * w.dy.at[u];
-          mag += std::fabs(full[e * size + u] * w.dy.at[u]);
-        }
-        if (!suits(p, w.eqcol.at[e], change, mag, false)) {
-          w.keep.at[e] = 1;
-          more = true;
-        }
-      }
-      if (!more || round == kKeepRounds) break;
-    }
+  if (!solve_move(p, w, h, j, q, d, 0)) {
+    finish_move(p, w, j, MoveOutcome{}, false);
+    return;
   }
-  if (ok) {
-    bool left = false;
-    std::size_t touched = 0;
-    for (std::size_t u = 0; u < size; ++u) {
-      const double dy = w.dy.at[u];
-      if (dy == 0.0) continue;
-      const int i = w.urow.at[u];
-      p.pi[i] += dy;
-      if (p.mdact[n + i] == 1) {
-        p.mdact[n + i] = 0;
-        left = true;
-      }
-      for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e)
-        add_change(w, touched, w.effects.at[e].col, dy * w.effects.at[e].val);
-    }
-    for (std::size_t t = 0; t < touched; ++t) {
-      const int l = w.dlist[t];
-      w.mark[l] = 0;
-      const std::int32_t eq = w.eqix[l];
-      if (l == j || (eq != 0 && w.met.at[eq - 1] != 0)) continue;  // brought to zero, or kept at zero
-      p.djsc[l] += w.dd[l];
-      if (changes(w, l) && p.mdact[l] == 1) {
-        p.mdact[l] = 0;
-        left = true;
-      }
-    }
-    p.djsc[j] = 0.0;
-    if (left) p.mdact[j] = 1;
+  MoveOutcome o = assess_move(p, w, j);
+  if (o.leaving <= 1 && o.valid) {
+    finish_move(p, w, j, o, true);
+    return;
   }
-  for (std::size_t e = 0; e < w.eqcol.count; ++e) w.eqix[w.eqcol.at[e]] = 0;
+  // The variables that may be the one to leave: each the move prices out
+  // when it prices several, then none named (all held that can be).
+  const MoveOutcome first = o;
+  finish_move(p, w, j, o, false);
+  int leavers[7];
+  int tries = 0;
+  if (first.leaving > 1)
+    for (int k = 0; k < std::min(first.leaving, 6); ++k) leavers[tries++] = first.out[k];
+  leavers[tries++] = -1;
+  for (int k = 0; k < tries; ++k) {
+    const bool solved = solve_move(p, w, h, j, q, d, leavers[k]);
+    o = solved ? assess_move(p, w, j) : MoveOutcome{};
+    const bool full = solved && o.leaving == 1 && o.valid;
+    finish_move(p, w, j, o, full);
+    if (full) return;
+  }
+  solve_move(p, w, h, j, q, d, 0);
+  finish_move(p, w, j, assess_move(p, w, j), true);
 }
 
 // Bound record t (kinds 2 and 3): column j's lower (upper) bound v1 was
@@ -437,39 +600,6 @@ void replay_implied_bound(const Replay& p, int t) {
     if (rows.start != nullptr) move_onto_row(p, rows, h, j, q, d);
   }
   bound = v1;
-}
-
-// Where a nonbasic variable sits, for the signs its reduced cost may take.
-enum class Place { lower, upper, fixed, inside, unknown };
-
-// Kept variables and the columns and rows of eliminations hold their own
-// bounds in the view; a column a forcing row fixed holds its value and the
-// row's direction instead, and sits at the bound that gave the forced
-// activity. Other removed variables: unknown.
-Place place_of(const Replay& p, const BoundRows& rows, int v) {
-  const int n = p.n;
-  const std::int32_t c = p.stat(v);
-  if (v <= n && c == -5) {
-    const int f = rows.chain[v];
-    const double a = f != 0 ? p.coefficient(v, f) : 0.0;
-    if (std::fabs(a) <= kTiny) return Place::unknown;
-    return a * p.ub[v] > 0.0 ? Place::upper : Place::lower;
-  }
-  if (v <= n && c == -3 && p.step[v] > 0) {
-    // Fixed where a singleton row's bound met one of its own: it sits at
-    // the side no replayed singleton row set (a row that did would have
-    // taken its multiplier and made it basic).
-    const std::int32_t set = p.row_set != nullptr ? p.row_set[v] : 0;
-    return set == 2 ? Place::lower : set == 1 ? Place::upper : Place::unknown;
-  }
-  const bool own = c > -2 || c == -4 || c == -10 || (v > n && c == -5);
-  if (!own) return Place::unknown;
-  const double x = p.x[v], low = p.lb[v], up = p.ub[v];
-  if (p.lower_finite(low) && p.upper_finite(up) && std::fabs(up - low) <= kAtBound * (1.0 + std::fabs(low)))
-    return Place::fixed;
-  if (p.lower_finite(low) && sits_at(x, low)) return Place::lower;
-  if (p.upper_finite(up) && sits_at(x, up)) return Place::upper;
-  return Place::inside;
 }
 
 // The row through whose dual a basic column l present at history count h

@@ -163,7 +163,7 @@ std::vector<Range> ranges() {
           whole("xar", &xar[1], 130, 8),         whole("xja", &xja[1], 131, 4),
           whole("xam", &xam[1], 132, 8),         whole("xap", &xap[1], 133, 8),
           whole("xpcl", &xpcl[1], 134, 4),       whole("xpcu", &xpcu[1], 135, 4),
-          whole("xapzro", &xapzro[1], 136, 8),   whole("xamzro", &xamzro[1], 137, 8),
+          whole("xapzro", &xapzro[1], 136, 4),   whole("xamzro", &xamzro[1], 137, 4),
           {"xmipwo", &xmipwo[1], 138, 0, h138, 4},
           {"xmipmk", &xmipmk[1], 138, h138, xblktb[138].len - h138, 4},
           whole("ximpt1", &ximpt1[1], 139, 4),   whole("ximpt0", &ximpt0[1], 140, 4),

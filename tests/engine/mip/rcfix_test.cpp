@@ -14,8 +14,8 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/memory.h"
-#include "engine/core/placeholder.h"
 #include "engine/core/retcode.h"
+#include "engine/ipp/activity.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/mip/bcloop.h"
 #include "engine/mip/branch.h"
@@ -385,17 +385,40 @@ TEST_F(ReducedCost, RootResultsSettled) {
             (std::vector<std::string>{" red. cost fix.: int. var. fix., bounds red:  3 1"}));
 }
 
-// The older rule reaches root processing's assignment, which fails loudly
-// until it is built; without a candidate only the pure 0-1 bound test acts.
+// The older rule assigns every candidate through root processing's
+// assignment (at the bound it sits on, with its consequences on the undo
+// list); without a candidate only the pure 0-1 bound test acts.
 TEST_F(ReducedCost, OlderRule) {
   ASSERT_EQ(boundkit::node(three_kinds(false)), 0);
+  xmodcl = 3;
+  xcamap();
+  ASSERT_EQ(xrtcod, 0);
   node_lp(1.5, {{1, 2.0}});
   xoutlv = 3;
   xfixdj();
-  EXPECT_EQ(xrtcod, 6);
-  EXPECT_EQ(xertyp, 500);
-  EXPECT_EQ(xplnam.trimmed(), "xassgt");
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(xub[1], 0.0);
+  EXPECT_EQ(xjstat[1], 1);
+  EXPECT_EQ(boundkit::undo_list(), std::vector<int>{1});
   EXPECT_EQ(mipkit::lines_with(" - xfixdj:").size(), 1u);
+  // One sitting at its upper bound goes up: its lower bound is raised.
+  ASSERT_EQ(boundkit::node(three_kinds(false)), 0);
+  xmodcl = 3;
+  xcamap();
+  node_lp(1.5, {{1, -2.0}}, {1});
+  xfixdj();
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(xlb[1], 1.0);
+  EXPECT_EQ(xjstat[1], 2);
+  // A contradiction empties the node: x1 = 1 breaks 2 x1 + x2 + x3 <= 1.
+  lpkit::DenseLp tight = three_kinds(false);
+  tight.row(1, -kInf, 1, {2, 1, 1});
+  ASSERT_EQ(boundkit::node(tight), 0);
+  xmodcl = 3;
+  xcamap();
+  node_lp(1.5, {{1, -2.0}}, {1});
+  xfixdj();
+  EXPECT_EQ(xrtcod, 7);
   struct Bound {
     int cls;
     double objmn;

@@ -81,6 +81,38 @@ TEST(DualMove, AKeptImpliedBoundsMultiplierMovesOntoItsRow) {
   EXPECT_EQ(r.ub[1], 10.0);
 }
 
+// min -x1 s.t. row 1: x1 + x2 + x3 <= 4, row 2: x2 - x3 = 0, all columns in
+// [0, 10]. The bound check kept x1 <= 4 from row 1 (record at history count
+// 0). The reduced LP is degenerate: x1 at that bound with reduced cost -1,
+// x2 and x3 basic at 0, both logicals nonbasic, duals 0. Row 1's dual alone
+// taking x1's multiplier would price both x2 and x3 out of the basis with
+// only x1 to enter; one of them leaves and the other stays basic through
+// row 2's dual, which an equality row may carry with either sign.
+struct KeptImpliedBoundOfADegenerateRow {
+  std::vector<std::int32_t> colstart{0, 1, 2, 4, 6}, rowind{0, 1, 1, 2, 1, 2}, colstat{0, 0, 0, 0},
+      rowstat{0, 0, 0}, prehis{0}, pretyp{0, 0, 0, 0}, basic{0, 0, 1, 1, 0, 0}, mdact{0, 0, 0, 0, 0, 0},
+      step{0, 0, 0, 0, 0, 0}, sideint{0, 0, orbe::kSideUpper, 1, 1};
+  std::vector<double> colval{0, 1, 1, 1, 1, -1}, lb{0, 0, 0, 0, -1e30, 0}, ub{0, 4, 10, 10, 4, 0},
+      cost{0, -1, 0, 0}, mrhs{0, 0, 0}, x{0, 4, 0, 0, 4, 0}, djsc{0, -1, 0, 0}, pi{0, 0, 0}, act{0, 0, 0},
+      coef{0, 0, 0, 0, 0, 0}, sideval{0, 1, 10, 4};
+  void replay() { replay_with_sides(*this, 3, 2, 0, 1); }
+};
+
+TEST(DualMove, AKeptImpliedBoundsMoveLeavesTheBasisFullWhenItsRowKeepsSeveralColumnsBasic) {
+  KeptImpliedBoundOfADegenerateRow r;
+  r.replay();
+  const double a[2][3] = {{1, 1, 1}, {0, 1, -1}};
+  const double c[3] = {-1, 0, 0};
+  expect_model_duals(r, a, c);
+  int basics = 0;
+  for (int v = 1; v <= 3 + 2; ++v) basics += r.mdact[v] == 1 ? 1 : 0;
+  EXPECT_EQ(basics, 2);  // one basic variable per row
+  EXPECT_EQ(r.mdact[1], 1);  // x1 enters
+  EXPECT_EQ(r.mdact[2] + r.mdact[3], 1);  // for one of x2 and x3
+  EXPECT_NEAR(r.pi[1], -1.0, 1e-12);
+  EXPECT_EQ(r.ub[1], 10.0);
+}
+
 // A kept upper bound of column 1, tightened by the bound check through row 1
 // before any history entry, then eliminations: the records and entries as
 // the presolve left them (each entry as it was when its row or its column

@@ -1,0 +1,263 @@
+// The knapsack solver against brute force on seeded random instances (real
+// data, weights within 1 of one another, equal ratios), its special cases
+// and codes, the input check and the step limit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/blocks.h"
+#include "engine/core/params.h"
+#include "engine/core/retcode.h"
+#include "engine/separators/knapsack.h"
+#include "engine/separators/sepstate.h"
+
+namespace {
+
+using namespace orbe;
+
+struct Item {
+  double p, w;
+};
+
+// The solver's arrays on the test's own storage (room for 600 items), put
+// back afterwards.
+class Knapsack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = {xpi, xpi3, xknpwa[0], xknpwa[1], xknpwa[4]};
+    saved_i_ = {xlink};
+    p_.assign(kRoom, 0.0);
+    w_.assign(kRoom, 0.0);
+    min_.assign(kRoom, 0.0);
+    x_.assign(kRoom, -7);
+    cur_.assign(kRoom, 0.0);
+    stack_.assign(kRoom, 0.0);
+    xpi = p_.data();
+    xpi3 = w_.data();
+    xknpwa[0] = min_.data();
+    xknpwa[1] = cur_.data();
+    xknpwa[4] = stack_.data();
+    xlink = x_.data();
+    mxknp_ = xmxknp;
+    debug_ = xdebug;
+    xmxknp = 500;
+    xdebug = 0;
+  }
+  void TearDown() override {
+    xpi = saved_[0];
+    xpi3 = saved_[1];
+    xknpwa[0] = saved_[2];
+    xknpwa[1] = saved_[3];
+    xknpwa[4] = saved_[4];
+    xlink = saved_i_[0];
+    xmxknp = mxknp_;
+    xdebug = debug_;
+    xrtcod = 0;
+  }
+  // Solves the items as given; z.
+  double solve(const std::vector<Item>& items, double c) {
+    for (std::size_t j = 0; j < items.size(); ++j) {
+      p_[j + 1] = items[j].p;
+      w_[j + 1] = items[j].w;
+    }
+    double z = -1.0;
+    xknaps(static_cast<int>(items.size()), c, xtolzr, z);
+    return z;
+  }
+  // The profit and the weight of the answer in xlink.
+  std::pair<double, double> taken(const std::vector<Item>& items) const {
+    double p = 0.0, w = 0.0;
+    for (std::size_t j = 0; j < items.size(); ++j) {
+      EXPECT_TRUE(x_[j + 1] == 0 || x_[j + 1] == 1) << j + 1;
+      if (x_[j + 1] == 1) {
+        p += items[j].p;
+        w += items[j].w;
+      }
+    }
+    return {p, w};
+  }
+
+  static constexpr std::size_t kRoom = 602;
+  std::vector<double> p_, w_, min_, cur_, stack_;
+  std::vector<std::int32_t> x_;
+
+ private:
+  std::vector<double*> saved_;
+  std::vector<std::int32_t*> saved_i_;
+  int mxknp_ = 0, debug_ = 0;
+};
+
+double brute_force(const std::vector<Item>& items, double c) {
+  const int n = static_cast<int>(items.size());
+  double best = 0.0;
+  for (int bits = 0; bits < (1 << n); ++bits) {
+    double p = 0.0, w = 0.0;
+    for (int j = 0; j < n; ++j)
+      if ((bits >> j) & 1) {
+        p += items[j].p;
+        w += items[j].w;
+      }
+    if (w <= c + 1e-9) best = std::max(best, p);
+  }
+  return best;
+}
+
+void by_ratio(std::vector<Item>& items) {
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.p / a.w > b.p / b.w; });
+}
+
+// The three kinds of random instance.
+enum Kind { kReal, kNearWeights, kEqualRatios };
+
+std::vector<Item> instance(std::mt19937& g, Kind kind, int n) {
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  std::vector<Item> items(n);
+  const double base = 2.0 + 8.0 * u(g);
+  for (Item& it : items) {
+    switch (kind) {
+      case kReal:
+        it.w = 0.5 + 9.5 * u(g);
+        it.p = 0.5 + 9.5 * u(g);
+        break;
+      case kNearWeights:  // weights within 1 of one another
+        it.w = base + u(g);
+        it.p = 1.0 + 5.0 * u(g);
+        break;
+      case kEqualRatios:
+        it.w = std::round(1.0 + 20.0 * u(g)) * 0.5;
+        it.p = 1.5 * it.w;
+        break;
+    }
+  }
+  by_ratio(items);
+  return items;
+}
+
+TEST_F(Knapsack, EqualsBruteForceOnRandomInstances) {
+  std::mt19937 g(20261227);
+  int searched = 0;
+  for (Kind kind : {kReal, kNearWeights, kEqualRatios}) {
+    for (int round = 0; round < 300; ++round) {
+      const int n = 2 + static_cast<int>(g() % 13);  // 2 .. 14
+      std::vector<Item> items = instance(g, kind, n);
+      const double wsum = std::accumulate(items.begin(), items.end(), 0.0, [](double s, const Item& it) { return s + it.w; });
+      const double c = std::max(0.3, wsum * (0.15 + 0.7 * (g() % 1000) / 1000.0));
+      const double z = solve(items, c);
+      ASSERT_EQ(xrtcod, 0) << "kind " << kind << " round " << round;
+      const double best = brute_force(items, c);
+      EXPECT_NEAR(z, best, 1e-9) << "kind " << kind << " round " << round << " n " << n << " c " << c;
+      const auto [p, w] = taken(items);
+      EXPECT_NEAR(p, z, 1e-9) << "kind " << kind << " round " << round;
+      EXPECT_LE(w, c + 1e-9) << "kind " << kind << " round " << round;
+      if (w > 0.0 && z < wsum) ++searched;
+    }
+  }
+  EXPECT_GT(searched, 100);
+}
+
+// Weights within 1 of each other but not equal must not count as equally
+// heavy in the replacement step.
+TEST_F(Knapsack, NearlyEqualWeightsKeepTheirOptima) {
+  struct Case {
+    std::vector<Item> items;
+    double c, z;
+  };
+  const Case cases[] = {
+      {{{5, 5}, {5.4, 5.5}}, 5.6, 5.4},
+      {{{6, 6}, {5, 5.5}, {4, 4.5}}, 10.0, 9.0},
+  };
+  for (const Case& k : cases) {
+    EXPECT_DOUBLE_EQ(solve(k.items, k.c), k.z);
+    EXPECT_EQ(xrtcod, 0);
+    EXPECT_DOUBLE_EQ(taken(k.items).first, k.z);
+  }
+}
+
+TEST_F(Knapsack, SpecialCasesAndCodes) {
+  // No item; one item a hair above c but within xtolin.
+  EXPECT_EQ(solve({}, 3.0), 0.0);
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(solve({{2.0, 3.0 + 0.5 * xtolin}}, 3.0), 2.0);
+  EXPECT_EQ(x_[1], 1);
+  EXPECT_EQ(solve({{2.0, 3.0 + 2 * xtolin}}, 3.0), 0.0);
+  EXPECT_EQ(x_[1], 0);
+  // Everything fits within xtolin: all taken, a negative profit too.
+  EXPECT_DOUBLE_EQ(solve({{4, 2}, {1, 1}, {-1, 1}}, 4.0 - 0.5 * xtolin), 4.0);
+  EXPECT_EQ((std::vector<int>{x_[1], x_[2], x_[3]}), (std::vector<int>{1, 1, 1}));
+  // A greedy start that fills the capacity is the answer.
+  EXPECT_DOUBLE_EQ(solve({{6, 3}, {4, 2}, {1, 1}}, 5.0), 10.0);
+  EXPECT_EQ((std::vector<int>{x_[1], x_[2], x_[3]}), (std::vector<int>{1, 1, 0}));
+  // A capacity below xtolin.
+  EXPECT_EQ(solve({{1, 1}, {1, 1}}, 1e-7), 0.0);
+  EXPECT_EQ(xrtcod, 1);
+  // More items than xmxknp.
+  xmxknp = 3;
+  solve({{4, 1}, {3, 1}, {2, 1}, {1, 1}}, 2.0);
+  EXPECT_EQ(xrtcod, 6);
+  xmxknp = 500;
+}
+
+TEST_F(Knapsack, InputCheckAtDebugLevelOne) {
+  struct Case {
+    std::vector<Item> items;
+    double c;
+    int rc;
+  };
+  const Case cases[] = {
+      {{{3, 2}, {0, 1}, {1, 1}}, 2.5, 1},      // a profit of 0
+      {{{3, 1.5}, {1, -1}, {2, 2}}, 2.0, 1},   // a negative weight
+      {{{3, 2}, {2, 3}, {1, 1}}, 2.5, 6},      // heavier than c
+      {{{1, 1}, {3, 2}, {1, 1}}, 2.5, 6},      // ratios increase
+      {{{3, 2}, {2, 2}, {1, 1}}, 2.5, 0},      // sound
+  };
+  for (const Case& k : cases) {
+    xdebug = 0;
+    solve(k.items, k.c);
+    const int unchecked = xrtcod;
+    xdebug = 1;
+    solve(k.items, k.c);
+    EXPECT_EQ(xrtcod, k.rc) << k.items[1].p << " " << k.items[1].w;
+    if (k.rc == 0) {
+      EXPECT_EQ(unchecked, 0);
+    }
+  }
+  // The check itself: fewer than two items, a capacity of 0.
+  const double p[] = {0, 1, 1}, w[] = {0, 1, 1};
+  xknchk(1, p, w, 3.0);
+  EXPECT_EQ(xrtcod, 6);
+  xknchk(2, p, w, 0.0);
+  EXPECT_EQ(xrtcod, 1);
+  xknchk(2, p, w, 1.5);
+  EXPECT_EQ(xrtcod, 0);
+}
+
+// Even weights, equal ratios and an odd capacity: no subset fills it, the
+// bound stays above every incumbent and the search runs into its limit,
+// keeping the best it found.
+TEST_F(Knapsack, StepLimitKeepsTheBestSoFar) {
+  std::mt19937 g(7);
+  std::vector<Item> items(60);
+  double wsum = 0.0;
+  for (Item& it : items) {
+    it.w = 2.0 * (500 + g() % 500);
+    it.p = it.w;
+    wsum += it.w;
+  }
+  by_ratio(items);
+  const double c = 2.0 * std::floor(wsum / 4.0) + 1.0;
+  const double z = solve(items, c);
+  EXPECT_EQ(xrtcod, 2);
+  EXPECT_GT(z, 0.5 * c);
+  EXPECT_LE(z, c - 1.0);
+  const auto [p, w] = taken(items);
+  EXPECT_DOUBLE_EQ(p, z);
+  EXPECT_LE(w, c);
+}
+
+}  // namespace
