@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "tests/engine/separators/rndalt_kit.h"
 #include "tests/engine/separators/rootpass_kit.h"
@@ -26,8 +27,8 @@ TEST(AltRoundingsOnMiplib, EveryCutHoldsAtXstar) {
     int per[4] = {0, 0, 0, 0}, faults = 0;
     for (const altkit::ModuleCut& c : hook.cuts()) {
       ++per[c.module];
-      EXPECT_GT(altkit::depth(c), 1e-7) << altkit::show(c);
-      if (!altkit::holds_at(c, run.xstar()) && ++faults <= 5) ADD_FAILURE() << altkit::show(c) << " cuts off x*";
+      const std::string f = altkit::fault(c, {run.xstar()});
+      if (!f.empty() && ++faults <= 5) ADD_FAILURE() << f;
     }
     EXPECT_EQ(faults, 0);
     EXPECT_GT(per[2], 0);

@@ -1,8 +1,5 @@
 #include "tests/engine/separators/rndalt_kit.h"
 
-#include <algorithm>
-#include <cmath>
-#include <sstream>
 
 #include "engine/core/model.h"
 #include "engine/core/params.h"
@@ -110,28 +107,13 @@ rootkit::Switches gomory_only(bool xstar) {
   return sw;
 }
 
-double depth(const ModuleCut& c) {
-  double act = 0.0, sq = 0.0;
-  for (const auto& [j, a] : c.a) {
-    act += a * c.point[j];
-    sq += a * a;
-  }
-  return (act - c.rhs) / std::sqrt(sq);
-}
-
-bool holds_at(const ModuleCut& c, const std::vector<double>& x) {
-  double v = 0.0;
-  for (const auto& [j, a] : c.a) v += a * x[j];
-  return v <= c.rhs + 1e-6 * std::max(1.0, std::fabs(c.rhs));
-}
-
-std::string show(const ModuleCut& c) {
+std::string fault(const ModuleCut& c, const std::vector<std::vector<double>>& points) {
   static const char* const names[] = {"xrndca", "xrndcb", "xrndcc", "xrndcd"};
-  std::ostringstream s;
-  s << names[c.module] << ":";
-  for (const auto& [j, a] : c.a) s << (a < 0 ? " - " : " + ") << std::fabs(a) << " x" << j;
-  s << " <= " << c.rhs;
-  return s.str();
+  rootkit::Cut cut;
+  cut.a = c.a;
+  cut.rhs = c.rhs;
+  const std::string f = tabkit::cut_fault(cut, c.point, points);
+  return f.empty() ? f : std::string(names[c.module]) + ": " + f;
 }
 
 TableauHook::TableauHook() {

@@ -25,12 +25,10 @@ struct ModuleCut {
 // alone; x* established when `xstar` says so.
 rootkit::Switches gomory_only(bool xstar);
 
-// How far the cut is from its LP point (> 1e-7 expected).
-double depth(const ModuleCut& c);
-// Whether the point x (1..xn) satisfies the cut within 1e-6 max(1, |rhs|).
-bool holds_at(const ModuleCut& c, const std::vector<double>& x);
-// The cut as a line for a failure message.
-std::string show(const ModuleCut& c);
+// What is wrong with the cut (tabkit::cut_fault): "" when it lies farther
+// than 1e-7 beyond its LP point and holds at every point of `points`;
+// else the fault, after the module's name.
+std::string fault(const ModuleCut& c, const std::vector<std::vector<double>>& points);
 
 // Hooks the tableau rows (xtscal.tbrow) of the run started before; the
 // engine's own back at its end.

@@ -289,13 +289,7 @@ TEST(AltTableauRows, EveryCutHoldsOnSmallMixedSets) {
     }
     for (const altkit::ModuleCut& c : hook.cuts()) {
       ++per[c.module];
-      EXPECT_GT(altkit::depth(c), 1e-7) << altkit::show(c);
-      for (const std::vector<double>& x : points) {
-        if (!altkit::holds_at(c, x)) {
-          ADD_FAILURE() << altkit::show(c) << " cuts off a point of the set";
-          break;
-        }
-      }
+      EXPECT_EQ(altkit::fault(c, points), "");
     }
     std::printf("  %s: %d tableau rows\n", m.file, hook.rows());
   }
