@@ -9,10 +9,9 @@
 #include "engine/pools/handles.h"
 #include "engine/pools/manager.h"
 #include "engine/sepobjects/cpctx.h"
+#include "engine/sepobjects/zhobj.h"
 
 namespace orbe {
-
-struct ZhObj;  // the zero-half separator's working object
 
 // ---- implication cuts and LP-guided probing ----
 void xchimp(double* work);  // separates implication cuts
@@ -22,12 +21,7 @@ void xextcr(double* work);  // extended coefficient reduction
 void xeucl();               // Euclidean reduction (0, or 7 for an equality without integer solution)
 // ---- classic separators ----
 void xflwcu(double* work);  // flow cover and flow path cuts
-// ---- zero-half cuts ----
-// The object in the slot for nz positions and m rows (null when it cannot
-// be had); its row and position limits; the separator; the release.
-void zhobj_create(SizeClassManager* mgr, ZhObj*& slot, int nz, int m);
-void zhobj_limits(ZhObj* obj, int rows, int positions);
+// ---- zero-half cuts (the object: engine/sepobjects/zhobj.h) ----
 void xzhalf(ZhObj* obj, Handle pool);
-void zhobj_destroy(SizeClassManager* mgr, ZhObj*& slot);
 
 }  // namespace orbe
