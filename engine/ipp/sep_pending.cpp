@@ -13,6 +13,4 @@ void xextcr(double*) { xplace("xextcr"); }
 void xeucl() { xplace("xeucl"); }
 void xflwcu(double*) { xplace("xflwcu"); }
 
-void xzhalf(ZhObj*, Handle) { xplace("xzhalf"); }
-
 }  // namespace orbe

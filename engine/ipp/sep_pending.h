@@ -9,7 +9,6 @@
 #include "engine/pools/handles.h"
 #include "engine/pools/manager.h"
 #include "engine/sepobjects/cpctx.h"
-#include "engine/sepobjects/zhobj.h"
 
 namespace orbe {
 
@@ -21,7 +20,5 @@ void xextcr(double* work);  // extended coefficient reduction
 void xeucl();               // Euclidean reduction (0, or 7 for an equality without integer solution)
 // ---- classic separators ----
 void xflwcu(double* work);  // flow cover and flow path cuts
-// ---- zero-half cuts (the object: engine/sepobjects/zhobj.h) ----
-void xzhalf(ZhObj* obj, Handle pool);
 
 }  // namespace orbe
