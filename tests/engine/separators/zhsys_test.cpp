@@ -224,3 +224,62 @@ TEST_F(ParitySystem, AShrunkObjectStopsAtItsCapacity) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hand-over of an origin set: the triangle's three rows at the LP point
+// 1/2 give x1 + x2 + x3 <= 1 (violation 1/2), taken by the pool; above its
+// least violation nothing is handed over and the stop flag stays clear; a
+// set naming a row with a fractional coefficient gives no cut. The pair
+// comes back cleared every time.
+TEST_F(ParitySystem, TheHandOverOfAnOriginSet) {
+  ASSERT_NO_FATAL_FAILURE(start(reduction_model()));
+  ASSERT_NE(xcutpl, 0);
+  CutPool* pool = cpool_at(xcutpl);
+  ColumnWorkArea* wk = nullptr;
+  colwk_create(mgr, wk);
+  ASSERT_NE(wk, nullptr);
+  struct Case {
+    const char* what;
+    std::vector<int> rows;
+    double minviol;
+    bool added;
+  };
+  const Case cases[] = {
+      {"triangle", {1, 2, 3}, 0.3, true},
+      {"triangle above its violation", {1, 2, 3}, 0.6, false},
+      {"one row", {1}, 0.3, false},
+  };
+  for (const Case& c : cases) {
+    const int before = pool->nactive;
+    o->minviol = c.minviol;
+    sprow_clear(o->pa->second);
+    for (int i : c.rows) sprow_set(o->pa->second, i);
+    bool stop = true;
+    EXPECT_EQ(xzhadd(o, wk, pool, o->pa, o->pb->cut, stop), c.added) << c.what;
+    EXPECT_FALSE(stop) << c.what;
+    EXPECT_EQ(pool->nactive - before, c.added ? 1 : 0) << c.what;
+    EXPECT_EQ(sprow_nnz(o->pa->second), 0) << c.what;
+    EXPECT_EQ(cutrow_nnz(o->pa->cut), 0) << c.what;
+  }
+  colwk_destroy(mgr, wk);
+}
+
+TEST_F(ParitySystem, AFractionalOriginRowVoidsTheCut) {
+  ASSERT_NO_FATAL_FAILURE(start(loading_model()));
+  CutPool* pool = cpool_at(xcutpl);
+  ColumnWorkArea* wk = nullptr;
+  colwk_create(mgr, wk);
+  ASSERT_NE(wk, nullptr);
+  const int before = pool->nactive;
+  sprow_clear(o->pa->second);
+  for (int i : {1, 2, 4}) sprow_set(o->pa->second, i);
+  bool stop = true;
+  EXPECT_FALSE(xzhadd(o, wk, pool, o->pa, o->pb->cut, stop));
+  EXPECT_FALSE(stop);
+  EXPECT_EQ(pool->nactive, before);
+  EXPECT_EQ(sprow_nnz(o->pa->second), 0);
+  colwk_destroy(mgr, wk);
+}
+
+}  // namespace
