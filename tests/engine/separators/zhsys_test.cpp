@@ -283,3 +283,29 @@ TEST_F(ParitySystem, AFractionalOriginRowVoidsTheCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pool too small for the cut refuses it: the hand-over answers false
+// with the stop flag set, and the pair comes back cleared.
+TEST_F(ParitySystem, AFullPoolSetsTheStopFlag) {
+  ASSERT_NO_FATAL_FAILURE(start(reduction_model()));
+  std::int32_t nz = 3, cuts = 1;
+  CutPool* tiny = nullptr;
+  cpool_create(mgr, tiny, nz, cuts);
+  ASSERT_NE(tiny, nullptr);
+  xcpini(tiny);
+  ColumnWorkArea* wk = nullptr;
+  colwk_create(mgr, wk);
+  ASSERT_NE(wk, nullptr);
+  sprow_clear(o->pa->second);
+  for (int i : {1, 2, 3}) sprow_set(o->pa->second, i);
+  bool stop = false;
+  EXPECT_FALSE(xzhadd(o, wk, tiny, o->pa, o->pb->cut, stop));
+  EXPECT_TRUE(stop);
+  EXPECT_EQ(sprow_nnz(o->pa->second), 0);
+  colwk_destroy(mgr, wk);
+  cpool_destroy(mgr, tiny);
+}
+
+}  // namespace
