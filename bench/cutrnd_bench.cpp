@@ -7,7 +7,10 @@
 // nanoseconds per entry of the base row and the entries of the cut;
 // the figures stay level across lengths and row sizes when the cost follows
 // the entries and not the number of columns. Also checks that a call takes
-// no memory from the work area's manager. Usage: cutrnd_bench [repetitions].
+// no memory from the work area's manager. The alternative roundings
+// (engine/separators/rndalt.h) run on the same rows with candidates from the
+// row, limits of 5 and variable bounds on, each with a fresh copy of the
+// row. Usage: cutrnd_bench [repetitions].
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +28,9 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/pools/manager.h"
 #include "engine/separators/cutrnd.h"
+#include "engine/separators/rndalt.h"
 #include "engine/sepobjects/colwk.h"
+#include "engine/sepobjects/parobj.h"
 #include "engine/simplex/lpstate.h"
 
 namespace {
@@ -38,8 +43,8 @@ int main(int argc, char** argv) {
   const int reps = argc > 1 ? std::atoi(argv[1]) : 100;
   constexpr int kRows = 1000;
   constexpr int kRowLen = 5;
-  std::printf("%9s %7s %7s %7s %9s  (ns per entry of the base row)\n", "columns", "entries", "columns", "cut",
-              "xrndcu");
+  std::printf("%9s %7s %7s %7s %9s %9s %9s %9s %9s  (ns per entry of the base row)\n", "columns", "entries",
+              "columns", "cut", "xrndcu", "xrndca", "xrndcb", "xrndcc", "xrndcd");
   for (int n = 10000; n <= 1000000; n *= 10) {
     const int nj = n + kRows;
     const std::size_t len = static_cast<std::size_t>(nj) + 1;
@@ -93,7 +98,16 @@ int main(int argc, char** argv) {
     orbe::cutrow_create(mgr, base, nj);
     orbe::SeparatedCut* cut = nullptr;
     orbe::sepcut_build(mgr, cut, nj);
-    if (wk == nullptr || base == nullptr || cut == nullptr) return 1;
+    orbe::RndaObj* ra = nullptr;
+    orbe::RndbObj* rb = nullptr;
+    orbe::RndcObj* rc = nullptr;
+    orbe::RnddObj* rd = nullptr;
+    orbe::rndaobj_create(mgr, ra);
+    orbe::rndbobj_create(mgr, rb);
+    orbe::rndcobj_create(mgr, rc);
+    orbe::rnddobj_create(mgr, rd);
+    if (wk == nullptr || base == nullptr || cut == nullptr || !ra || !rb || !rc || !rd) return 1;
+    ra->seclim = rb->seclim = 1;
     const std::int64_t inuse = mgr->inuse;
     for (int spread = 0; spread < 2; ++spread)
       for (int entries = 100; entries <= 10000 && 2 * entries <= n; entries *= 10) {
@@ -117,33 +131,47 @@ int main(int argc, char** argv) {
           const int z = 2 * (1 + static_cast<int>(gen() % static_cast<unsigned>(span / 2)));
           row.emplace_back(z, 0.5 + static_cast<double>(gen() % 5) / 3.0);
         }
-        double t = 0.0;
+        // ns per entry of each rounding, the first (xrndcu) with the cut's entries.
         long cut_entries = 0;
-        for (int r = 0; r < reps; ++r) {
-          orbe::cutrow_clear(base);
-          for (const auto& [j, a] : row) orbe::cutrow_set(base, j, orbe::cutrow_get(base, j) + a);
-          // Tight at the LP point, as a tableau row is.
-          base->rhs = orbe::cutrow_lpsum(base);
-          const int in = base->row->nnz;
-          orbe::sepcut_init(cut);
-          const double t0 = lpbench::now();
-          orbe::xrndcu(wk, base, cut);
-          t += (lpbench::now() - t0) * 1e9 / in;
-          cut_entries += orbe::sepcut_nnz(cut);
-          g_sink = g_sink + cut->dist;
-        }
+        const auto timed = [&](const auto& round) {
+          double t = 0.0;
+          for (int r = 0; r < reps; ++r) {
+            orbe::cutrow_clear(base);
+            for (const auto& [j, a] : row) orbe::cutrow_set(base, j, orbe::cutrow_get(base, j) + a);
+            // Tight at the LP point, as a tableau row is.
+            base->rhs = orbe::cutrow_lpsum(base);
+            const int in = base->row->nnz;
+            orbe::sepcut_init(cut);
+            const double t0 = lpbench::now();
+            round();
+            t += (lpbench::now() - t0) * 1e9 / in;
+            cut_entries += orbe::sepcut_nnz(cut);
+            g_sink = g_sink + cut->dist;
+          }
+          return t / reps;
+        };
+        const double tu = timed([&] { orbe::xrndcu(wk, base, cut); });
+        const long entries_u = cut_entries;
+        const double ta = timed([&] { orbe::xrndca(ra, base, cut); });
+        const double tb = timed([&] { orbe::xrndcb(rb, base, cut); });
+        const double tc = timed([&] { orbe::xrndcc(rc, base, cut); });
+        const double td = timed([&] { orbe::xrndcd(rd, base, cut); });
         if (mgr->inuse != inuse) {
-          std::printf("xrndcu took memory from the manager\n");
+          std::printf("a rounding took memory from the manager\n");
           return 1;
         }
-        std::printf("%9d %7d %7s %7ld %9.2f\n", n, entries, spread != 0 ? "spread" : "near", cut_entries / reps,
-                    t / reps);
+        std::printf("%9d %7d %7s %7ld %9.2f %9.2f %9.2f %9.2f %9.2f\n", n, entries, spread != 0 ? "spread" : "near",
+                    entries_u / reps, tu, ta, tb, tc, td);
         for (const auto& [j, a] : row)
           if (j <= n) vubj[j] = 0;
       }
     orbe::sepcut_free(mgr, cut);
     orbe::cutrow_free(mgr, base);
     orbe::colwk_destroy(mgr, wk);
+    orbe::rndaobj_destroy(mgr, ra);
+    orbe::rndbobj_destroy(mgr, rb);
+    orbe::rndcobj_destroy(mgr, rc);
+    orbe::rnddobj_destroy(mgr, rd);
     orbe::xmmdel(mgr);
     orbe::xkey = nullptr;
     orbe::xvlbj = orbe::xvubj = nullptr;

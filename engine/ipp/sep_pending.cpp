@@ -13,15 +13,4 @@ void xextcr(double*) { xplace("xextcr"); }
 void xeucl() { xplace("xeucl"); }
 void xflwcu(double*) { xplace("xflwcu"); }
 
-void zhobj_create(SizeClassManager*, ZhObj*& slot, int, int) {
-  slot = nullptr;
-  xplace("zhobj_create");
-}
-void zhobj_limits(ZhObj*, int, int) { xplace("zhobj_limits"); }
-void xzhalf(ZhObj*, Handle) { xplace("xzhalf"); }
-void zhobj_destroy(SizeClassManager*, ZhObj*& slot) {
-  slot = nullptr;
-  xplace("zhobj_destroy");
-}
-
 }  // namespace orbe

@@ -12,8 +12,6 @@
 
 namespace orbe {
 
-struct ZhObj;  // the zero-half separator's working object
-
 // ---- implication cuts and LP-guided probing ----
 void xchimp(double* work);  // separates implication cuts
 void xprolp();              // LP-guided probing (with a cut-off)
@@ -22,12 +20,5 @@ void xextcr(double* work);  // extended coefficient reduction
 void xeucl();               // Euclidean reduction (0, or 7 for an equality without integer solution)
 // ---- classic separators ----
 void xflwcu(double* work);  // flow cover and flow path cuts
-// ---- zero-half cuts ----
-// The object in the slot for nz positions and m rows (null when it cannot
-// be had); its row and position limits; the separator; the release.
-void zhobj_create(SizeClassManager* mgr, ZhObj*& slot, int nz, int m);
-void zhobj_limits(ZhObj* obj, int rows, int positions);
-void xzhalf(ZhObj* obj, Handle pool);
-void zhobj_destroy(SizeClassManager* mgr, ZhObj*& slot);
 
 }  // namespace orbe

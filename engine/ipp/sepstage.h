@@ -30,6 +30,7 @@
 #include "engine/separators/lifclq.h"
 #include "engine/separators/mircut.h"
 #include "engine/separators/tabcut.h"
+#include "engine/separators/zhalf.h"
 
 namespace orbe {
 

@@ -11,15 +11,12 @@
 #include "engine/core/params.h"
 #include "engine/cuts/sprow.h"
 #include "engine/ipp/ippstate.h"
+#include "engine/separators/rndloop.h"
 #include "engine/simplex/lpaccess.h"
 
 namespace orbe {
 
 namespace {
-
-// The window of the fractional part of the divided rhs: a rounding with f0
-// closer than this to 0 or to 1 gives no useful cut.
-constexpr double kMinFrac = 0.049999999;
 
 // Column-indexed views (1..xj) of the work area's bound arrays.
 inline std::int32_t* by_column(const PooledArray<Int4, 1>& a) { return a.data - 1; }
@@ -35,28 +32,68 @@ void copy_row(CutRow* dst, const CutRow* src) {
   dst->lhs = src->lhs;
 }
 
+// The steps of xrndcu in the shared loop.
+struct MirSteps {
+  ColumnWorkArea* wk;
+  // 1. Non-integer columns first. 2. Every column measured from a bound; a
+  // column without either bound leaves nothing to round. 3. The divisor
+  // candidates.
+  int prepare(CutRow* base) {
+    cutrow_sortix(base, wk->firstint);
+    if (!cutrow_mirrnd(base, by_column(wk->bndside), by_column(wk->bndcol), (wk->varbnd & 1) != 0, wk->bndwt))
+      return -1;
+    int n = 0;
+    xrnddv(wk, base, n);
+    return n;
+  }
+  double scale(int i) const { return 1.0 / wk->divisors(i); }
+  void round(const CutRow* base, double d, RoundingKeep& keep) {
+    xrndmi(wk, base, wk->work, d);
+    keep.offer();
+  }
+};
+
 }  // namespace
 
-void xrnddv(ColumnWorkArea* wk, const CutRow* base, int& n) {
-  const int room = wk->divisors.extent[0];
-  n = 1;
-  wk->divisors(1) = 1.0;
-  if (!(wk->manydiv & 1)) return;
-  if (wk->pow2 & 1) {
-    // Divisors 2, 4, 8 after 1.
-    for (double c = 0.5; n < std::min(4, room); c *= 0.5) wk->divisors(++n) = c;
-    return;
+void RoundingKeep::offer() {
+  cutrow_subslk(scratch_);
+  if (cutrow_clean(scratch_)) {
+    const double dist = cutrow_dist(scratch_);
+    if (dist > best_) {
+      best_ = dist;
+      copy_row(cut_->cut, scratch_);
+      sepcut_setdist(cut_, dist);
+    }
   }
-  const int limit = std::min<int>(wk->divlim, room);
+  cutrow_clear(scratch_);
+}
+
+void xrndrc(PooledArray<Real8, 1>& cands, int limit, const CutRow* base, int& n) {
+  n = 1;
+  cands(1) = 1.0;
+  limit = std::min<int>(limit, cands.extent[0]);
   for (int k = 1; k <= base->row->nnz && n < limit; ++k) {
     const int j = base->row->ind(k);
     if (j > xn || !(xkyint(j) & 1)) continue;
     const double a = std::fabs(cutrow_get(base, j));
     if (a <= 1e-9) continue;
     bool fresh = true;
-    for (int i = 1; i <= n && fresh; ++i) fresh = std::fabs(a - wk->divisors(i)) > 1e-9;
-    if (fresh) wk->divisors(++n) = a;
+    for (int i = 1; i <= n && fresh; ++i) fresh = std::fabs(a - cands(i)) > 1e-9;
+    if (fresh) cands(++n) = a;
   }
+}
+
+void xrnddv(ColumnWorkArea* wk, const CutRow* base, int& n) {
+  n = 1;
+  wk->divisors(1) = 1.0;
+  if (!(wk->manydiv & 1)) return;
+  if (wk->pow2 & 1) {
+    // Divisors 2, 4, 8 after 1.
+    const int room = wk->divisors.extent[0];
+    for (double c = 0.5; n < std::min(4, room); c *= 0.5) wk->divisors(++n) = c;
+    return;
+  }
+  xrndrc(wk->divisors, wk->divlim, base, n);
 }
 
 void xrndmi(const ColumnWorkArea* wk, const CutRow* base, CutRow* row, double d) {
@@ -108,40 +145,10 @@ void xrndmi(const ColumnWorkArea* wk, const CutRow* base, CutRow* row, double d)
 }
 
 void xrndcu(ColumnWorkArea* wk, CutRow* base, SeparatedCut* cut) {
-  // 1. Non-integer columns first.
-  cutrow_sortix(base, wk->firstint);
-  // 2. Every column measured from a bound; a column without either bound
-  //    leaves nothing to round.
-  if (!cutrow_mirrnd(base, by_column(wk->bndside), by_column(wk->bndcol), (wk->varbnd & 1) != 0, wk->bndwt)) {
-    cutrow_clear(base);
-    return;
-  }
-  // 3. The divisor candidates.
-  int n = 0;
-  xrnddv(wk, base, n);
-  // 4. The rounding of each; the farthest cut is kept, the earlier one on a tie.
-  CutRow* row = wk->work;
-  const double b = base->rhs;
-  double best = 0.0;
-  for (int i = 1; i <= n; ++i) {
-    const double d = 1.0 / wk->divisors(i);
-    if (std::fabs(d) <= 1e-9 || std::fabs(d) >= kCutInf) continue;
-    const double f0 = d * b - xflr9(d * b);
-    if (!(f0 > kMinFrac && 1.0 - f0 > kMinFrac)) continue;
-    xrndmi(wk, base, row, d);
-    cutrow_subslk(row);
-    if (cutrow_clean(row)) {
-      const double dist = cutrow_dist(row);
-      if (dist > best) {
-        best = dist;
-        copy_row(cut->cut, row);
-        sepcut_setdist(cut, dist);
-      }
-    }
-    cutrow_clear(row);
-  }
-  // 5. Only a cut far enough from the LP point stays.
-  if (wk->mineff >= best) sepcut_init(cut);
+  // 4. The rounding of each candidate; the farthest cut is kept, the earlier
+  // one on a tie. 5. Only a cut far enough from the LP point stays.
+  MirSteps steps{wk};
+  xrndlp(steps, wk->work, wk->mineff, base, cut);
 }
 
 }  // namespace orbe

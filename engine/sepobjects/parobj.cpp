@@ -22,7 +22,59 @@ void each_array(ParObj& o, F&& f) {
   f(o.dpos, xj);
 }
 
+// The arrays of the rounding objects in their order (each of length xj).
+template <class F>
+void each_array(RndaObj& o, F&& f) {
+  for (auto* a : {&o.bndside, &o.bndcol}) f(*a);
+  f(o.second);
+  for (auto* a : {&o.poslist, &o.neglist, &o.mark, &o.biglist, &o.rank, &o.kstop, &o.lcount}) f(*a);
+}
+template <class F>
+void each_array(RndbObj& o, F&& f) {
+  f(o.bndside);
+  f(o.bndcol);
+  f(o.second);
+}
+template <class F>
+void each_array(RndcObj&, F&&) {}
+template <class F>
+void each_array(RnddObj& o, F&& f) {
+  for (auto* a : {&o.bndside, &o.bndcol, &o.poslist, &o.neglist, &o.mark, &o.biglist, &o.rank, &o.kstop, &o.lcount})
+    f(*a);
+}
+
+// A rounding object: its work row, its candidate values, then the rest of
+// its arrays; all or nothing.
+template <class T>
+void rounding_create(SizeClassManager* mgr, T*& slot, void (*destroy)(SizeClassManager*, T*&)) {
+  if (!xobnew(slot, T{})) return;
+  T* o = slot;
+  PartChain c(mgr);
+  c.cut(o->work, xj);
+  c.array(o->cands, xj);
+  each_array(*o, [&](auto& a) { c.array(a, xj); });
+  if (!c.ok()) destroy(mgr, slot);
+}
+template <class T>
+void rounding_destroy(SizeClassManager* mgr, T*& slot) {
+  if (slot == nullptr) return;
+  T* o = slot;
+  cutrow_free(mgr, o->work);
+  xparel(mgr, o->cands);
+  each_array(*o, [&](auto& a) { xparel(mgr, a); });
+  xobfre(slot);
+}
+
 }  // namespace
+
+void rndaobj_create(SizeClassManager* mgr, RndaObj*& slot) { rounding_create(mgr, slot, rndaobj_destroy); }
+void rndaobj_destroy(SizeClassManager* mgr, RndaObj*& slot) { rounding_destroy(mgr, slot); }
+void rndbobj_create(SizeClassManager* mgr, RndbObj*& slot) { rounding_create(mgr, slot, rndbobj_destroy); }
+void rndbobj_destroy(SizeClassManager* mgr, RndbObj*& slot) { rounding_destroy(mgr, slot); }
+void rndcobj_create(SizeClassManager* mgr, RndcObj*& slot) { rounding_create(mgr, slot, rndcobj_destroy); }
+void rndcobj_destroy(SizeClassManager* mgr, RndcObj*& slot) { rounding_destroy(mgr, slot); }
+void rnddobj_create(SizeClassManager* mgr, RnddObj*& slot) { rounding_create(mgr, slot, rnddobj_destroy); }
+void rnddobj_destroy(SizeClassManager* mgr, RnddObj*& slot) { rounding_destroy(mgr, slot); }
 
 void parobj_create(SizeClassManager* mgr, ParObj*& slot) {
   if (!xobnew(slot, ParObj{})) return;

@@ -9,7 +9,12 @@
 // - RasObj, the work storage of the row reduction of a set of k tableau rows
 //   held as cut pairs;
 // - ScgObj, the work row, arrays and rounding settings of the strong CG
-//   separator.
+//   separator;
+// - RndaObj, RndbObj, RndcObj and RnddObj, the work objects of the four
+//   alternative cut-row roundings (engine/separators/rndalt.h): a work row,
+//   per-variable arrays and the settings of one rounding. No separator
+//   builds them and no parameter reaches them; whoever builds one sets the
+//   limits it needs.
 //
 // Each is built in the caller's size-class manager like every working object
 // (engine/sepobjects/build.h): a complete object in the slot or null, nothing
@@ -110,6 +115,84 @@ struct ScgObj {
   std::int32_t rowopt = 0;        // handed with the tableau row to the row preparation
 };
 
+// The work objects of the alternative cut-row roundings. Each begins with a
+// scratch row and the candidate values (c for a divisor 1/c, or the
+// multiplier itself) and ends with its settings; every array has xj
+// entries, the lists among them at most one entry per variable. The class
+// lists, marks, ranks and the K and L values of the lifted roundings are
+// rebuilt by every rounding call and mean nothing outside it.
+
+// The lifted rounding with a second divisor (xrndca).
+struct RndaObj {
+  CutRow* work = nullptr;          // scratch row (length xj): each rounded row in turn
+  PooledArray<Real8, 1> cands;     // xj: candidate values c (divisor 1/c)
+  PooledArray<Int4, 1> bndside;    // xj: per column the bound of the bound substitution (+1 lower, -1 upper)
+  PooledArray<Int4, 1> bndcol;     // xj: per column the integer column of the variable bound used, -1 none
+  PooledArray<Real8, 1> second;    // xj: the second divisors (delta) of one divisor d
+  PooledArray<Int4, 1> poslist;    // xj: integer columns of the positive class
+  PooledArray<Int4, 1> neglist;    // xj: integer columns of the negative class
+  PooledArray<Int4, 1> mark;       // xj: per column its class (1, 2 positive; -1, -2 negative)
+  PooledArray<Int4, 1> biglist;    // xj: the large class, by increasing coefficient
+  PooledArray<Int4, 1> rank;       // xj: per column its rank in the large class
+  PooledArray<Int4, 1> kstop;      // xj: per positive-class column the stop index K
+  PooledArray<Int4, 1> lcount;     // xj: per positive-class column the last count L
+  std::int32_t fromrow = 0;        // logical: divisors 1 and the row's |integer coefficients| (false: 1 alone)
+  std::int32_t varbnd = -1;        // logical: the bound substitution may use variable bounds
+  double bndwt = 0.9999;           // weight of the upper bound in the choice of the bound to substitute
+  std::int32_t candlim = 0;        // most candidates taken from the row
+  std::int32_t seclim = 0;         // most second divisors per divisor
+  double mineff = 1e-7;            // a rounded cut is kept only when its distance exceeds this value
+  std::int32_t firstint = 0;       // position of the first integer column of the ordered base row (per call)
+};
+
+// The two-step rounding (xrndcb).
+struct RndbObj {
+  CutRow* work = nullptr;          // scratch row (length xj)
+  PooledArray<Real8, 1> cands;     // xj: candidate values c (divisor 1/c)
+  PooledArray<Int4, 1> bndside;    // xj: per column the bound of the bound substitution (+1 lower, -1 upper)
+  PooledArray<Int4, 1> bndcol;     // xj: per column the integer column of the variable bound used, -1 none
+  PooledArray<Real8, 1> second;    // xj: the step values (alpha) of one divisor d
+  std::int32_t fromrow = 0;        // logical: divisors 1 and the row's |integer coefficients| (false: 1 alone)
+  std::int32_t varbnd = -1;        // logical: the bound substitution may use variable bounds
+  double bndwt = 0.9999;           // weight of the upper bound in the choice of the bound to substitute
+  std::int32_t candlim = 0;        // most candidates taken from the row
+  std::int32_t seclim = 0;         // most step values per divisor
+  double mineff = 1e-7;            // a rounded cut is kept only when its distance exceeds this value
+  std::int32_t firstint = 0;       // position of the first integer column of the ordered base row (per call)
+};
+
+// The Gomory mixed-integer rounding of a row complemented by the LP status
+// (xrndcc).
+struct RndcObj {
+  CutRow* work = nullptr;          // scratch row (length xj)
+  PooledArray<Real8, 1> cands;     // xj: the multipliers m
+  std::int32_t many = 0;           // logical: more multipliers than 1
+  std::int32_t fromrow = 0;        // logical: with many, 1 and |ceil(1/a_j)| of the row (false: 1, 2, 4, 8)
+  std::int32_t candlim = 0;        // most multipliers taken from the row
+  double mineff = 1e-7;            // a rounded cut is kept only when its distance exceeds this value
+};
+
+// The lifted rounding (xrndcd).
+struct RnddObj {
+  CutRow* work = nullptr;          // scratch row (length xj)
+  PooledArray<Real8, 1> cands;     // xj: candidate values c (divisor 1/c)
+  PooledArray<Int4, 1> bndside;    // xj: per column the bound of the bound substitution (+1 lower, -1 upper)
+  PooledArray<Int4, 1> bndcol;     // xj: per column the integer column of the variable bound used, -1 none
+  PooledArray<Int4, 1> poslist;    // xj: integer columns of the positive class
+  PooledArray<Int4, 1> neglist;    // xj: integer columns of the negative class
+  PooledArray<Int4, 1> mark;       // xj: per column its class (1, 2 positive; -1, -2 negative)
+  PooledArray<Int4, 1> biglist;    // xj: the large class, by increasing coefficient
+  PooledArray<Int4, 1> rank;       // xj: per column its rank in the large class
+  PooledArray<Int4, 1> kstop;      // xj: per positive-class column the stop index K
+  PooledArray<Int4, 1> lcount;     // xj: per positive-class column the last count L
+  std::int32_t fromrow = 0;        // logical: divisors 1 and the row's |integer coefficients| (false: 1 alone)
+  std::int32_t varbnd = -1;        // logical: the bound substitution may use variable bounds
+  double bndwt = 0.9999;           // weight of the upper bound in the choice of the bound to substitute
+  std::int32_t candlim = 0;        // most candidates taken from the row
+  double mineff = 1e-7;            // a rounded cut is kept only when its distance exceeds this value
+  std::int32_t firstint = 0;       // position of the first integer column of the ordered base row (per call)
+};
+
 // The pair R, the rows A, B (length xj) and P (xm), then the eight arrays;
 // the first (exclrow) from a chunk of 4 xm bytes.
 void parobj_create(SizeClassManager* mgr, ParObj*& slot);
@@ -121,5 +204,14 @@ void rasobj_destroy(SizeClassManager* mgr, RasObj*& slot);
 // The work row, then the divisors and the two bound arrays.
 void scgobj_create(SizeClassManager* mgr, ScgObj*& slot);
 void scgobj_destroy(SizeClassManager* mgr, ScgObj*& slot);
+// The work row, then the arrays in field order (all of length xj).
+void rndaobj_create(SizeClassManager* mgr, RndaObj*& slot);
+void rndaobj_destroy(SizeClassManager* mgr, RndaObj*& slot);
+void rndbobj_create(SizeClassManager* mgr, RndbObj*& slot);
+void rndbobj_destroy(SizeClassManager* mgr, RndbObj*& slot);
+void rndcobj_create(SizeClassManager* mgr, RndcObj*& slot);
+void rndcobj_destroy(SizeClassManager* mgr, RndcObj*& slot);
+void rnddobj_create(SizeClassManager* mgr, RnddObj*& slot);
+void rnddobj_destroy(SizeClassManager* mgr, RnddObj*& slot);
 
 }  // namespace orbe
