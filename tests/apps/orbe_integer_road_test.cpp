@@ -133,7 +133,10 @@ TEST(OrbeIntegerRoad, ASignalStopsTheSearchAsALimitDoes) {
       if (k > 0) {
         EXPECT_GT(lines[k].nodes, lines[k - 1].nodes);
         EXPECT_GE(lines[k].seconds - lines[k - 1].seconds, 4.9);
-        EXPECT_LE(lines[k].seconds - lines[k - 1].seconds, 7.0);
+        // A line is due 5 s after the last one and written at the next node
+        // that looks: on a loaded machine (a sanitizer build beside other
+        // jobs) that node can come a few seconds later.
+        EXPECT_LE(lines[k].seconds - lines[k - 1].seconds, 12.0);
       }
     }
   }
