@@ -8,7 +8,6 @@
 namespace orbe {
 
 void xchimp(double*) { xplace("xchimp"); }
-void xprolp() { xplace("xprolp"); }
 void xextcr(double*) { xplace("xextcr"); }
 void xeucl() { xplace("xeucl"); }
 void xflwcu(double*) { xplace("xflwcu"); }

@@ -12,9 +12,8 @@
 
 namespace orbe {
 
-// ---- implication cuts and LP-guided probing ----
+// ---- implication cuts ----
 void xchimp(double* work);  // separates implication cuts
-void xprolp();              // LP-guided probing (with a cut-off)
 // ---- the two reductions of the stage ----
 void xextcr(double* work);  // extended coefficient reduction
 void xeucl();               // Euclidean reduction (0, or 7 for an equality without integer solution)

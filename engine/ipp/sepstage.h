@@ -20,6 +20,7 @@
 #include "engine/ipp/activity.h"
 #include "engine/ipp/fixprop.h"
 #include "engine/ipp/rowclass.h"
+#include "engine/ipp/rowred.h"
 #include "engine/ipp/sep_pending.h"
 #include "engine/mip/nodelp.h"
 #include "engine/pools/handles.h"

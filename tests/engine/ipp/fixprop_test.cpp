@@ -151,18 +151,8 @@ void expect_cols(const std::vector<Col>& cols) {
   }
 }
 
-// Column j of lp continuous (integer when `integer`) on [lo, hi].
-void column(lpkit::DenseLp& lp, int j, double lo, double hi, bool integer = false) {
-  lp.type[j] = integer ? 1 : 0;
-  lp.lb[j] = lo;
-  lp.ub[j] = hi;
-}
-
-lpkit::DenseLp binaries(int m, int n) {
-  lpkit::DenseLp lp(m, n);
-  for (int j = 1; j <= n; ++j) column(lp, j, 0, 1, true);
-  return lp;
-}
+using boundkit::binaries;
+using boundkit::column;
 
 // ---- the bound reduction over the whole model ----
 

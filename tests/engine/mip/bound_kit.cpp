@@ -245,4 +245,16 @@ lpkit::DenseLp random_mip(std::mt19937& gen, int m, int n, bool open) {
   return lp;
 }
 
+void column(lpkit::DenseLp& lp, int j, double lo, double hi, bool integer) {
+  lp.type[j] = integer ? 1 : 0;
+  lp.lb[j] = lo;
+  lp.ub[j] = hi;
+}
+
+lpkit::DenseLp binaries(int m, int n) {
+  lpkit::DenseLp lp(m, n);
+  for (int j = 1; j <= n; ++j) column(lp, j, 0, 1, true);
+  return lp;
+}
+
 }  // namespace boundkit

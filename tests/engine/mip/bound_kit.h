@@ -97,4 +97,9 @@ lpkit::DenseLp fractional_mip();
 // about one column in four).
 lpkit::DenseLp random_mip(std::mt19937& gen, int m, int n, bool open);
 
+// Column j of lp continuous (integer when `integer`) on [lo, hi].
+void column(lpkit::DenseLp& lp, int j, double lo, double hi, bool integer = false);
+// m rows over n 0-1 columns (rows still free).
+lpkit::DenseLp binaries(int m, int n);
+
 }  // namespace boundkit
