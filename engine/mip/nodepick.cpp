@@ -17,15 +17,8 @@
 namespace orbe::nodepick {
 
 namespace {
-
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// The tie window and which bound wins a tie (-1 the smaller, +1 the larger,
-// 0: no window, strictly smaller values only).
-struct Rule {
-  double window;
-  int tie;
-};
+}  // namespace
 
 Rule rule(int s) {
   switch (s) {
@@ -68,6 +61,8 @@ double value(int s, int i) {
   }
   return std::isnan(v) ? kInf : v;
 }
+
+namespace {
 
 // Rules 1 and 4 take every live slot, the others the nodes at or below the
 // cut-off.

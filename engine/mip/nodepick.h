@@ -43,6 +43,18 @@ void erased(int slot);
 // Releases the index (engine start).
 void clear();
 
+// The tie window of rule s and which bound wins a tie (-1 the smaller, +1
+// the larger, 0: no window, strictly smaller values only).
+struct Rule {
+  double window;
+  int tie;
+};
+Rule rule(int s);
+// The value of slot i under rule s (smaller is better); one that compares
+// with nothing (a division by zero, a node at the cut-off under rule 6)
+// ranks last (+infinity).
+double value(int s, int i);
+
 // Picks whose tie window chain was scanned, and the members scanned.
 struct Counts {
   long long picks = 0, rebuilds = 0, chains = 0, chained = 0;

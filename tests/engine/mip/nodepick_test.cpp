@@ -29,58 +29,13 @@ namespace {
 
 using namespace orbe;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// ---- the reference: one scan of the live lower slots in slot order ----
-
-struct Rule {
-  double window;
-  int tie;
-};
-
-Rule rule(int s) {
-  switch (s) {
-    case 2:
-      return {xtolx, -1};
-    case 3:
-      return {xtolin, 1};
-    case 5:
-    case 6:
-      return {0.01, -1};
-    default:
-      return {0.0, 0};
-  }
-}
-
-double value(int s, int i) {
-  const double b = xnodfc[i], inf = xnodif[i], est = xnodem[i];
-  double v;
-  switch (s) {
-    case 1:
-      v = b;
-      break;
-    case 2:
-      v = inf;
-      break;
-    case 3:
-      v = -(std::fabs(b - zbest) / inf);
-      break;
-    case 4:
-      v = b + xifwgt * inf;
-      break;
-    case 5:
-      v = est;
-      break;
-    default:
-      v = xzubnd - b > 0.0 ? -((est - xzubnd) / (xzubnd - b)) : kInf;
-  }
-  return std::isnan(v) ? kInf : v;
-}
+// ---- the reference: one scan of the live lower slots in slot order, by the
+// rules' own values and tie windows ----
 
 nodepick::Pick scan(int s) {
   nodepick::Pick p;
   p.least = xinf;
-  const Rule r = rule(s);
+  const nodepick::Rule r = nodepick::rule(s);
   const bool all = s == 1 || s == 4;
   double best = 0.0, bound = 0.0;
   for (int i = xnodlo; i <= xnnode; ++i) {
@@ -89,7 +44,7 @@ nodepick::Pick scan(int s) {
     if (!all && !(b <= xzubnd)) continue;
     ++p.count;
     p.least = std::min(p.least, b);
-    const double v = value(s, i);
+    const double v = nodepick::value(s, i);
     bool take = p.slot == 0;
     if (!take) {
       if (r.tie != 0 && std::fabs(v - best) <= r.window) {
