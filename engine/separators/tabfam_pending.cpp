@@ -9,15 +9,12 @@ namespace orbe {
 
 void xlap(LapObj*, CutPair*, const SparseRow*) { xplace("xlap"); }
 void xpar(ParObj*, CutPair*, const SparseRow*) { xplace("xpar"); }
-void xmrhc(MtrgoObj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xmrhc"); }
 void xlmrhc(MtlgoObj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xlmrhc"); }
-void xmrt1(Mtrt1Obj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xmrt1"); }
 void xlmrt1(Mtlt1Obj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xlmrt1"); }
 void xmrt2(Mtrt2Obj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xmrt2"); }
 void xlmrt2(Mtlt2Obj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xlmrt2"); }
 void xmrt3(Mtrt3Obj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xmrt3"); }
 void xlmrt3(Mtlt3Obj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xlmrt3"); }
-void xmrsp(MtrspObj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xmrsp"); }
 void xlmrsp(MtlspObj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xlmrsp"); }
 
 }  // namespace orbe
