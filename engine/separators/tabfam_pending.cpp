@@ -9,9 +9,6 @@ namespace orbe {
 
 void xlap(LapObj*, CutPair*, const SparseRow*) { xplace("xlap"); }
 void xpar(ParObj*, CutPair*, const SparseRow*) { xplace("xpar"); }
-void xmrhc(MtrgoObj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xmrhc"); }
-void xmrt1(Mtrt1Obj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xmrt1"); }
-void xmrsp(MtrspObj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xmrsp"); }
 void xlmrsp(MtlspObj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xlmrsp"); }
 
 }  // namespace orbe

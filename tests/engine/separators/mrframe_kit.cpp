@@ -111,4 +111,16 @@ std::string differ(const Coefs& got, const Coefs& want, double tol) {
   return s.str();
 }
 
+const std::vector<gomkit::Family>& plain_families() {
+  static const std::vector<gomkit::Family> f = {
+      {"mr (HC)", 16, [] { xmtrgo = 1; }},
+      {"mr (T1)", 17, [] { xmtrt1 = 1; }},
+      {"mr (SP)", 20, [] { xmtrsp = 1; }},
+      {"mr (HC) 2-3", 16, [] { xmtrgo = 1, xmcugo = 3; }},
+      {"mr (T1) 2-3", 17, [] { xmtrt1 = 1, xmcut1 = 3; }},
+      {"mr (SP) 2-3", 20, [] { xmtrsp = 1, xmcusp = 3; }},
+  };
+  return f;
+}
+
 }  // namespace mrkit

@@ -14,6 +14,7 @@
 #include "engine/cuts/rowset.h"
 #include "engine/cuts/sepcut.h"
 #include "engine/pools/manager.h"
+#include "tests/engine/separators/gomory_kit.h"
 #include "tests/engine/separators/rootpass_kit.h"
 
 namespace mrkit {
@@ -57,5 +58,9 @@ Coefs finished(const Coefs& psi);
 // Whether two rows agree within a relative tol on the same columns; "" or
 // what differs.
 std::string differ(const Coefs& got, const Coefs& want, double tol = 1e-9);
+
+// The plain families HC (16), T1 (17) and SP (20), each at row count 2 and
+// at counts 2 to 3, to run alone through gomkit::run_family.
+const std::vector<gomkit::Family>& plain_families();
 
 }  // namespace mrkit
