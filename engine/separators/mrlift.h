@@ -91,7 +91,13 @@ void lmrhc_gen(MtlgoObj* obj, RowSetPair* set, SeparatedCut* cut);
 void lmrt1_gen(Mtlt1Obj* obj, RowSetPair* set, SeparatedCut* cut);
 void lmrt2_gen(Mtlt2Obj* obj, RowSetPair* set, SeparatedCut* cut);
 void lmrt3_gen(Mtlt3Obj* obj, RowSetPair* set, SeparatedCut* cut);
+// Lifted SP: the plain SP splits over the Gray walk, the deepest candidate
+// into the cut; while the object's lifting switch is on an integer column
+// takes the strengthened coefficient min(frac(v) / beta, (1 - frac(v)) / (1
+// - beta)) of its combined entry v.
+void lmrsp_gen(MtlspObj* obj, RowSetPair* set, SeparatedCut* cut);
 // List entries: the rows from the candidate pairs cand[0 .. ncand - 1].
+void xlmrspl(MtlspObj* obj, RowSetPair* set, SeparatedCut* cut, const std::int32_t* cand, int ncand);
 void xlmrhcl(MtlgoObj* obj, RowSetPair* set, SeparatedCut* cut, const std::int32_t* cand, int ncand);
 void xlmrt1l(Mtlt1Obj* obj, RowSetPair* set, SeparatedCut* cut, const std::int32_t* cand, int ncand);
 void xlmrt2l(Mtlt2Obj* obj, RowSetPair* set, SeparatedCut* cut, const std::int32_t* cand, int ncand);

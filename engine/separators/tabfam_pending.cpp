@@ -9,6 +9,5 @@ namespace orbe {
 
 void xlap(LapObj*, CutPair*, const SparseRow*) { xplace("xlap"); }
 void xpar(ParObj*, CutPair*, const SparseRow*) { xplace("xpar"); }
-void xlmrsp(MtlspObj*, RowSetPair*, SeparatedCut*, int, int) { xplace("xlmrsp"); }
 
 }  // namespace orbe

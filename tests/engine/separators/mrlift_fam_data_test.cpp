@@ -1,6 +1,6 @@
-// The plain T2 and T3 and the lifted HC, T1, T2 and T3 multi-row families,
-// each alone in five root passes of public MIPs (row counts 2): every stored
-// cut and appended row holds at x*, the LP value never passes f*.
+// The plain T2 and T3 and the five lifted multi-row families, each alone in
+// five root passes of public MIPs (row counts 2): every stored cut and
+// appended row holds at x*, the LP value never passes f*.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +14,7 @@ namespace {
 
 TEST(MultiRowFamiliesOnMiplib, EachAloneHoldsAtXstar) {
   ORBE_REQUIRE_SHARED_DATA("miplib3");
-  for (int id : {18, 19, 21, 22, 23, 24}) {
+  for (int id : {18, 19, 21, 22, 23, 24, 25}) {
     const mrfam::Family& f = mrfam::family(id);
     for (const char* name : {"p0033", "flugpl", "egout"}) {
       SCOPED_TRACE(std::string(f.name) + " on " + name);

@@ -1,7 +1,7 @@
-// The plain T2 and T3 and the lifted HC, T1, T2 and T3 multi-row families,
-// each alone in five root passes of seven public MIPs (row counts 2): every
-// stored cut and appended row holds at x*, the LP value never passes f*, and
-// every family raises it on at least one of the models.
+// The plain T2 and T3 and the five lifted multi-row families, each alone in
+// five root passes of seven public MIPs (row counts 2): every stored cut and
+// appended row holds at x*, the LP value never passes f*, and every family
+// raises it on at least one of the models.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +15,7 @@ namespace {
 
 TEST(MultiRowFamiliesOnMiplib, EachAloneHoldsAtXstarAndRaisesTheBound) {
   ORBE_REQUIRE_SHARED_DATA("miplib3");
-  for (int id : {18, 19, 21, 22, 23, 24}) {
+  for (int id : {18, 19, 21, 22, 23, 24, 25}) {
     const mrfam::Family& f = mrfam::family(id);
     int raised = 0;
     for (const char* name : {"p0033", "flugpl", "egout", "lseu", "rgn", "bell3a", "vpm2"}) {

@@ -1,7 +1,6 @@
-// The plain T2 and T3 and the lifted HC, T1, T2 and T3 multi-row
-// families, each alone in root passes of small MIPs at the row counts 2 and
-// 2 to 3: every cut holds on the model's whole mixed set and lies beyond
-// the LP point of its pass.
+// The plain T2 and T3 and the five lifted multi-row families, each alone in
+// root passes of small MIPs at the row counts 2 and 2 to 3: every cut holds on
+// the model's whole mixed set and lies beyond the LP point of its pass.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,7 +20,7 @@ TEST(MultiRowFamilies, EachOfT2T3AndTheLiftedAloneHoldsOnTheMixedSet) {
       {"mip_general", ipkit::fixture("mip_general.mps")},   {"mip_max", ipkit::fixture("mip_max.mps", true)},
       {"mip_mixed_vub", ipkit::fixture("mip_mixed_vub.mps")}, {"two rows", mrfam::two_row_general()},
   };
-  for (int id : {18, 19, 21, 22, 23, 24}) {
+  for (int id : {18, 19, 21, 22, 23, 24, 25}) {
     const mrfam::Family& f = mrfam::family(id);
     int cuts = 0;
     for (int hi : {2, 3}) {

@@ -2,7 +2,8 @@
 // HC, T1, T2 and T3 against step lengths worked out here from the sets'
 // facets (lifting off: the plain step lengths; on: the smallest over the
 // shift tuples of the windows), the shift tuples of an HC column in order,
-// the improvement rule in facet order, and the windows.
+// the improvement rule in facet order, the windows, and the lifted split
+// coefficients of SP.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -326,6 +327,30 @@ TEST_F(LiftedMultiRow, TheImprovementRuleGoesInFacetOrder) {
   EXPECT_EQ(mrset_step(s, zero, 1e-4), 1e20);
   const double shift[] = {0.0, 1.0, 0.0};
   EXPECT_DOUBLE_EQ(mrset_step(s, zero, 1e-4, shift), 1.0);  // (1, 0) meets (1, 1) . r <= 1
+}
+
+// Lifted SP, k = 2, sigma (0.25, 0.25): the first split (signs +1) has
+// beta = 0.5; an entry sum v = 1.25 gives an integer column min(0.25 / 0.5,
+// 0.75 / 0.5) = 0.5 and a continuous one 1.25 / 0.5 = 2.5; with the
+// lifting switch off both get 2.5.
+TEST_F(LiftedMultiRow, LiftedSplitCoefficients) {
+  add(0.25, {{1, 1.0}, {y(1), 1.0}, {y(2), -0.5}});
+  add(0.25, {{1, 0.25}, {y(1), 0.25}});
+  for (bool lift : {true, false}) {
+    SCOPED_TRACE(lift ? "lifted" : "lifting off");
+    MtlspObj* o = nullptr;
+    mtlspobj_create(mgr, o, 3);
+    ASSERT_NE(o, nullptr);
+    o->rowlist(1) = 1, o->rowlist(2) = 2, o->used = 2;
+    o->intsw = lift ? -1 : 0;
+    seen().clear();
+    lmrsp_gen(o, set, cut);
+    mtlspobj_destroy(mgr, o);
+    ASSERT_FALSE(seen().empty());
+    // y(2): v = -0.5 below the split, -v / (1 - beta) = 1.
+    const Coefs want = {{1, lift ? 0.5 : 2.5}, {y(1), 2.5}, {y(2), 1.0}};
+    EXPECT_EQ(mrkit::differ(seen()[0], want), "");
+  }
 }
 
 // The windows of each type for the row at position q, and their mirror

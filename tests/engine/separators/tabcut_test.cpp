@@ -154,8 +154,7 @@ TEST_F(TabCut, AFamilyNotBuiltEndsThePass) {
     const char* reached;
   } cases[] = {
       {{&xscgct, &xlapct}, "xlap"}, {{&xcgoct, &xparct}, "xpar"}, {{&xlapct}, "xlap"}, {{&xrasct, &xparct}, "xpar"},
-      {{&xparct}, "xpar"},          {{&xlp2ct}, "xlap"},          {{&xpr2ct}, "xpar"}, {{&xmtlgo}, "xlmrhc"},
-      {{&xmtlsp}, "xlmrsp"},
+      {{&xparct}, "xpar"},          {{&xlp2ct}, "xlap"},          {{&xpr2ct}, "xpar"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reached);
