@@ -158,6 +158,34 @@ TEST(Xextcr, NoRoomInTheMatrixInsertsNothingButSolvesTheLp) {
   }
 }
 
+TEST(Xextcr, AFixingThatFailsEndsItWithSevenAndPutsTheWordsBack) {
+  // Stored implications that no value of x1 can meet: x1 = 1 and x1 = 0
+  // would fix x4 (on [0, 3]) at 5 and at 7. The probe at zero fails, and so
+  // does the fixing at one that follows.
+  rootkit::RootRun run;
+  ASSERT_EQ(start(run, probed_rows()), 0);
+  const int p = ximfst();
+  for (int j = 1; j <= xn + 1; ++j) ximpt1[j] = p + 2;
+  for (int j = 2; j <= xn; ++j) ximpt0[j] = p + 2;
+  ximpt1[1] = p;
+  ximpt0[1] = p + 1;
+  xclar[p] = 4, ximval[p] = 5, ximind[p] = kImpFixing;
+  xclar[p + 1] = 4, ximval[p + 1] = 7, ximind[p + 1] = kImpFixing;
+  xnimcl = 1;
+  const std::vector<RowNow> before = rows();
+  const int necrd = xnecrd;
+  xoutlv = 2;
+  orbe_test::capture_log();
+  xextcr(xmbase);
+  EXPECT_EQ(xrtcod, 7);
+  EXPECT_EQ(xnored, 2);
+  EXPECT_EQ(xprmod, 0);
+  EXPECT_EQ(xnecrd, necrd);
+  EXPECT_EQ(orbe_test::captured(), (std::vector<std::string>{" problem infeasible - in enhanced coefficient reduction"}));
+  const std::vector<RowNow> after = rows();
+  for (int i = 1; i <= xm; ++i) EXPECT_TRUE(same(after[i].a, before[i].a)) << "row " << i;
+}
+
 TEST(Xextcr, SameIntegerPointsOnRandomModels) {
   std::mt19937 gen(1228);
   int models = 0, inserted = 0, fixings = 0;
