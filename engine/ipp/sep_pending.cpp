@@ -7,9 +7,6 @@
 
 namespace orbe {
 
-void xchimp(double*) { xplace("xchimp"); }
-void xextcr(double*) { xplace("xextcr"); }
-void xeucl() { xplace("xeucl"); }
 void xflwcu(double*) { xplace("xflwcu"); }
 
 }  // namespace orbe

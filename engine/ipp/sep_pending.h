@@ -12,11 +12,6 @@
 
 namespace orbe {
 
-// ---- implication cuts ----
-void xchimp(double* work);  // separates implication cuts
-// ---- the two reductions of the stage ----
-void xextcr(double* work);  // extended coefficient reduction
-void xeucl();               // Euclidean reduction (0, or 7 for an equality without integer solution)
 // ---- classic separators ----
 void xflwcu(double* work);  // flow cover and flow path cuts
 

@@ -18,7 +18,9 @@
 #include <cstdint>
 
 #include "engine/ipp/activity.h"
+#include "engine/ipp/eucl.h"
 #include "engine/ipp/fixprop.h"
+#include "engine/ipp/impcut.h"
 #include "engine/ipp/rowclass.h"
 #include "engine/ipp/rowred.h"
 #include "engine/ipp/sep_pending.h"

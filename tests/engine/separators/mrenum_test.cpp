@@ -156,7 +156,10 @@ TEST_F(MultiRowWalks, MixedRadix) {
     EXPECT_EQ(tuple(), ones + std::to_string(t));
     EXPECT_TRUE(radix_next(r));
   }
-  EXPECT_EQ(tuple(), std::string(28, '1') + "21");
+  std::string after = ones;  // position 29 at 2, position 30 back at 1
+  after[28] = '2';
+  after += '1';
+  EXPECT_EQ(tuple(), after);
   EXPECT_EQ(radix_index(r), 11);
   radixenum_free(mgr, r);
 }
