@@ -20,6 +20,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/ipp_bench_kit.h"
 #include "bench/lp_bench_kit.h"
 #include "engine/core/blocks.h"
 #include "engine/core/memory.h"
@@ -39,155 +40,43 @@ namespace {
 
 using namespace orbe;
 
-struct Model {
-  std::vector<std::int32_t> jcp, jcm, nenta, ia, irp, rentr, ja, inact, jstat, key, aminf, apinf, amzro, apzro,
-      rowst, work, jstck, mipwo, impt1, impt0, clar, imind;
-  std::vector<double> a, ar, mrhs, lb, ub, lbsav, ubsav, cost, am, ap, x, imval;
-  long entries = 0;
+// m <= rows of w = 4 .. 10 distinct random columns, coefficients +-1 .. +-5,
+// each limit a third of the way from the row's minimum to its maximum and at
+// least 0; columns 1..2m, the odd ones 0-1, the even ones on [0, 10].
+struct Model : ippbench::Model {
+  Model(int m, std::mt19937& gen) : ippbench::Model(columns(m), rows(m, gen)) {}
 
-  Model(int m, std::mt19937& gen) {
+  static ippbench::Columns columns(int m) {
     const int n = 2 * m;
-    std::vector<std::vector<std::pair<int, double>>> cols(n + 1);
-    irp.assign(m + 2, 0);
-    rentr.assign(m + 1, 0);
-    ja.assign(1, 0);
-    ar.assign(1, 0.0);
-    mrhs.assign(m + 1, 0.0);
-    lb.assign(n + m + 1, 0.0);
-    ub.assign(n + m + 1, 0.0);
-    for (int j = 1; j <= n; ++j) ub[j] = j % 2 == 1 ? 1.0 : 10.0;
-    std::vector<std::pair<int, double>> row;
-    for (int i = 1; i <= m; ++i) {
+    ippbench::Columns c;
+    c.binary.assign(n + 1, false);
+    c.ub.assign(n + 1, 10.0);
+    c.cost.assign(n + 1, 0.0);
+    for (int j = 1; j <= n; j += 2) c.binary[j] = true;
+    return c;
+  }
+
+  static std::vector<ippbench::Row> rows(int m, std::mt19937& gen) {
+    const int n = 2 * m;
+    std::vector<ippbench::Row> rows(m);
+    for (ippbench::Row& r : rows) {
       const int w = 4 + static_cast<int>(gen() % 7);
-      row.clear();
-      while (static_cast<int>(row.size()) < w) {
+      while (static_cast<int>(r.a.size()) < w) {
         const int j = 1 + static_cast<int>(gen() % static_cast<unsigned>(n));
-        if (std::none_of(row.begin(), row.end(), [j](const auto& e) { return e.first == j; })) {
+        if (std::none_of(r.a.begin(), r.a.end(), [j](const auto& e) { return e.first == j; })) {
           const double v = (1 + static_cast<int>(gen() % 5)) * (gen() % 3 == 0 ? -1.0 : 1.0);
-          row.emplace_back(j, v);
+          r.a.emplace_back(j, v);
         }
       }
-      std::sort(row.begin(), row.end(),
-                [](const auto& p, const auto& q) { return std::fabs(p.second) > std::fabs(q.second); });
-      irp[i] = static_cast<std::int32_t>(ja.size());
-      rentr[i] = w;
       double min = 0.0, max = 0.0;
-      for (const auto& [j, v] : row) {
-        ja.push_back(j);
-        ar.push_back(v);
-        cols[j].emplace_back(i, v);
-        min += v > 0 ? v * lb[j] : v * ub[j];
-        max += v > 0 ? v * ub[j] : v * lb[j];
+      for (const auto& [j, v] : r.a) {
+        const double u = j % 2 == 1 ? 1.0 : 10.0;
+        min += v > 0 ? 0.0 : v * u;
+        max += v > 0 ? v * u : 0.0;
       }
-      // The upper limit a third of the way from the minimum to the maximum,
-      // and at least 0 so that every column at 0 is feasible.
-      const double limit = std::max(0.0, std::floor(min + (max - min) / 3.0));
-      lb[n + i] = -limit;
-      ub[n + i] = 1e20;
+      r.hi = std::max(0.0, std::floor(min + (max - min) / 3.0));
     }
-    irp[m + 1] = static_cast<std::int32_t>(ja.size());
-    entries = static_cast<long>(ja.size()) - 1;
-    jcp.assign(n + 2, 0);
-    jcm.assign(n + 1, 0);
-    nenta.assign(n + 1, 0);
-    ia.assign(1, 0);
-    a.assign(1, 0.0);
-    for (int j = 1; j <= n; ++j) {
-      // Positive entries first.
-      std::stable_sort(cols[j].begin(), cols[j].end(), [](const auto& p, const auto& q) {
-        return (p.second > 0) > (q.second > 0);
-      });
-      jcp[j] = static_cast<std::int32_t>(ia.size());
-      jcm[j] = jcp[j];
-      for (const auto& [i, v] : cols[j]) {
-        ia.push_back(i);
-        a.push_back(v);
-        if (v > 0) ++jcm[j];
-      }
-      nenta[j] = static_cast<std::int32_t>(cols[j].size());
-    }
-    jcp[n + 1] = static_cast<std::int32_t>(ia.size());
-    inact.assign(m + 1, 2);
-    jstat.assign(n + 1, 0);
-    key.assign(n + m + 1, 0);
-    for (int j = 1; j <= n; ++j) {
-      jstat[j] = j % 2 == 1 ? 0 : -1;
-      key[j] = j % 2 == 1 ? (kKeyBinary | kKeyInteger) : 0;
-    }
-    lbsav = lb;
-    ubsav = ub;
-    cost.assign(n + m + 1, 0.0);
-    x.assign(n + m + 1, 0.5);
-    am.assign(m + 1, 0.0);
-    ap.assign(m + 1, 0.0);
-    aminf.assign(m + 1, 0);
-    apinf.assign(m + 1, 0);
-    amzro.assign(m + 1, 0);
-    apzro.assign(m + 1, 0);
-    rowst.assign(m + 1, 0);
-    work.assign(m + 1, 0);
-    jstck.assign(n + 2, 0);
-    mipwo.assign(2 * (n + 3) + 2, 0);
-    impt1.assign(n + 2, 0);
-    impt0.assign(n + 1, 0);
-    const int room = static_cast<int>(std::min<long>(20 * entries, 50000000));
-    clar.assign(room + 1, 0);
-    imind.assign(room + 1, 0);
-    imval.assign(room + 1, 0.0);
-    // The engine's words.
-    xn = n;
-    xm = m;
-    xmmax = m;
-    xj = n + m;
-    xmximp = room;
-    xclqfl = 0;
-    xjcp = jcp.data();
-    xjcm = jcm.data();
-    xnenta = nenta.data();
-    xia = ia.data();
-    xa = a.data();
-    xirp = irp.data();
-    xrentr = rentr.data();
-    xja = ja.data();
-    xar = ar.data();
-    xmrhs = mrhs.data();
-    xinact = inact.data();
-    xjstat = jstat.data();
-    xkey = key.data();
-    xlb = lb.data();
-    xub = ub.data();
-    xlbsav = lbsav.data();
-    xubsav = ubsav.data();
-    xcost = cost.data();
-    xx = x.data();
-    xam = am.data();
-    xap = ap.data();
-    xaminf = aminf.data();
-    xapinf = apinf.data();
-    xamzro = amzro.data();
-    xapzro = apzro.data();
-    xrowst = rowst.data();
-    xwork = work.data();
-    xjstck = jstck.data();
-    xmipwo = mipwo.data();
-    xmipmk = mipwo.data() + (n + 3) + 1;
-    xblktb[138].len = n + 3;
-    ximpt1 = impt1.data();
-    ximpt0 = impt0.data();
-    xclar = clar.data();
-    ximind = imind.data();
-    ximval = imval.data();
-    xnjstk = 0;
-    xbdinc = 0;
-    xnbchg = 0;
-    xjptop = n + 1;
-    xzubnd = 1e20;
-    xmodcl = 2;
-    xnimcl = 0;
-    xnodis = 2;
-    xoutlv = 0;
-    xscflg = 0;
-    xbbphs = 0;
+    return rows;
   }
 };
 

@@ -429,6 +429,55 @@ TEST(Xfixcj, SomeOptimalPointSurvivesAndMovedPointsStayFeasible) {
   EXPECT_GT(fixed, 5);
 }
 
+// The smallest objective of the points `pts` of `lp`.
+double best_of(const lpkit::DenseLp& lp, const std::vector<std::vector<int>>& pts) {
+  double best = 1e30;
+  for (const auto& p : pts) best = std::min(best, boundkit::objective(lp, p));
+  return best;
+}
+
+// Every point of `pts` with an objective below the cut-off xzubnd lies
+// within the engine's column bounds.
+void expect_kept_below_cut_off(const lpkit::DenseLp& lp, const std::vector<std::vector<int>>& pts) {
+  for (const auto& p : pts) {
+    if (boundkit::objective(lp, p) >= xzubnd) continue;
+    for (int j = 1; j <= xn; ++j) EXPECT_TRUE(p[j] >= xlb[j] && p[j] <= xub[j]) << "column " << j;
+  }
+}
+
+TEST(Xfixal, NoPointBelowTheCutOffLosesItsValue) {
+  // Pure 0-1 models (the objective test runs first) with the cut-off just
+  // above the best point or a little higher: every point with an objective
+  // below it must survive, and an infeasible verdict needs there to be none.
+  std::mt19937 gen(20261231);
+  int fixed = 0, runs = 0;
+  for (int model = 0; model < 200; ++model) {
+    SCOPED_TRACE(model);
+    lpkit::DenseLp lp = boundkit::random_mip(gen, 3, 5, false);
+    for (int j = 1; j <= lp.n; ++j) {
+      column(lp, j, 0, 1, true);
+      lp.c[j] = static_cast<int>(gen() % 9) - 4;
+    }
+    if (setup(lp, 1) != 0) continue;
+    const auto pts = boundkit::points(lp, 1);
+    if (pts.empty()) continue;
+    xzubnd = best_of(lp, pts) + 0.5 + static_cast<double>(model % 3);
+    ++runs;
+    xfixal();
+    int below = 0;
+    for (const auto& p : pts) below += boundkit::objective(lp, p) < xzubnd;
+    if (xrtcod == 7) {
+      EXPECT_EQ(below, 0) << "an infeasible verdict with points below the cut-off";
+      continue;
+    }
+    ASSERT_EQ(xrtcod, 0);
+    fixed += xnjstk;
+    expect_kept_below_cut_off(lp, pts);
+  }
+  EXPECT_GT(runs, 50);
+  EXPECT_GT(fixed, 10);
+}
+
 TEST(Xprolp, NoPointBelowTheCutOffLosesItsValue) {
   // After a real LP solve: the cut-off just above the best integer point;
   // every point with an objective below it must survive the sweep.
@@ -441,18 +490,13 @@ TEST(Xprolp, NoPointBelowTheCutOffLosesItsValue) {
     if (setup(lp, 2, true) != 0) continue;
     const auto pts = boundkit::points(lp, 4);
     if (pts.empty()) continue;
-    double best = 1e30;
-    for (const auto& p : pts) best = std::min(best, boundkit::objective(lp, p));
-    xzubnd = best + 0.5;
+    xzubnd = best_of(lp, pts) + 0.5;
     xnbinv = xn;
     ++runs;
     xprolp();
     ASSERT_EQ(xrtcod, 0);
     fixed += xnjstk;
-    for (const auto& p : pts) {
-      if (boundkit::objective(lp, p) >= xzubnd) continue;
-      for (int j = 1; j <= xn; ++j) EXPECT_TRUE(p[j] >= xlb[j] && p[j] <= xub[j]) << "column " << j;
-    }
+    expect_kept_below_cut_off(lp, pts);
   }
   EXPECT_GT(runs, 20);
   EXPECT_GT(fixed, 3);
