@@ -3,7 +3,9 @@
 // integer column can take the smallest coefficient over a few integer
 // shifts of its ray (the shifted ray is as good a direction for it as the
 // ray itself). The k chosen rows are kept in a row store and, by column, in
-// its transpose, so that a column's k entries come without a scan.
+// its transpose, so that a column's k entries come without a scan. Lifted
+// SP is the plain split walk with the strengthened coefficient of an
+// integer column.
 #include "engine/separators/mrlift.h"
 
 #include <algorithm>
