@@ -66,7 +66,7 @@ bool step(GrayEnum* g, SparseRow* comb, const RowSetPair* set, const PooledArray
 // HC: psi(j) = max over s of v(s, j) / beta(s), the facets (w s, sum w / 2).
 void hc_generate(MtrgoObj* o, RowSetPair* set, SeparatedCut* cut) {
   const int k = o->used;
-  for (int i = 1; i <= k; ++i) o->mult(i) = 1.0;
+  for (int i = 1; i <= o->mult.extent[0]; ++i) o->mult(i) = 1.0;
   const auto w = [o](int i) { return o->mult(i); };
   CutRow* out = o->cut;
   cutrow_clear(out);
@@ -102,7 +102,7 @@ void t1_generate(Mtrt1Obj* o, RowSetPair* set, SeparatedCut* cut) {
 // and 1 - beta(s); a column gets v / beta above and -v / (1 - beta) below.
 void sp_generate(MtrspObj* o, RowSetPair* set, SeparatedCut* cut) {
   const int k = o->used;
-  for (int i = 1; i <= k; ++i) o->mult(i) = 1;
+  for (int i = 1; i <= o->mult.extent[0]; ++i) o->mult(i) = 1;
   const auto w = [o](int i) { return static_cast<double>(o->mult(i)); };
   CutRow* out = o->cut;
   cutrow_clear(out);

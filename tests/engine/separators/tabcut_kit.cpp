@@ -10,6 +10,7 @@
 #include "engine/core/blocks.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/pools/manager.h"
 #include "engine/simplex/lpstate.h"
 
 namespace tabkit {
@@ -39,6 +40,20 @@ void families_off() {
   for (int* p : {&xgomct, &xlapct, &xlp2ct, &xcgoct, &xrasct, &xparct, &xpr2ct, &xscgct, &xmtrgo, &xmtlgo, &xmtrsp,
                  &xmtlsp, &xmtrt1, &xmtlt1, &xmtrt2, &xmtlt2, &xmtrt3, &xmtlt3})
     *p = 0;
+}
+
+void with_small_pool(CutPassContext* ctx, int cuts, void (*tabcu)(CutPassContext*, Handle*),
+                     const std::function<void(const CutPool*)>& after) {
+  SizeClassManager* mgr = xmmnew(10, 5);
+  Handle h = 0;
+  std::int32_t nz = 100000, k = cuts;
+  cpool_create(mgr, h, nz, k);
+  ASSERT_NE(h, 0);
+  xcpini(h);
+  tabcu(ctx, &h);
+  after(cpool_at(h));
+  cpool_destroy(mgr, h);
+  xmmdel(mgr);
 }
 
 std::string cut_fault(const rootkit::Cut& c, const std::vector<double>& lp,

@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/cuts/cpool.h"
+#include "engine/pools/handles.h"
 #include "engine/sepobjects/cpctx.h"
 #include "tests/engine/separators/rootpass_kit.h"
 #include "tests/engine/simplex/lp_kit.h"
@@ -28,6 +31,12 @@ inline double equation_value(int r) { return r % 7 + 0.5 + 0.1 * (r % 3); }
 
 // Every tableau and multi-row family level 0.
 void families_off();
+
+// `tabcu` (the tableau cut driver or a wrapper of it) on the context over a
+// pool of its own with room for `cuts` cuts (100000 positions); `after`
+// sees the pool before it goes.
+void with_small_pool(orbe::CutPassContext* ctx, int cuts, void (*tabcu)(orbe::CutPassContext*, orbe::Handle*),
+                     const std::function<void(const orbe::CutPool*)>& after);
 
 // What is wrong with a cut of a pass: "" when it lies farther than 1e-7 (by
 // its distance) beyond the pass's LP point `lp` and holds at every point of

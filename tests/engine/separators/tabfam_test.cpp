@@ -189,16 +189,7 @@ TEST_F(TableauFamilies, ARefusingPoolEndsGomoryAndEveryLaterFamily) {
   rootkit::RootRun run;
   ASSERT_EQ(start_gomory_and_scg(run), 0);
   xspcal.tabcu = [](CutPassContext* ctx, Handle*) {
-    SizeClassManager* mgr = xmmnew(10, 5);
-    Handle h = 0;
-    std::int32_t nz = 100000, cuts = 2;
-    cpool_create(mgr, h, nz, cuts);
-    ASSERT_NE(h, 0);
-    xcpini(h);
-    seen_tabcu(ctx, &h);
-    g.stored = cpool_at(h)->accepted;
-    cpool_destroy(mgr, h);
-    xmmdel(mgr);
+    tabkit::with_small_pool(ctx, 2, seen_tabcu, [](const CutPool* p) { g.stored = p->accepted; });
   };
   const rootkit::Pass& r = run.pass();
   EXPECT_EQ(r.placeholder, "");
