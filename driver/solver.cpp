@@ -152,6 +152,23 @@ int IntLPSolver::ApplyOptions() {
   return 0;
 }
 
+// The rows' values of an integer solution as the activities of the rows as
+// given: root processing may have rewritten rows (coefficient reduction,
+// Euclidean scaling), and the engine's logicals then hold the activities of
+// the rewritten rows. x holds the n columns, then the m rows, from x[1].
+void IntLPSolver::RowActivities(std::vector<double>& x) const {
+  // The model as handed to the engine: 1-based column starts and row indices.
+  if (starts_.size() < static_cast<std::size_t>(n_) + 2 || x.size() < static_cast<std::size_t>(m_ + n_) + 1) return;
+  std::vector<double> act(static_cast<std::size_t>(m_) + 1, 0.0);
+  for (int j = 1; j <= n_; ++j) {
+    for (std::int32_t k = starts_[j]; k < starts_[j + 1]; ++k) {
+      const std::int32_t i = rows_[k];
+      if (i >= 1 && i <= m_) act[i] += values_[k] * x[j];
+    }
+  }
+  for (int i = 1; i <= m_; ++i) x[static_cast<std::size_t>(n_ + i)] = act[i];
+}
+
 // Adds status, phase, objective, vectors and the requested parameters.
 int IntLPSolver::StoreResults(int status, int phase) {
   zvArray* r = result_->result();
@@ -167,6 +184,7 @@ int IntLPSolver::StoreResults(int status, int phase) {
     const int rc = phase == 0 ? xgtlps(status, fval, x.data(), d.data(), vstat.data())
                               : xgtips(status, fval, x.data(), d.data(), vstat.data());
     if (CheckEngineError(rc, kStepFetch)) return -1;
+    if (phase != 0) RowActivities(x);
     AddResultField(r, "fval", fval);
     AddResultField(r, "x", std::vector<double>(x.begin() + 1, x.end()));
     AddResultField(r, "lambda", std::vector<double>(d.begin() + 1, d.end()));

@@ -97,6 +97,7 @@ class IntLPSolver : public ITAVOSolver {
  private:
   IntLPDataHv* problem() const { return static_cast<IntLPDataHv*>(data_); }
   const zvArray* option_value(int i) const;
+  void RowActivities(std::vector<double>& x) const;
   void Record(int step, int number, std::string text);
 
   std::int32_t setup_done_ = 0;

@@ -4,7 +4,7 @@
 // heuristic driver (xbbphs 2).
 #pragma once
 
-#include "engine/mip/bcloop_pending.h"
+#include "engine/ipp/suproc.h"
 #include "engine/mip/branch.h"
 #include "engine/mip/dive.h"
 #include "engine/mip/locbra.h"

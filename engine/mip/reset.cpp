@@ -4,7 +4,6 @@
 
 #include "engine/core/startval.h"
 #include "engine/mip/bcloop.h"
-#include "engine/mip/bcloop_pending.h"
 #include "engine/mip/branch.h"
 #include "engine/mip/brrel.h"
 #include "engine/mip/cutpool.h"

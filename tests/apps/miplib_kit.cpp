@@ -41,6 +41,13 @@ const std::vector<std::string>& settings() {
   return lines;
 }
 
+const std::vector<std::string>& families_off() {
+  // The Euclidean reduction stays off until it is built.
+  static const std::vector<std::string> lines = {"xippre = 0", "xgomct = 0", "xclict = 0", "ximpli = 1", "xcovct = 0",
+                                                 "xflwct = 0", "xflwpa = 0", "xmirct = 0", "xeucrd = 0"};
+  return lines;
+}
+
 std::vector<netlib::Instance> table(const std::vector<std::string>& names) {
   std::vector<netlib::Instance> v;
   for (const netlib::Instance& in : netlib::instances_of("miplib3")) {
@@ -339,6 +346,51 @@ RunPage run_page(const std::string& statistics) {
   return p;
 }
 
+std::vector<std::map<std::string, double>> root_pages(const std::string& statistics) {
+  static const char* const labels[] = {
+      "LP value before MIP-preprocessing", "LP value after MIP-preprocessing", "lp-iterations", "CP-time (sec)",
+      "fract. iv before", "fract. iv after", "cliques", "clique entries", "implications", "implication entries",
+      "bound implications", "variables fixed", "simple coeff. reduc.", "enhanced coeff. red.", "bounds reduced",
+      "constr. inactivated", "(lifted) clique cuts", "euclidean scaled rows", "implication cuts", "cover cuts",
+      "flow cuts", "MIR cuts", "total cuts added", "active nonzeros"};
+  std::vector<std::map<std::string, double>> pages;
+  std::istringstream in(statistics);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line.find(" Supernode processing level") != std::string::npos) {
+      pages.emplace_back();
+      inside = true;
+      continue;
+    }
+    if (!inside) continue;
+    bool any = false;
+    for (const char* label : labels) {
+      const std::size_t at = line.find(label);
+      if (at == std::string::npos) continue;
+      // The value follows its label; a label that is the start of a longer
+      // one is not taken for it.
+      const std::string rest = line.substr(at + std::string(label).size());
+      char* end = nullptr;
+      const double v = std::strtod(rest.c_str(), &end);
+      if (end == rest.c_str()) continue;
+      pages.back()[label] = v;
+      any = true;
+    }
+    if (!any && line.find("imp. table entries") != std::string::npos) inside = false;
+  }
+  return pages;
+}
+
+double root_count(const std::vector<std::map<std::string, double>>& pages, const std::string& label) {
+  double most = 0.0;
+  for (const auto& p : pages) {
+    const auto it = p.find(label);
+    if (it != p.end()) most = std::max(most, it->second);
+  }
+  return most;
+}
+
 orbe_test::ProgramRun run_with_tmpdir(const fs::path& dir, int wall_seconds) {
   const char* before = std::getenv("TMPDIR");
   const std::string saved = before != nullptr ? before : "";
@@ -403,6 +455,21 @@ void expect_program_answer(const netlib::Instance& in, const ProgramAnswer& a, b
   if (!p.solutions.empty() && !std::isnan(p.best)) {
     EXPECT_NEAR(p.solutions.back(), p.best, 5.1e-6 + 1e-12 * scale(p.best));
   }
+}
+
+void expect_root_page(const netlib::Instance& in, const ProgramAnswer& a) {
+  const std::string sta = a.run.file("run.sta");
+  EXPECT_TRUE(a.page.found) << "no run page";
+  const std::vector<std::map<std::string, double>> pages = root_pages(sta);
+  ASSERT_FALSE(pages.empty()) << "no root page";
+  const auto& p = pages.front();
+  ASSERT_TRUE(p.count("LP value before MIP-preprocessing") && p.count("LP value after MIP-preprocessing"));
+  const double before = p.at("LP value before MIP-preprocessing"), after = p.at("LP value after MIP-preprocessing");
+  const double f = in.optimum, tol = kTol * scale(f);
+  // The set's optima are minima: the root raises the bound, never past the
+  // optimum.
+  EXPECT_GE(after, before - tol) << in.name;
+  EXPECT_LE(after, f + tol) << in.name;
 }
 
 }  // namespace miplib

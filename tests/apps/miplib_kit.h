@@ -12,6 +12,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ double scale(double v);
 // The settings of every run, one parameter line each (host options take the
 // same names and values).
 const std::vector<std::string>& settings();
+
+// The families-off setting: the lines to add to settings() for root
+// processing with every cut family off but probing (ximpli 1), from which
+// the families' own runs turn one family back on.
+const std::vector<std::string>& families_off();
 
 // The instances of the set's optima.tsv; only those named when `names` is not
 // empty; one placeholder "absent" that skips when the set is missing, so that
@@ -88,6 +94,13 @@ struct RunPage {
 };
 RunPage run_page(const std::string& statistics);
 
+// The pages " Supernode processing level" of a statistics file, one per
+// root processing, in order: each value by its label ("LP value after
+// MIP-preprocessing", "bounds reduced", ...).
+std::vector<std::map<std::string, double>> root_pages(const std::string& statistics);
+// The root page's count of `label` over every page (the largest), 0 without one.
+double root_count(const std::vector<std::map<std::string, double>>& pages, const std::string& label);
+
 struct ProgramAnswer {
   orbe_test::ProgramRun run;
   RunPage page;
@@ -102,5 +115,9 @@ ProgramAnswer run_program(const netlib::Instance& in, const std::string& folder,
                           const std::vector<std::string>& extra = {});
 // As expect_host_answer for the program's exit status, log and run page.
 void expect_program_answer(const netlib::Instance& in, const ProgramAnswer& a, bool must_close);
+// A run with root processing: its statistics file holds the root page and
+// the run page, the LP value after root processing between the one before
+// (less the tolerance) and the optimum (plus it), in the user's sense.
+void expect_root_page(const netlib::Instance& in, const ProgramAnswer& a);
 
 }  // namespace miplib

@@ -1,5 +1,6 @@
 // The README's MIP example: the shipped profile on the hand-made knapsack
-// ends with a completed search at the optimum its comment lines work out.
+// runs root processing and ends with a completed search at the optimum its
+// comment lines work out.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,7 +22,16 @@ TEST(OrbeMipExample, CompletesAtTheHandWorkedOptimum) {
   ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("\n- B&B-search completed"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\n- Best integer solution                               -31.00000"), std::string::npos);
-  const miplib::RunPage page = miplib::run_page(r.file("mip_knapsack.sta"));
+  // Root processing ran, the bound rounded up to the integral objective.
+  EXPECT_NE(r.out.find("\n - LP-value after supernode processing                             -31.00000"),
+            std::string::npos)
+      << r.out;
+  const std::string sta = r.file("mip_knapsack.sta");
+  const auto roots = miplib::root_pages(sta);
+  ASSERT_FALSE(roots.empty()) << sta;
+  EXPECT_EQ(roots.front().at("LP value before MIP-preprocessing"), -31.25);
+  EXPECT_EQ(roots.front().at("LP value after MIP-preprocessing"), -31.0);
+  const miplib::RunPage page = miplib::run_page(sta);
   // The default gaps of 1e-4.
   EXPECT_EQ(page.mip_status, "search completed - required gap reached");
   EXPECT_NEAR(page.best, -31.0, 1e-9);

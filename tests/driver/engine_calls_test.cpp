@@ -371,8 +371,8 @@ TEST(SolverSteps, StoredLpResult) {
   EXPECT_EQ(s.solver->MessageNumber(), 0);
 }
 
-// The statuses: 0 and 3 carry a solution (phase 1 from the integer result),
-// others none; a status above 3, or a non-zero fetched status, records a
+// The statuses: 0 and 3 carry a solution (phase 1 from the integer result,
+// its rows' values recomputed from the matrix as given), others none; a status above 3, or a non-zero fetched status, records a
 // failure under 100 when the engine names a message.
 TEST(SolverSteps, StoredStatuses) {
   struct Case {
@@ -409,7 +409,11 @@ TEST(SolverSteps, StoredStatuses) {
     EXPECT_EQ(field_names(r), k.fields);
     if (k.fields.size() > 3) {
       EXPECT_EQ(scalar_field(r, "fval"), -7);
-      EXPECT_EQ(vector_field(r, "x"), (std::vector<double>{1, 2, 3, 4, 5}));
+      // The columns as the engine holds them; the rows' values are the
+      // activities of the rows as given (x1 + x2 + x3 = 6, x1 + 3 x2 = 7),
+      // whatever the engine's logicals hold after root processing rewrote
+      // rows (here 4 and 5).
+      EXPECT_EQ(vector_field(r, "x"), (std::vector<double>{1, 2, 3, 6, 7}));
       EXPECT_EQ(vector_field(r, "status"), (std::vector<double>{2, 2, 2, 2, 2}));
     }
     EXPECT_EQ(s.solver->StepCode(), k.step);

@@ -10,10 +10,10 @@
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
-#include "engine/core/placeholder.h"
 #include "engine/core/retcode.h"
 #include "engine/cuts/cpool.h"
 #include "engine/cuts/rowstore.h"
+#include "engine/ipp/sepstage.h"
 #include "engine/mip/cutpool.h"
 #include "engine/mip/ipopt.h"
 #include "platform/runtime/alloc.h"
@@ -57,8 +57,13 @@ class PhasePool : public ::testing::Test {
     rt::set_alloc_ceiling(0);
     lpkit::start();
   }
+  // A first pass of root processing that fails at once.
+  static void failing_row_classes() {
+    xrtcod = 6;
+    xertyp = 999;
+  }
   // The integer phase of a MIP with a fractional root LP, root processing and the pool
-  // on; `ceiling` bounds the blocks (0: none) while the phase runs.
+  // on, ending in root processing's first pass; `ceiling` bounds the blocks (0: none) while the phase runs.
   void run_phase(std::size_t ceiling) {
     ASSERT_EQ(phasekit::prepare(phasekit::mixed_mip(), [] {
       xipsw1 = 1;
@@ -66,6 +71,7 @@ class PhasePool : public ::testing::Test {
       xheutp = -1;
     }), 0);
     ASSERT_EQ(xipsw1, 1);
+    xspcal.setrt = &failing_row_classes;
     rt::set_small_source(track_alloc, track_free);
     rt::set_alloc_ceiling(ceiling);
     xipopt(xmbase);
@@ -76,10 +82,9 @@ class PhasePool : public ::testing::Test {
 
 TEST_F(PhasePool, ThePoolIsBuiltForRootProcessingAndGoesAtTheEnd) {
   run_phase(0);
-  // The phase ends at root processing, which is not built here.
+  // The phase ends in root processing.
   EXPECT_EQ(xrtcod, 6);
-  EXPECT_EQ(xertyp, 500);
-  EXPECT_EQ(std::string(xplnam.view().substr(0, 6)), "xsupro");
+  EXPECT_EQ(xertyp, 999);
   // The pool was built (its record taken) and the phase kept the pool on.
   EXPECT_EQ(pool_records(), 1);
   EXPECT_EQ(xusepl, 1);
@@ -96,7 +101,7 @@ TEST_F(PhasePool, APoolThatCannotBeHadTurnsThePoolOff) {
   // without a pool.
   run_phase(16);
   EXPECT_EQ(xrtcod, 6);
-  EXPECT_EQ(std::string(xplnam.view().substr(0, 6)), "xsupro");
+  EXPECT_EQ(xertyp, 999);
   EXPECT_EQ(xusepl, 0);
   EXPECT_EQ(xcutpl, 0);
   EXPECT_EQ(xcpcut, 0);

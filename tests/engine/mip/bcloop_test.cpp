@@ -14,13 +14,14 @@
 #include "engine/core/blocks.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
-#include "engine/core/placeholder.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
+#include "engine/ipp/ippstate.h"
+#include "engine/ipp/sepstage.h"
+#include "engine/ipp/suproc.h"
 #include "engine/lu/lumem.h"
 #include "engine/mip/bcloop.h"
-#include "engine/mip/bcloop_pending.h"
 #include "engine/mip/dive.h"
 #include "engine/mip/heuri.h"
 #include "engine/mip/ipinit.h"
@@ -421,11 +422,18 @@ TEST_F(BcLoop, DiveSchedulerCodes) {
   EXPECT_GE(xzubnd, 4.0);
 }
 
+// A first pass of root processing that fails at once: the second root
+// processing ends there and the search with it.
+void failing_row_classes() {
+  xrtcod = 6;
+  xertyp = 999;
+}
+
 TEST_F(BcLoop, IncumbentAtTheStartProcessesTheRootAgain) {
   // With an incumbent and root processing on, the search starts by
-  // reduced-cost fixing and root processing (not built yet: its stand-in
-  // fails loudly); local branching that goes on, root processing off or
-  // heuristic mode leave the root alone.
+  // reduced-cost fixing and root processing (its first pass fails here, so
+  // the loop ends with its code before any node); local branching that goes
+  // on, root processing off or heuristic mode leave the root alone.
   struct Run {
     int ipsw, locs, mode;
     double hgap;
@@ -434,6 +442,7 @@ TEST_F(BcLoop, IncumbentAtTheStartProcessesTheRootAgain) {
   for (const Run r : {Run{1, 0, 1, -1.0, true}, Run{0, 0, 1, -1.0, false}, Run{1, 2, 1, -1.0, false},
                       Run{1, 0, 2, -1.0, false}}) {
     bckit::ready([] { xbndrd = 0; });
+    xspcal.setrt = &failing_row_classes;
     xipsw1 = r.ipsw;
     xlocs = r.locs;
     xhgap = r.hgap;
@@ -442,16 +451,20 @@ TEST_F(BcLoop, IncumbentAtTheStartProcessesTheRootAgain) {
     zbest = 10.0;
     xzubnd = 9.0;
     xzlbnd = 5.0;
+    const int calls = xsupct;
     bckit::script().lp = {S(7)};
     bckit::script().dv = {S(0)};
     bckit::script().gn = {S(10)};
     xbcloop(xmbase);
     if (r.again) {
+      EXPECT_EQ(xsupct, calls + 1);
       EXPECT_EQ(xrtcod, 6);
-      EXPECT_EQ(xertyp, 500);
-      EXPECT_EQ(std::string(xplnam.view().substr(0, 6)), "xsupro");
+      EXPECT_EQ(xertyp, 999);
+      EXPECT_EQ(xbbphs, r.mode);  // root processing put the phase back
+      EXPECT_EQ(xmmhdl, nullptr);
       EXPECT_EQ(bckit::script().calls, "");
     } else {
+      EXPECT_EQ(xsupct, calls);
       EXPECT_NE(bckit::script().calls, "");
     }
   }

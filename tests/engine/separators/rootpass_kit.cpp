@@ -17,8 +17,11 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/sepstage.h"
 #include "engine/mip/cutpool.h"
+#include "engine/ipp/suproc.h"
 #include "engine/mip/ipopt.h"
+#include "engine/mip/locbra.h"
 #include "engine/mip/mipblocks.h"
+#include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/apps/miplib_kit.h"
@@ -174,6 +177,25 @@ double activity(const Coefs& a, const std::vector<double>& x) {
   return s;
 }
 
+// The fault of cut k of pass p at x ("" none).
+std::string cut_fault(const Pass& p, std::size_t k, const std::vector<double>& x, double tol) {
+  const Cut& c = p.cuts[k];
+  const double v = activity(c.a, x);
+  if (v <= c.rhs + tol * scale(c.rhs)) return "";
+  std::ostringstream s;
+  s << "pass " << p.number << ", cut " << k + 1 << " (family " << c.family << "): a.x* = " << v << " > " << c.rhs;
+  return s.str();
+}
+
+// The fault of row r at x ("" none).
+std::string row_fault(const Row& r, const std::vector<double>& x, double tol) {
+  const double v = activity(r.a, x);
+  if (!((r.lo > -kOpen && v < r.lo - tol * scale(r.lo)) || (r.hi < kOpen && v > r.hi + tol * scale(r.hi)))) return "";
+  std::ostringstream s;
+  s << "row " << r.index << ": a.x* = " << v << " outside [" << r.lo << ", " << r.hi << "]";
+  return s.str();
+}
+
 }  // namespace
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -209,6 +231,7 @@ int RootRun::begin() {
   if (!xipbeg(xmbase)) return xrtcod != 0 ? xrtcod : -1;
   started_ = true;
   xcpobs = observe;
+  if (sw_.whole) return 0;
   xsupbg();
   return xrtcod;
 }
@@ -217,7 +240,8 @@ int RootRun::start(const lpkit::DenseLp& lp, const Switches& sw) {
   xstar_.clear();
   maximise_ = lp.maximise;
   if (sw.xstar && !std::isnan(sw.fstar)) {
-    const Optimum o = solve_for_optimum(as_model(lp), sw.fstar);
+    md_ = as_model(lp);
+    const Optimum o = solve_for_optimum(md_, sw.fstar);
     if (o.x.empty()) {
       ADD_FAILURE() << "no x* for the hand-made model: " << o.why;
       return kNoOptimum;
@@ -243,6 +267,7 @@ int RootRun::start_file(const std::string& name, const Switches& sw) {
     return kMissing;
   }
   maximise_ = md.maximize;
+  md_ = md;
   if (sw.xstar) {
     const Optimum& o = file_optimum(*in);
     if (o.x.empty()) {
@@ -294,6 +319,65 @@ const Pass& RootRun::pass() {
   return history_.back();
 }
 
+const Pass& RootRun::root() {
+  Pass p;
+  p.x_before = lp_point();
+  p.lp_before = xlpobj;
+  const int m0 = xm;
+  g_sink = &p.cuts;
+  xsupro(xmbase);
+  g_sink = nullptr;
+  p.rc = xrtcod;
+  p.ertyp = xertyp;
+  if (xertyp == 500) p.placeholder = xplnam.str();
+  p.lp_after = xlpobj;
+  if (xscflg > 1) {
+    const int level = xoutlv;
+    xoutlv = 0;
+    xdscl1();
+    xoutlv = level;
+  }
+  p.x_after = lp_point();
+  p.rows = rows_from(m0 + 1);
+  history_.push_back(std::move(p));
+  return history_.back();
+}
+
+std::vector<std::string> RootRun::root_faults(double tol, int* moved) const {
+  std::vector<std::string> faults;
+  if (moved != nullptr) *moved = 0;
+  if (xstar_.empty()) return faults;
+  auto fault = [&](const std::string& s) {
+    if (faults.size() < 20) faults.push_back(s);
+  };
+  // x* into the root bounds.
+  std::vector<double> x = xstar_;
+  int shifted = 0;
+  for (int j = 1; j <= xn && j < static_cast<int>(x.size()); ++j) {
+    const double v = std::min(std::max(x[j], xlb[j]), xub[j]);
+    if (std::fabs(v - x[j]) > tol) {
+      ++shifted;
+      x[j] = v;
+    }
+  }
+  if (moved != nullptr) *moved = shifted;
+  // A feasible point of the model as given at f* is as good as x*.
+  if (shifted > 0) {
+    for (const std::string& f : point_faults(md_, x, fstar_)) fault("x* moved into the root bounds: " + f);
+  }
+  // Every row as root processing left it, and every cut.
+  for (const Row& r : rows_from(1)) {
+    if (r.index == xlbrow) continue;
+    if (std::string f = row_fault(r, x, tol); !f.empty()) fault(f);
+  }
+  for (const Pass& p : history_) {
+    for (std::size_t k = 0; k < p.cuts.size(); ++k) {
+      if (std::string f = cut_fault(p, k, x, tol); !f.empty()) fault(f);
+    }
+  }
+  return faults;
+}
+
 int RootRun::passes(int n) {
   int k = 0;
   while (k < n) {
@@ -330,24 +414,12 @@ std::vector<std::string> RootRun::xstar_faults(double tol) const {
   if (xstar_.empty()) return faults;
   for (const Pass& p : history_) {
     for (std::size_t k = 0; k < p.cuts.size(); ++k) {
-      const Cut& c = p.cuts[k];
-      const double v = activity(c.a, xstar_);
-      if (v > c.rhs + tol * scale(c.rhs)) {
-        std::ostringstream s;
-        s << "pass " << p.number << ", cut " << k + 1 << " (family " << c.family << "): a.x* = " << v << " > "
-          << c.rhs;
-        faults.push_back(s.str());
-      }
+      if (std::string f = cut_fault(p, k, xstar_, tol); !f.empty()) faults.push_back(f);
     }
   }
   if (!started_) return faults;
   for (const Row& r : rows_above_xmold()) {
-    const double v = activity(r.a, xstar_);
-    if ((r.lo > -kOpen && v < r.lo - tol * scale(r.lo)) || (r.hi < kOpen && v > r.hi + tol * scale(r.hi))) {
-      std::ostringstream s;
-      s << "row " << r.index << ": a.x* = " << v << " outside [" << r.lo << ", " << r.hi << "]";
-      faults.push_back(s.str());
-    }
+    if (std::string f = row_fault(r, xstar_, tol); !f.empty()) faults.push_back(f);
   }
   return faults;
 }

@@ -62,6 +62,7 @@
 #include <vector>
 
 #include "tests/engine/simplex/lp_kit.h"
+#include "tests/support/mpsref_kit.h"
 
 namespace rootkit {
 
@@ -81,6 +82,7 @@ struct Switches {
   int usepl = 1;  // the phase's cut pool (xusepl)
   bool tableau = false;  // the tableau part in every pass (the tableau levels, xgomct ..., as they stand)
   bool xstar = true;     // establish x* (a hand-made model needs fstar too)
+  bool whole = false;    // start() stops before root processing: root() runs it whole (xsupro)
   double fstar = std::numeric_limits<double>::quiet_NaN();  // optimum of a hand-made model, the user's sense
   std::function<void()> more;  // further parameter settings, after the ones above
 };
@@ -133,6 +135,11 @@ class RootRun {
 
   // One pass (numbered from 1 in xsuppn).
   const Pass& pass();
+  // Root processing whole (Switches::whole): xsupro, its cuts in one record
+  // (number 0, rc and ertyp its codes, the LP values before and after), the
+  // model descaled afterwards when xsupro scaled it back, so that bounds and
+  // rows read in the model's units.
+  const Pass& root();
   // Passes until n have run or one ended with a code; the number run.
   int passes(int n);
   const std::vector<Pass>& history() const { return history_; }
@@ -149,6 +156,14 @@ class RootRun {
   // x* or without a fault).
   std::vector<std::string> xstar_faults(double tol = 1e-6) const;
 
+  // Faults of x* against the model as root processing left it, within tol
+  // (absolute): column bounds, every row but the local-branching row, and
+  // every cut of history(). Before the rows, x* is moved into the bounds
+  // (root processing may fix a column where its cost drives it, off x*);
+  // such a move must keep every row of the model as given (md) and may not
+  // raise c.x. The columns moved go to *moved.
+  std::vector<std::string> root_faults(double tol, int* moved = nullptr) const;
+
   // The end of the phase; nothing when it has ended or did not start.
   void end();
 
@@ -163,6 +178,7 @@ class RootRun {
   std::vector<Pass> history_;
   std::vector<double> xstar_;
   double fstar_ = 0.0;
+  mpsref::Model md_;  // the model as given (for x*)
 };
 
 // The lines, one per line, for a failure message.
