@@ -179,14 +179,14 @@ TEST(OrbeUser, ABenchmarkRunNamesEachModelsFiles) {
 // is not built (6), an output file that cannot be written (3), no profile (2).
 TEST(OrbeUser, TheFirstFailureAndItsExitStatus) {
   // x2 integer (bound type UI) and fractional at the LP optimum (1.5): root
-  // processing reaches a multi-row cut family that is not built.
-  const fs::path ip = example_folder("not_built", "xmtlsp = 1\n");
+  // processing reaches a tableau cut family that is not built.
+  const fs::path ip = example_folder("not_built", "xlapct = 1\n");
   std::string model = read_file(ip / "example.mps");
   model.insert(model.find(" LO BND       X3"), " UI BND       X2                10.0\n");
   write_file(ip / "example.mps", model);
   const ProgramRun pre = run_orbe(ip);
   EXPECT_EQ(pre.exit_status, 6);
-  EXPECT_EQ(pre.err.rfind("0500 function execution rejected\n     xlmrsp is not built in this version\n", 0), 0u)
+  EXPECT_EQ(pre.err.rfind("0500 function execution rejected\n     xlap is not built in this version\n", 0), 0u)
       << pre.err;
   const ProgramRun sta = run_orbe(example_folder("unwritable", "xfnsta = 'nodir/x.sta'\n"));
   EXPECT_EQ(sta.exit_status, 3);
