@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/blocks.h"
@@ -152,6 +153,56 @@ void sort_by_ratio(int n) {
 
 // ---- staging ----
 
+// ---- the duplicate tests' indexes ----
+//
+// A cut can match only a staged cut with its first column and its entry
+// count, and only an appended row with its entry count and its smallest
+// column (the row then holds exactly the cut's columns). Each index lists
+// the first stage positions, or the rows, of one key in increasing order,
+// so the first match is the one a walk over all of them would meet; a cut
+// is compared with the few of its key, not with the whole round.
+using Buckets = std::unordered_map<std::uint64_t, std::vector<int>>;
+std::uint64_t bucket_key(int a, int b) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+}
+struct StageIndex {
+  Buckets cuts;    // (first column, entries) -> first stage positions
+  int nzstg = 0;   // the stage length the index is in step with
+};
+StageIndex staged_;
+struct RowIndex {
+  Buckets rows;    // (entries, smallest column) -> rows above xmold
+  int m = -1;      // xm and xmold when it was built
+  int mold = -1;
+};
+RowIndex appended_;
+
+// The stage's index, rebuilt when the stage is not the one it was made for.
+void index_stage() {
+  if (staged_.nzstg == xnzstg) return;
+  staged_.cuts.clear();
+  for (int pos = 1; pos <= xnzstg;) {
+    const int first = pos, t = xrowi[pos];
+    while (pos <= xnzstg && xrowi[pos] == t) ++pos;
+    staged_.cuts[bucket_key(xcoli[first], pos - first)].push_back(first);
+  }
+  staged_.nzstg = xnzstg;
+}
+
+// The rows above xmold that a cut may match, by their key.
+void index_rows() {
+  appended_.rows.clear();
+  for (int i = xmold + 1; i <= xm; ++i) {
+    const int len = xrentr[i];
+    if (xinact[i] < 2 || len <= 0) continue;
+    int low = xja[xirp[i]];
+    for (int k = xirp[i] + 1; k < xirp[i] + len; ++k) low = std::min(low, xja[k]);
+    appended_.rows[bucket_key(len, low)].push_back(i);
+  }
+  appended_.m = xm;
+  appended_.mold = xmold;
+}
+
 // Whether the cut matches staged cut t (same columns in the same order,
 // values within xtolzr, nz entries).
 bool matches_staged(int t_first, int nz) {
@@ -234,21 +285,34 @@ void xtifcp(int mode) {
     xertyp = 2100;
     return;
   }
-  // Duplicates among this round's cuts.
+  // The cut's first and smallest columns.
+  int first = 0, low = 0;
+  for (int k = 1; k <= xcvnit; ++k) {
+    if (b_.qliftz[k] == 0) continue;
+    if (first == 0) first = column(k);
+    low = low == 0 ? column(k) : std::min(low, column(k));
+  }
+  index_stage();
   if (mode != 4) {
-    for (int pos = 1; pos <= xnzstg;) {
-      const int t = xrowi[pos];
-      if (matches_staged(pos, nz)) {
+    // Duplicates among this round's cuts.
+    const auto staged = staged_.cuts.find(bucket_key(first, nz));
+    if (staged != staged_.cuts.end()) {
+      for (int pos : staged->second) {
+        if (!matches_staged(pos, nz)) continue;
+        const int t = xrowi[pos];
         xy2[t] = std::min(xy2[t], xcvrhs);
         return;
       }
-      while (pos <= xnzstg && xrowi[pos] == t) ++pos;
     }
     // Duplicates among the cut rows appended earlier.
-    for (int i = xmold + 1; i <= xm; ++i) {
-      if (xinact[i] < 2 || !matches_row(i, nz, s)) continue;
-      if (xcvrhs < -xlb[xn + i]) xlb[xn + i] = -xcvrhs;
-      return;
+    if (appended_.m != xm || appended_.mold != xmold) index_rows();
+    const auto rows = appended_.rows.find(bucket_key(nz, low));
+    if (rows != appended_.rows.end()) {
+      for (int i : rows->second) {
+        if (!matches_row(i, nz, s)) continue;
+        if (xcvrhs < -xlb[xn + i]) xlb[xn + i] = -xcvrhs;
+        return;
+      }
     }
   }
   ++xcvncu;
@@ -269,6 +333,7 @@ void xtifcp(int mode) {
     xrtcod = 1;
     return;
   }
+  const int start = xnzstg + 1;
   for (int k = 1; k <= xcvnit; ++k) {
     if (b_.qliftz[k] == 0) continue;
     ++xnzstg;
@@ -276,6 +341,8 @@ void xtifcp(int mode) {
     xcoli[xnzstg] = column(k);
     xluval[xnzstg] = b_.qliftz[k];
   }
+  staged_.cuts[bucket_key(first, count)].push_back(start);
+  staged_.nzstg = xnzstg;
   xy1[xcvncu] = -xinf;
   xy2[xcvncu] = xcvrhs;
 }
@@ -458,6 +525,8 @@ void finish(int fresp) {
   for (int k = 1; k <= xmxknp && xy != nullptr; ++k) xy[k] = 0.0;
   flags_.clear();
   flags_.shrink_to_fit();
+  staged_ = StageIndex{{}, -1};
+  appended_ = RowIndex{};
   xfresp = fresp;
   if (xoutlv >= 3) xlogfm("(A,T30,3I8)", {" - xcover: rc, ert, added cuts", xrtcod, xertyp, xncovc});
 }
@@ -471,9 +540,8 @@ bool resolve(double* base) {
 
 }  // namespace
 
-void xcover(double* base) {
-  const int fresp = xfresp;
-  // 1. The work blocks.
+bool xcvblk(double* base) {
+  // The fourteen blocks, packed behind the laid-out memory.
   xmxknp = std::min(xmmax, 500);
   const std::int64_t kn = static_cast<std::int64_t>(xmxknp) + 1;
   WsBlock ws[] = {{"cminz", kn},          {"cpsignz", kn},      {"cwsignz", kn},   {"ccrcz", kn},
@@ -485,11 +553,11 @@ void xcover(double* base) {
     xrtcod = 1;
     xertyp = 19;
     xmemmb = static_cast<int>(xceitl(static_cast<double>(end) * 8.0 / 1048576.0)) + 10;
-    return;
+    return false;
   }
   xfresp = static_cast<int>(std::max<std::int64_t>(0, xmelem - end - 1));
   if (xdebug >= 2) xprlay();
-  // 2. Addresses, mode, marks, the LP.
+  // Their addresses; the compare marks and the item flags clear.
   const auto reals = [base](const WsBlock& w) { return base1<double>(base + (w.start - 1)); };
   const auto ints = [base](const WsBlock& w) { return base1<std::int32_t>(base + (w.start - 1)); };
   xknpwa[0] = reals(ws[0]);
@@ -507,9 +575,31 @@ void xcover(double* base) {
   b_.listf = b_.cand + xnmax;
   b_.listc2 = ints(ws[13]);
   b_.listr = b_.listc2 + xnmax;
-  const int mode = xcovlv < 2 ? 4 : (xcovlv == 3 ? 3 : 0);
   for (int j = 1; j <= xnmax; ++j) b_.ciwork[j] = b_.crwork[j] = 0.0;
   flags_.assign(static_cast<std::size_t>(xnmax) + 1, 0);
+  return true;
+}
+
+void xcvrnd(int mode) {
+  xcvncu = 0;
+  xnzstg = 0;
+  staged_.cuts.clear();
+  staged_.nzstg = 0;
+  index_rows();
+  for (int i = 1; i <= xmold; ++i) {
+    int longrow = 0;
+    if (!knapsack_of_row(i, longrow)) continue;
+    xnwcov(mode, longrow);
+    if (xrtcod >= 2) return;
+    xrtcod = 0;
+  }
+}
+
+void xcover(double* base) {
+  const int fresp = xfresp;
+  // 1-2. The work blocks and their addresses, the mode, the LP.
+  if (!xcvblk(base)) return;
+  const int mode = xcovlv < 2 ? 4 : (xcovlv == 3 ? 3 : 0);
   xrtcod = 0;
   if (!resolve(base)) return finish(fresp);
   int total = 0;
@@ -517,15 +607,8 @@ void xcover(double* base) {
     // 3. A round over the rows before IP preprocessing.
     xscatb();
     const double z0 = xlpobj;
-    xcvncu = 0;
-    xnzstg = 0;
-    for (int i = 1; i <= xmold; ++i) {
-      int longrow = 0;
-      if (!knapsack_of_row(i, longrow)) continue;
-      xnwcov(mode, longrow);
-      if (xrtcod >= 2) return finish(fresp);
-      xrtcod = 0;
-    }
+    xcvrnd(mode);
+    if (xrtcod >= 2) return finish(fresp);
     // 5. The hand-over.
     if (xdebug >= 3 && xcvncu > 0) xlogfm("(A,T46,I31)", {"  (project lifted) cover cuts added", xcvncu});
     xncovc += xcvncu;

@@ -23,6 +23,17 @@ namespace orbe {
 // first round (the LP point does not change).
 void xcover(double* base);
 
+// Its steps, for the benchmark and the tests. xcvblk registers the fourteen
+// work blocks from xfrind on, packed from xbsize (xfrind not advanced), and
+// points xknpwa and the separator's arrays at them (`base` as above);
+// false with xrtcod 1, xertyp 19 and xmemmb when they do not fit, else
+// xfresp := the space left behind them. xcvrnd is one round's knapsacks at
+// the current LP point xx: xcvncu and xnzstg from 0, the rows 1 .. xmold
+// that qualify through xnwcov in `mode`; it stops at an xrtcod of 2 or
+// more, which it leaves, and otherwise ends with xrtcod 0.
+bool xcvblk(double* base);
+void xcvrnd(int mode);
+
 // The two passes over the current knapsack (xcvnit items, capacity xcvcap);
 // longrow 1 leaves the cover unlifted. Stages through xtifcp; xrtcod as
 // xtifcp left it (a failed lifting step is no failure).

@@ -232,3 +232,56 @@ TEST(CoverCuts, RowsWithoutCover) {
 }
 
 }  // namespace
+
+namespace {
+
+// A knapsack row of 500 entries is long: its cover is not lifted. The LP
+// point of max c.x, a.x <= b has one fractional item f; the cover is f with
+// the items at 1 (C2) made minimal, and the cut x(f) + sum over C2 of x <=
+// |C2| gives 0 to F (items at 1 left out) and R (items at 0) and 1 to C2.
+// Valid because its columns' weights exceed b (any integer point with all
+// of them at 1 breaks the row); minimal: no column can leave.
+TEST(CoverCuts, ARowOf500EntriesGivesItsCoverUnlifted) {
+  constexpr int n = 500;
+  lpkit::DenseLp lp(1, n);
+  std::vector<double> a(n);
+  double sum = 0.0;
+  for (int j = 1; j <= n; ++j) {
+    a[j - 1] = 2.0 + j % 5;
+    sum += a[j - 1];
+    lp.c[j] = a[j - 1] * (1.0 + 0.3 * j / n);  // ratios rise with j: the LP takes the last items
+  }
+  const double b = std::floor(0.5 * sum) + 0.5;
+  lp.row(1, -kInf, b, a);
+  lp.maximise = true;
+  cliquekit::binaries(lp);
+  rootkit::Switches sw = cover_at(2, 1, 0.0);
+  sw.xstar = false;
+  rootkit::RootRun run;
+  ASSERT_EQ(run.start(lp, sw), 0);
+  const rootkit::Pass& p = run.pass();
+  ASSERT_TRUE(p.rc == 0 || p.rc == 8) << p.rc << " " << p.placeholder;
+  int frac = 0;
+  for (int j = 1; j <= n; ++j)
+    if (p.x_before[j] > 1e-5 && p.x_before[j] < 1.0 - 1e-5) frac = j;
+  ASSERT_NE(frac, 0);
+  ASSERT_EQ(p.cuts.size(), 1u);  // both passes give the same cut: staged once
+  const rootkit::Cut& c = p.cuts[0];
+  EXPECT_EQ(c.family, 4);
+  ASSERT_TRUE(c.a.count(frac));
+  double weight = 0.0;
+  for (const auto& [j, v] : c.a) {
+    EXPECT_EQ(v, 1.0) << j;
+    if (j != frac) {
+      EXPECT_GT(p.x_before[j], 1.0 - 1e-5) << j;  // C2: an item at 1
+    }
+    weight += a[j - 1];
+  }
+  EXPECT_EQ(c.rhs, static_cast<double>(c.a.size()) - 1.0);
+  EXPECT_GT(weight, b + 1e-5);
+  for (const auto& [j, v] : c.a) EXPECT_LE(weight - a[j - 1], b + 1e-5) << j;
+  EXPECT_GT(activity(c.a, p.x_before), c.rhs + 1e-7);
+  EXPECT_EQ(xncovc, 1);
+}
+
+}  // namespace
