@@ -59,6 +59,10 @@ struct State {
   bool frac_ac = true, frac_b = true, violated_only = true, drop_unviolated = false, five = true;
   std::vector<int> touched;        // columns whose mit was set
   std::vector<std::int32_t> copy;  // a neighbour list being walked
+  // The generated-cut list by column: per column its last entry, per entry
+  // the one before it of the same column (0: none), so that the cuts of a
+  // column are walked by decreasing cut number.
+  std::vector<std::int32_t> gen_last, gen_prev;
 };
 State s_;
 
@@ -142,6 +146,8 @@ int emit() {
     sum += xx[c];
     s_.clrowi[s_.gen] = s_.number;
     s_.clcoli[s_.gen] = c;
+    s_.gen_prev.push_back(s_.gen_last[c]);
+    s_.gen_last[c] = s_.gen;
     ++s_.gen;
     ++s_.nz;
     xrowi[s_.nz] = s_.cuts;
@@ -223,16 +229,18 @@ int xclext() {
   }
 }
 
-// Whether a generated cut holds a, b and c.
+// Whether a generated cut holds a, b and c: a cut number that the lists of
+// all three columns share (each list by decreasing number, a cut listing a
+// column once).
 bool generated(int a, int b, int c) {
-  int count = 0, number = 0;
-  for (int t = 1; t < s_.gen; ++t) {
-    if (s_.clrowi[t] != number) {
-      number = s_.clrowi[t];
-      count = 0;
-    }
-    const int k = s_.clcoli[t];
-    if ((k == a || k == b || k == c) && ++count == 3) return true;
+  int pa = s_.gen_last[a], pb = s_.gen_last[b], pc = s_.gen_last[c];
+  while (pa != 0 && pb != 0 && pc != 0) {
+    const int na = s_.clrowi[pa], nb = s_.clrowi[pb], nc = s_.clrowi[pc];
+    if (na == nb && nb == nc) return true;
+    const int low = std::min({na, nb, nc});
+    if (na > low) pa = s_.gen_prev[pa];
+    if (nb > low) pb = s_.gen_prev[pb];
+    if (nc > low) pc = s_.gen_prev[pc];
   }
   return false;
 }
@@ -309,6 +317,18 @@ bool search() {
 }
 
 }  // namespace
+
+void xlcgnl(std::vector<std::vector<int>>& cuts) {
+  cuts.clear();
+  int number = 0;
+  for (int t = 1; t < s_.gen; ++t) {
+    if (s_.clrowi[t] != number) {
+      number = s_.clrowi[t];
+      cuts.emplace_back();
+    }
+    cuts.back().push_back(s_.clcoli[t]);
+  }
+}
 
 void xmkclq() {
   if (xclmrk == 0)
@@ -406,6 +426,8 @@ void xlifcl(double* base) {
   s_.cuts = 0;
   s_.number = 0;
   s_.touched.clear();
+  s_.gen_last.assign(static_cast<std::size_t>(xn) + 1, 0);
+  s_.gen_prev.assign(1, 0);
   xrtcod = 0;
   xmkclq();
   // 3. The triangles.

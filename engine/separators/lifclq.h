@@ -15,6 +15,8 @@
 // as generated, so its triangles are not extended again).
 #pragma once
 
+#include <vector>
+
 namespace orbe {
 
 // The separator; `base` is element 1 of the work memory (handed to the LP
@@ -26,6 +28,11 @@ namespace orbe {
 // added" at xoutlv >= 2), counted in xnlcli, then the LP solved again unless
 // the row space ran out.
 void xlifcl(double* base);
+
+// The generated-cut list of the last call, cut by cut in the order of their
+// numbers (withdrawn cuts included), each cut's columns as emitted; for the
+// tests.
+void xlcgnl(std::vector<std::vector<int>>& cuts);
 
 // Marks the set-packing rows xclmrk + 1 .. xm (all of them, and the columns'
 // bit cleared, when xclmrk is 0); xclmrk := xm.

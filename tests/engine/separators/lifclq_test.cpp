@@ -4,6 +4,7 @@
 // valid at every integer point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include "engine/core/model.h"
@@ -56,12 +57,14 @@ using sepgain::binary_points;
 std::map<int, double> g_point;
 int g_level = 2;
 int g_nzmax = 0;  // > 0: the neighbour store sized for this many entries per unit of xlcfac
+std::vector<std::vector<int>> g_generated;  // the generated-cut list of the last call
 void lifcl_at_point(double* base) {
   for (const auto& [j, v] : g_point) xx[j] = v;
   xnocct = g_level;
   const int nzmax = xnzmax;
   if (g_nzmax > 0) xnzmax = g_nzmax;
   xlifcl(base);
+  xlcgnl(g_generated);
   xnzmax = nzmax;
 }
 
@@ -167,6 +170,46 @@ TEST(LiftedCliques, LevelFourWithdrawsCutsTheLpPointKeeps) {
   EXPECT_EQ(xnlcli, 0);
   EXPECT_EQ(lifted_cuts(lp, 4, {{1, 0.4}, {2, 0.3}, {3, 0.3}, {4, 0.0}, {5, 0.0}}),
             (std::vector<std::vector<int>>{{1, 2, 3}}));
+}
+
+}  // namespace
+
+namespace {
+
+// At level 4 a withdrawn cut still counts as generated: {1, 2, 3, 4} (LP
+// sum 0.6) is withdrawn, and its other triangles are found in it and not
+// extended again, so no clique is generated twice (uncounted, each of them
+// would make {1, 2, 3, 4} again), whatever order the neighbour lists have.
+// The cuts kept are the generated cliques the LP point violates ({1, 2, 4,
+// 5} and {1, 2, 6} sum to 1.1), each once.
+TEST(LiftedCliques, AWithdrawnCutStillCountsAsGenerated) {
+  const auto lp = pairs_model(7, {{1, 2}, {1, 3}, {1, 4}, {1, 6}, {1, 5}, {2, 3}, {2, 4}, {3, 4}, {2, 5}, {4, 5},
+                                  {2, 6}});
+  const std::map<int, double> x{{1, 0.2}, {2, 0.2}, {3, 0.1}, {4, 0.1}, {5, 0.6}, {6, 0.7}, {7, 0.0}};
+  for (int usepl : {1, 0}) {
+    SCOPED_TRACE(usepl);
+    g_generated.clear();
+    auto cuts = lifted_cuts(lp, 4, x, usepl);
+    std::vector<std::vector<int>> kept;
+    int withdrawn = 0;
+    for (auto q : g_generated) {
+      std::sort(q.begin(), q.end());
+      double sum = 0.0;
+      for (int j : q) sum += x.at(j);
+      if (sum >= 1.0 - 1e-5) kept.push_back(q);
+      if (q == std::vector<int>{1, 2, 3, 4}) ++withdrawn;
+    }
+    EXPECT_EQ(withdrawn, 1);
+    std::vector<std::vector<int>> sets = g_generated;
+    for (auto& q : sets) std::sort(q.begin(), q.end());
+    std::sort(sets.begin(), sets.end());
+    EXPECT_EQ(std::adjacent_find(sets.begin(), sets.end()), sets.end()) << "a clique generated twice";
+    std::sort(kept.begin(), kept.end());
+    std::sort(cuts.begin(), cuts.end());
+    EXPECT_FALSE(cuts.empty());
+    EXPECT_EQ(cuts, kept);
+    EXPECT_EQ(xnlcli, static_cast<int>(kept.size()));
+  }
 }
 
 }  // namespace
