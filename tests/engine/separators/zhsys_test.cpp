@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/core/model.h"
@@ -59,6 +60,14 @@ class ParitySystem : public testing::Test {
     return v;
   }
   int len(int r) const { return rowset_len(o->sys, r); }
+  // A pool too small for any cut: it refuses every one (destroyed by the test).
+  CutPool* refusing_pool() {
+    std::int32_t nz = 3, cuts = 1;
+    CutPool* p = nullptr;
+    cpool_create(mgr, p, nz, cuts);
+    if (p != nullptr) xcpini(p);
+    return p;
+  }
   double parity(int r) const { return rowset_rhs(o->sys, r); }
 
   rootkit::RootRun run;
@@ -306,6 +315,192 @@ TEST_F(ParitySystem, AFullPoolSetsTheStopFlag) {
   EXPECT_EQ(sprow_nnz(o->pa->second), 0);
   colwk_destroy(mgr, wk);
   cpool_destroy(mgr, tiny);
+}
+
+}  // namespace
+
+namespace {
+
+// The columns of the cuts the pool stores while a test runs.
+std::vector<std::vector<int>> g_stored;
+void observe(const CutRow* c, int) {
+  std::vector<int> cols;
+  for (int k = 1; k <= cutrow_nnz(c); ++k) cols.push_back(cutrow_index(c, k));
+  g_stored.push_back(cols);
+}
+
+// The search's pairs. Columns c, d (1, 2) carry twelve copies of the odd
+// row x_c + x_d <= 1, columns e, f (3, 4) twelve copies of the even row
+// x_e + x_f <= 2; then 55 blocks k of two columns a_k, b_k (4 + 2k - 1,
+// 4 + 2k) with the odd row x_a + x_b <= 1 and the even row x_a - x_b <= 0.
+// A block's two rows sum to 2 x_a <= 1: their pair is empty modulo 2 and,
+// with both rows tight, promising; its cut x_a <= 0 is violated by 1/2 at
+// x_a = x_b = 1/2 (the LP point of blocks 11 .. 55) and not at all at
+// x_a = x_b = 0 (blocks 1 .. 10, made promising by hand). Every other pair
+// of opposite parity spans four columns of x̄ 1/2. Two copies of the same
+// row pair to an empty even row of slack 0 too, but their parities agree.
+constexpr int kCopies = 12, kBlocks = 55, kDuds = 10;
+int col_a(int k) { return 4 + 2 * k - 1; }
+
+lpkit::DenseLp pairs_model() {
+  const int n = 4 + 2 * kBlocks, m = 2 * kCopies + 2 * kBlocks;
+  lpkit::DenseLp lp(m, n);
+  lp.maximise = true;
+  for (int j = 1; j <= n; ++j) {
+    lp.ub[j] = 1.0;
+    lp.type[j] = 1;
+    lp.c[j] = 1.0;
+  }
+  int i = 0;
+  std::vector<double> a(static_cast<std::size_t>(n), 0.0);
+  const auto put = [&](double lo, double hi, std::vector<std::pair<int, double>> e) {
+    std::fill(a.begin(), a.end(), 0.0);
+    for (const auto& [j, v] : e) a[static_cast<std::size_t>(j - 1)] = v;
+    lp.row(++i, lo, hi, a);
+  };
+  for (int t = 0; t < kCopies; ++t) put(-kInf, 1.0, {{1, 1.0}, {2, 1.0}});
+  for (int t = 0; t < kCopies; ++t) put(-kInf, 2.0, {{3, 1.0}, {4, 1.0}});
+  for (int k = 1; k <= kBlocks; ++k) {
+    const int ja = col_a(k), jb = ja + 1;
+    put(-kInf, 1.0, {{ja, 1.0}, {jb, 1.0}});
+    put(-kInf, 0.0, {{ja, 1.0}, {jb, -1.0}});
+    lp.c[ja] = k <= kDuds ? -1.0 : 1.0;
+    lp.c[jb] = k <= kDuds ? -1.0 : 0.1;
+  }
+  return lp;
+}
+
+// The system of pairs_model with every row tight and the columns of the
+// copies and the blocks 1 .. 10 at x̄ 1/2.
+void tight_pairs(ZhObj* o) {
+  xzhbld(o);
+  xzhact(o);
+  ASSERT_EQ(o->nrows, 2 * kCopies + 2 * kBlocks);
+  for (int r = 1; r <= o->nrows; ++r) o->slack(r) = 0.0;
+  for (int j = 1; j <= 4; ++j) o->xbar(j) = 0.5;
+  for (int k = 1; k <= kDuds; ++k) o->xbar(col_a(k)) = o->xbar(col_a(k) + 1) = 0.5;
+}
+
+// Pairs are tried only when their parities differ (the copies' 132 pairs of
+// equal parity would pass the slack test), and after the 50th hand-over no
+// pair is tried, whatever came of the hand-overs: the ten blocks whose cut
+// is not violated count, so the cuts are those of blocks 11 .. 50.
+TEST_F(ParitySystem, PairsOfOppositeParityUpToTheFiftiethHandOver) {
+  ASSERT_NO_FATAL_FAILURE(start(pairs_model()));
+  ASSERT_NO_FATAL_FAILURE(tight_pairs(o));
+  ColumnWorkArea* wk = nullptr;
+  colwk_create(mgr, wk);
+  ASSERT_NE(wk, nullptr);
+  CutPool* pool = cpool_at(xcutpl);
+  const int offered = pool->offered;
+  g_stored.clear();
+  xcpobs = observe;
+  EXPECT_TRUE(xzhsrc(o, wk, pool));
+  xcpobs = nullptr;
+  std::vector<std::vector<int>> want;
+  for (int k = kDuds + 1; k <= 50; ++k) want.push_back({col_a(k)});
+  EXPECT_EQ(g_stored, want);
+  EXPECT_EQ(pool->offered - offered, 50 - kDuds);
+  // A pool that refuses the first cut stops the search there.
+  CutPool* tiny = refusing_pool();
+  ASSERT_NE(tiny, nullptr);
+  ASSERT_NO_FATAL_FAILURE(tight_pairs(o));
+  EXPECT_FALSE(xzhsrc(o, wk, tiny));
+  EXPECT_EQ(tiny->offered, 1);
+  EXPECT_EQ(tiny->fullcuts, 1);
+  cpool_destroy(mgr, tiny);
+  colwk_destroy(mgr, wk);
+}
+
+// Three rows 2 x_a + 2 x_b <= 1 are empty and odd with slack 0 at the LP
+// point: each gives the cut x_a + x_b <= 0 and leaves the system; a pool
+// that refuses the first ends the scan with it, the rows left in place.
+TEST_F(ParitySystem, EmptyOddRowsUntilTheFirstRefusal) {
+  lpkit::DenseLp lp(3, 6);
+  lp.maximise = true;
+  for (int j = 1; j <= 6; ++j) {
+    lp.ub[j] = 1.0;
+    lp.type[j] = 1;
+    lp.c[j] = 1.0;
+  }
+  for (int i = 1; i <= 3; ++i) {
+    std::vector<double> a(6, 0.0);
+    a[2 * i - 2] = a[2 * i - 1] = 2.0;
+    lp.row(i, -kInf, 1.0, a);
+  }
+  ASSERT_NO_FATAL_FAILURE(start(lp));
+  ColumnWorkArea* wk = nullptr;
+  colwk_create(mgr, wk);
+  ASSERT_NE(wk, nullptr);
+  CutPool* tiny = refusing_pool();
+  ASSERT_NE(tiny, nullptr);
+  for (CutPool* pool : {tiny, cpool_at(xcutpl)}) {
+    const bool refuses = pool == tiny;
+    SCOPED_TRACE(refuses ? "refusing pool" : "phase pool");
+    xzhbld(o);
+    xzhact(o);
+    ASSERT_EQ(o->nrows, 3);
+    for (int r = 1; r <= 3; ++r) {
+      ASSERT_EQ(len(r), 0);
+      ASSERT_EQ(parity(r), 1.0);
+      ASSERT_NEAR(o->slack(r), 0.0, 1e-9);
+    }
+    const int offered = pool->offered;
+    EXPECT_EQ(xzhemp(o, wk, pool), !refuses);
+    EXPECT_EQ(pool->offered - offered, refuses ? 1 : 3);
+    EXPECT_EQ(o->nrows, refuses ? 3 : 0);
+  }
+  cpool_destroy(mgr, tiny);
+  colwk_destroy(mgr, wk);
+}
+
+// A single odd row is handed over when its slack and its odd columns' x̄
+// add up to at most 0.4: row 1, x1 + 2 x2 <= 1 (odd column x1), at the LP
+// point x1 = 0, x2 = 1/2 gives x2 <= 0, violated by 1/2, whatever slack
+// and x̄ the test writes into the system. Row 2 is even and never tried
+// alone (its halved row would have an integral side and no violation).
+TEST_F(ParitySystem, ASingleOddRowAtSlackAndColumnValues) {
+  lpkit::DenseLp lp(2, 4);
+  lp.maximise = true;
+  for (int j = 1; j <= 4; ++j) {
+    lp.ub[j] = 1.0;
+    lp.type[j] = 1;
+  }
+  lp.c = {0.0, -1.0, 1.0, -1.0, 1.0};
+  lp.row(1, -kInf, 1.0, {1, 2, 0, 0});
+  lp.row(2, -kInf, 2.0, {0, 0, 1, 2});
+  ASSERT_NO_FATAL_FAILURE(start(lp));
+  ColumnWorkArea* wk = nullptr;
+  colwk_create(mgr, wk);
+  ASSERT_NE(wk, nullptr);
+  CutPool* pool = cpool_at(xcutpl);
+  struct Case {
+    double slack, xbar;
+    bool handed;
+  };
+  for (const Case& c : {Case{0.1, 0.3, true}, Case{0.1, 0.31, false}, Case{0.0, 0.4, true}, Case{0.4, 0.0, true},
+                        Case{0.41, 0.0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.slack << " " << c.xbar);
+    xzhbld(o);
+    xzhact(o);
+    ASSERT_EQ(o->nrows, 2);
+    ASSERT_EQ(len(1), 1);
+    ASSERT_EQ(parity(1), 1.0);
+    ASSERT_EQ(parity(2), 0.0);
+    o->levels = 1;
+    o->slack(1) = c.slack;
+    o->xbar(1) = c.xbar;
+    o->slack(2) = 0.0;
+    o->xbar(3) = 0.0;
+    const int offered = pool->offered;
+    g_stored.clear();
+    xcpobs = observe;
+    EXPECT_TRUE(xzhsrc(o, wk, pool));
+    xcpobs = nullptr;
+    EXPECT_EQ(pool->offered - offered, c.handed ? 1 : 0);
+    EXPECT_EQ(g_stored, c.handed ? std::vector<std::vector<int>>{{2}} : std::vector<std::vector<int>>{});
+  }
+  colwk_destroy(mgr, wk);
 }
 
 }  // namespace
