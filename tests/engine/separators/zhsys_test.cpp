@@ -413,8 +413,10 @@ TEST_F(ParitySystem, PairsOfOppositeParityUpToTheFiftiethHandOver) {
 }
 
 // Three rows 2 x_a + 2 x_b <= 1 are empty and odd with slack 0 at the LP
-// point: each gives the cut x_a + x_b <= 0 and leaves the system; a pool
-// that refuses the first ends the scan with it, the rows left in place.
+// point: each gives the cut x_a + x_b <= 0 (violated by 1/2 there). Written
+// into the system as 0.4, 0.41 and 0, the first and the third are handed
+// over and leave, the second stays; a pool that refuses the first cut ends
+// the scan with it, the rows left in place.
 TEST_F(ParitySystem, EmptyOddRowsUntilTheFirstRefusal) {
   lpkit::DenseLp lp(3, 6);
   lp.maximise = true;
@@ -445,10 +447,17 @@ TEST_F(ParitySystem, EmptyOddRowsUntilTheFirstRefusal) {
       ASSERT_EQ(parity(r), 1.0);
       ASSERT_NEAR(o->slack(r), 0.0, 1e-9);
     }
+    if (!refuses) {
+      o->slack(1) = 0.4;
+      o->slack(2) = 0.41;
+    }
     const int offered = pool->offered;
     EXPECT_EQ(xzhemp(o, wk, pool), !refuses);
-    EXPECT_EQ(pool->offered - offered, refuses ? 1 : 3);
-    EXPECT_EQ(o->nrows, refuses ? 3 : 0);
+    EXPECT_EQ(pool->offered - offered, refuses ? 1 : 2);
+    ASSERT_EQ(o->nrows, refuses ? 3 : 1);
+    if (!refuses) {
+      EXPECT_EQ(o->actrows(1), 2);
+    }
   }
   cpool_destroy(mgr, tiny);
   colwk_destroy(mgr, wk);
