@@ -1,6 +1,8 @@
 #include "engine/separators/zhalf.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/model.h"
 #include "engine/core/params.h"
@@ -21,6 +23,8 @@ constexpr double kInf = 1e20;
 constexpr double kTight = 1e-9;  // a row with at most this slack is tight
 
 bool odd(double parity) { return parity > 0.5; }
+
+void drop_column(ZhObj* o, int j);
 
 // Row r of the system into the pair: its 0/1 row with the parity as rhs and
 // no lower side, its slack, its origin set.
@@ -150,12 +154,53 @@ void xzhact(ZhObj* o) {
 }
 
 void xzhbnd(ZhObj* o) {
+  std::vector<int> gone;
   for (int j = 1; j <= xn; ++j) {
     if (o->colpos(j) == 0) continue;
     const double x = xgetx(j), l = xgetlb(j), u = xgetub(j);
     const bool atbound = l > -kInf ? std::fabs(x - l) <= kTight : (u < kInf && std::fabs(u - x) <= kTight);
-    if (xkyina(j) != 0 || atbound) xzhrmc(o, j);
+    if (xkyina(j) != 0 || atbound) gone.push_back(j);
   }
+  // Removed one after the other, in increasing order. Their entries leave
+  // the rows as each removal would take them out (the row's last entry into
+  // the freed place), but every row is walked once, not once for each of
+  // its columns that goes: most columns go here, and rows can be long.
+  RowStore* rows = o->sys->rows;
+  const RowStore* tr = o->sys->transposed;
+  std::vector<char> out(static_cast<std::size_t>(xn) + 1, 0), seen(static_cast<std::size_t>(rowstore_rowcap(rows)) + 1, 0);
+  std::vector<int> touched;
+  for (int j : gone) {
+    out[j] = 1;
+    for (int p = tr->start(j); p < tr->start(j) + tr->len(j); ++p) {
+      const int r = tr->col(p);
+      if (seen[r] == 0) touched.push_back(r);
+      seen[r] = 1;
+    }
+  }
+  const bool values = rows->val.associated;
+  std::vector<int> where(static_cast<std::size_t>(xn) + 1, 0), mine;
+  for (int r : touched) {
+    const int first = rows->start(r);
+    int len = rows->len(r);
+    mine.clear();
+    for (int p = first; p < first + len; ++p) {
+      const int c = rows->col(p);
+      where[c] = p;
+      if (c <= xn && out[c] != 0) mine.push_back(c);
+    }
+    std::sort(mine.begin(), mine.end());
+    for (int c : mine) {
+      const int q = where[c], e = first + len - 1;
+      rows->col(q) = rows->col(e);
+      if (values) rows->val(q) = rows->val(e);
+      where[rows->col(q)] = q;
+      rows->col(e) = 0;
+      if (values) rows->val(e) = 0.0;
+      --len;
+    }
+    rows->len(r) = len;
+  }
+  for (int j : gone) drop_column(o, j);
 }
 
 void xzhrmr(ZhObj* o, int r) {
@@ -172,9 +217,17 @@ void xzhrmr(ZhObj* o, int r) {
 }
 
 void xzhrmc(ZhObj* o, int j) {
-  const int p = o->colpos(j);
-  if (p == 0) return;
+  if (o->colpos(j) == 0) return;
   rowset_tunlink(o->sys, j);
+  drop_column(o, j);
+}
+
+namespace {
+
+// Column j, whose entries have left the rows, out of the transposed store
+// and the active list.
+void drop_column(ZhObj* o, int j) {
+  const int p = o->colpos(j);
   rowset_tdelrow(o->sys, j);
   const int last = o->actcols(o->ncols);
   o->actcols(p) = last;
@@ -182,6 +235,8 @@ void xzhrmc(ZhObj* o, int j) {
   --o->ncols;
   o->colpos(j) = 0;
 }
+
+}  // namespace
 
 bool xzhcrd(ZhObj* o) {
   if (!(o->rmempcol & 1) && !(o->foldcol & 1)) return false;

@@ -7,7 +7,17 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/core/blocks.h"
+#include "engine/core/memory.h"
+#include "engine/core/model.h"
+#include "engine/core/params.h"
+#include "engine/cuts/rowstore.h"
+#include "engine/ipp/ippstate.h"
 #include "engine/mip/strategy.h"
+#include "engine/pools/manager.h"
+#include "engine/separators/zhalf.h"
+#include "engine/sepobjects/zhobj.h"
+#include "engine/simplex/lpaccess.h"
 #include "tests/engine/separators/rootpass_kit.h"
 #include "tests/support/test_support.h"
 
@@ -47,6 +57,63 @@ TEST(ZeroHalfOnMiplib, EveryCutHoldsAtTheOptimum) {
     EXPECT_EQ(rootkit::joined(run.xstar_faults()), "");
   }
   EXPECT_GT(found, 0);
+}
+
+// The columns at a bound leave the system's rows in one walk over each row;
+// the system is then exactly what removing them one by one leaves (the same
+// entries in the same places, the same transposed store and active list),
+// on models whose rows are long (air03: 10757 columns in 124 rows) and short.
+TEST(ZeroHalfOnMiplib, ColumnsAtABoundLeaveAsOneByOne) {
+  ORBE_REQUIRE_SHARED_DATA("miplib3");
+  using namespace orbe;
+  for (const char* name : {"air03", "mod010", "p2756", "p0548"}) {
+    SCOPED_TRACE(name);
+    rootkit::Switches sw;
+    sw.xstar = false;
+    rootkit::RootRun run;
+    ASSERT_EQ(run.start_file(name, sw), 0);
+    SizeClassManager* mgr = xmmnew(10, 5);
+    ZhObj* batch = nullptr;
+    ZhObj* single = nullptr;
+    for (ZhObj** o : {&batch, &single}) {
+      zhobj_create(mgr, *o, std::max(2000, 2 * xnzmax), xm);
+      ASSERT_NE(*o, nullptr);
+      zhobj_limits(*o, xm, xnzero);
+      xzhbld(*o);
+      xzhact(*o);
+    }
+    xzhbnd(batch);
+    int gone = 0;
+    for (int j = 1; j <= xn; ++j) {
+      const double x = xgetx(j), l = xgetlb(j), u = xgetub(j);
+      const bool at = l > -1e20 ? std::fabs(x - l) <= 1e-9 : (u < 1e20 && std::fabs(u - x) <= 1e-9);
+      if (xkyina(j) == 0 && !at) continue;
+      xzhrmc(single, j);
+      ++gone;
+    }
+    EXPECT_GT(gone, 0);
+    const RowStore* a = batch->sys->rows;
+    const RowStore* b = single->sys->rows;
+    ASSERT_EQ(a->nextrow, b->nextrow);
+    long differ = 0;
+    for (int r = 1; r < a->nextrow; ++r) {
+      if (a->start(r) != b->start(r) || a->len(r) != b->len(r)) {
+        ++differ;
+        continue;
+      }
+      for (int p = a->start(r); p < a->start(r) + a->len(r); ++p) differ += a->col(p) != b->col(p) || a->val(p) != b->val(p);
+    }
+    for (int j = 1; j <= xn; ++j) {
+      differ += batch->sys->transposed->len(j) != single->sys->transposed->len(j);
+      differ += batch->colpos(j) != single->colpos(j);
+    }
+    ASSERT_EQ(batch->ncols, single->ncols);
+    for (int k = 1; k <= batch->ncols; ++k) differ += batch->actcols(k) != single->actcols(k);
+    EXPECT_EQ(differ, 0);
+    zhobj_destroy(mgr, batch);
+    zhobj_destroy(mgr, single);
+    xmmdel(mgr);
+  }
 }
 
 }  // namespace
