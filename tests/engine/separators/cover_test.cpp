@@ -285,3 +285,40 @@ TEST(CoverCuts, ARowOf500EntriesGivesItsCoverUnlifted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The unit test compares the row's own coefficient with +1 on a >= row too:
+// x1 + x2 + x3 + 2 y <= 2.5 (y continuous in [0, 1], moved to the capacity
+// at 0) has unit items and gives no cut, while the same row written as
+// -x1 - x2 - x3 - 2 y >= -2.5 has items of coefficient -1, which count as
+// non-unit: its knapsack x1 + x2 + x3 <= 2.5 gives the cover cut
+// x1 + x2 + x3 <= 2 at the LP point, where two items are at 1 and one at 1/2.
+TEST(CoverCuts, AGreaterRowOfMinusOnesIsNotUnit) {
+  for (double sign : {1.0, -1.0}) {
+    SCOPED_TRACE(sign);
+    lpkit::DenseLp lp(1, 4);
+    if (sign > 0)
+      lp.row(1, -kInf, 2.5, {1, 1, 1, 2});
+    else
+      lp.row(1, -2.5, kInf, {-1, -1, -1, -2});
+    lp.c = {0, 3, 2, 1, 0.5};
+    lp.maximise = true;
+    cliquekit::binaries(lp);
+    lp.type[4] = 0;
+    rootkit::RootRun run;
+    ASSERT_EQ(run.start(lp, cover_at(2, 1, 5.125)), 0);
+    const rootkit::Pass& p = run.pass();
+    ASSERT_TRUE(p.rc == 0 || p.rc == 8) << p.rc << " " << p.placeholder;
+    if (sign > 0) {
+      EXPECT_TRUE(p.cuts.empty());
+      continue;
+    }
+    ASSERT_EQ(p.cuts.size(), 1u);
+    EXPECT_EQ(p.cuts[0].a, (rootkit::Coefs{{1, 1.0}, {2, 1.0}, {3, 1.0}}));
+    EXPECT_EQ(p.cuts[0].rhs, 2.0);
+    EXPECT_EQ(rootkit::joined(run.xstar_faults()), "");
+  }
+}
+
+}  // namespace
