@@ -52,6 +52,12 @@
 # ("fac/nd": the run page's "LU-factorizations" over its nodes, the root LP's
 # among them), the nodes per second of wall time and the peak resident memory
 # in MB (GNU time's maximum resident set size, when /usr/bin/time is there).
+# Each instance runs a second time at the families-off setting (root
+# processing on with xippre 0, the cut families off but probing, ximpli 1):
+# its wall time ("root[s]"), the root page's time ("xsuptm"), the share of
+# the gap between the root LP and the optimum that root processing closed
+# ("gapcl"), its nodes and whether it closed ("r.nodes", "r.cls"), and its
+# wall time against the run without root processing ("vs -1", 0.1 s shift).
 # With cbc (Debian's coinor-cbc) on the PATH it runs "cbc <file> -cuts off
 # -preprocess off -threads 1 -sec SECONDS -solve" on the same files: its wall
 # and processor times (cbc's -sec limits processor time, orbe's limit is wall
@@ -204,7 +210,7 @@ if [ "$mip" -eq 1 ]; then
   have_cbc=0
   command -v cbc >/dev/null 2>&1 && have_cbc=1
   [ "$have_cbc" -eq 1 ] || echo "(cbc is not on the PATH: no comparison)" >&2
-  echo "== miplib3 (no root processing and cuts, time limit $limit s)"
+  echo "== miplib3 (no root processing and cuts, beside root processing with the families off; time limit $limit s)"
   timer=""
   [ -x /usr/bin/time ] && timer=/usr/bin/time
   # Runs "$@" with the peak resident set size in MB written to file $1.
@@ -221,7 +227,19 @@ if [ "$mip" -eq 1 ]; then
   # Processor seconds (user and system) of a run from the same file.
   cpu() { awk '{ v = $2 + $3 } END { printf "%.2f", v }' "$1" 2>/dev/null || echo 0; }
   mb() { awk '{ v = $1 } END { printf "%.1f", (v == "" ? 0 : v) / 1024 }' "$1" 2>/dev/null || echo 0; }
+  # The families-off setting of root processing, run beside the one without
+  # (the Euclidean reduction stays off until it is built).
+  families_off="xippre = 0
+xgomct = 0
+xclict = 0
+ximpli = 1
+xcovct = 0
+xflwct = 0
+xflwpa = 0
+xmirct = 0
+xeucrd = 0"
   printf "%-10s %8s %8s %9s %6s %9s %9s %6s %8s %7s" instance "orbe[s]" "cpu[s]" nodes closed "gap[%]" "rel.err" fac/nd "nodes/s" "MB"
+  printf " %8s %7s %6s %9s %6s %6s" "root[s]" xsuptm gapcl "r.nodes" "r.cls" "vs -1"
   [ "$have_cbc" -eq 1 ] && printf " %8s %8s %6s %9s %7s %6s %6s %6s" "cbc[s]" "cpu[s]" closed "cbc nd" "cbc MB" ratio "nd rt" "MB rt"
   printf "\n"
   rows="$work/mip.rows"
@@ -232,9 +250,11 @@ if [ "$mip" -eq 1 ]; then
     [ -f "$model" ] || { printf "%-10s %8s\n" "$name" "no file"; continue; }
     dir="$work/mip-$name"
     mkdir -p "$dir"
-    cat >"$dir/xorbe.pro" <<EOF
+    # The profile of a run in folder $1, root processing as $2 says.
+    mip_profile() {
+      cat >"$1/xorbe.pro" <<EOF
 xfnmps = '$model'
-xippre = -1
+$2
 xlppre = -1
 xglgap = 1e-7
 xrimpr = 1e-7
@@ -243,12 +263,14 @@ xtolin = 1e-6
 xtolx = 1e-6
 xtolx1 = 1e-6
 xtolx2 = 1e-6
-xfnsta = '$dir/run.sta'
-xfnmsg = '$dir/run.msg'
-xfnlps = '$dir/run.lps'
-xfnips = '$dir/run.ips'
-xfnlog = '$dir/run.log'
+xfnsta = '$1/run.sta'
+xfnmsg = '$1/run.msg'
+xfnlps = '$1/run.lps'
+xfnips = '$1/run.ips'
+xfnlog = '$1/run.log'
 EOF
+    }
+    mip_profile "$dir" "xippre = -1"
     t0="$(now)"
     set +e
     (cd "$dir" && TMPDIR="$dir" peak_run "$dir/orbe.mem" "$orbe" >"$dir/out" 2>"$dir/err")
@@ -277,6 +299,36 @@ EOF
     facnd="$(awk -v f="$fac" -v n="$nodes" 'BEGIN { if (f == "-" || n == "-" || n + 0 < 1) print "-"; else printf "%.2f", f / n }')"
     rate="$(awk -v n="$nodes" -v t="$secs" 'BEGIN { if (n == "-") print "-"; else printf "%.0f", n / (t > 0.001 ? t : 0.001) }')"
     printf "%-10s %8s %8s %9s %6s %9s %9s %6s %8s %7s" "$name" "$secs" "$ocpu" "$nodes" "$closed" "$gap" "$err" "$facnd" "$rate" "$omb"
+    # The families-off setting: root processing on, the cut families off
+    # but probing; its root page's time (xsuptm), the share of the root gap
+    # it closed, its nodes, whether it closed, its wall time against the
+    # run without root processing.
+    rdir="$dir/root"
+    mkdir -p "$rdir"
+    mip_profile "$rdir" "$families_off"
+    r0="$(now)"
+    set +e
+    (cd "$rdir" && TMPDIR="$rdir" "$orbe" >"$rdir/out" 2>"$rdir/err")
+    rrc=$?
+    set -e
+    rsecs="$(elapsed "$r0" "$(now)")"
+    rpage="$(awk -v f="$optimum" '
+      /Supernode processing level/ && !seen { on = 1; seen = 1 }
+      on && /LP value before MIP-preprocessing/ { before = $NF + 0 }
+      on && /LP value after MIP-preprocessing/ { after = $NF + 0 }
+      on && /CP-time \(sec\)/ { tm = $NF + 0; on = 0 }
+      /MIP optimization statistics - run/ { run = 1; done = 0 }
+      run && /^ MIP-status/ { done = index($0, "search completed") > 0 }
+      run && /^ nodes \(total\)/ { nodes = substr($0, 22, 12) + 0 }
+      END {
+        room = f - before
+        gc = (room > 1e-9 || room < -1e-9) ? (after - before) / room : 1
+        printf "%s;%s;%s;%d", (tm == "" ? "-" : tm), (seen ? sprintf("%.3f", gc) : "-"), (nodes == "" ? "-" : nodes), done
+      }' "$rdir/run.sta" 2>/dev/null || echo "-;-;-;0")"
+    IFS=';' read -r rtm rgc rnodes rclosed <<<"$rpage"
+    [ "$rrc" -le 1 ] || rclosed="fail$rrc"
+    rrt="$(awk -v a="$rsecs" -v b="$secs" 'BEGIN { printf "%.2f", (a + 0.1) / (b + 0.1) }')"
+    printf " %8s %7s %6s %9s %6s %6s" "$rsecs" "$rtm" "$rgc" "$rnodes" "$rclosed" "$rrt"
     csecs=0 ccpu=0 cclosed=0 cnodes=0 cmb=0
     if [ "$have_cbc" -eq 1 ]; then
       c0="$(now)"

@@ -315,13 +315,11 @@ RunPage run_page(const std::string& statistics) {
       p.solutions.clear();
       continue;
     }
-    if (in_table) {
-      // (1X,'Nr',I4,F21.5,...): the value in columns 8 to 28.
-      if (line.rfind(" Nr", 0) == 0) {
-        p.solutions.push_back(number(field(line, 8, 21)));
-        continue;
-      }
-      if (!trim(line).empty()) in_table = false;
+    // (1X,'Nr',I4,F21.5,...): the value in columns 8 to 28. The table goes
+    // on after pages written between two solutions (a root processing's).
+    if (in_table && line.rfind(" Nr", 0) == 0 && line.find(" node ") != std::string::npos) {
+      p.solutions.push_back(number(field(line, 8, 21)));
+      continue;
     }
     if (line.find("MIP optimization statistics - run") != std::string::npos) {
       in_page = true;

@@ -27,28 +27,15 @@ INSTANTIATE_TEST_SUITE_P(Miplib, MiplibRootHost, testing::ValuesIn(miplib::table
 
 // ---- each step alone ---------------------------------------------------------
 
-struct StepCase {
-  netlib::Instance in;
-  rootrun::Step step;
-};
-
-std::vector<StepCase> step_cases() {
-  std::vector<StepCase> v;
-  for (const netlib::Instance& in : miplib::table(rootrun::step_subset())) {
-    for (const rootrun::Step& s : rootrun::steps()) v.push_back({in, s});
-  }
-  return v;
-}
-
-class MiplibRootStep : public testing::TestWithParam<StepCase> {};
+class MiplibRootStep : public testing::TestWithParam<rootrun::StepCase> {};
 
 TEST_P(MiplibRootStep, KeepsTheOptimum) {
   ORBE_REQUIRE_SHARED_DATA("miplib3");
   rootrun::expect_host_step(GetParam().in, GetParam().step, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Miplib, MiplibRootStep, testing::ValuesIn(step_cases()), [](const auto& info) {
-  return miplib::case_name(info.param.in) + "_" + info.param.step.name;
-});
+INSTANTIATE_TEST_SUITE_P(Miplib, MiplibRootStep,
+                         testing::ValuesIn(rootrun::step_cases(miplib::table(rootrun::step_subset()))),
+                         [](const auto& info) { return rootrun::case_name(info.param); });
 
 }  // namespace

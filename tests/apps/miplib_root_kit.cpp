@@ -36,6 +36,16 @@ std::vector<Step> steps() {
           on("xprlev1", {"xprlev = 1", "xheutp = 1"}, "variables fixed")};
 }
 
+std::vector<StepCase> step_cases(const std::vector<netlib::Instance>& instances) {
+  std::vector<StepCase> v;
+  for (const netlib::Instance& in : instances) {
+    for (const Step& s : steps()) v.push_back({in, s});
+  }
+  return v;
+}
+
+std::string case_name(const StepCase& c) { return miplib::case_name(c.in) + "_" + c.step.name; }
+
 std::vector<std::string> ci_subset() {
   return {"egout", "enigma", "flugpl", "lseu", "misc03", "mod008", "p0033", "p0201", "p0282", "rgn", "stein27"};
 }

@@ -27,6 +27,14 @@ Step families_off_step();
 // turned back on.
 std::vector<Step> steps();
 
+// One step on one instance, and the cases of every step on each instance.
+struct StepCase {
+  netlib::Instance in;
+  Step step;
+};
+std::vector<StepCase> step_cases(const std::vector<netlib::Instance>& instances);
+std::string case_name(const StepCase& c);  // a test-name suffix
+
 // The instances of the CI runs: the set's CI subset, and the six of the steps.
 std::vector<std::string> ci_subset();
 std::vector<std::string> step_subset();

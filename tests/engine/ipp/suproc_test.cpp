@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <tuple>
 #include <string>
 #include <vector>
 
 #include "engine/core/blocks.h"
+#include "engine/core/close.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
@@ -21,14 +23,17 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/sepstage.h"
 #include "engine/ipp/suproc.h"
+#include "engine/lu/lufile.h"
 #include "engine/mip/cutpool.h"
 #include "engine/mip/ipinit.h"
 #include "engine/mip/ipopt.h"
+#include "engine/mip/locbra.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/nodelp.h"
 #include "engine/mip/result.h"
 #include "engine/mip/strategy.h"
 #include "engine/pools/manager.h"
+#include "engine/simplex/dual.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/cuts/cuts_kit.h"
 #include "tests/engine/mip/mip_kit.h"
@@ -433,8 +438,61 @@ TEST_F(RootProcessing, TheStateAfterACleanEnd) {
   if (xintob == 1) {
     EXPECT_EQ(xfunaf, std::ceil(xfunaf));
   }
-  // The model is scaled back for the search (xscale 2 by default).
+  // The model is scaled back for the search (xscale 2 by default), with
+  // fresh factors and a new row copy for the dual due.
   EXPECT_GT(xscflg, 1);
+  EXPECT_EQ(xlufdm, 1);
+  EXPECT_EQ(xdrwm, 0);
+}
+
+TEST_F(RootProcessing, TheLocalBranchingRowForTheHeuristicsThatUseIt) {
+  for (const int kind : {0, 2}) {
+    SCOPED_TRACE(kind);
+    ASSERT_EQ(begin(phasekit::mixed_mip(), [&] { xheutp = kind; }), 0);
+    const int m = xm;
+    xsupro(xmbase);
+    ASSERT_EQ(xrtcod, 0);
+    if (kind == 2) {
+      EXPECT_EQ(xlbrow, m + 1);
+      EXPECT_EQ(xm, m + 1);
+      // A second call keeps the row it has.
+      xsupro(xmbase);
+      ASSERT_EQ(xrtcod, 0);
+      EXPECT_EQ(xlbrow, m + 1);
+      EXPECT_EQ(xm, m + 1);
+    } else {
+      EXPECT_EQ(xlbrow, 0);
+      EXPECT_EQ(xm, m);
+    }
+    TearDown();
+  }
+}
+
+// The statistics file: the root page, then the cut pool's page with a pool.
+TEST_F(RootProcessing, TheStatisticsPages) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orbe_suproc_pages";
+  std::filesystem::create_directories(dir);
+  for (const int pool : {1, 0}) {
+    SCOPED_TRACE(pool);
+    const std::filesystem::path sta = dir / ("run" + std::to_string(pool) + ".sta");
+    std::filesystem::remove(sta);
+    ASSERT_EQ(begin(phasekit::mixed_mip(), [&] {
+                xoutlv = 1;
+                xusepl = pool;
+                xfnsta = sta.string();
+              }),
+              0);
+    xsupro(xmbase);
+    ASSERT_EQ(xrtcod, 0);
+    xclose();
+    const std::string text = orbe_test::read_file(sta);
+    const std::size_t root = text.find(" Supernode processing level");
+    ASSERT_NE(root, std::string::npos) << text;
+    const std::size_t cuts = text.find("cut pool", root);
+    EXPECT_EQ(cuts != std::string::npos, pool == 1) << text;
+    TearDown();
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(RootProcessing, ASecondCallSkipsTheFirstCallSteps) {
