@@ -227,8 +227,7 @@ if [ "$mip" -eq 1 ]; then
   # Processor seconds (user and system) of a run from the same file.
   cpu() { awk '{ v = $2 + $3 } END { printf "%.2f", v }' "$1" 2>/dev/null || echo 0; }
   mb() { awk '{ v = $1 } END { printf "%.1f", (v == "" ? 0 : v) / 1024 }' "$1" 2>/dev/null || echo 0; }
-  # The families-off setting of root processing, run beside the one without
-  # (the Euclidean reduction stays off until it is built).
+  # The families-off setting of root processing, run beside the one without.
   families_off="xippre = 0
 xgomct = 0
 xclict = 0
@@ -236,8 +235,7 @@ ximpli = 1
 xcovct = 0
 xflwct = 0
 xflwpa = 0
-xmirct = 0
-xeucrd = 0"
+xmirct = 0"
   printf "%-10s %8s %8s %9s %6s %9s %9s %6s %8s %7s" instance "orbe[s]" "cpu[s]" nodes closed "gap[%]" "rel.err" fac/nd "nodes/s" "MB"
   printf " %8s %7s %6s %9s %6s %6s" "root[s]" xsuptm gapcl "r.nodes" "r.cls" "vs -1"
   [ "$have_cbc" -eq 1 ] && printf " %8s %8s %6s %9s %7s %6s %6s %6s" "cbc[s]" "cpu[s]" closed "cbc nd" "cbc MB" ratio "nd rt" "MB rt"

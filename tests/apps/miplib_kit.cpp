@@ -42,9 +42,8 @@ const std::vector<std::string>& settings() {
 }
 
 const std::vector<std::string>& families_off() {
-  // The Euclidean reduction stays off until it is built.
-  static const std::vector<std::string> lines = {"xippre = 0", "xgomct = 0", "xclict = 0", "ximpli = 1", "xcovct = 0",
-                                                 "xflwct = 0", "xflwpa = 0", "xmirct = 0", "xeucrd = 0"};
+  static const std::vector<std::string> lines = {"xippre = 0", "xgomct = 0", "xclict = 0", "ximpli = 1",
+                                                 "xcovct = 0", "xflwct = 0", "xflwpa = 0", "xmirct = 0"};
   return lines;
 }
 

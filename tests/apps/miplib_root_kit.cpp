@@ -29,8 +29,13 @@ std::vector<Step> steps() {
   auto on = [&](const std::string& name, const std::vector<std::string>& lines, const std::string& label) {
     return Step{name, joined(base, lines), label};
   };
-  return {on("xbndrd2", {"xbndrd = 2"}, "bounds reduced"), on("ximpli1", {"ximpli = 1"}, "implications"),
+  return {on("xbndrd2", {"xbndrd = 2"}, "bounds reduced"),
+          on("ximpli1", {"ximpli = 1"}, "implications"),
+          on("ximpli2", {"ximpli = 2"}, "implication cuts"),
+          on("ximpli2_nopool", {"ximpli = 2", "xusepl = 0"}, "implication cuts"),
           on("xcored1", {"xcored = 1"}, "simple coeff. reduc."),
+          on("xcored2", {"xcored = 2"}, "enhanced coeff. red."),
+          on("xeucrd1", {"xeucrd = 1"}, "euclidean scaled rows"),
           // LP-guided probing needs a cut-off: it acts in the second root
           // processing, after the initial heuristic found an incumbent.
           on("xprlev1", {"xprlev = 1", "xheutp = 1"}, "variables fixed")};

@@ -27,6 +27,7 @@ TEST_P(RootProcessingOnMiplib, TheOptimumSurvivesTheFirstCall) {
   // The families-off setting: probing on, the cut families off.
   rootkit::Switches sw;
   sw.impli = 1;
+  sw.eucrd = 1;
   sw.whole = true;
   sw.more = [] { xgomct = 0; };
   rootkit::RootRun run;
