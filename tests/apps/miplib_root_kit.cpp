@@ -34,7 +34,10 @@ std::vector<Step> steps() {
           on("ximpli2", {"ximpli = 2"}, "implication cuts"),
           on("ximpli2_nopool", {"ximpli = 2", "xusepl = 0"}, "implication cuts"),
           on("xcored1", {"xcored = 1"}, "simple coeff. reduc."),
-          on("xcored2", {"xcored = 2"}, "enhanced coeff. red."),
+          // The extended reduction finds its entries in the rows that a
+          // probe's propagation reaches beyond the probed column's own: it
+          // needs the implications of probing.
+          on("xcored2", {"xcored = 2", "ximpli = 1"}, "enhanced coeff. red."),
           on("xeucrd1", {"xeucrd = 1"}, "euclidean scaled rows"),
           // LP-guided probing needs a cut-off: it acts in the second root
           // processing, after the initial heuristic found an incumbent.
