@@ -10,8 +10,8 @@
 //
 // The stage reaches every routine it calls through the table xspcal, so that
 // its gates can be run over stand-ins; the engine start puts the engine's
-// own back (kSepCalls). The routines whose owners are not built yet stand in
-// loudly (engine/ipp/sep_pending.h): reaching one leaves xrtcod 6 and
+// own back (kSepCalls). A routine it reaches that is not built yet stands in
+// loudly (engine/core/placeholder.h): reaching one leaves xrtcod 6 and
 // message 500, and the stage leaves on it.
 #pragma once
 
@@ -23,13 +23,13 @@
 #include "engine/ipp/impcut.h"
 #include "engine/ipp/rowclass.h"
 #include "engine/ipp/rowred.h"
-#include "engine/ipp/sep_pending.h"
 #include "engine/mip/nodelp.h"
 #include "engine/pools/handles.h"
 #include "engine/pools/manager.h"
 #include "engine/sepobjects/cpctx.h"
 #include "engine/separators/clique.h"
 #include "engine/separators/cover.h"
+#include "engine/separators/flow.h"
 #include "engine/separators/lifclq.h"
 #include "engine/separators/mircut.h"
 #include "engine/separators/tabcut.h"

@@ -288,7 +288,7 @@ void xipini(double* work) {
   xifwgt = 0.0;
   xfrsum = 0.0;
   xndfio = xncfrd = xnfix = xnecrd = xnbdrd = xninac = xnclct = xnlcli = xnimct = xncovc = xnimpe = 0;
-  xnflwc = xnflpc = xnmir = xnmirp = xsbits = xsblps = xnnunc = xrowfl = 0;
+  xnflwc = xnflpc = xnflcs = xnflps = xnmir = xnmirp = xsbits = xsblps = xnnunc = xrowfl = 0;
   xipin1 = xipin2 = xipin3 = 0;
   std::fill(std::begin(xrndcn), std::end(xrndcn), 0);
   xnimcl = xncbnd = xsupit = 0;

@@ -3,6 +3,7 @@
 #include "engine/separators/reset.h"
 
 #include "engine/core/startval.h"
+#include "engine/separators/flow.h"
 #include "engine/separators/mircut.h"
 #include "engine/separators/mrframe.h"
 #include "engine/separators/sepstate.h"
@@ -16,7 +17,7 @@ namespace {
 // Taken during static initialisation, before any engine routine runs.
 const StartValues kStart(
     xmirp3, xlcfac, xnclq, xnclqe, xnclct, xnlcli, xncovc, xnflwc, xnflpc, xnmir, xnmirp, xmirwk, xcqnrm, xiqnrm, xsptim,
-    xtbstp, xtbint, xtscal, xknpwa, xcvnit, xcvcap, xcvrhs, xcvncu, xmrobs);
+    xtbstp, xtbint, xtscal, xknpwa, xcvnit, xcvcap, xcvrhs, xcvncu, xmrobs, xnflcs, xnflps, xflpln, xflwk);
 // The clique table's fill level and its temporary block of source rows.
 const StartValues kClique(xclqfl, xorowcl);
 // The root processing call whose source rows xorowcl holds.

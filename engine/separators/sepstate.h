@@ -43,6 +43,9 @@ inline int xnlcli = 0;         // lifted clique cuts added
 inline int xncovc = 0;         // cover cuts added
 inline int xnflwc = 0;         // flow cover cuts added
 inline int xnflpc = 0;         // flow path cuts added
+inline int xnflcs = 0;         // flow cover cuts staged in the current pass (cut numbers 1 .. xnflcs)
+inline int xnflps = 0;         // flow path cuts staged in the current pass (cut numbers 1 .. xnflps)
+inline int xflpln = 6;         // most rows of a flow path: 6 at every call of the flow cuts, lowered to xm
 inline int xnmir = 0;          // MIR cuts added
 inline int xnmirp = 0;         // MIR cuts of the current separator call
 

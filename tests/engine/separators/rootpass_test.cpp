@@ -135,11 +135,10 @@ TEST(RootPass, AFamilyNotBuiltEndsThePassByName) {
     rootkit::Switches sw;
     const char* routine;
   };
-  rootkit::Switches flow, tableau;
-  flow.flwct = 4;
+  rootkit::Switches tableau;
   tableau.tableau = true;
   tableau.more = [] { xlapct = 1; };  // Gomory (on by default) is built; lift-and-project's separator is not
-  for (const Case& c : {Case{"flow", flow, "xflwcu"}, Case{"tableau (lift & project)", tableau, "xlap"}}) {
+  for (const Case& c : {Case{"tableau (lift & project)", tableau, "xlap"}}) {
     SCOPED_TRACE(c.what);
     rootkit::RootRun run;
     ASSERT_EQ(run.start(phasekit::mixed_mip(), c.sw), 0);
