@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/core/blocks.h"
 #include "engine/core/logwr.h"
@@ -88,6 +89,35 @@ void swap_entries(int s, int t, std::int32_t* flag) {
   std::swap(w.knpsta[s], w.knpsta[t]);
   std::swap(w.pos[s], w.pos[t]);
   std::swap(flag[s], flag[t]);
+}
+
+// The candidates 1 .. nk by non-increasing ratio, the later first among
+// equal ratios (what an insertion sort that passes ratios not larger
+// gives), in n log n: a permutation sorted, then applied to every array of
+// the entries.
+void sort_candidates(int nk, std::int32_t* flag) {
+  FlowWork& w = xflwk;
+  static std::vector<int> perm;
+  static std::vector<double> pv, wv, rv;
+  static std::vector<std::int32_t> sv, ov, fv;
+  perm.resize(static_cast<std::size_t>(nk));
+  for (int q = 0; q < nk; ++q) perm[q] = q + 1;
+  std::sort(perm.begin(), perm.end(), [&w](int a, int b) { return w.r[a] != w.r[b] ? w.r[a] > w.r[b] : a > b; });
+  pv.assign(xpi + 1, xpi + nk + 1);
+  wv.assign(xpi3 + 1, xpi3 + nk + 1);
+  rv.assign(w.r + 1, w.r + nk + 1);
+  sv.assign(w.knpsta + 1, w.knpsta + nk + 1);
+  ov.assign(w.pos + 1, w.pos + nk + 1);
+  fv.assign(flag + 1, flag + nk + 1);
+  for (int q = 1; q <= nk; ++q) {
+    const int from = perm[q - 1] - 1;
+    xpi[q] = pv[from];
+    xpi3[q] = wv[from];
+    w.r[q] = rv[from];
+    w.knpsta[q] = sv[from];
+    w.pos[q] = ov[from];
+    flag[q] = fv[from];
+  }
 }
 
 // The cover inflow's terms, common to both variants: y~ + (u' - lambda)(1 - x)
@@ -217,13 +247,7 @@ bool xflsel(int k, double b, double& lambda) {
     ++nk;
     if (q != nk) swap_entries(q, nk, flag);
   }
-  for (int q = 2; q <= nk; ++q) {
-    int u = q;
-    while (u > 1 && w.r[u - 1] <= w.r[u]) {
-      swap_entries(u - 1, u, flag);
-      --u;
-    }
-  }
+  sort_candidates(nk, flag);
   if (xoutlv >= 5) {
     trace_knapsack(k, "<=", capacity);
     std::string line = " knpsta";
@@ -374,15 +398,12 @@ void xflvra(int k, double lambda, double b) {
   if (xflwct < 4 || m == 0 || c1 < 1) return;
   // The lifting: M and rho.
   s = std::min(s, lambda);
-  for (int i = 2; i <= m; ++i) {
-    const int it = w.indm[i];
-    int u = i;
-    while (u > 1 && w.ustr[w.indm[u - 1]] <= w.ustr[it]) {
-      w.indm[u] = w.indm[u - 1];
-      --u;
-    }
-    w.indm[u] = it;
-  }
+  // By non-increasing capacity, the later item first among equal ones (the
+  // order an insertion sort that passes capacities not larger gives; the
+  // list holds items in increasing order).
+  std::sort(w.indm + 1, w.indm + m + 1, [&w](int p1, int p2) {
+    return w.ustr[p1] != w.ustr[p2] ? w.ustr[p1] > w.ustr[p2] : p1 > p2;
+  });
   w.bigm[0] = 0.0;
   for (int i = 1; i <= m; ++i) w.bigm[i] = w.bigm[i - 1] + w.ustr[w.indm[i]];
   int p = m;

@@ -1,5 +1,7 @@
 #include "tests/engine/separators/flow_kit.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "engine/presolve/lpprep.h"
 #include "engine/separators/flow.h"
 #include "engine/separators/sepstate.h"
+#include "tests/engine/separators/mir_kit.h"
 
 namespace flowkit {
 
@@ -275,6 +278,38 @@ std::vector<Found> found(const std::vector<rootkit::Pass>& passes) {
     }
   }
   return out;
+}
+
+}  // namespace flowkit
+
+namespace flowkit {
+
+int public_passes(const char* name, int flwct, int flwpa) {
+  SCOPED_TRACE(std::string(name) + " xflwct " + std::to_string(flwct) + " xflwpa " + std::to_string(flwpa));
+  rootkit::Switches sw;
+  sw.flwct = flwct;
+  sw.flwpa = flwpa;
+  rootkit::RootRun run;
+  const int rc = run.start_file(name, sw);
+  EXPECT_EQ(rc, 0);
+  if (rc != 0) return 0;
+  EXPECT_TRUE(run.has_xstar());
+  const int n = run.passes(5);
+  int cuts = 0;
+  const double tol = 1e-6 * std::max(1.0, std::fabs(run.fstar()));
+  for (const rootkit::Pass& p : run.history()) {
+    EXPECT_TRUE(p.rc == 0 || p.rc == 8 || p.rc == 9) << p.rc << " " << p.placeholder;
+    for (const rootkit::Cut& c : p.cuts) EXPECT_EQ(c.family, flwct > 0 ? 5 : 8);
+    cuts += static_cast<int>(p.cuts.size());
+    EXPECT_LE(p.lp_after, run.fstar_internal() + tol);
+  }
+  EXPECT_EQ(rootkit::joined(mirkit::xstar_faults(run, 1e-6)), "");
+  const double before = run.history().front().lp_before, after = run.history().back().lp_after;
+  const double gap = run.fstar_internal() - before;
+  std::printf("%-9s %s %d  passes %d  cuts stored %4d  LP %.6f -> %.6f  f* %.6f  gap closed %.1f%%\n", name,
+              flwct > 0 ? "xflwct" : "xflwpa", flwct > 0 ? flwct : flwpa, n, cuts, before, after,
+              run.fstar_internal(), gap > 0 ? 100.0 * (after - before) / gap : 0.0);
+  return cuts;
 }
 
 }  // namespace flowkit

@@ -69,3 +69,15 @@ std::vector<Found> found(const std::vector<rootkit::Pass>& passes);
 double excess(const rootkit::Cut& c, const std::vector<double>& x);
 
 }  // namespace flowkit
+
+namespace flowkit {
+
+// Five root passes on the instance of miplib3 with one switch on (flow
+// cover at `flwct` or flow path at `flwpa`, the other 0, the pool in use):
+// adds a failure when a pass ends with a code other than 0, 8 or 9, when a
+// pass's LP value passes f*, or when a stored cut or an appended row cuts
+// x* off (1e-6 relative to max(1, |rhs|, sum |a_j x*_j|)). Prints one line
+// with the cuts and the LP values; the cuts stored.
+int public_passes(const char* name, int flwct, int flwpa);
+
+}  // namespace flowkit
