@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,34 @@ std::string count_line(const char* text, int n) {
   char line[96];
   std::snprintf(line, sizeof line, " %-44s%31d", text, n);
   return line;
+}
+
+// Columns first .. last become 0-1 set-ups.
+void setups(lpkit::DenseLp& lp, int first, int last) {
+  for (int j = first; j <= last; ++j) {
+    lp.type[j] = 1;
+    lp.ub[j] = 1.0;
+  }
+}
+
+// One root pass of `lp` with the two flow switches and the pool switch,
+// its log captured at output level `level`; the run (with no pass when
+// the start failed).
+std::unique_ptr<rootkit::RootRun> one_pass(const lpkit::DenseLp& lp, int flwct, int flwpa, int usepl, int level) {
+  rootkit::Switches sw;
+  sw.flwct = flwct;
+  sw.flwpa = flwpa;
+  sw.usepl = usepl;
+  sw.xstar = false;
+  auto run = std::make_unique<rootkit::RootRun>();
+  const int rc = run->start(lp, sw);
+  EXPECT_EQ(rc, 0);
+  if (rc != 0) return run;
+  orbe_test::capture_log();
+  xoutlv = level;
+  run->pass();
+  xoutlv = 0;
+  return run;
 }
 
 // ---- the variable-bound rows ----
@@ -377,7 +406,9 @@ TEST(FlowCover, TheKnapsackChoosesAndTheDualsComeBack) {
 // x1..x4 (9-12). At the LP point z = 3, 1, 2, 3, f = 1, 0, 0, w = 1 and
 // x = z / 6.
 struct Chain : MiniModel {
-  Chain() : MiniModel(12, 8), blocks(12, 8) {
+  // Node 2 as given (an equality), or as a >= row times -2 (state 3), or
+  // as a <= row times -2 (state 2, which f1 does not enter).
+  explicit Chain(int node2 = 4) : MiniModel(12, 8), blocks(12, 8) {
     const double z[] = {0, 3, 1, 2, 3};
     for (int t = 1; t <= 4; ++t) {
       col(t, 0, 6, z[t], false);
@@ -389,7 +420,8 @@ struct Chain : MiniModel {
     col(7, 0, 8, 0, false);
     col(8, 0, 1, 1, false);
     row(1, 4, 2, {{1, 1}, {5, -1}});
-    row(2, 4, 1, {{5, 1}, {2, 1}, {6, -1}, {8, -1}});
+    const double s2 = node2 == 4 ? 1.0 : -2.0;
+    row(2, node2, s2, {{5, s2}, {2, s2}, {6, -s2}, {8, -s2}});
     row(3, 4, 2, {{6, 1}, {3, 1}, {7, -1}});
     row(4, 4, 3, {{7, 1}, {4, 1}});
     finish();
@@ -467,6 +499,36 @@ TEST(FlowPath, TheEstimateAndTheSearch) {
   }
 }
 
+TEST(FlowPath, TheRowStateDecidesTheEntryAndTheScale) {
+  // f1 enters the >= row -2 f1 - 2 z2 + 2 f2 + 2 w >= -2 through its
+  // negative coefficient: scale 1 / -2, and the two-node inequality of
+  // the equality.
+  {
+    Chain m(3);
+    xflwpa = 1;
+    xflrow(1, 1.0);
+    xflpth(1, 1);
+    EXPECT_EQ(xflwk.path[2], 2);
+    EXPECT_DOUBLE_EQ(xflwk.pascl[2], -0.5);
+    ASSERT_EQ(xnflps, 1);
+    const rootkit::Cut c = flowkit::staged(1);
+    const rootkit::Coefs want{{2, 1}, {10, -1}, {6, -1}, {8, -1}, {1, 1}, {9, -3}};
+    ASSERT_EQ(c.a.size(), want.size());
+    for (const auto& [j, v] : want) EXPECT_NEAR(c.a.at(j), v, 1e-12) << j;
+    EXPECT_NEAR(c.rhs, 0.0, 1e-12);
+    xflwpa = 0;
+  }
+  // As a <= row the negative coefficient does not let f1 in.
+  {
+    Chain m(2);
+    xflwpa = 1;
+    xflrow(1, 1.0);
+    xflpth(1, 1);
+    EXPECT_EQ(xnflps, 0);
+    xflwpa = 0;
+  }
+}
+
 TEST(FlowPath, ARowWhoseArcCoefficientsCancelIsNotEntered) {
   // Node 1: z1 - f1 - 2 x2 = 1 with f1 <= 2 x2 (f1's set-up in the row);
   // node 2: f1 - 2 x2 + z2 = ... an equality where f1 and x2 cancel (1 - 1 = 0
@@ -505,25 +567,14 @@ lpkit::DenseLp bounds_only() {
   lp.c = {0, 1, 1, -1, -1};
   lp.maximise = true;
   lp.ub[1] = lp.ub[2] = 5;
-  for (int j = 3; j <= 4; ++j) {
-    lp.type[j] = 1;
-    lp.ub[j] = 1;
-  }
+  setups(lp, 3, 4);
   return lp;
 }
 
 TEST(FlowCalls, NoUsableRowTurnsFlowCoverCutsOffForTheRun) {
-  rootkit::Switches sw;
-  sw.flwct = 4;
-  sw.flwpa = 1;
-  sw.usepl = 0;
-  sw.xstar = false;
-  rootkit::RootRun run;
-  ASSERT_EQ(run.start(bounds_only(), sw), 0);
-  orbe_test::capture_log();
-  xoutlv = 3;
-  const rootkit::Pass& p = run.pass();
-  xoutlv = 0;
+  const auto run = one_pass(bounds_only(), 4, 1, 0, 3);
+  ASSERT_FALSE(run->history().empty());
+  const rootkit::Pass& p = run->history().back();
   EXPECT_EQ(p.rc, 0);
   const auto& lines = orbe_test::captured();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "   exit xflow: no usable rows"), lines.end());
@@ -554,7 +605,308 @@ TEST(FlowCalls, AShortfallOfTheBlocksDoesNothingElse) {
   EXPECT_EQ(xm, m);
   EXPECT_EQ(xfrind, frind);
   EXPECT_EQ(xflwct, 4);
+  // With room: the thirty blocks from xfrind on, packed from xbsize, and
+  // xfresp as it was.
   xrtcod = xertyp = 0;
+  xflwcu(xmbase);
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(xfresp, fresp);
+  const char* names[] = {"cminz", "cpsignz", "cwsignz", "ccrcz", "ccrpz", "vubv",  "vubi",   "vulv",
+                         "vuli",  "urows",   "rowaj",   "rowj",  "xstrj", "ystrj", "astr",   "gstr",
+                         "ustr",  "lstr",    "inN1",    "cutaj", "cutj",  "r",     "knpsta", "pos",
+                         "indM",  "bigM",    "rho",     "path",  "pascl", "ysum"};
+  std::int64_t at = xbsize;
+  for (int b = 0; b < 30; ++b) {
+    const WorkBlock& e = xblktb[xfrind + b];
+    EXPECT_EQ(e.name.str(), names[b]) << b;
+    EXPECT_EQ(e.start, at) << names[b];
+    at += e.len;
+  }
+  EXPECT_EQ(at - xbsize, len);
+  EXPECT_EQ(xblktb[xfrind + 29].len, xm);
+}
+
+}  // namespace
+
+namespace {
+
+// A node with three set-up inflows and a bounded outflow:
+// y1 + y2 + y3 - y4 >= 7, y_j <= u_j x_j, y4 <= 3 x4.
+lpkit::DenseLp node() {
+  lpkit::DenseLp lp(5, 8);
+  lp.row(1, 7, kInf, {1, 1, 1, -1, 0, 0, 0, 0});
+  const double u[] = {5, 4, 6, 3};
+  for (int j = 1; j <= 4; ++j) {
+    std::vector<double> a(8, 0.0);
+    a[j - 1] = 1.0;
+    a[3 + j] = -u[j - 1];
+    lp.row(1 + j, -kInf, 0.0, a);
+    lp.ub[j] = u[j - 1];
+    lp.type[4 + j] = 1;
+    lp.ub[4 + j] = 1.0;
+  }
+  lp.c = {0, 1, 2, 1.5, 0.5, 7, 5, 6, 3};
+  return lp;
+}
+
+// A chain of three nodes (equalities) with set-up inflows: paths.
+//   z1 - f1 = 2, f1 + z2 - f2 = 3, f2 + 4 x3 = 4, z_t <= 7 x_t.
+lpkit::DenseLp chain() {
+  lpkit::DenseLp lp(5, 7);
+  lp.row(1, 2, 2, {1, 0, -1, 0, 0, 0, 0});
+  lp.row(2, 3, 3, {0, 1, 1, -1, 0, 0, 0});
+  lp.row(3, 4, 4, {0, 0, 0, 1, 0, 0, 4});
+  lp.row(4, -kInf, 0, {1, 0, 0, 0, -7, 0, 0});
+  lp.row(5, -kInf, 0, {0, 1, 0, 0, 0, -7, 0});
+  lp.c = {0, 1, 1.2, 0.1, 0.1, 8, 9, 6};
+  lp.ub[1] = lp.ub[2] = 7;
+  lp.ub[3] = lp.ub[4] = 9;
+  setups(lp, 5, 7);
+  return lp;
+}
+
+TEST(FlowCalls, TheHandOverToThePoolAndToTheModel) {
+  struct Case {
+    const char* what;
+    lpkit::DenseLp lp;
+    int flwct, flwpa, family;
+  };
+  for (const Case& c : {Case{"cover", node(), 4, 0, 5}, Case{"path", chain(), 0, 2, 8}}) {
+    for (int usepl : {1, 0}) {
+      SCOPED_TRACE(std::string(c.what) + " xusepl " + std::to_string(usepl));
+      const auto run = one_pass(c.lp, c.flwct, c.flwpa, usepl, 2);
+      ASSERT_FALSE(run->history().empty());
+      const rootkit::Pass& p = run->history().back();
+      ASSERT_TRUE(p.rc == 0 || p.rc == 8) << p.rc;
+      const int handed = c.family == 5 ? xnflwc : xnflpc;
+      EXPECT_EQ(c.family == 5 ? xnflpc : xnflwc, 0);
+      EXPECT_GT(handed, 0);
+      const auto& lines = orbe_test::captured();
+      const std::string added = count_line("  flow path cuts added", handed);
+      const bool line = std::find(lines.begin(), lines.end(), added) != lines.end();
+      if (usepl == 1) {  // (the pass's pool selection may append rows after)
+        EXPECT_EQ(static_cast<int>(p.cuts.size()), handed);
+        for (const rootkit::Cut& cut : p.cuts) EXPECT_EQ(cut.family, c.family);
+        EXPECT_FALSE(line);
+      } else {
+        EXPECT_TRUE(p.cuts.empty());
+        EXPECT_EQ(static_cast<int>(p.rows.size()), handed);
+        EXPECT_EQ(line, c.family == 8);  // the line counts path cuts only
+      }
+      // The LP was solved again: after appended cuts its value rose.
+      if (usepl == 0) {
+        EXPECT_GT(p.lp_after, p.lp_before + 1e-9);
+      }
+      std::vector<rootkit::Cut> cuts;
+      for (const flowkit::Found& f : flowkit::found(run->history())) cuts.push_back(f.cut);
+      EXPECT_EQ(rootkit::joined(flowkit::invalid(c.lp, cuts)), "");
+    }
+  }
+}
+
+// Rows without a variable upper bound: items with g = 0 and binary-only
+// items; both passes still run.
+TEST(FlowCalls, NoBoundRowsStillRunsBothPasses) {
+  // 4 y1 + 3 y2 + 5 x1 + 6 x2 >= 9 with y on [0, 1]; x1 + x2 <= 1.5.
+  lpkit::DenseLp lp(2, 4);
+  lp.row(1, 9, kInf, {4, 3, 5, 6});
+  lp.row(2, -kInf, 1.5, {0, 0, 1, 1});
+  lp.c = {0, 3, 2, 4, 5};
+  lp.ub[1] = lp.ub[2] = 1;
+  setups(lp, 3, 4);
+  const auto run = one_pass(lp, 3, 1, 0, 5);
+  ASSERT_FALSE(run->history().empty());
+  const rootkit::Pass& p = run->history().back();
+  EXPECT_TRUE(p.rc == 0 || p.rc == 8) << p.rc;
+  const auto& lines = orbe_test::captured();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "   no vubs found"), lines.end());
+  // The cover pass read row 1 in its one orientation (a >= row).
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "row: 1"), 1);
+  EXPECT_EQ(xflwct, 3);
+  std::vector<rootkit::Cut> cuts;
+  for (const flowkit::Found& f : flowkit::found(run->history())) cuts.push_back(f.cut);
+  EXPECT_EQ(rootkit::joined(flowkit::invalid(lp, cuts)), "");
+}
+
+// An equality is read in both orientations, a ranged row in none.
+TEST(FlowCalls, OrientationsOfEqualitiesAndRangedRows) {
+  lpkit::DenseLp lp = node();
+  lp.row(1, 7, 7, {1, 1, 1, -1, 0, 0, 0, 0});
+  for (int ranged : {0, 1}) {
+    SCOPED_TRACE(ranged);
+    if (ranged) lp.row(1, 7, 8, {1, 1, 1, -1, 0, 0, 0, 0});
+    const auto run = one_pass(lp, 1, 0, 0, 5);
+    const auto& lines = orbe_test::captured();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "row: 1"), ranged ? 0 : 2);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A node row sum y_j - y5 <= 6 over four set-up inflows (y_j <= u_j x_j)
+// and an outflow y5 <= 4 x5, at LP points from a seeded walk: at level 3
+// the row stages variant B's cut only when it is more violated than A's
+// by more than xtolin, else A's; when the better one does not fit in the
+// entries left, the row stages nothing.
+struct Variants : MiniModel {
+  Variants() : MiniModel(10, 6), blocks(10, 6) {
+    const double u[] = {0, 5, 4, 3, 6, 4};
+    for (int j = 1; j <= 5; ++j) {
+      col(j, 0, u[j], 0, false);
+      binary_col(*this, 5 + j, 0.5);
+      row(1 + j, 2, 0, {{j, 1}, {5 + j, -u[j]}});
+    }
+    row(1, 2, 6, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, -1}});
+    finish();
+    xmxknp = 500;
+    xflvub();
+  }
+  flowkit::Blocks blocks;
+};
+
+struct Variant {
+  double v;
+  int entries;
+  rootkit::Cut cut;
+};
+
+Variant variant(int which, double b) {
+  const int k = xfltrf(xflrow(1, 1.0));
+  double lambda = 0.0;
+  Variant out{-1e20, 0, {}};
+  if (!xflsel(k, b, lambda)) return out;
+  if (which == 1)
+    xflvra(k, lambda, b);
+  else if (!xflvrb(k, lambda, b))
+    return out;
+  out.v = xflvio();
+  out.entries = xflwk.ncut;
+  out.cut = flowkit::current_cut();
+  xflclr();
+  return out;
+}
+
+TEST(FlowCover, LevelThreeKeepsTheMoreViolatedVariant) {
+  int with_b = 0, with_a = 0, withdrawn = 0;
+  unsigned seed = 7;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8 & 0xffff) / 65536.0;
+  };
+  for (int t = 0; t < 300; ++t) {
+    Variants m;
+    const double u[] = {0, 5, 4, 3, 6, 4};
+    for (int j = 1; j <= 5; ++j) {
+      const double xb = next() < 0.3 ? std::round(next()) : next();
+      xx[5 + j] = xb;
+      xx[j] = u[j] * xb * next();
+    }
+    xflwct = 3;
+    const Variant a = variant(1, 6), b = variant(2, 6);
+    xflcov(1, xflrow(1, 1.0), 6);
+    const bool fractional = xflfrb(xflrow(1, 1.0));
+    const bool a_ok = fractional && a.entries >= 2 && a.v > xtolin;
+    const bool b_ok = fractional && b.entries >= 2 && b.v > xtolin;
+    if (!a_ok && !b_ok) {
+      EXPECT_EQ(xnflcs, 0);
+      continue;
+    }
+    ASSERT_EQ(xnflcs, 1);
+    const bool take_b = b_ok && (!a_ok || b.v > a.v + xtolin);
+    const rootkit::Cut staged = flowkit::staged(1);
+    const rootkit::Cut& want = take_b ? b.cut : a.cut;
+    EXPECT_NEAR(staged.rhs, want.rhs, 1e-12);
+    for (const auto& [j, v] : want.a) {
+      if (std::fabs(v) <= xdropm) continue;
+      EXPECT_NEAR(staged.a.at(j), v, 1e-12) << j;
+    }
+    (take_b ? with_b : with_a) += 1;
+    // The better variant B after A, with more entries than there is room
+    // for: the row's cut is withdrawn.
+    if (take_b && a_ok && b.entries > a.entries) {
+      xnflcs = 0;
+      xnzstg = 0;
+      const int saved = xnzmax;
+      xnzmax = a.entries;
+      xflcov(1, xflrow(1, 1.0), 6);
+      xnzmax = saved;
+      EXPECT_EQ(xnflcs, 0);
+      EXPECT_EQ(xnzstg, 0);
+      ++withdrawn;
+    }
+  }
+  xflwct = 4;
+  std::printf("level 3: A kept %d, B kept %d, withdrawn %d\n", with_a, with_b, withdrawn);
+  EXPECT_GT(with_a, 0);
+  EXPECT_GT(with_b, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A line of seven nodes of demand 1 served from node 1: z1 + w1 - f1 = 1,
+// f(t-1) - f(t) = 1 (t = 2 .. 7), z1 <= 100 x1, w1 <= 5 y1; at the LP point
+// z1 = 8, w1 = 0, f_t = 8 - t, y1 = 0.5 and x1 = 1 - eps. The path
+// inequality of k nodes, z1 - k x1 - f_k <= 0, is violated by k eps.
+// Columns z1 (1), w1 (2), f1..f7 (3-9), x1 (10), y1 (11).
+struct Line : MiniModel {
+  explicit Line(double eps) : MiniModel(11, 9), blocks(11, 9) {
+    col(1, 0, 100, 8, false);
+    col(2, 0, 5, 0, false);
+    for (int t = 1; t <= 7; ++t) col(2 + t, 0, 20, 8 - t, false);
+    binary_col(*this, 10, 1 - eps);
+    binary_col(*this, 11, 0.5);
+    row(1, 4, 1, {{1, 1}, {2, 1}, {3, -1}});
+    for (int t = 2; t <= 7; ++t) row(t, 4, 1, {{1 + t, 1}, {2 + t, -1}});
+    row(8, 2, 0, {{1, 1}, {10, -100}});
+    row(9, 2, 0, {{2, 1}, {11, -5}});
+    finish();
+    xmxknp = 500;
+    xflvub();
+    xflwpa = 1;
+    xflpln = 6;
+  }
+  ~Line() { xflwpa = 0; }
+  flowkit::Blocks blocks;
+};
+
+int lines_with(const std::string& text) {
+  const auto& lines = orbe_test::captured();
+  return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+}
+
+TEST(FlowPath, PathsOfTwoToSixRowsAreEvaluatedASeventhNot) {
+  Line m(0.0);
+  orbe_test::capture_log();
+  xoutlv = 5;
+  xflrow(1, 1.0);
+  xflpth(1, 1);
+  xoutlv = 0;
+  EXPECT_EQ(xnflps, 0);
+  EXPECT_EQ(lines_with("Found path not violated"), 5);
+  EXPECT_EQ(lines_with("Path found"), 5);
+  EXPECT_EQ(xflwk.path[7], 7);  // appended, not evaluated
+}
+
+TEST(FlowPath, AViolationUpToXtolxIsNoViolation) {
+  // eps 2.4e-5: violations 4.8e-5, 7.2e-5 and 9.6e-5 at 2, 3 and 4 nodes
+  // are above xtolin but at most xtolx (1e-4); 1.2e-4 at five nodes is
+  // staged.
+  Line m(2.4e-5);
+  orbe_test::capture_log();
+  xoutlv = 5;
+  xflrow(1, 1.0);
+  xflpth(1, 1);
+  xoutlv = 0;
+  EXPECT_EQ(lines_with("Found path not violated"), 3);
+  EXPECT_EQ(lines_with("Violated flow path cut found 1"), 1);
+  ASSERT_EQ(xnflps, 1);
+  const rootkit::Cut c = flowkit::staged(1);
+  EXPECT_EQ(c.a, (rootkit::Coefs{{1, 1}, {10, -5}, {7, -1}}));
+  EXPECT_EQ(c.rhs, 0.0);
 }
 
 }  // namespace
