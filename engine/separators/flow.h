@@ -115,6 +115,9 @@ int xflpdr(int k);
 void xflptr(int k);
 // An estimate of the violation of path(1 .. k) (the search does not use it).
 double xflpve(int k);
+// The per-column sums of the path derivation sized for n columns, clear;
+// released for n < 0 (xflmks calls it).
+void xflpsz(int n);
 
 // ---- what the three share ----
 // Whether column j is a 0-1 column.

@@ -147,6 +147,7 @@ std::string xflnum(double v) {
 }
 
 void xflmks(int n) {
+  xflpsz(n);
   if (n < 0) {
     std::vector<std::int32_t>().swap(rowmark_);
     std::vector<std::int32_t>().swap(cutmark_);

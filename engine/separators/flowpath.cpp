@@ -26,11 +26,18 @@ namespace {
 // and the sum of its scaled values (the value itself when it occurs once).
 class ColumnSums {
  public:
-  void add(int row, double scale, int sign) {
-    if (static_cast<int>(count_.size()) < xn + 1) {
-      count_.assign(static_cast<std::size_t>(xn) + 1, 0);
-      sum_.assign(static_cast<std::size_t>(xn) + 1, 0.0);
+  void size(int n) {
+    touched_.clear();
+    if (n < 0) {
+      std::vector<int>().swap(count_);
+      std::vector<double>().swap(sum_);
+      std::vector<int>().swap(touched_);
+      return;
     }
+    count_.assign(static_cast<std::size_t>(n) + 1, 0);
+    sum_.assign(static_cast<std::size_t>(n) + 1, 0.0);
+  }
+  void add(int row, double scale, int sign) {
     const int first = xirp[row], len = xrentr[row];
     for (int p = first; p < first + len; ++p) {
       const int c = xja[p];
@@ -57,6 +64,7 @@ class ColumnSums {
   std::vector<int> touched_;
 };
 ColumnSums earlier_, later_;
+std::vector<std::uint8_t> status_;  // per item of the current path row
 
 // Every existing column of item q occurs once in `sums` with sign times
 // its a (continuous) or g (binary).
@@ -105,6 +113,12 @@ void trace_items(int row, int k, double rhs) {
 
 }  // namespace
 
+void xflpsz(int n) {
+  earlier_.size(n);
+  later_.size(n);
+  if (n < 0) std::vector<std::uint8_t>().swap(status_);
+}
+
 // ---- the derivation ----
 
 int xflpdr(int k) {
@@ -135,7 +149,7 @@ int xflpdr(int k) {
   {
     for (int j = 1; j <= k - 1; ++j) earlier_.add(w.path[j], w.pascl[j], 1);
     double d = 0.0, e = 0.0;
-    std::vector<std::uint8_t> status;
+    std::vector<std::uint8_t>& status = status_;
     for (int j = k; j >= 1; --j) {
       if (!path_items(j, nk, rhs_j)) goto done;
       d += rhs_j;
