@@ -172,7 +172,10 @@ double xflvio() {
 bool xflsel(int k, double b, double& lambda) {
   FlowWork& w = xflwk;
   const double t = xtolin;
-  // The duals the knapsack borrows, kept (in M, free until variant A).
+  // The duals the knapsack borrows, kept (in M, free until variant A). The
+  // knapsack takes one entry behind its items, which the rows' array xpi
+  // (xmmax entries) must hold.
+  if (k + 1 > xmmax) return false;
   for (int q = 1; q <= k + 1; ++q) w.bigm[q - 1] = xpi[q];
   const auto restore = [&] {
     for (int q = 1; q <= k + 1; ++q) xpi[q] = w.bigm[q - 1];
