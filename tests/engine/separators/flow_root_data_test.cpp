@@ -11,7 +11,8 @@ namespace {
 TEST(FlowRoot, TheRootBoundRisesAndTheOptimumStays) {
   ORBE_REQUIRE_SHARED_DATA("miplib3");
   flowroot::expect_rise("egout", "xflwct = 4");
-  flowroot::expect_rise("khb05250", "xflwpa = 2");
+  flowroot::expect_rise("khb05250", "xflwct = 4");
+  flowroot::expect_rise("egout", "xflwpa = 2");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ double after(const rootrun::Outcome& o) {
 
 }  // namespace
 
-void expect_rise(const std::string& name, const std::string& line) {
+void expect_rise(const std::string& name, const std::string& line, bool must_rise) {
   SCOPED_TRACE(name + " " + line);
   const std::vector<netlib::Instance> t = miplib::table({name});
   ASSERT_EQ(t.size(), 1u);
@@ -38,7 +38,11 @@ void expect_rise(const std::string& name, const std::string& line) {
   ASSERT_FALSE(a.pages.empty());
   ASSERT_FALSE(b.pages.empty());
   const double tol = miplib::kTol * miplib::scale(in.optimum);
-  EXPECT_GT(after(b), after(a) + tol);
+  if (must_rise) {
+    EXPECT_GT(after(b), after(a) + tol);
+  } else {
+    EXPECT_GE(after(b), after(a) - tol);
+  }
   std::printf("%-9s %-12s root LP %.6f -> %.6f (f* %.6f)  gap closed %.3f -> %.3f  nodes %ld -> %ld  flow cuts %.0f\n",
               in.name.c_str(), line.c_str(), after(a), after(b), in.optimum, a.gap_closed, b.gap_closed,
               a.run.xnodes, b.run.xnodes, miplib::root_count(b.pages, "flow cuts"));

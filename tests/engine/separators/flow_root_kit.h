@@ -13,7 +13,8 @@ namespace flowroot {
 // "xflwpa = 2") on top; expects of both the set's answer (a completed search
 // at f* when the instance closes without cuts), and of the flow run a root
 // page whose "LP value after MIP-preprocessing" exceeds the families-off
-// run's by more than 1e-6 max(1, |f*|). Prints the gaps closed and nodes.
-void expect_rise(const std::string& name, const std::string& line);
+// run's by more than 1e-6 max(1, |f*|) (when `must_rise`; else not below
+// it). Prints the gaps closed and nodes.
+void expect_rise(const std::string& name, const std::string& line, bool must_rise = true);
 
 }  // namespace flowroot
