@@ -94,6 +94,16 @@ void xpscor(double* act, double* coef, std::int32_t* step, int bit);
 // values stay. Needs the factorization of the reduced LP's basis; the basis
 // head and the factorization are left as they are.
 void xpsdgp();
+// Row v of the inverse of the reduced LP's basis (v basic: a column j or the
+// logical xn + i) into y(1..xm), the LP's rows; false, y untouched, when v is
+// not in the basis head or the factorization is not that of the head's
+// basis. Reads the factorization, changes nothing (xpi3 is left clear).
+bool xpsbrw(int v, double* y);
+// The column of the reduced LP's column j in terms of its basis, B^-1 a_j:
+// the basic variables with an entry of some size into var(0..) and their
+// entries into val(0..), each of xm entries at least; returns how many (0
+// when the factorization is not that of the head's basis).
+int xpsbcl(int j, std::int32_t* var, double* val);
 inline double xpstny = 0.0;  // the core's zero tolerance 1e-36, stored at its entry (no other reader)
 
 // The status words of the postsolve's report for variables 1..jn from the

@@ -55,6 +55,13 @@ void xpscor(double* act, double* coef, std::int32_t* step, int bit) {
   v.act = act;
   v.coef = coef;
   v.step = step;
+  // The factorization of the reduced LP's basis stays intact through the
+  // core of an LP's basic solution (with integer structure xlucol holds the
+  // saved values).
+  if (xhasip() != 1 && (xlptyp <= 3 || xipxov > 0)) {
+    v.basis_row = xpsbrw;
+    v.basis_column = xpsbcl;
+  }
   replay_history(v);
 }
 

@@ -263,4 +263,70 @@ void xpsdgp() {
   for (auto it = head.rbegin(); it != head.rend(); ++it) xh[it->first] = it->second;
 }
 
+int xpsbcl(int j, std::int32_t* var, double* val) {
+  const int m = xm;
+  if (m <= 0 || xh == nullptr || j < 1 || j > xn) return 0;
+  xclpi3();
+  const int first = xjcp[j];
+  for (int k = first; k < first + xnenta[j]; ++k) simplex::add_pi3(xia[k], xa[k]);
+  xbtrhr();
+  std::vector<double> alpha(static_cast<std::size_t>(m) + 1, 0.0);
+  for (int k = 1; k <= xnpi3; ++k) alpha[static_cast<std::size_t>(xistck[k])] = xpi3[xistck[k]];
+  xclpi3();
+  // B alpha must give the column back (a factorization of another basis
+  // gives nothing).
+  std::vector<double> back(static_cast<std::size_t>(m) + 1, 0.0);
+  double size = 1.0;
+  for (int p = 1; p <= m; ++p) {
+    const double a = alpha[static_cast<std::size_t>(p)];
+    if (a == 0.0) continue;
+    size = std::max(size, std::fabs(a));
+    const int v = xh[p];
+    if (v > xn) {
+      back[static_cast<std::size_t>(v - xn)] += a;
+    } else {
+      for (int k = xjcp[v]; k < xjcp[v] + xnenta[v]; ++k) back[static_cast<std::size_t>(xia[k])] += a * xa[k];
+    }
+  }
+  for (int k = first; k < first + xnenta[j]; ++k) back[static_cast<std::size_t>(xia[k])] -= xa[k];
+  for (int i = 1; i <= m; ++i)
+    if (std::fabs(back[static_cast<std::size_t>(i)]) > 1e-7 * size) return 0;
+  int count = 0;
+  for (int p = 1; p <= m; ++p) {
+    const double a = alpha[static_cast<std::size_t>(p)];
+    if (std::fabs(a) <= 1e-9 * size) continue;
+    var[count] = xh[p];
+    val[count] = a;
+    ++count;
+  }
+  return count;
+}
+
+bool xpsbrw(int v, double* y) {
+  const int m = xm;
+  if (m <= 0 || xh == nullptr || v < 1 || v > xn + m) return false;
+  const int pos = xfndbh(v, v > xn ? v - xn : 1);
+  if (pos < 1) return false;
+  const std::int32_t idx[2] = {0, pos};
+  const double one[2] = {0.0, 1.0};
+  const int rc = xrtcod, ert = xertyp;
+  xbtrsp(1, idx, one);
+  const bool solved = xrtcod == 0;
+  xrtcod = rc;
+  xertyp = ert;
+  std::vector<double> rho(static_cast<std::size_t>(m) + 1, 0.0);
+  if (solved)
+    for (int k = 1; k <= xnpi3; ++k) rho[static_cast<std::size_t>(xistck[k])] = xpi3[xistck[k]];
+  xclpi3();
+  if (!solved) return false;
+  // The row must be that of the basis in the head: 1 on v, 0 on every other
+  // basic variable (a factorization of another basis gives nothing).
+  double size = 1.0;
+  for (int i = 1; i <= m; ++i) size = std::max(size, std::fabs(rho[static_cast<std::size_t>(i)]));
+  for (int k = 1; k <= m; ++k)
+    if (std::fabs(dot_column(rho, xh[k]) - (k == pos ? 1.0 : 0.0)) > 1e-7 * size) return false;
+  for (int i = 1; i <= m; ++i) y[i] = rho[static_cast<std::size_t>(i)];
+  return true;
+}
+
 }  // namespace orbe

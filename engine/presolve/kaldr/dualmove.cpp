@@ -84,11 +84,16 @@ void build_bound_rows(const Replay& p, BoundRows& rows) {
   rows.eqix = static_cast<std::int32_t*>(std::calloc(cn, sizeof(std::int32_t)));
   rows.dlist = static_cast<std::int32_t*>(std::malloc(cn * sizeof(std::int32_t)));
   rows.chain = static_cast<std::int32_t*>(std::calloc(cn, sizeof(std::int32_t)));
+  rows.bvar = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(m) + 1, sizeof(std::int32_t)));
+  rows.bval = static_cast<double*>(std::calloc(static_cast<std::size_t>(m) + 1, sizeof(double)));
+  rows.bvar2 = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(m) + 1, sizeof(std::int32_t)));
+  rows.bval2 = static_cast<double*>(std::calloc(static_cast<std::size_t>(m) + 1, sizeof(double)));
   rows.tstart = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(m) + 2, sizeof(std::int32_t)));
   rows.trec = static_cast<std::int32_t*>(std::malloc((static_cast<std::size_t>(p.nside) + 1) * sizeof(std::int32_t)));
   if (rows.pivrow == nullptr || rows.pivcol == nullptr || rows.pivval == nullptr || rows.dd == nullptr ||
       rows.ddabs == nullptr || rows.mark == nullptr || rows.eqix == nullptr || rows.dlist == nullptr ||
-      rows.chain == nullptr || rows.tstart == nullptr || rows.trec == nullptr) {
+      rows.chain == nullptr || rows.tstart == nullptr || rows.trec == nullptr || rows.bvar == nullptr ||
+      rows.bval == nullptr || rows.bvar2 == nullptr || rows.bval2 == nullptr) {
     rows.release();
     return;
   }
@@ -460,7 +465,30 @@ struct MoveOutcome {
   int leaving = 0;
   int out[6] = {};
   bool valid = true;
+  // The nonbasic variable kept in the LP that the move's reduced costs
+  // reach zero on first among those it gives a sign that does not suit them
+  // (0 for none): the share of the move at which that happens is `block`.
+  int blocking = 0;
+  double block = 0.0;
 };
+
+// Whether v is a variable of the reduced LP (a kept column, or the logical
+// of a kept row), which its factorization knows.
+bool in_reduced_lp(const Replay& p, int v) { return p.stat(v) >= 0 && p.step[v] > p.nhist; }
+
+// Notes nonbasic v, whose reduced cost d the move changes by dd to a sign
+// that does not suit where it sits, as the move's blocking variable when it
+// reaches zero first and could enter the reduced basis.
+void note_block(const Replay& p, const BoundRows& w, MoveOutcome& o, int v, double d, double dd) {
+  if (p.mdact[v] != 0 || !in_reduced_lp(p, v) || dd == 0.0 || (v <= p.n && p.integer(v))) return;
+  const Place at = place_of(p, w, v);
+  if (at != Place::lower && at != Place::upper) return;
+  const double share = std::fabs(d) / std::fabs(dd);
+  if (o.blocking == 0 || share < o.block) {
+    o.blocking = v;
+    o.block = share;
+  }
+}
 
 MoveOutcome assess_move(const Replay& p, BoundRows& w, int j) {
   const int n = p.n;
@@ -474,7 +502,10 @@ MoveOutcome assess_move(const Replay& p, BoundRows& w, int j) {
     if (dy == 0.0) continue;
     const int i = w.urow.at[u];
     if (p.mdact[n + i] == 1) leaves(n + i);
-    if (o.valid) o.valid = sign_suits(p, w, n + i, p.pi[i] + dy, std::fabs(p.pi[i]) + std::fabs(dy));
+    if (!sign_suits(p, w, n + i, p.pi[i] + dy, std::fabs(p.pi[i]) + std::fabs(dy))) {
+      o.valid = false;
+      note_block(p, w, o, n + i, p.pi[i], dy);
+    }
     for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e)
       add_change(w, o.touched, w.effects.at[e].col, dy * w.effects.at[e].val);
   }
@@ -483,7 +514,10 @@ MoveOutcome assess_move(const Replay& p, BoundRows& w, int j) {
     const std::int32_t eq = w.eqix[l];
     if (l == j || (eq != 0 && w.met.at[eq - 1] != 0) || !changes(w, l)) continue;
     if (p.mdact[l] == 1) leaves(l);
-    if (o.valid) o.valid = sign_suits(p, w, l, p.djsc[l] + w.dd[l], std::fabs(p.djsc[l]) + w.ddabs[l]);
+    if (!sign_suits(p, w, l, p.djsc[l] + w.dd[l], std::fabs(p.djsc[l]) + w.ddabs[l])) {
+      o.valid = false;
+      note_block(p, w, o, l, p.djsc[l], w.dd[l]);
+    }
   }
   return o;
 }
@@ -519,6 +553,322 @@ void finish_move(const Replay& p, BoundRows& w, int j, const MoveOutcome& o, boo
   for (std::size_t e = 0; e < w.eqcol.count; ++e) w.eqix[w.eqcol.at[e]] = 0;
 }
 
+// y . (the LP's column of variable v): a column's entries, a logical's unit
+// vector (y is zero beyond the LP's rows).
+double column_dot(const Replay& p, const double* y, int v) {
+  if (v > p.n) return y[v - p.n];
+  double s = 0.0;
+  for (std::int32_t k = p.colstart[v]; k < p.colstart[v + 1]; ++k)
+    if (p.rowind[k] <= p.rowlimit) s += y[p.rowind[k]] * p.colval[k];
+  return s;
+}
+
+// The most pivots the inverse moves keep, each a row of m entries, and the
+// most entries all of them take.
+constexpr std::size_t kMaxPivots = 200;
+constexpr std::size_t kPivotEntries = 4000000;
+std::size_t max_pivots(const Replay& p) {
+  return std::min(kMaxPivots, kPivotEntries / (static_cast<std::size_t>(p.m) + 1));
+}
+
+// Row v of the inverse of the basis after the pivots the inverse moves
+// made since the factorization (product form: pivot t put etain[t] in the
+// basis, and its row then, etas[t]): from the latest pivot that brought v
+// in, or the factorization's row, each later pivot t subtracting
+// (row . a_etain[t]) times etas[t]. Zero on entry; false (still zero) when
+// there is none.
+bool current_row(const Replay& p, BoundRows& w, int v, double* y) {
+  const std::size_t steps = w.etain.count, len = static_cast<std::size_t>(p.m) + 1;
+  if (w.pivots_lost || steps >= max_pivots(p)) return false;
+  std::size_t start = 0;
+  bool found = false;
+  for (std::size_t t = steps; t-- > 0;)
+    if (w.etain.at[t] == v) {
+      std::copy(w.etas.at + t * len, w.etas.at + (t + 1) * len, y);
+      start = t + 1;
+      found = true;
+      break;
+    }
+  if (!found && !p.basis_row(v, y)) return false;
+  for (std::size_t t = start; t < steps; ++t) {
+    const double f = column_dot(p, y, w.etain.at[t]);
+    if (f == 0.0) continue;
+    const double* e = w.etas.at + t * len;
+    for (std::size_t i = 1; i < len; ++i) y[i] -= f * e[i];
+  }
+  return true;
+}
+
+// The most variables one move along rows of the inverse exchanges.
+constexpr int kMaxExchange = 4;
+
+// The pivots of a move just made: the rows of its leavers as they were (at
+// `mark` in etas, `count` of them) and its enterers, j first. Each enterer
+// in turn takes the place of the remaining leaver whose row meets its
+// column most, that row becoming its own (divided by the pivot entry) and
+// the entry leaving the other remaining rows. When a pivot entry is zero
+// the pivots are forgotten and the inverse moves end (their rows would not
+// be the basis's).
+void record_pivots(const Replay& p, BoundRows& w, std::size_t mark, const int* enter, int count) {
+  const std::size_t len = static_cast<std::size_t>(p.m) + 1;
+  double* rows = w.etas.at + mark;
+  bool ok = true;
+  for (int e = 0; ok && e < count; ++e) {
+    int best = -1;
+    double size = 1e-11;
+    for (int l = e; l < count; ++l) {
+      const double v = std::fabs(column_dot(p, rows + static_cast<std::size_t>(l) * len, enter[e]));
+      if (v > size) size = v, best = l;
+    }
+    if (best < 0) {
+      ok = false;
+      break;
+    }
+    double* row = rows + static_cast<std::size_t>(e) * len;
+    if (best != e) std::swap_ranges(row, row + len, rows + static_cast<std::size_t>(best) * len);
+    const double pv = column_dot(p, row, enter[e]);
+    for (std::size_t i = 1; i < len; ++i) row[i] /= pv;
+    for (int l = e + 1; l < count; ++l) {
+      double* other = rows + static_cast<std::size_t>(l) * len;
+      const double f = column_dot(p, other, enter[e]);
+      if (f != 0.0)
+        for (std::size_t i = 1; i < len; ++i) other[i] -= f * row[i];
+    }
+    ok = w.etain.push(enter[e]);
+  }
+  w.etas.count = mark + static_cast<std::size_t>(count) * len;
+  if (!ok) {
+    w.pivots_lost = true;
+    w.etas.count = mark;
+  }
+}
+
+// Solves the small dense system a x = b (a: size x size, row-major) by
+// elimination with partial pivoting; false when it is singular.
+bool solve_small(double* a, double* b, double* x, int size) {
+  for (int c = 0; c < size; ++c) {
+    int best = c;
+    for (int e = c + 1; e < size; ++e)
+      if (std::fabs(a[e * size + c]) > std::fabs(a[best * size + c])) best = e;
+    if (!(std::fabs(a[best * size + c]) > kTiny)) return false;
+    if (best != c) {
+      std::swap_ranges(a + best * size, a + (best + 1) * size, a + c * size);
+      std::swap(b[best], b[c]);
+    }
+    for (int e = c + 1; e < size; ++e) {
+      const double f = a[e * size + c] / a[c * size + c];
+      if (f == 0.0) continue;
+      for (int k = c; k < size; ++k) a[e * size + k] -= f * a[c * size + k];
+      b[e] -= f * b[c];
+    }
+  }
+  for (int c = size - 1; c >= 0; --c) {
+    double t = b[c];
+    for (int k = c + 1; k < size; ++k) t -= a[c * size + k] * x[k];
+    x[c] = t / a[c * size + c];
+  }
+  return true;
+}
+
+// The reduced cost of variable v in the replay (a row's logical: its dual).
+double reduced_of(const Replay& p, int v) { return v > p.n ? p.pi[v - p.n] : p.djsc[v]; }
+
+// Moves column j's reduced cost d onto the duals along rows of the basis
+// inverse of the reduced LP (after the pivots of the moves before): that of
+// the basic variable leave[0], the one to leave, or, with more leavers
+// leave[1..] for the nonbasic variables enter[1..] (each one that a
+// combination of fewer rows took past zero), the combination of the
+// leavers' rows that brings the reduced costs of j = enter[0] and of those
+// to zero. Such directions keep every other variable of that basis at a
+// zero reduced cost (the rows the presolve removed since take no part in
+// them). Made only when, in the entries of the LP at history count h, the
+// move prices out exactly the leavers and gives every variable it changes a
+// sign that suits where it sits: the enterers enter for the leavers.
+// Otherwise nothing changes; `seen` gets the outcome either way.
+bool inverse_move(const Replay& p, BoundRows& w, int h, double d, const int* leave, const int* enter, int count,
+                  MoveOutcome* seen) {
+  const int n = p.n, m = p.m, j = enter[0];
+  const std::size_t len = static_cast<std::size_t>(m) + 1;
+  if (p.basis_row == nullptr || count < 1 || count > kMaxExchange || w.inverse_budget <= 0) return false;
+  --w.inverse_budget;
+  for (int l = 0; l < count; ++l) {
+    const int v = leave[l];
+    if (!in_reduced_lp(p, v) || p.mdact[v] != 1 || std::find(leave, leave + l, v) != leave + l ||
+        std::find(enter, enter + count, v) != enter + count)
+      return false;
+  }
+  // The leavers' rows as they are, kept at `mark` in etas for the pivots.
+  const std::size_t mark = w.etas.count;
+  if (!w.etas.grow(mark + static_cast<std::size_t>(count) * len)) return false;
+  double* rows = w.etas.at + mark;
+  std::fill(rows, rows + static_cast<std::size_t>(count) * len, 0.0);
+  double size[kMaxExchange] = {};
+  for (int l = 0; l < count; ++l) {
+    double* y = rows + static_cast<std::size_t>(l) * len;
+    if (!current_row(p, w, leave[l], y)) return false;
+    for (std::size_t i = 1; i < len; ++i) size[l] = std::max(size[l], std::fabs(y[i]));
+  }
+  auto entry = [&](int l, int i) {
+    const double v = rows[static_cast<std::size_t>(l) * len + static_cast<std::size_t>(i)];
+    return std::fabs(v) > 1e-12 * size[l] ? v : 0.0;
+  };
+  // The rows any leaver's row meets, each with its effect and the leavers'
+  // entries there (in rhs, count per row).
+  w.urow.count = w.off.count = w.eqcol.count = w.effects.count = 0;
+  const std::size_t per_row = static_cast<std::size_t>(count);
+  bool ok = true;
+  for (int i = 1; ok && i <= m; ++i) {
+    bool any = false;
+    for (int l = 0; l < count; ++l) any = any || entry(l, i) != 0.0;
+    if (!any) continue;
+    // The outcome reads the unknowns through the equations' list; no
+    // equation is kept exactly here (rounding dust counts as no change).
+    ok = w.off.push(static_cast<std::int32_t>(w.effects.count)) && unit_effect(p, w, i, h) && w.urow.push(i) &&
+         w.eqcol.push(j) && w.dy.grow(w.urow.count) && w.rhs.grow(w.urow.count * per_row);
+    for (int l = 0; ok && l < count; ++l) w.rhs.at[(w.urow.count - 1) * per_row + static_cast<std::size_t>(l)] = entry(l, i);
+  }
+  ok = ok && w.off.push(static_cast<std::int32_t>(w.effects.count));
+  // The change of each enterer's reduced cost per unit of each leaver's row.
+  double sys[kMaxExchange * kMaxExchange] = {}, mag[kMaxExchange * kMaxExchange] = {};
+  for (std::size_t u = 0; ok && u < w.urow.count; ++u) {
+    const double* c = w.rhs.at + u * per_row;
+    for (int e = 0; e < count; ++e) {
+      double per = 0.0;
+      const int v = enter[e];
+      if (v > n) {
+        per = w.urow.at[u] == v - n ? 1.0 : 0.0;
+      } else {
+        for (std::int32_t x = w.off.at[u]; x < w.off.at[u + 1]; ++x)
+          if (w.effects.at[x].col == v) per += w.effects.at[x].val;
+      }
+      if (per == 0.0) continue;
+      for (int l = 0; l < count; ++l) {
+        sys[e * count + l] += c[l] * per;
+        mag[e * count + l] += std::fabs(c[l] * per);
+      }
+    }
+  }
+  for (int e = 0; e < count * count; ++e)
+    if (std::fabs(sys[e]) <= 1e-9 * mag[e]) sys[e] = 0.0;
+  double rhs[kMaxExchange], coef[kMaxExchange] = {};
+  for (int e = 0; e < count; ++e) rhs[e] = -(e == 0 ? d : reduced_of(p, enter[e]));
+  ok = ok && solve_small(sys, rhs, coef, count);
+  if (!ok) {
+    w.eqcol.count = 0;
+    return false;
+  }
+  for (std::size_t u = 0; u < w.urow.count; ++u) {
+    double v = 0.0;
+    for (int l = 0; l < count; ++l) v += coef[l] * w.rhs.at[u * per_row + static_cast<std::size_t>(l)];
+    w.dy.at[u] = v;
+  }
+  const MoveOutcome o = assess_move(p, w, j);
+  bool good = o.valid && o.leaving == count;
+  for (int e = 0; good && e < o.leaving; ++e) good = std::find(leave, leave + count, o.out[e]) != leave + count;
+  finish_move(p, w, j, o, good);
+  if (good) {
+    for (int e = 1; e < count; ++e) {
+      if (enter[e] > n) {
+        p.pi[enter[e] - n] = 0.0;
+      } else {
+        p.djsc[enter[e]] = 0.0;
+      }
+      p.mdact[enter[e]] = 1;
+    }
+    record_pivots(p, w, mark, enter, count);
+  }
+  if (seen != nullptr) *seen = o;
+  return good;
+}
+
+// The most basic variables met by an entering column whose rows of the
+// inverse a move tries, for each leaver or second leaver, and the most
+// combinations it solves.
+constexpr int kInverseTries = 40;
+constexpr int kInverseBudget = 200;
+
+// The basic variables at a bound that variable e's column meets in the
+// reduced basis (a logical's: its unit column), the largest entries first,
+// at most kInverseTries of them into order (indices of var/val), skipping
+// q's logical and the `named` variables of `skip`; returns how many.
+int inverse_candidates(const Replay& p, BoundRows& w, int e, std::int32_t* var, double* val, int* order, int q,
+                       const int* skip, int named) {
+  if (p.basis_column == nullptr) return 0;
+  int count = p.basis_column(e, var, val);
+  // The factorization's column names its own basis: the variables the
+  // inverse moves brought in since meet e's column through their rows now.
+  const std::size_t len = static_cast<std::size_t>(p.m) + 1, at = w.etas.count;
+  if (!w.pivots_lost && w.etain.count < max_pivots(p) && w.etas.grow(at + len))
+    for (std::size_t t = 0; t < w.etain.count && count < p.m; ++t) {
+      const int v = w.etain.at[t];
+      if (p.mdact[v] != 1 || std::find(var, var + count, v) != var + count) continue;
+      double* y = w.etas.at + at;
+      std::fill(y, y + len, 0.0);
+      if (!current_row(p, w, v, y)) continue;
+      const double a = column_dot(p, y, e);
+      if (a == 0.0) continue;
+      var[count] = v;
+      val[count++] = a;
+    }
+  int tried = 0;
+  auto size = [&](int k) { return std::fabs(val[k]); };
+  for (int k = 0; k < count; ++k) {
+    const int v = var[k];
+    if (p.mdact[v] != 1) continue;
+    const Place place = place_of(p, w, v);
+    if (place == Place::inside || place == Place::unknown || v == p.n + q) continue;
+    if (std::find(skip, skip + named, v) != skip + named) continue;
+    if (tried == kInverseTries && size(order[tried - 1]) >= size(k)) continue;
+    int pos = tried < kInverseTries ? tried++ : kInverseTries - 1;
+    order[pos] = k;
+    for (; pos > 0 && size(order[pos - 1]) < size(order[pos]); --pos) std::swap(order[pos - 1], order[pos]);
+  }
+  return tried;
+}
+
+// One leaver r tried: alone, and while a nonbasic column blocks the
+// combination, with that column entering and one more leaver among the
+// basic variables at a bound that its column meets in the reduced basis
+// (the first whose combination prices out no further basic variable goes
+// on), up to kMaxExchange of each.
+bool leave_by_inverse(const Replay& p, BoundRows& w, int h, int j, int q, double d, int r) {
+  int leave[kMaxExchange] = {r}, enter[kMaxExchange] = {j};
+  MoveOutcome seen;
+  if (inverse_move(p, w, h, d, leave, enter, 1, &seen)) return true;
+  for (int count = 1; count < kMaxExchange; ++count) {
+    const int k = seen.blocking;
+    if (k == 0 || k > p.n || seen.leaving != count || std::find(enter, enter + count, k) != enter + count) return false;
+    enter[count] = k;
+    int order[kInverseTries];
+    const int tries = inverse_candidates(p, w, k, w.bvar2, w.bval2, order, q, leave, count);
+    bool next = false;
+    for (int t = 0; t < tries && !next; ++t) {
+      leave[count] = w.bvar2[order[t]];
+      if (inverse_move(p, w, h, d, leave, enter, count + 1, &seen)) return true;
+      next = seen.leaving == count + 1;
+    }
+    if (!next) return false;
+  }
+  return false;
+}
+
+// The rows of the reduced basis inverse as the move's direction, each
+// leaver tried in turn: first the variables the first solution priced out
+// (`first`, `named` of them) and q's logical, then the other basic
+// variables at a bound that j's column meets in the reduced basis, the
+// largest entries first. True when one of them made the move.
+bool move_by_inverse(const Replay& p, BoundRows& w, int h, int j, int q, double d, const int* first, int named) {
+  w.inverse_budget = kInverseBudget;
+  for (int k = 0; k < named; ++k)
+    if (leave_by_inverse(p, w, h, j, q, d, first[k])) return true;
+  if (p.mdact[p.n + q] == 1 && leave_by_inverse(p, w, h, j, q, d, p.n + q)) return true;
+  int order[kInverseTries];
+  const int tries = inverse_candidates(p, w, j, w.bvar, w.bval, order, q, first, named);
+  for (int k = 0; k < tries; ++k)
+    if (leave_by_inverse(p, w, h, j, q, d, w.bvar[order[k]])) return true;
+  return false;
+}
+
 // Moves column j's reduced cost d onto row q: solves for the rises of the
 // duals of q and of the pivot rows of the columns eliminated since (history
 // count h) that stay basic, in the entries of the LP the record was written
@@ -535,8 +885,11 @@ void finish_move(const Replay& p, BoundRows& w, int j, const MoveOutcome& o, boo
 // column basic inside its bounds leaves it off the basis with a nonzero
 // reduced cost: then one of them leaves and the others stay basic through
 // rows of their own, when that prices exactly one basic variable out and
-// gives duals whose signs suit every variable they change; else the first
-// move stands. When nothing brings j's reduced cost to zero, nothing moves.
+// gives duals whose signs suit every variable they change. Where holding
+// rows chosen one column at a time do not get there, the row of the reduced
+// LP's basis inverse for the leaver does, when the replay has the
+// factorization (move_by_inverse); else the first move stands. When nothing
+// brings j's reduced cost to zero, nothing moves.
 void move_onto_row(const Replay& p, BoundRows& w, int h, int j, int q, double d) {
   if (!solve_move(p, w, h, j, q, d, 0)) {
     finish_move(p, w, j, MoveOutcome{}, false);
@@ -563,6 +916,8 @@ void move_onto_row(const Replay& p, BoundRows& w, int h, int j, int q, double d)
     finish_move(p, w, j, o, full);
     if (full) return;
   }
+  // The reduced basis's own rows of the inverse as the direction.
+  if (move_by_inverse(p, w, h, j, q, d, first.out, std::min(first.leaving, 6))) return;
   solve_move(p, w, h, j, q, d, 0);
   finish_move(p, w, j, assess_move(p, w, j), true);
 }

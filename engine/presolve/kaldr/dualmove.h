@@ -10,7 +10,10 @@
 // equality row (after the equality row's basic logical has left the basis
 // by a degenerate dual step), and the multiplier that a kept implied bound
 // held moves onto the row that implied it, with the pivot rows of the
-// columns eliminated since moving with it. The undo of the history code by
+// columns eliminated since moving with it; where that prices out more basic
+// variables than the bound's column can replace, the move goes along rows
+// of the reduced LP's basis inverse instead, when the view has the
+// factorization (ReplayView::basis_row). The undo of the history code by
 // code (engine/presolve/kaldr/recover_replay.cpp) calls them between its
 // entries, each record after the entries written after it.
 #pragma once
@@ -84,6 +87,12 @@ struct BoundRows {
   std::int32_t* mark = nullptr;   // 1 while in dd's list
   std::int32_t* eqix = nullptr;   // 1 + the equation of a column in the current move, else 0
   std::int32_t* dlist = nullptr;
+  // [m] the basic variables two entering columns meet in the reduced LP's
+  // basis, and their entries there.
+  std::int32_t* bvar = nullptr;
+  double* bval = nullptr;
+  std::int32_t* bvar2 = nullptr;
+  double* bval2 = nullptr;
   // One move: the rows whose duals it solves for (the record's row first),
   // each row's effect on the reduced costs (effects[off[u]] .. [off[u+1]-1]),
   // the columns kept basic (after the record's column), the system.
@@ -91,6 +100,13 @@ struct BoundRows {
   Pool<Effect> effects;
   Pool<std::int32_t> keep, met, pos;
   Pool<double> full, mat, rhs, sol, colmax, dy;
+  // The pivots of the moves along rows of the reduced LP's basis inverse:
+  // the variable each brought into the basis, and its row of the inverse
+  // then (m + 1 entries each).
+  Pool<std::int32_t> etain;
+  Pool<double> etas;
+  bool pivots_lost = false;  // a pivot could not be kept: the rows no longer follow the basis
+  int inverse_budget = 0;    // combinations the current move may still solve
   BoundRows() = default;
   BoundRows(const BoundRows&) = delete;
   BoundRows& operator=(const BoundRows&) = delete;
@@ -101,10 +117,11 @@ struct BoundRows {
                     static_cast<void*>(chain), static_cast<void*>(tstart), static_cast<void*>(trec),
                     static_cast<void*>(dd),
                     static_cast<void*>(ddabs), static_cast<void*>(mark), static_cast<void*>(eqix),
-                    static_cast<void*>(dlist)})
+                    static_cast<void*>(dlist), static_cast<void*>(bvar),
+                    static_cast<void*>(bval), static_cast<void*>(bvar2), static_cast<void*>(bval2)})
       std::free(q);
-    start = col = pivrow = pivcol = chain = tstart = trec = mark = eqix = dlist = nullptr;
-    val = pivval = dd = ddabs = nullptr;
+    start = col = pivrow = pivcol = chain = tstart = trec = mark = eqix = dlist = bvar = bvar2 = nullptr;
+    val = pivval = dd = ddabs = bval = bval2 = nullptr;
   }
 };
 

@@ -85,6 +85,16 @@ struct ReplayView {
   double* coef = nullptr;
   std::int32_t* step = nullptr;
 
+  // The row of the reduced LP's basis inverse for its basic variable v (a
+  // column j or a logical n + i of a row the LP kept) into y[1..m], zero on
+  // entry and left so when false (no factorization at hand, v not basic in
+  // it); null when there is none.
+  bool (*basis_row)(int v, double* y) = nullptr;
+  // The reduced LP's column j in terms of its basis: the basic variables
+  // with a nonzero entry into var[0..] and the entries into val[0..] (room
+  // for m each); returns how many (0 when there is nothing to be had).
+  int (*basis_column)(int j, std::int32_t* var, double* val) = nullptr;
+
   std::int32_t stat(int v) const { return v <= n ? colstat[v] : rowstat[v - n]; }
 };
 

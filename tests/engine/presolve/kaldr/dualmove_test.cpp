@@ -113,6 +113,119 @@ TEST(DualMove, AKeptImpliedBoundsMoveLeavesTheBasisFullWhenItsRowKeepsSeveralCol
   EXPECT_EQ(r.ub[1], 10.0);
 }
 
+// min -x1 s.t. row 1: x1 + x2 + x3 <= 4, row 2: x3 + x4 = 0, row 3: x3 >= 0,
+// row 4: x4 <= 5, all columns in [0, 10]. The bound check kept x1 <= 4 from
+// row 1 (record at history count 0). The reduced LP is degenerate: x1 at
+// that bound with reduced cost -1; x2, x3, x4 and row 4's logical basic, the
+// other logicals nonbasic, all duals 0. Row 1's dual alone would price x2
+// and x3 out. Keeping x3 basic through row 2, the equality row a holding
+// row is first sought in, moves row 2's dual and prices x4, which no row
+// can hold (row 4's logical is basic), out too. The row of the basis inverse
+// for x2, (1, 0, -1, 0), keeps x3 through row 3 instead: x1 enters for x2
+// with the duals (-1, 0, 1, 0).
+struct KeptImpliedBoundHeldByTheBasisInverse {
+  std::vector<std::int32_t> colstart{0, 1, 2, 3, 6, 8}, rowind{0, 1, 1, 1, 2, 3, 2, 4},
+      colstat{0, 0, 0, 0, 0}, rowstat{0, 0, 0, 0, 0}, prehis{0}, pretyp{0, 0, 0, 0, 0},
+      basic{0, 0, 1, 1, 1, 0, 0, 0, 1}, mdact{0, 0, 0, 0, 0, 0, 0, 0, 0}, step{0, 0, 0, 0, 0, 0, 0, 0, 0},
+      sideint{0, 0, orbe::kSideUpper, 1, 1};
+  std::vector<double> colval{0, 1, 1, 1, 1, 1, 1, 1}, lb{0, 0, 0, 0, 0, -1e30, 0, 0, -1e30},
+      ub{0, 4, 10, 10, 10, 4, 0, 1e30, 5}, cost{0, -1, 0, 0, 0}, mrhs{0, 0, 0, 0, 0},
+      x{0, 4, 0, 0, 0, 4, 0, 0, 0}, djsc{0, -1, 0, 0, 0}, pi{0, 0, 0, 0, 0}, act{0, 0, 0, 0, 0},
+      coef{0, 0, 0, 0, 0, 0, 0, 0, 0}, sideval{0, 1, 10, 4};
+  // The rows of the reduced basis inverse (basis x2, x3, x4, row 4's
+  // logical), by basic variable.
+  static bool inverse_row(int v, double* y) {
+    static const double rows[][4] = {{1, 0, -1, 0}, {0, 0, 1, 0}, {0, 1, -1, 0}, {0, -1, 1, 1}};
+    const int k = v >= 2 && v <= 4 ? v - 2 : v == 4 + 4 ? 3 : -1;
+    if (k < 0) return false;
+    for (int i = 1; i <= 4; ++i) y[i] = rows[k][i - 1];
+    return true;
+  }
+  void replay(bool with_inverse) { replay_with_sides(*this, 4, 4, 0, 1, with_inverse ? inverse_row : nullptr); }
+};
+
+TEST(DualMove, AKeptImpliedBoundsMoveTakesTheRowOfTheBasisInverseWhereHoldingRowsSpread) {
+  const double a[4][4] = {{1, 1, 1, 0}, {0, 0, 1, 1}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  const double c[4] = {-1, 0, 0, 0};
+  auto basics = [](const KeptImpliedBoundHeldByTheBasisInverse& r) {
+    int b = 0;
+    for (int v = 1; v <= 4 + 4; ++v) b += r.mdact[v] == 1 ? 1 : 0;
+    return b;
+  };
+  KeptImpliedBoundHeldByTheBasisInverse r;
+  r.replay(true);
+  expect_model_duals(r, a, c);
+  EXPECT_EQ(basics(r), 4);  // one basic variable per row
+  EXPECT_EQ(r.mdact[1], 1);  // x1 enters
+  EXPECT_EQ(r.mdact[2], 0);  // for x2
+  EXPECT_EQ(r.mdact[3] + r.mdact[4] + r.mdact[4 + 4], 3);
+  const double duals[4] = {-1, 0, 1, 0};
+  for (int i = 1; i <= 4; ++i) EXPECT_NEAR(r.pi[i], duals[i - 1], 1e-12) << i;
+  EXPECT_EQ(r.ub[1], 10.0);
+  // Without the factorization the holding rows fall short of a basis.
+  KeptImpliedBoundHeldByTheBasisInverse alone;
+  alone.replay(false);
+  EXPECT_LT(basics(alone), 4);
+}
+
+// min -x1 + 0.5 x3 s.t. row 1: x1 + x2 - x3 <= 4, row 2: x3 + x4 = 0, all
+// columns in [0, 10]. The bound check kept x1 <= 4 from row 1 (record at
+// history count 0). The reduced LP: x1 at that bound with reduced cost -1,
+// x3 at 0 with 0.5, x2 and x4 basic at 0, duals 0; its basis is the unit
+// matrix. The row of the inverse for x2 (row 1's dual falling by 1) takes
+// x3's reduced cost to -0.5 at its lower bound, and no holding row helps
+// (x2 has no row but row 1). x3 must enter too, for x4: the rows of x2 and
+// x4 combined so that the reduced costs of x1 and x3 are zero give the duals
+// (-1, -0.5).
+struct KeptImpliedBoundExchangingTwo {
+  std::vector<std::int32_t> colstart{0, 1, 2, 3, 5, 6}, rowind{0, 1, 1, 1, 2, 2}, colstat{0, 0, 0, 0, 0},
+      rowstat{0, 0, 0}, prehis{0}, pretyp{0, 0, 0, 0, 0}, basic{0, 0, 1, 0, 1, 0, 0}, mdact{0, 0, 0, 0, 0, 0, 0},
+      step{0, 0, 0, 0, 0, 0, 0}, sideint{0, 0, orbe::kSideUpper, 1, 1};
+  std::vector<double> colval{0, 1, 1, -1, 1, 1}, lb{0, 0, 0, 0, 0, -1e30, 0}, ub{0, 4, 10, 10, 10, 4, 0},
+      cost{0, -1, 0, 0.5, 0}, mrhs{0, 0, 0}, x{0, 4, 0, 0, 0, 4, 0}, djsc{0, -1, 0, 0.5, 0}, pi{0, 0, 0},
+      act{0, 0, 0}, coef{0, 0, 0, 0, 0, 0, 0}, sideval{0, 1, 10, 4};
+  // The reduced basis x2 (row 1), x4 (row 2): its inverse is the unit matrix.
+  static bool inverse_row(int v, double* y) {
+    if (v != 2 && v != 4) return false;
+    y[v == 2 ? 1 : 2] = 1.0;
+    return true;
+  }
+  static int inverse_column(int j, std::int32_t* var, double* val) {
+    static const double a[2][4] = {{1, 1, -1, 0}, {0, 0, 1, 1}};
+    int count = 0;
+    for (int i = 0; i < 2; ++i)
+      if (a[i][j - 1] != 0.0) {
+        var[count] = i == 0 ? 2 : 4;
+        val[count++] = a[i][j - 1];
+      }
+    return count;
+  }
+  void replay(bool with_inverse) {
+    if (with_inverse) {
+      replay_with_sides(*this, 4, 2, 0, 1, inverse_row, inverse_column);
+    } else {
+      replay_with_sides(*this, 4, 2, 0, 1);
+    }
+  }
+};
+
+TEST(DualMove, AKeptImpliedBoundsMoveAlongTheInverseBringsInTheColumnItWouldTakePastZero) {
+  const double a[2][4] = {{1, 1, -1, 0}, {0, 0, 1, 1}};
+  const double c[4] = {-1, 0, 0.5, 0};
+  KeptImpliedBoundExchangingTwo r;
+  r.replay(true);
+  expect_model_duals(r, a, c);
+  const std::int32_t decided[7] = {0, 1, 0, 1, 0, 0, 0};  // x1 and x3 for x2 and x4
+  for (int v = 1; v <= 4 + 2; ++v) EXPECT_EQ(r.mdact[v], decided[v]) << v;
+  EXPECT_NEAR(r.pi[1], -1.0, 1e-12);
+  EXPECT_NEAR(r.pi[2], -0.5, 1e-12);
+  EXPECT_EQ(r.ub[1], 10.0);
+  // Without the factorization x3's reduced cost is left of the wrong sign.
+  KeptImpliedBoundExchangingTwo alone;
+  alone.replay(false);
+  EXPECT_LT(alone.djsc[3], -1e-9);
+}
+
 // A kept upper bound of column 1, tightened by the bound check through row 1
 // before any history entry, then eliminations: the records and entries as
 // the presolve left them (each entry as it was when its row or its column

@@ -48,13 +48,17 @@ ReplayView view_of(R& r, int n, int m, int nhist) {
   return v;
 }
 
-// Replays r with its nside side records (sideint, sideval).
+// Replays r with its nside side records (sideint, sideval), and the rows
+// and columns of a reduced basis inverse when given.
 template <class R>
-void replay_with_sides(R& r, int n, int m, int nhist, int nside) {
+void replay_with_sides(R& r, int n, int m, int nhist, int nside, bool (*basis_row)(int, double*) = nullptr,
+                       int (*basis_column)(int, std::int32_t*, double*) = nullptr) {
   ReplayView v = view_of(r, n, m, nhist);
   v.nside = nside;
   v.sideint = r.sideint.data();
   v.sideval = r.sideval.data();
+  v.basis_row = basis_row;
+  v.basis_column = basis_column;
   orbe::replay_history(v);
 }
 
