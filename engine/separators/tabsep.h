@@ -9,9 +9,9 @@
 // on into at most one cut. The drivers call every separator, and the
 // tableau row routines of Gomory and strong CG, through xtscal, so that the
 // frames can be run over stand-ins; the engine start puts the engine's own
-// back (kTabSepCalls). The separators whose owners are not built yet stand
-// in loudly (tabfam_pending.cpp): reaching one leaves xrtcod 6 and message
-// 500 with its name in xplnam.
+// back (kTabSepCalls). A stand-in that reports itself not built (xplace)
+// ends the pass: reaching one leaves xrtcod 6 and message 500 with its name
+// in xplnam.
 #pragma once
 
 #include "engine/cuts/rows.h"

@@ -47,17 +47,13 @@ void move_basics(const double* y, const std::int32_t* lst, int count, bool dense
   xbub[ir] = sub;
 }
 
-// Marks the leaving variable rejected.
+// The dual's rejection of the leaving variable, counted among its own.
 void reject_leaving() {
-  if (!(xkey[xout] & kKeyRejected)) {
-    xkey[xout] |= kKeyRejected;
-    ++xnrjcu;
-  }
-  ++xnrjct;
+  simplex::reject_leaving();
   ++xrejpv;
 }
 
-void raise_tolpv() { xtolpv = std::min(10.0 * xtolpv, 1e-5); }
+using simplex::raise_tolpv;
 
 // Dual steepest-edge update of the weights, saving the old ones.
 void dse_update() {
@@ -110,6 +106,16 @@ void step_cleanup(bool pan) {
 }
 
 }  // namespace
+
+void simplex::reject_leaving() {
+  if (!(xkey[xout] & kKeyRejected)) {
+    xkey[xout] |= kKeyRejected;
+    ++xnrjcu;
+  }
+  ++xnrjct;
+}
+
+void simplex::raise_tolpv() { xtolpv = std::min(10.0 * xtolpv, 1e-5); }
 
 void dual::clear_column() {
   if (xnfrac > 0) {

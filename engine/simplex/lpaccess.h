@@ -102,6 +102,13 @@ void solve_loaded_row();
 // pivot row and the tableau rows of the cut separators compare their counts
 // of listed rows with d xm.
 double row_density();
+// The rejection of the leaving variable xout that the dual simplex and the
+// separators' pivot step share: bit 9 set (xnrjcu counts it when it was not
+// set), one more rejected pivot in xnrjct.
+void reject_leaving();
+// The raise of the minimum pivot tolerance after a rejection or an
+// inaccurate update: xtolpv := min(10 xtolpv, 1e-5).
+void raise_tolpv();
 }  // namespace simplex
 
 }  // namespace orbe

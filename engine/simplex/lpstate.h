@@ -59,6 +59,7 @@ inline double xubpv = 0.0;   // upper bound of the variable being moved
 inline int xnnopt = 0;       // non-optimal reduced costs found by the last full pricing pass
 inline double xlpobj = 0.0;  // objective value of the current LP solution (internal minimisation sense)
 inline int xpvflg = 0;       // 1 once a basis exchange was made since the last refactorization
+inline int xd1flg = 0;       // 1 once a separator has pivoted the basis outside the simplex (nothing reads it)
 
 // ---- LP status, outcome and phase words ----
 inline int xdstat = 0;       // 0 at LP start, 1 once the LP driver has set a start basis, 2 inside the dual simplex

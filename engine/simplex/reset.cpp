@@ -19,7 +19,7 @@ namespace {
 const StartValues kStart(
     xbmact, lpsta, xdjpct, xfrwgt, xppert, xpsfac, xsbinc, xdpact, xdpmod, xpswfl, xsloc, xresfl, xcshft,
     xndprt, xprcnt, xposdj, xcycsw, xnpprt, xrectf, xpspa1, xpspa2, xchpit, xcratp, xnprlp, xndulp, xsblim,
-    xdrwws, xdrtsw, xcrtrs);
+    xdrwws, xdrtsw, xcrtrs, xd1flg);
 
 // The crossover's state.
 const StartValues kCrossover(xbitim, xxovph, xipmtm, xxpass, xxncan, xpxitr, xdxitr, xxnpiv, xxrinv, xxbcmp);

@@ -175,19 +175,19 @@ TEST(OrbeUser, ABenchmarkRunNamesEachModelsFiles) {
   expect_no_default_files(dir);
 }
 
-// Standard error shows the first failure, with its exit status: a part that
-// is not built (6), an output file that cannot be written (3), no profile (2).
+// Standard error shows the first failure, with its exit status: an output
+// file that cannot be written (3), no profile (2). Every part is built: the
+// run that once reached one not built (6) now goes through.
 TEST(OrbeUser, TheFirstFailureAndItsExitStatus) {
   // x2 integer (bound type UI) and fractional at the LP optimum (1.5): root
-  // processing reaches a tableau cut family that is not built.
+  // processing runs lift & project.
   const fs::path ip = example_folder("not_built", "xlapct = 1\n");
   std::string model = read_file(ip / "example.mps");
   model.insert(model.find(" LO BND       X3"), " UI BND       X2                10.0\n");
   write_file(ip / "example.mps", model);
   const ProgramRun pre = run_orbe(ip);
-  EXPECT_EQ(pre.exit_status, 6);
-  EXPECT_EQ(pre.err.rfind("0500 function execution rejected\n     xlap is not built in this version\n", 0), 0u)
-      << pre.err;
+  EXPECT_EQ(pre.exit_status, 0) << pre.err;
+  EXPECT_EQ(pre.err.find("is not built"), std::string::npos) << pre.err;
   const ProgramRun sta = run_orbe(example_folder("unwritable", "xfnsta = 'nodir/x.sta'\n"));
   EXPECT_EQ(sta.exit_status, 3);
   EXPECT_EQ(sta.err.rfind("0030 open error on file with unit: 19\n     fn is: nodir/x.sta\n", 0), 0u) << sta.err;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/model.h"
+#include "engine/core/placeholder.h"
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
@@ -15,6 +16,7 @@
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/sepstage.h"
 #include "engine/mip/cutpool.h"
+#include "engine/separators/tabsep.h"
 #include "engine/simplex/lpaccess.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/mip/phase_kit.h"
@@ -129,6 +131,10 @@ TEST(RootPass, XStarFaultsNameTheCutsAndRowsThatCutItOff) {
 }
 
 // A family turned on whose separator is not built ends the pass loudly.
+// Every separator is built: a stand-in that reports itself not built takes
+// lift-and-project's place.
+void lap_not_built(LapObj*, CutPair*, const SparseRow*) { xplace("xlap"); }
+
 TEST(RootPass, AFamilyNotBuiltEndsThePassByName) {
   struct Case {
     const char* what;
@@ -137,12 +143,14 @@ TEST(RootPass, AFamilyNotBuiltEndsThePassByName) {
   };
   rootkit::Switches tableau;
   tableau.tableau = true;
-  tableau.more = [] { xlapct = 1; };  // Gomory (on by default) is built; lift-and-project's separator is not
+  tableau.more = [] { xlapct = 1; };  // Gomory (on by default) is built; lift-and-project stands in
   for (const Case& c : {Case{"tableau (lift & project)", tableau, "xlap"}}) {
     SCOPED_TRACE(c.what);
     rootkit::RootRun run;
     ASSERT_EQ(run.start(phasekit::mixed_mip(), c.sw), 0);
+    xtscal.lap = lap_not_built;
     EXPECT_EQ(run.passes(3), 1);
+    xtscal = kTabSepCalls;
     const rootkit::Pass& p = run.history().back();
     EXPECT_EQ(p.rc, 6);
     EXPECT_EQ(p.ertyp, 500);

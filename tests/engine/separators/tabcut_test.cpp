@@ -147,7 +147,11 @@ TEST_F(TabCut, AScaledModelIsDescaledAndRefactorized) {
 // A family whose separator is not built ends the pass at once with code 6
 // and message 500, whatever reset follows: the first one reached names
 // itself. Families that need the row set reduced first reach their own
-// separator after the reduction.
+// separator after the reduction. Every separator is built: stand-ins that
+// report themselves not built take the pivoting separators' places.
+void lap_not_built(LapObj*, CutPair*, const SparseRow*) { xplace("xlap"); }
+void par_not_built(ParObj*, CutPair*, const SparseRow*) { xplace("xpar"); }
+
 TEST_F(TabCut, AFamilyNotBuiltEndsThePass) {
   struct Case {
     std::vector<int*> levels;
@@ -161,12 +165,15 @@ TEST_F(TabCut, AFamilyNotBuiltEndsThePass) {
     ASSERT_TRUE(ready(phasekit::mixed_mip(), 100, true));
     families_off();
     for (int* p : c.levels) *p = 1;
+    xtscal.lap = lap_not_built;
+    xtscal.par = par_not_built;
     xtabcu(ctx);
     EXPECT_EQ(xrtcod, 6);
     EXPECT_EQ(xertyp, 500);
     EXPECT_EQ(xplnam.str(), c.reached);
     lpkit::start();
   }
+  xtscal = kTabSepCalls;
   // The defaults: Gomory on, which is built.
   ASSERT_TRUE(ready(phasekit::mixed_mip(), 0, true));
   xtabcu(ctx);

@@ -1,0 +1,571 @@
+// The pivoting separators, lift-and-project and pivot-and-reduce, called on
+// the root LP of kit fixtures: their results against the dense tableau of
+// the basis they end in, the choices and limits of their steps, and through
+// their family drivers the cuts on small mixed sets (valid at every point,
+// violated at their pass's LP point) and the LP state put back after every
+// row.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/blocks.h"
+#include "engine/core/model.h"
+#include "engine/core/params.h"
+#include "engine/core/retcode.h"
+#include "engine/cuts/rowset.h"
+#include "engine/cuts/sprow.h"
+#include "engine/ipp/sepstage.h"
+#include "engine/pools/manager.h"
+#include "engine/separators/lap.h"
+#include "engine/separators/lapwork.h"
+#include "engine/separators/par.h"
+#include "engine/separators/pivrows.h"
+#include "engine/separators/tabcut.h"
+#include "engine/separators/tabsep.h"
+#include "engine/sepobjects/cpctx.h"
+#include "engine/sepobjects/lapobj.h"
+#include "engine/sepobjects/parobj.h"
+#include "engine/simplex/basrenew.h"
+#include "engine/simplex/lpaccess.h"
+#include "engine/simplex/lpsetup.h"
+#include "engine/simplex/lpstate.h"
+#include "engine/lu/lufile.h"
+#include "platform/runtime/random.h"
+#include "tests/engine/mip/ipopt_kit.h"
+#include "tests/engine/mip/phase_kit.h"
+#include "tests/engine/separators/rootpass_kit.h"
+#include "tests/engine/separators/tabcut_kit.h"
+#include "tests/support/mipcheck_kit.h"
+
+namespace {
+
+using namespace orbe;
+
+// The root LP of a fixture with the separators' objects built beside it,
+// and the LP state it started from, to be put back between runs.
+class PivotingSeparators : public testing::Test {
+ protected:
+  // The root LP of `lp`; false when it is integral or fails (a run before
+  // is ended first).
+  bool begin(const lpkit::DenseLp& lp) {
+    release();
+    run_.end();
+    rootkit::Switches sw;
+    sw.tableau = true;
+    sw.xstar = false;
+    sw.more = [] { tabkit::families_off(); };
+    if (run_.start(lp, sw) != 0) return false;
+    mgr_ = xmmnew(10, 5);
+    cpctx_create(mgr_, ctx_, 1000, 50, 0, 0);
+    lapobj_create(mgr_, lap_);
+    parobj_create(mgr_, par_);
+    if (ctx_ == nullptr || lap_ == nullptr || par_ == nullptr) return false;
+    head_.assign(xh + 1, xh + 1 + xm);
+    key_.assign(xkey + 1, xkey + 1 + xj);
+    x_.assign(xx + 1, xx + 1 + xj);
+    outlv_ = xoutlv;
+    return true;
+  }
+  void release() {
+    if (par_ != nullptr) parobj_destroy(mgr_, par_);
+    if (lap_ != nullptr) lapobj_destroy(mgr_, lap_);
+    if (ctx_ != nullptr) cpctx_destroy(mgr_, ctx_);
+    if (mgr_ != nullptr) xmmdel(mgr_);
+    par_ = nullptr;
+    lap_ = nullptr;
+    ctx_ = nullptr;
+    mgr_ = nullptr;
+  }
+  void TearDown() override {
+    release();
+    xtscal = kTabSepCalls;
+    xspcal = kSepCalls;
+  }
+  // The starting basis back, refactorized, its basic values recomputed.
+  void restore() {
+    std::copy(head_.begin(), head_.end(), xh + 1);
+    std::copy(key_.begin(), key_.end(), xkey + 1);
+    std::copy(x_.begin(), x_.end(), xx + 1);
+    xsetxx();
+    xlufdm = 1;
+    ASSERT_TRUE(xrmsup() & 1);
+    xrcbas();
+  }
+  // The positions of the fractional basic integer structurals.
+  std::vector<int> fractional_positions() const {
+    std::vector<int> pos;
+    for (int i = 1; i <= xm; ++i) {
+      const int j = xh[i];
+      if (j > xn || !(xkey[j] & kKeyInteger)) continue;
+      const double f = xbxx[i] - std::floor(xbxx[i]);
+      if (f > 0.05 && f < 0.95) pos.push_back(i);
+    }
+    return pos;
+  }
+  // The disjunction x_j with multiplier 1 in the context's work row.
+  SparseRow* disjunction(int j) {
+    sprow_clear(ctx_->work);
+    sprow_set(ctx_->work, j, 1.0);
+    return ctx_->work;
+  }
+  CutPair* s() const { return ctx_->tabrow; }
+
+  rootkit::RootRun run_;
+  SizeClassManager* mgr_ = nullptr;
+  CutPassContext* ctx_ = nullptr;
+  LapObj* lap_ = nullptr;
+  ParObj* par_ = nullptr;
+  std::vector<int> head_;
+  std::vector<std::int32_t> key_;
+  std::vector<double> x_;
+  int outlv_ = 0;
+};
+
+// What is wrong with a result pair against the dense tableau of the current
+// basis: its cut row must be the combination of the rows of its second
+// row's basic variables with their multipliers; "" when it is.
+std::string against_reference(const CutPair* p) {
+  const tabkit::Reference ref = tabkit::reference();
+  if (sprow_nnz(p->second) == 0) return "no basic variables in the second row";
+  std::vector<double> want(static_cast<std::size_t>(xj) + 1, 0.0);
+  double big = 1.0;
+  for (int k = 1; k <= sprow_nnz(p->second); ++k) {
+    const int var = sprow_index(p->second, k);
+    const int pos = xfndbh(var, 0);
+    if (pos < 1) return "variable " + std::to_string(var) + " of the second row is not basic";
+    const double m = sprow_get(p->second, var);
+    for (int j = 1; j <= xj; ++j) want[j] += m * ref.at(pos, j);
+  }
+  for (int j = 1; j <= xj; ++j) big = std::max(big, std::fabs(want[j]));
+  for (int j = 1; j <= xj; ++j) {
+    const double got = cutpair_get(p, j);
+    if (std::fabs(got - want[j]) > 1e-7 * big)
+      return "entry " + std::to_string(j) + ": " + std::to_string(got) + " for " + std::to_string(want[j]);
+  }
+  return "";
+}
+
+// The variables that left and entered the basis since `head`.
+void moves(const std::vector<int>& head, std::vector<int>& left, std::vector<int>& entered) {
+  std::map<int, int> was, now;
+  for (int j : head) was[j] = 1;
+  for (int i = 1; i <= xm; ++i) now[xh[i]] = 1;
+  for (int j : head)
+    if (!now.count(j)) left.push_back(j);
+  for (int i = 1; i <= xm; ++i)
+    if (!was.count(xh[i])) entered.push_back(xh[i]);
+}
+
+// ---- pivot & reduce ----
+
+// The run on the equations' fractional rows: the result is the disjunction's
+// row in the basis it ends in; only integer basic variables left, each to
+// its (finite) lower bound, only continuous nonbasic ones entered, at most
+// 20 pivots; the output level, lpsta and xd1flg as the run leaves them.
+TEST_F(PivotingSeparators, PivotAndReduceEndsOnTheDisjunctionsRow) {
+  ASSERT_TRUE(begin(tabkit::equations(8, 12, 4)));
+  int pivoted = 0;
+  for (int i : fractional_positions()) {
+    SCOPED_TRACE(i);
+    const int var = xh[i];
+    xpar(par_, s(), disjunction(var));
+    EXPECT_EQ(xoutlv, outlv_);
+    EXPECT_EQ(lpsta, 5);
+    EXPECT_EQ(xd1flg, 1);
+    ASSERT_GT(cutpair_nnz(s()), 0);
+    EXPECT_EQ(sprow_nnz(s()->second), 1);
+    EXPECT_EQ(sprow_get(s()->second, var), 1.0);
+    EXPECT_EQ(against_reference(s()), "");
+    std::vector<int> left, entered;
+    moves(head_, left, entered);
+    EXPECT_LE(left.size(), 20u);
+    EXPECT_EQ(static_cast<int>(left.size()) <= par_->pivots, true);
+    for (int j : left) {
+      EXPECT_TRUE(xkey[j] & kKeyInteger) << j;
+      EXPECT_FALSE(xkey[j] & kKeyAtUpper) << j;  // its lower bound is finite
+      EXPECT_NEAR(xx[j], xlb[j], 1e-12);
+    }
+    for (int j : entered) EXPECT_FALSE(xkey[j] & kKeyInteger) << j;
+    // The continuous part shrank.
+    pivoted += par_->pivots;
+    restore();
+  }
+  EXPECT_GT(pivoted, 0);
+}
+
+// No row priced above the threshold, or a continuous norm at the stop
+// value: no pivot, the starting row.
+TEST_F(PivotingSeparators, PivotAndReduceWithoutAQualifyingStepReturnsTheStartingRow) {
+  ASSERT_TRUE(begin(tabkit::equations(8, 12, 4)));
+  const int var = xh[fractional_positions().at(0)];
+  for (double* setting : {&par_->taumin, &par_->stopnorm}) {
+    const double keep = *setting;
+    *setting = 1e30;
+    xpar(par_, s(), disjunction(var));
+    *setting = keep;
+    EXPECT_EQ(par_->pivots, 0);
+    EXPECT_EQ(std::vector<int>(xh + 1, xh + 1 + xm), head_);
+    EXPECT_EQ(against_reference(s()), "");
+    restore();
+  }
+}
+
+// The entering choice: a candidate whose combination factor has the sign of
+// tau is never chosen; a relative reduction equal to the smallest one does
+// not qualify.
+TEST_F(PivotingSeparators, PivotAndReduceEnteringChoice) {
+  ASSERT_TRUE(begin(tabkit::equations(8, 12, 4)));
+  int var = 0;  // a disjunction on which the separator pivots
+  for (int i : fractional_positions()) {
+    xpar(par_, s(), disjunction(xh[i]));
+    const int made = par_->pivots;
+    restore();
+    if (made > 0) {
+      var = head_[i - 1];
+      break;
+    }
+  }
+  ASSERT_GT(var, 0);
+  xprini(par_, disjunction(var));
+  pivsep::positions(par_);
+  ASSERT_TRUE(pivsep::combination(s(), par_->posrow));
+  CutPair* r = par_->leave;
+  const double norms = cutpair_sqnrmc(s());
+  double tau = 0.0;
+  int i = xprrow(par_, s(), r, tau);
+  int found = 0;
+  int q = -1;
+  double normr = 0.0;
+  // Every row of the pricing in turn (each excluded after its try).
+  while (i > 0) {
+    ASSERT_GT(std::fabs(tau), par_->taumin);
+    normr = cutpair_sqnrmc(r);
+    for (double t : {tau, -tau}) {
+      const int c = xprent(par_, s(), r, norms, normr, t);
+      if (c < 0) continue;
+      ++found;
+      const double gamma = -cutpair_get(s(), c) / cutpair_get(r, c);
+      EXPECT_LT(gamma * t, 0.0) << "tau " << t;
+    }
+    q = xprent(par_, s(), r, norms, normr, tau);
+    if (q > 0) break;
+    par_->exclrow(++par_->nexcl) = i;
+    par_->exclflag(i) = 1;
+    i = xprnxt(par_, s(), r, tau);
+  }
+  EXPECT_GT(found, 0);
+  ASSERT_GT(q, 0);
+  const double gamma = -cutpair_get(s(), q) / cutpair_get(r, q);
+  const double red = (-2.0 * gamma * tau - gamma * normr * gamma) / norms;
+  const double keep = par_->redmin;
+  par_->redmin = red;
+  EXPECT_NE(xprent(par_, s(), r, norms, normr, tau), q);
+  par_->redmin = keep;
+  cutpair_init(r);
+}
+
+// ---- lift & project ----
+
+// xmiter 0: no pivot, the disjunction's row in the starting basis.
+TEST_F(PivotingSeparators, LiftAndProjectWithoutIterationsReturnsTheStartingRow) {
+  ASSERT_TRUE(begin(tabkit::equations(8, 12, 4)));
+  const int var = xh[fractional_positions().at(0)];
+  const int keep = xmiter;
+  xmiter = 0;
+  xlap(lap_, s(), disjunction(var));
+  xmiter = keep;
+  EXPECT_EQ(lap_->pivots, 0);
+  EXPECT_EQ(std::vector<int>(xh + 1, xh + 1 + xm), head_);
+  EXPECT_EQ(against_reference(s()), "");
+  EXPECT_EQ(xoutlv, outlv_);
+}
+
+// A generated 0-1 knapsack system in the manner of the small public
+// MIPs: m rows a.x <= b over n binaries, entries 10 .. 500 at about a third
+// of the places, b 0.4 of the row's sum, profits 1 .. 100 (maximised).
+lpkit::DenseLp binary_rows(int m, int n, unsigned seed) {
+  std::mt19937 gen(seed);
+  lpkit::DenseLp lp(m, n);
+  lp.maximise = true;
+  for (int j = 1; j <= n; ++j) {
+    lp.c[j] = 1.0 + gen() % 100;
+    lp.ub[j] = 1.0;
+    lp.type[j] = 1;
+  }
+  for (int i = 1; i <= m; ++i) {
+    std::vector<double> a(n, 0.0);
+    double sum = 0.0;
+    for (int j = 0; j < n; ++j)
+      if (gen() % 3 == 0) sum += a[j] = 10.0 + gen() % 491;
+    lp.row(i, -lpkit::kInf, std::floor(0.4 * sum), a);
+  }
+  return lp;
+}
+
+// sigma of S (recomputed as the loop computes it) in the basis as it
+// stands, with the object's x*, candidates and weights.
+double sigma_now(LapObj* o, CutPair* src) {
+  pivsep::positions(o);
+  cutpair_init(src);
+  xlpsrc(src, o->posrow, o->nonbasic);
+  const double f0 = lap::frac(cutpair_rhs(src));
+  double num = -(1.0 - o->fstar) * f0, den = 1.0;
+  for (int k = 1; k <= cutpair_nnz(src); ++k) {
+    const int j = cutpair_index(src, k);
+    if ((xkey[j] & kKeyBasic) || o->cand(j) != 1) continue;
+    const double v = cutpair_get(src, j);
+    if (v > 0.0) num += v * o->xbar(j);
+    den += o->wt(j) * std::fabs(v);
+  }
+  return o->c0 * num / den;
+}
+
+// Runs of 1, 2, ... iterations from the same basis and generator state:
+// every accepted pivot lowers sigma by more than 1e-7, at most 10 pivots
+// are made, and each result is the disjunction's row in its final basis.
+TEST_F(PivotingSeparators, LiftAndProjectLowersSigmaAtEveryPivot) {
+  const int keep = xmiter;
+  int total = 0;
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE(seed);
+    const bool ok = begin(binary_rows(15, 40, seed));
+    if (!ok) continue;
+    for (int i : fractional_positions()) {
+      SCOPED_TRACE(i);
+      const int var = xh[i];
+      double last = 0.0;
+      int pivots = -1;
+      for (int it = 1; it <= 12; ++it) {
+        xmiter = it;
+        rt::reset_uniform();
+        xlap(lap_, s(), disjunction(var));
+        ASSERT_GT(cutpair_nnz(s()), 0);
+        EXPECT_EQ(against_reference(s()), "");
+        EXPECT_LE(lap_->pivots, 10);
+        // sigma at the basis the run ended in (the disjunction's variable is
+        // still basic there), with the run's x*, candidates and weights.
+        CutPair* src = lap_->leave;
+        sprow_set(lap_->basic, var, 1.0);
+        const double sig = sigma_now(lap_, src);
+        cutpair_init(src);
+        sprow_clear(lap_->basic);
+        if (pivots >= 0 && lap_->pivots > pivots) {
+          EXPECT_LT(sig, last - 1e-7) << "iteration " << it;
+        }
+        if (lap_->pivots == pivots) {
+          EXPECT_NEAR(sig, last, 1e-9 * std::max(1.0, std::fabs(last)));
+        }
+        last = sig;
+        pivots = lap_->pivots;
+        restore();
+      }
+      total += pivots;
+    }
+  }
+  xmiter = keep;
+  std::printf("  %d pivots in all\n", total);
+  EXPECT_GT(total, 0);
+}
+
+// One generator state, the same result.
+TEST_F(PivotingSeparators, LiftAndProjectRepeatsWithTheSameGenerator) {
+  ASSERT_TRUE(begin(tabkit::equations(8, 12, 4)));
+  const int var = xh[fractional_positions().at(0)];
+  std::map<int, double> first;
+  for (int run = 0; run < 2; ++run) {
+    rt::reset_uniform();
+    xlap(lap_, s(), disjunction(var));
+    std::map<int, double> row;
+    for (int k = 1; k <= cutpair_nnz(s()); ++k) row[cutpair_index(s(), k)] = cutpair_get(s(), cutpair_index(s(), k));
+    if (run == 0) {
+      first = row;
+    } else {
+      EXPECT_EQ(row, first);
+    }
+    restore();
+  }
+}
+
+// The leaving-row and entering steps by hand: xlpnxt compares its stored
+// values in the order b, a, d, c; xlpent gives R back as it found it.
+TEST_F(PivotingSeparators, LiftAndProjectChoiceSteps) {
+  ASSERT_TRUE(begin(tabkit::equations(8, 12, 4)));
+  const int var = xh[fractional_positions().at(0)];
+  xlpini(lap_, disjunction(var));
+  pivsep::positions(lap_);
+  cutpair_init(s());
+  xlpsrc(s(), lap_->posrow, lap_->nonbasic);
+  const double f0 = lap::frac(cutpair_rhs(s()));
+  cutpair_setrhs(s(), f0);
+  xlpspl(lap_, s(), false);
+  lap_->fstar = lap::frac(lap_->xbar(var));
+  lap_->sigma = sigma_now(lap_, lap_->leave);
+  cutpair_init(lap_->leave);
+  pivsep::positions(lap_);
+  cutpair_init(s());
+  xlpsrc(s(), lap_->posrow, lap_->nonbasic);
+  cutpair_setrhs(s(), f0);
+  CutPair* r = lap_->leave;
+  xlprow(lap_, s(), r);
+  if (lap_->chosen > 0) {
+    std::map<int, double> before;
+    for (int k = 1; k <= cutpair_nnz(r); ++k) before[cutpair_index(r, k)] = cutpair_get(r, cutpair_index(r, k));
+    const double rhs = cutpair_rhs(r), xb = lap_->xbar(xh[lap_->chosen]);
+    xlpent(lap_, s(), r);
+    std::map<int, double> after;
+    for (int k = 1; k <= cutpair_nnz(r); ++k) after[cutpair_index(r, k)] = cutpair_get(r, cutpair_index(r, k));
+    EXPECT_EQ(after, before);
+    EXPECT_DOUBLE_EQ(cutpair_rhs(r), rhs);
+    EXPECT_DOUBLE_EQ(lap_->xbar(xh[lap_->chosen]), xb);
+  }
+  // One stored row with ties: b before a before d before c.
+  int row = 0;
+  for (int i = 1; i <= xm && row == 0; ++i)
+    if (xh[i] != var) row = i;
+  struct Case {
+    double a, b, c, d;
+    int side, dir;
+  } cases[] = {{-1, -1, -1, -1, -1, -1}, {-1, 0, -1, -1, -1, 1}, {0, 0, -1, -1, 1, -1}, {0, 0, -1, 0, 1, 1},
+               {-1, -2, -1, -3, 1, -1}};
+  for (const Case& c : cases) {
+    lap::nvalrows(lap_) = 1;
+    lap_->valrows(1) = row;
+    lap_->rowok(row) = 1;
+    lap_->rva(row) = c.a;
+    lap_->rvb(row) = c.b;
+    lap_->rvc(row) = c.c;
+    lap_->rvd(row) = c.d;
+    xlpnxt(lap_, s(), r);
+    EXPECT_EQ(lap_->chosen, row);
+    EXPECT_EQ(lap_->side, c.side);
+    EXPECT_EQ(lap_->dir, c.dir);
+  }
+  lap_->rowok(row) = 0;
+  xlpnxt(lap_, s(), r);
+  EXPECT_EQ(lap_->chosen, -1);
+  cutpair_init(r);
+  restore();
+}
+
+// ---- through the family drivers ----
+
+struct Family {
+  const char* name;
+  int id;
+  int* level;
+};
+const Family kFamilies[] = {{"lift & project", 10, &xlapct},
+                            {"lift & project v2", 11, &xlp2ct},
+                            {"pivot & reduce", 13, &xparct},
+                            {"pivot & reduce v2", 14, &xpr2ct}};
+
+std::vector<double> g_point;  // the LP point of the pass (1..xn)
+std::vector<phasekit::LpState> g_states;
+
+void point_then_tabcu(CutPassContext* ctx, Handle* pool) {
+  xscatb();
+  g_point.assign(static_cast<std::size_t>(xn) + 1, 0.0);
+  for (int j = 1; j <= xn; ++j) g_point[j] = xgetx(j);
+  xtabcu(ctx, pool);
+}
+void state_then_lap(LapObj* o, CutPair* s, const SparseRow* d) {
+  g_states.push_back(phasekit::LpState::take());
+  xlap(o, s, d);
+}
+void state_then_par(ParObj* o, CutPair* s, const SparseRow* d) {
+  g_states.push_back(phasekit::LpState::take());
+  xpar(o, s, d);
+}
+
+int start_family(rootkit::RootRun& run, const lpkit::DenseLp& lp, int* level) {
+  rootkit::Switches sw;
+  sw.tableau = true;
+  sw.xstar = false;
+  sw.more = [level] {
+    tabkit::families_off();
+    *level = 1;
+  };
+  return run.start(lp, sw);
+}
+
+// Each family alone on small mixed sets: every cut holds at every point of
+// the set and cuts its pass's LP point off.
+TEST_F(PivotingSeparators, CutsHoldOnTheMixedSetAndCutOffTheirPoint) {
+  const struct {
+    const char* file;
+    bool maximise;
+  } models[] = {{"mip_knapsack.mps", false}, {"mip_setcover.mps", false}, {"mip_general.mps", false},
+                {"mip_max.mps", true},       {"mip_mixed_vub.mps", false}};
+  for (const Family& f : kFamilies) {
+    int total = 0;
+    for (const auto& m : models) {
+      SCOPED_TRACE(std::string(f.name) + " on " + m.file);
+      const lpkit::DenseLp lp = ipkit::fixture(m.file, m.maximise);
+      std::vector<std::vector<double>> points;
+      mipcheck::each_mixed_point(lp, [&](const std::vector<double>& x) { points.push_back(x); });
+      ASSERT_FALSE(points.empty());
+      rootkit::RootRun run;
+      const int rc = start_family(run, lp, f.level);
+      if (rc == 8 || rc == 9) continue;
+      ASSERT_EQ(rc, 0);
+      xspcal.tabcu = point_then_tabcu;
+      rt::reset_uniform();
+      for (int p = 1; p <= 3; ++p) {
+        const rootkit::Pass& r = run.pass();
+        ASSERT_EQ(r.placeholder, "");
+        ASSERT_TRUE(r.rc == 0 || r.rc == 8 || r.rc == 9) << r.rc;
+        for (const rootkit::Cut& c : r.cuts) {
+          ++total;
+          EXPECT_EQ(c.family, f.id);
+          EXPECT_EQ(tabkit::cut_fault(c, g_point, points), "") << "pass " << p;
+        }
+        if (r.rc != 0 || r.would_stop) break;
+      }
+      xspcal = kSepCalls;
+    }
+    std::printf("  %-18s %d cuts on the mixed sets\n", f.name, total);
+    EXPECT_GT(total, 0) << f.name;
+  }
+}
+
+// The LP state at every separator call of a pass is the one the pass saved:
+// the driver put it back after every row (values within rounding of the
+// refactorization, the LP value the saved one).
+TEST_F(PivotingSeparators, TheDriversPutTheLpBackAfterEveryRow) {
+  for (const Family& f : kFamilies) {
+    SCOPED_TRACE(f.name);
+    rootkit::RootRun run;
+    ASSERT_EQ(start_family(run, tabkit::equations(10, 16, 3), f.level), 0);
+    g_states.clear();
+    xtscal.lap = state_then_lap;
+    xtscal.par = state_then_par;
+    const rootkit::Pass& r = run.pass();
+    EXPECT_EQ(r.placeholder, "");
+    EXPECT_TRUE(r.rc == 0 || r.rc == 7) << r.rc;  // 7: the pass's reductions find these equations infeasible
+    ASSERT_GE(g_states.size(), 2u);
+    const phasekit::LpState& a = g_states[0];
+    for (std::size_t k = 1; k < g_states.size(); ++k) {
+      const phasekit::LpState& b = g_states[k];
+      SCOPED_TRACE(k + 1);
+      EXPECT_EQ(b.key, a.key);
+      EXPECT_EQ(b.head, a.head);
+      EXPECT_EQ(b.nfrac, a.nfrac);
+      EXPECT_EQ(b.link, a.link);
+      EXPECT_EQ(b.outlv, a.outlv);
+      EXPECT_NEAR(b.obj, a.obj, 1e-9 * std::max(1.0, std::fabs(a.obj)));
+      ASSERT_EQ(b.x.size(), a.x.size());
+      for (std::size_t j = 0; j < a.x.size(); ++j) EXPECT_NEAR(b.x[j], a.x[j], 1e-9 * (1.0 + std::fabs(a.x[j])));
+      ASSERT_EQ(b.bx.size(), a.bx.size());
+      for (std::size_t j = 0; j < a.bx.size(); ++j) EXPECT_NEAR(b.bx[j], a.bx[j], 1e-9 * (1.0 + std::fabs(a.bx[j])));
+    }
+    xtscal = kTabSepCalls;
+  }
+}
+
+}  // namespace
