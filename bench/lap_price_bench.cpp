@@ -12,14 +12,19 @@
 // and one pass over the positions for the four reduced costs. Its time per
 // call is printed beside the entries it touches (the candidates' column
 // entries, the positions the solve lists and the positions scanned) and as
-// nanoseconds per entry, which stays level while m grows when the pricing
-// costs time in proportion to the entries it touches.
+// nanoseconds per entry (rows: those that held a qualifying reduced cost,
+// at most the scan limit of 100), which stays level while m grows when the pricing
+// costs time in proportion to the entries it touches. The solve's own time
+// (the factors' entries, not counted among those touched) is printed
+// beside it, timed on a vector of the same pattern, and left out of the
+// nanoseconds per entry.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "bench/lp_bench_kit.h"
@@ -30,6 +35,7 @@
 #include "engine/core/params.h"
 #include "engine/core/retcode.h"
 #include "engine/core/state.h"
+#include "engine/ipp/ippstate.h"
 #include "engine/cuts/rowobj.h"
 #include "engine/cuts/sprow.h"
 #include "engine/lu/basis.h"
@@ -65,8 +71,8 @@ bool load(int m, std::uint32_t seed) {
 
 int main(int argc, char** argv) {
   const int limit = argc > 1 ? std::atoi(argv[1]) : 1000000;
-  std::printf("%9s %9s %6s %9s %9s %9s %10s %9s\n", "m", "n", "iters", "cands", "listed", "touched", "price us",
-              "ns/entry");
+  std::printf("%9s %9s %6s %9s %9s %9s %10s %10s %9s\n", "m", "n", "iters", "cands", "rows", "touched", "price us",
+              "solve us", "ns/entry");
   for (int m = 10000; m <= limit; m *= 10) {
     xinipa();
     xoutlv = 0;
@@ -94,6 +100,28 @@ int main(int argc, char** argv) {
     }
     xlufdm = 0;
     xrcbas();
+    // The row-wise copy the tableau rows read (the integer side's, which an
+    // LP alone does not lay out).
+    std::vector<std::int32_t> irp(xm + 2, 0), rentr(xm + 1, 0), ja(1, 0);
+    std::vector<double> ar(1, 0.0);
+    {
+      std::vector<std::vector<std::pair<int, double>>> rows(xm + 1);
+      for (int j = 1; j <= xn; ++j)
+        for (int p = xjcp[j]; p < xjcp[j] + xnenta[j]; ++p) rows[xia[p]].push_back({j, xa[p]});
+      for (int i = 1; i <= xm; ++i) {
+        irp[i] = static_cast<std::int32_t>(ja.size());
+        rentr[i] = static_cast<std::int32_t>(rows[i].size());
+        for (auto [j, v] : rows[i]) {
+          ja.push_back(j);
+          ar.push_back(v);
+        }
+      }
+      irp[xm + 1] = static_cast<std::int32_t>(ja.size());
+    }
+    xirp = irp.data();
+    xrentr = rentr.data();
+    xja = ja.data();
+    xar = ar.data();
     // The disjunction: a basic structural.
     int var = 0;
     for (int i = 1; i <= xm && var == 0; ++i)
@@ -132,13 +160,34 @@ int main(int argc, char** argv) {
       listed += lap::nvalrows(o);
     }
     const double per = (lpbench::now() - t0) / calls;
+    // The solve alone, on a vector of the same pattern.
+    const int scalls = std::max(calls / 4, 5);
+    double tsolve = 0.0;
+    for (int c = 0; c < scalls; ++c) {
+      xclpi3();
+      for (int k = 1; k <= lap::ncand(o); ++k) {
+        const int j = o->nbcand(k);
+        if (j > xn) {
+          simplex::add_pi3(j - xn, 1.0);
+        } else {
+          for (int p = xjcp[j]; p < xjcp[j] + xnenta[j]; ++p) simplex::add_pi3(xia[p], xa[p]);
+        }
+      }
+      const double t1 = lpbench::now();
+      xbtrhr();
+      tsolve += lpbench::now() - t1;
+    }
+    xclpi3();
+    const double solve = tsolve / scalls;
     // The solve's listed positions, once more, by hand.
     const double touched = static_cast<double>(entries) + xm;
-    std::printf("%9d %9d %6d %9d %9.0f %9.0f %10.1f %9.2f\n", m, xn, xiter, lap::ncand(o),
-                static_cast<double>(listed) / calls, touched, per * 1e6, per * 1e9 / touched);
+    std::printf("%9d %9d %6d %9d %9.0f %9.0f %10.1f %10.1f %9.2f\n", m, xn, xiter, lap::ncand(o),
+                static_cast<double>(listed) / calls, touched, per * 1e6, solve * 1e6, (per - solve) * 1e9 / touched);
     cutpair_init(o->leave);
     lapobj_destroy(mgr, o);
     xmmdel(mgr);
+    xirp = xrentr = xja = nullptr;
+    xar = nullptr;
     xfrmem();
   }
   return 0;

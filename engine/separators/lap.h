@@ -28,7 +28,7 @@
 // restores the one it saved. Zero source-row coefficients draw from the
 // runtime's generator (rt::uniform). The entering walk stops at a
 // breakpoint whose denominator Q1 d t + Q0 (positive in exact arithmetic) is
-// not above 1e-12.
+// not above the object's small tolerance (1e-12).
 //
 // Counts kept in the object's count array: (1) the candidates N, (2) the
 // excluded rows, (3) the rows holding reduced costs, (4) the perturbed
@@ -61,7 +61,8 @@ void xlpspl(LapObj* obj, CutPair* s, bool perturb);
 void xlprow(LapObj* obj, CutPair* s, CutPair* r);
 // The entering variable for the chosen row: the breakpoint of least sigma
 // along S + d t R (its place in N, -1 none) and the not-improving flag; R
-// is unchanged on return.
+// is unchanged on return. The breakpoints stay in the object by increasing
+// parameter, their list ended with -1 when shorter than xn.
 void xlpent(LapObj* obj, CutPair* s, CutPair* r);
 // The next-best leaving row from the stored reduced costs; R loaded as by
 // xlprow.

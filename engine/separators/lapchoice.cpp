@@ -243,6 +243,7 @@ void xlpent(LapObj* o, CutPair* s, CutPair* r) {
   }
   // 4.-6.
   xsrtpr(o->bpval.data - 1, o->bpvar.data - 1, 1, nbp);
+  if (nbp < xn) o->bpvar(nbp + 1) = -1;
   o->sigma = n0 * o->c0 / d0;
   o->entering = -1;
   if (sl.flat(d)) {
@@ -258,7 +259,7 @@ void xlpent(LapObj* o, CutPair* s, CutPair* r) {
     const double fh = frac(f0 + rho * d * t);
     if (fh > 0.95 || fh < 0.05) break;
     const double den = sl.q1 * d * t + sl.q0;
-    if (!(den > 1e-12)) break;
+    if (!(den > o->small)) break;
     const double st = (sl.p1 * d * t + sl.p0) * o->c0 / den;
     if (st > best + o->bpmin) break;
     if (st <= best) {

@@ -392,39 +392,72 @@ TEST_F(PivotingSeparators, LiftAndProjectRepeatsWithTheSameGenerator) {
   }
 }
 
-// The leaving-row and entering steps by hand: xlpnxt compares its stored
-// values in the order b, a, d, c; xlpent gives R back as it found it.
+// The first iteration of the loop by hand for the disjunction x_var: the
+// source row in s() with its rhs fraction, the sign lists, f* and sigma, and
+// the leaving row in R.
+void first_steps(LapObj* o, CutPair* s, const SparseRow* disj, int var) {
+  xlpini(o, disj);
+  o->sigma = 0.0;
+  o->fstar = lap::frac(o->xbar(var));
+  o->sigma = sigma_now(o, s);
+  cutpair_setrhs(s, lap::frac(cutpair_rhs(s)));
+  xlpspl(o, s, false);
+  xlprow(o, s, o->leave);
+}
+
+std::map<int, double> entries(const CutPair* p) {
+  std::map<int, double> e;
+  for (int k = 1; k <= cutpair_nnz(p); ++k) e[cutpair_index(p, k)] = cutpair_get(p, cutpair_index(p, k));
+  return e;
+}
+
+// The breakpoints of the last entering search (their list ends with -1).
+std::vector<std::pair<int, double>> breakpoints(const LapObj* o) {
+  std::vector<std::pair<int, double>> b;
+  for (int k = 1; k <= xn && o->bpvar(k) != -1; ++k) b.push_back({o->bpvar(k), o->bpval(k)});
+  return b;
+}
+
+// The leaving-row and entering steps by hand: xlpent gives R back as it
+// found it and records breakpoints only for entries above 1e-5 of
+// variables not rejected, in increasing order; xlpnxt compares its stored
+// values in the order b, a, d, c.
 TEST_F(PivotingSeparators, LiftAndProjectChoiceSteps) {
-  ASSERT_TRUE(begin(tabkit::equations(8, 12, 4)));
-  const int var = xh[fractional_positions().at(0)];
-  xlpini(lap_, disjunction(var));
-  pivsep::positions(lap_);
-  cutpair_init(s());
-  xlpsrc(s(), lap_->posrow, lap_->nonbasic);
-  const double f0 = lap::frac(cutpair_rhs(s()));
-  cutpair_setrhs(s(), f0);
-  xlpspl(lap_, s(), false);
-  lap_->fstar = lap::frac(lap_->xbar(var));
-  lap_->sigma = sigma_now(lap_, lap_->leave);
-  cutpair_init(lap_->leave);
-  pivsep::positions(lap_);
-  cutpair_init(s());
-  xlpsrc(s(), lap_->posrow, lap_->nonbasic);
-  cutpair_setrhs(s(), f0);
-  CutPair* r = lap_->leave;
-  xlprow(lap_, s(), r);
-  if (lap_->chosen > 0) {
-    std::map<int, double> before;
-    for (int k = 1; k <= cutpair_nnz(r); ++k) before[cutpair_index(r, k)] = cutpair_get(r, cutpair_index(r, k));
-    const double rhs = cutpair_rhs(r), xb = lap_->xbar(xh[lap_->chosen]);
-    xlpent(lap_, s(), r);
-    std::map<int, double> after;
-    for (int k = 1; k <= cutpair_nnz(r); ++k) after[cutpair_index(r, k)] = cutpair_get(r, cutpair_index(r, k));
-    EXPECT_EQ(after, before);
-    EXPECT_DOUBLE_EQ(cutpair_rhs(r), rhs);
-    EXPECT_DOUBLE_EQ(lap_->xbar(xh[lap_->chosen]), xb);
+  ASSERT_TRUE(begin(binary_rows(15, 40, 1)));
+  int var = 0;
+  for (int i : fractional_positions()) {
+    first_steps(lap_, s(), disjunction(xh[i]), xh[i]);
+    if (lap_->chosen > 0) {
+      var = xh[i];
+      break;
+    }
   }
-  // One stored row with ties: b before a before d before c.
+  ASSERT_GT(var, 0) << "no leaving row for any fractional row";
+  CutPair* r = lap_->leave;
+  const std::map<int, double> before = entries(r);
+  const double rhs = cutpair_rhs(r), xb = lap_->xbar(xh[lap_->chosen]);
+  xlpent(lap_, s(), r);
+  EXPECT_EQ(entries(r), before);
+  EXPECT_DOUBLE_EQ(cutpair_rhs(r), rhs);
+  EXPECT_DOUBLE_EQ(lap_->xbar(xh[lap_->chosen]), xb);
+  const auto bps = breakpoints(lap_);
+  ASSERT_FALSE(bps.empty());
+  for (std::size_t k = 0; k < bps.size(); ++k) {
+    const int j = bps[k].first;
+    EXPECT_GT(std::fabs(cutpair_get(r, j)), 1e-5) << j;
+    EXPECT_FALSE(xkey[j] & kKeyRejected) << j;
+    EXPECT_GE(bps[k].second, 0.0);
+    if (k > 0) {
+      EXPECT_LE(bps[k - 1].second, bps[k].second);
+    }
+  }
+  // A variable marked rejected makes no breakpoint.
+  const int j0 = bps.front().first;
+  xkey[j0] |= kKeyRejected;
+  xlpent(lap_, s(), r);
+  for (const auto& [j, t] : breakpoints(lap_)) EXPECT_NE(j, j0);
+  xkey[j0] &= ~kKeyRejected;
+  // One stored row with ties.
   int row = 0;
   for (int i = 1; i <= xm && row == 0; ++i)
     if (xh[i] != var) row = i;
@@ -450,6 +483,8 @@ TEST_F(PivotingSeparators, LiftAndProjectChoiceSteps) {
   xlpnxt(lap_, s(), r);
   EXPECT_EQ(lap_->chosen, -1);
   cutpair_init(r);
+  sprow_clear(lap_->basic);
+  sprow_clear(lap_->nonbasic);
   restore();
 }
 
