@@ -1,7 +1,8 @@
 // Lift & project, pivot & reduce and their v2 families, each alone in five
 // root passes of public MIPs: every stored cut and appended row holds at
-// x*, the LP value never passes f*, and lift & project raises it on at
-// least two of the models, pivot & reduce on at least one.
+// x*, the LP value never passes f*, and lift & project (either form)
+// raises it on at least two of the models, pivot & reduce on at least one;
+// and the lift-and-project walk at their roots.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "engine/core/params.h"
 #include "platform/runtime/random.h"
 #include "tests/engine/separators/gomory_kit.h"
+#include "tests/engine/separators/pivsep_kit.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -24,12 +26,12 @@ struct Family {
 };
 const Family kFamilies[] = {
     {"lift & project", 10, [] { orbe::xlapct = 1; }, 2},
-    {"lift & project v2", 11, [] { orbe::xlp2ct = 1; }, 0},
+    {"lift & project v2", 11, [] { orbe::xlp2ct = 1; }, 2},
     {"pivot & reduce", 13, [] { orbe::xparct = 1; }, 1},
-    {"pivot & reduce v2", 14, [] { orbe::xpr2ct = 1; }, 0},
+    {"pivot & reduce v2", 14, [] { orbe::xpr2ct = 1; }, 1},
 };
 
-void run_models(const std::vector<const char*>& models, bool check_raise) {
+void run_models(const std::vector<const char*>& models) {
   for (const Family& f : kFamilies) {
     int raised = 0;
     for (const char* name : models) {
@@ -41,13 +43,32 @@ void run_models(const std::vector<const char*>& models, bool check_raise) {
                   o.passes, o.cuts, o.root, o.last, o.fstar, 100.0 * o.closed());
       if (gain > 1e-6 * std::max(1.0, std::fabs(o.root))) ++raised;
     }
-    if (check_raise) EXPECT_GE(raised, f.raised_min) << f.name;
+    EXPECT_GE(raised, f.raised_min) << f.name;
   }
 }
 
 TEST(PivotingFamiliesOnMiplib, EachFamilyAloneHoldsAtXstarAndRaisesTheBound) {
   ORBE_REQUIRE_SHARED_DATA("miplib3");
-  run_models({"p0033", "lseu", "egout", "rgn"}, true);
+  run_models({"p0033", "lseu", "egout", "rgn"});
+}
+
+// The lift-and-project walk at the root of the public models: every pivot
+// lowers sigma by more than 1e-7 (the pivot choice's prediction holds), and
+// every result is the disjunction's row in its final basis.
+TEST(PivotingFamiliesOnMiplib, LiftAndProjectLowersSigmaAtEveryPivot) {
+  ORBE_REQUIRE_SHARED_DATA("miplib3");
+  int total = 0;
+  for (const char* name : {"p0033", "lseu", "egout", "rgn"}) {
+    SCOPED_TRACE(name);
+    pivkit::Root root;
+    ASSERT_TRUE(root.begin_file(name));
+    const pivkit::SigmaWalk w = pivkit::sigma_walk(root);
+    EXPECT_EQ(pivkit::joined(w.faults), "");
+    std::printf("  %-8s %zu fractional rows, %d pivots\n", name, root.fractional_positions().size(), w.pivots);
+    total += w.pivots;
+    root.release();
+  }
+  EXPECT_GT(total, 10);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "platform/runtime/random.h"
 #include "tests/engine/mip/ipopt_kit.h"
 #include "tests/engine/mip/phase_kit.h"
+#include "tests/engine/separators/pivsep_kit.h"
 #include "tests/engine/separators/rootpass_kit.h"
 #include "tests/engine/separators/tabcut_kit.h"
 #include "tests/support/mipcheck_kit.h"
@@ -47,109 +48,18 @@ namespace {
 
 using namespace orbe;
 
-// The root LP of a fixture with the separators' objects built beside it,
-// and the LP state it started from, to be put back between runs.
-class PivotingSeparators : public testing::Test {
+// The root of a kit fixture with the separators' objects (pivsep_kit.h).
+class PivotingSeparators : public testing::Test, public pivkit::Root {
  protected:
-  // The root LP of `lp`; false when it is integral or fails (a run before
-  // is ended first).
-  bool begin(const lpkit::DenseLp& lp) {
-    release();
-    run_.end();
-    rootkit::Switches sw;
-    sw.tableau = true;
-    sw.xstar = false;
-    sw.more = [] { tabkit::families_off(); };
-    if (run_.start(lp, sw) != 0) return false;
-    mgr_ = xmmnew(10, 5);
-    cpctx_create(mgr_, ctx_, 1000, 50, 0, 0);
-    lapobj_create(mgr_, lap_);
-    parobj_create(mgr_, par_);
-    if (ctx_ == nullptr || lap_ == nullptr || par_ == nullptr) return false;
-    head_.assign(xh + 1, xh + 1 + xm);
-    key_.assign(xkey + 1, xkey + 1 + xj);
-    x_.assign(xx + 1, xx + 1 + xj);
-    outlv_ = xoutlv;
-    return true;
-  }
-  void release() {
-    if (par_ != nullptr) parobj_destroy(mgr_, par_);
-    if (lap_ != nullptr) lapobj_destroy(mgr_, lap_);
-    if (ctx_ != nullptr) cpctx_destroy(mgr_, ctx_);
-    if (mgr_ != nullptr) xmmdel(mgr_);
-    par_ = nullptr;
-    lap_ = nullptr;
-    ctx_ = nullptr;
-    mgr_ = nullptr;
-  }
   void TearDown() override {
     release();
     xtscal = kTabSepCalls;
     xspcal = kSepCalls;
   }
-  // The starting basis back, refactorized, its basic values recomputed.
-  void restore() {
-    std::copy(head_.begin(), head_.end(), xh + 1);
-    std::copy(key_.begin(), key_.end(), xkey + 1);
-    std::copy(x_.begin(), x_.end(), xx + 1);
-    xsetxx();
-    xlufdm = 1;
-    ASSERT_TRUE(xrmsup() & 1);
-    xrcbas();
-  }
-  // The positions of the fractional basic integer structurals.
-  std::vector<int> fractional_positions() const {
-    std::vector<int> pos;
-    for (int i = 1; i <= xm; ++i) {
-      const int j = xh[i];
-      if (j > xn || !(xkey[j] & kKeyInteger)) continue;
-      const double f = xbxx[i] - std::floor(xbxx[i]);
-      if (f > 0.05 && f < 0.95) pos.push_back(i);
-    }
-    return pos;
-  }
-  // The disjunction x_j with multiplier 1 in the context's work row.
-  SparseRow* disjunction(int j) {
-    sprow_clear(ctx_->work);
-    sprow_set(ctx_->work, j, 1.0);
-    return ctx_->work;
-  }
-  CutPair* s() const { return ctx_->tabrow; }
-
-  rootkit::RootRun run_;
-  SizeClassManager* mgr_ = nullptr;
-  CutPassContext* ctx_ = nullptr;
-  LapObj* lap_ = nullptr;
-  ParObj* par_ = nullptr;
-  std::vector<int> head_;
-  std::vector<std::int32_t> key_;
-  std::vector<double> x_;
-  int outlv_ = 0;
 };
 
-// What is wrong with a result pair against the dense tableau of the current
-// basis: its cut row must be the combination of the rows of its second
-// row's basic variables with their multipliers; "" when it is.
-std::string against_reference(const CutPair* p) {
-  const tabkit::Reference ref = tabkit::reference();
-  if (sprow_nnz(p->second) == 0) return "no basic variables in the second row";
-  std::vector<double> want(static_cast<std::size_t>(xj) + 1, 0.0);
-  double big = 1.0;
-  for (int k = 1; k <= sprow_nnz(p->second); ++k) {
-    const int var = sprow_index(p->second, k);
-    const int pos = xfndbh(var, 0);
-    if (pos < 1) return "variable " + std::to_string(var) + " of the second row is not basic";
-    const double m = sprow_get(p->second, var);
-    for (int j = 1; j <= xj; ++j) want[j] += m * ref.at(pos, j);
-  }
-  for (int j = 1; j <= xj; ++j) big = std::max(big, std::fabs(want[j]));
-  for (int j = 1; j <= xj; ++j) {
-    const double got = cutpair_get(p, j);
-    if (std::fabs(got - want[j]) > 1e-7 * big)
-      return "entry " + std::to_string(j) + ": " + std::to_string(got) + " for " + std::to_string(want[j]);
-  }
-  return "";
-}
+using pivkit::against_reference;
+using pivkit::sigma_now;
 
 // The variables that left and entered the basis since `head`.
 void moves(const std::vector<int>& head, std::vector<int>& left, std::vector<int>& entered) {
@@ -194,7 +104,7 @@ TEST_F(PivotingSeparators, PivotAndReduceEndsOnTheDisjunctionsRow) {
     for (int j : entered) EXPECT_FALSE(xkey[j] & kKeyInteger) << j;
     // The continuous part shrank.
     pivoted += par_->pivots;
-    restore();
+    ASSERT_TRUE(restore());
   }
   EXPECT_GT(pivoted, 0);
 }
@@ -212,7 +122,7 @@ TEST_F(PivotingSeparators, PivotAndReduceWithoutAQualifyingStepReturnsTheStartin
     EXPECT_EQ(par_->pivots, 0);
     EXPECT_EQ(std::vector<int>(xh + 1, xh + 1 + xm), head_);
     EXPECT_EQ(against_reference(s()), "");
-    restore();
+    ASSERT_TRUE(restore());
   }
 }
 
@@ -225,7 +135,7 @@ TEST_F(PivotingSeparators, PivotAndReduceEnteringChoice) {
   for (int i : fractional_positions()) {
     xpar(par_, s(), disjunction(xh[i]));
     const int made = par_->pivots;
-    restore();
+    ASSERT_TRUE(restore());
     if (made > 0) {
       var = head_[i - 1];
       break;
@@ -308,67 +218,18 @@ lpkit::DenseLp binary_rows(int m, int n, unsigned seed) {
   return lp;
 }
 
-// sigma of S (recomputed as the loop computes it) in the basis as it
-// stands, with the object's x*, candidates and weights.
-double sigma_now(LapObj* o, CutPair* src) {
-  pivsep::positions(o);
-  cutpair_init(src);
-  xlpsrc(src, o->posrow, o->nonbasic);
-  const double f0 = lap::frac(cutpair_rhs(src));
-  double num = -(1.0 - o->fstar) * f0, den = 1.0;
-  for (int k = 1; k <= cutpair_nnz(src); ++k) {
-    const int j = cutpair_index(src, k);
-    if ((xkey[j] & kKeyBasic) || o->cand(j) != 1) continue;
-    const double v = cutpair_get(src, j);
-    if (v > 0.0) num += v * o->xbar(j);
-    den += o->wt(j) * std::fabs(v);
-  }
-  return o->c0 * num / den;
-}
-
 // Runs of 1, 2, ... iterations from the same basis and generator state:
 // every accepted pivot lowers sigma by more than 1e-7, at most 10 pivots
 // are made, and each result is the disjunction's row in its final basis.
 TEST_F(PivotingSeparators, LiftAndProjectLowersSigmaAtEveryPivot) {
-  const int keep = xmiter;
   int total = 0;
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
     SCOPED_TRACE(seed);
-    const bool ok = begin(binary_rows(15, 40, seed));
-    if (!ok) continue;
-    for (int i : fractional_positions()) {
-      SCOPED_TRACE(i);
-      const int var = xh[i];
-      double last = 0.0;
-      int pivots = -1;
-      for (int it = 1; it <= 12; ++it) {
-        xmiter = it;
-        rt::reset_uniform();
-        xlap(lap_, s(), disjunction(var));
-        ASSERT_GT(cutpair_nnz(s()), 0);
-        EXPECT_EQ(against_reference(s()), "");
-        EXPECT_LE(lap_->pivots, 10);
-        // sigma at the basis the run ended in (the disjunction's variable is
-        // still basic there), with the run's x*, candidates and weights.
-        CutPair* src = lap_->leave;
-        sprow_set(lap_->basic, var, 1.0);
-        const double sig = sigma_now(lap_, src);
-        cutpair_init(src);
-        sprow_clear(lap_->basic);
-        if (pivots >= 0 && lap_->pivots > pivots) {
-          EXPECT_LT(sig, last - 1e-7) << "iteration " << it;
-        }
-        if (lap_->pivots == pivots) {
-          EXPECT_NEAR(sig, last, 1e-9 * std::max(1.0, std::fabs(last)));
-        }
-        last = sig;
-        pivots = lap_->pivots;
-        restore();
-      }
-      total += pivots;
-    }
+    if (!begin(binary_rows(25, 70, seed))) continue;
+    const pivkit::SigmaWalk w = pivkit::sigma_walk(*this);
+    EXPECT_EQ(pivkit::joined(w.faults), "");
+    total += w.pivots;
   }
-  xmiter = keep;
   std::printf("  %d pivots in all\n", total);
   EXPECT_GT(total, 0);
 }
@@ -388,7 +249,7 @@ TEST_F(PivotingSeparators, LiftAndProjectRepeatsWithTheSameGenerator) {
     } else {
       EXPECT_EQ(row, first);
     }
-    restore();
+    ASSERT_TRUE(restore());
   }
 }
 
@@ -485,7 +346,7 @@ TEST_F(PivotingSeparators, LiftAndProjectChoiceSteps) {
   cutpair_init(r);
   sprow_clear(lap_->basic);
   sprow_clear(lap_->nonbasic);
-  restore();
+  ASSERT_TRUE(restore());
 }
 
 // ---- through the family drivers ----
