@@ -318,6 +318,20 @@ TEST_F(PivotingSeparators, LiftAndProjectChoiceSteps) {
   xlpent(lap_, s(), r);
   for (const auto& [j, t] : breakpoints(lap_)) EXPECT_NE(j, j0);
   xkey[j0] &= ~kKeyRejected;
+  // A first breakpoint whose combined rhs f0 + rho d t has a fractional
+  // part outside (0.05, 0.95) ends the walk before it is evaluated: no
+  // entering variable.
+  {
+    const int xi = xh[lap_->chosen];
+    const double rho = lap_->side == -1 ? cutpair_rhs(r) - lap::lower(xi) : lap::upper(xi) - cutpair_rhs(r);
+    const double f0 = cutpair_rhs(s()), t1 = bps.front().second;
+    for (double fr : {0.03, 0.97}) {
+      cutpair_setrhs(s(), lap::frac(fr - rho * lap_->dir * t1));
+      xlpent(lap_, s(), r);
+      EXPECT_EQ(lap_->entering, -1) << fr;
+    }
+    cutpair_setrhs(s(), f0);
+  }
   // One stored row with ties.
   int row = 0;
   for (int i = 1; i <= xm && row == 0; ++i)
