@@ -26,16 +26,16 @@ namespace {
 using namespace orbe;
 
 // The families the tableau driver runs, in the order it runs them, with the
-// setting that turns each on. Lift-and-project and pivot-and-reduce (10,
-// 11, 13, 14) are not among them: their separators are not built yet.
+// setting that turns each on.
 struct On {
   int id;
   void (*set)();
 };
 const std::vector<On>& every_family() {
   static const std::vector<On> all = [] {
-    std::vector<On> v = {{1, [] { xgomct = 2; }}, {15, [] { xcgoct = 1; }}, {7, [] { xscgct = 1; }},
-                         {12, [] { xrasct = 1; }}};
+    std::vector<On> v = {{1, [] { xgomct = 2; }},  {15, [] { xcgoct = 1; }}, {7, [] { xscgct = 1; }},
+                         {10, [] { xlapct = 1; }}, {12, [] { xrasct = 1; }}, {13, [] { xparct = 1; }},
+                         {11, [] { xlp2ct = 1; }}, {14, [] { xpr2ct = 1; }}};
     // The multi-row families at row counts 2, in the driver's order: each
     // plain family, then its lifted one; SP last.
     for (int id : {16, 21, 17, 22, 18, 23, 19, 24, 20, 25}) {
@@ -148,6 +148,7 @@ TEST(EveryTableauFamily, ARefusingPoolStoresNothingAfterTheRefusedFamily) {
       EXPECT_TRUE(p.refused);
       for (std::size_t l = 0; l < k; ++l) EXPECT_EQ(p.stored.at(order[l].id), free.stored.at(order[l].id));
       EXPECT_EQ(p.stored.at(id), 1);
+      std::printf("  refused in %s, room for %d cuts\n", name_of(id).c_str(), before + 1);
       for (std::size_t l = k + 1; l < order.size(); ++l) EXPECT_EQ(p.stored.at(order[l].id), 0) << name_of(order[l].id);
     }
     before += own;
