@@ -40,8 +40,14 @@ void xgen01() {
   }
   if (xoutlv >= 2 && found > 0)
     xlogln(rt::list_directed({"- number of general IP-variables reduced to 0-1", found}));
-  // 3. Rows scaled by the Euclidean reduction: their logicals' bounds too.
-  if (xmpsec > 0) {
+  // 3. Rows scaled by the Euclidean reduction: their logicals' bounds too,
+  //    also when the scaling was done by an earlier root processing (xmpsec
+  //    counts this one's): the model's scale factors are new at every exit,
+  //    and bounds saved under the old ones would judge a solution's rows
+  //    against limits in another scale.
+  bool scaled_rows = xmpsec > 0;
+  for (int s = n + 1; s <= n + xmorig && !scaled_rows; ++s) scaled_rows = (xkey[s] & kKeyRowGcd) != 0;
+  if (scaled_rows) {
     for (int s = n + 1; s <= n + xmorig; ++s) {
       xlbsav[s] = xlb[s];
       xubsav[s] = xub[s];

@@ -1,6 +1,6 @@
 // The saved root bounds and the 0-1 columns found among the general integer
 // columns: the cases as one table, a scaled model, the logicals saved after a
-// Euclidean scaling, and the variant that also empties the clique and
+// Euclidean scaling (also one of an earlier root processing), and the variant that also empties the clique and
 // implication tables.
 #include <gtest/gtest.h>
 
@@ -136,6 +136,23 @@ TEST_F(BinaryRecognition, ScaledModelOnlySavesAndLogicalsFollowTheEuclideanScali
   }
   EXPECT_EQ(xnbinv, nbinv);
   EXPECT_TRUE(mipkit::lines_with("reduced to 0-1").empty());
+  for (int i = 1; i <= xmorig; ++i) {
+    EXPECT_EQ(xlbsav[xn + i], xlb[xn + i]) << i;
+    EXPECT_EQ(xubsav[xn + i], xub[xn + i]) << i;
+  }
+}
+
+// A later root processing scales no further row (xmpsec 0) but the model's
+// scale factors are new at its exit: the logicals of the rows scaled before
+// are saved again, in the new scale.
+TEST_F(BinaryRecognition, LogicalsOfRowsScaledByAnEarlierRootProcessingAreSavedAgain) {
+  xscflg = 2;
+  xmpsec = 0;
+  xmorig = xm;  // the model's rows (the fixture's set-up leaves the count to the reader)
+  ASSERT_EQ(xmorig, 2);
+  xkey[xn + 2] |= kKeyRowGcd;
+  xlb[xn + 2] = -5.399105;  // its limit under the new factors
+  xgen01();
   for (int i = 1; i <= xmorig; ++i) {
     EXPECT_EQ(xlbsav[xn + i], xlb[xn + i]) << i;
     EXPECT_EQ(xubsav[xn + i], xub[xn + i]) << i;
