@@ -53,4 +53,69 @@ Outcome run_host(const netlib::Instance& in, const Step& step);
 // gap closed, nodes, seconds).
 void expect_host_step(const netlib::Instance& in, const Step& step, bool must_close);
 
+
+// ---- one cut family back on ------------------------------------------------
+
+// The "cut pool" pages of a statistics file: each family's line ("Gomory
+// cuts", "zero-half cuts", ...) with its count of cuts added, the largest
+// over the pages (one per root processing).
+std::map<std::string, double> pool_added(const std::string& statistics);
+
+// The road of a family's runs: the host entry or the program.
+enum class Road { host, program };
+
+// The figures of one run at a setting, its answer and root page checked.
+struct RootFigures {
+  double before = 0.0, after = 0.0;  // the first root page's LP values
+  double gap_closed = 0.0;           // (after - before) / (f* - before); 1 when f* = before
+  long nodes = -1;
+  double seconds = 0.0;
+  double count = 0.0;                  // the root page's count of the step's label
+  std::map<std::string, double> pool;  // pool_added of its statistics file
+  std::string log;                     // the program's standard output ("" on the host road)
+};
+// One run of `in` at `step` on `road`: the set's answer and point checks (a
+// completed search at f* when `must_close`), a root page whose LP value
+// after root processing lies between the one before (less tol) and f* (plus
+// tol). Fatal failures end the calling test (check HasFatalFailure).
+RootFigures run_checked(Road road, const netlib::Instance& in, const Step& step, bool must_close);
+
+// A cut family turned back on from the families-off setting: its setting
+// (step.label its root page count, "" none), its road, its line on the cut
+// pool page, and a text its program log holds ("" none).
+struct Family {
+  Step step;
+  Road road = Road::host;
+  std::string pool_label, log_line;
+};
+// The families of the end-to-end runs by name: "covers" (xcovct 2),
+// "cliques" (xclict 2), "mir" (xmirct 3), "zerohalf" (xzhcut 1) on the host
+// road; "gomory" (xgomct 2, the log at xoutlv 2), "rands" (xrasct 1),
+// "cgomory" (xcgoct 1), "strongcg" (xscgct 1) on the program.
+Family family(const std::string& name);
+
+// One family on one instance: `raises` when its root LP value must exceed
+// the families-off run's by more than tol, `counts` when its pool line must
+// count cuts added, `must_close` when both searches must complete at f*.
+struct FamilyCase {
+  Family fam;
+  netlib::Instance in;
+  bool raises = false, counts = false, must_close = true;
+};
+// A row of a family's table: the family's name, the instance, raises and
+// counts as in FamilyCase; the cases of rows, the set's placeholder alone
+// when it is missing.
+struct FamilyRow {
+  const char* family;
+  const char* instance;
+  bool raises, counts;
+};
+std::vector<FamilyCase> family_cases(const std::vector<FamilyRow>& rows, bool must_close);
+// Runs the families-off setting and the family on the family's road, checks
+// both (run_checked), then the gain, the pool's count and the log line; a
+// line of figures (root value, gap closed and nodes, off and on, the pool's
+// count) on standard output.
+void expect_family_gain(const FamilyCase& c);
+std::string case_name(const FamilyCase& c);  // a test-name suffix
+
 }  // namespace rootrun
