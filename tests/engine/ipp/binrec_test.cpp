@@ -126,6 +126,8 @@ TEST_F(BinaryRecognition, ScaledModelOnlySavesAndLogicalsFollowTheEuclideanScali
   xscflg = 2;
   xmpsec = 1;
   xoutlv = 2;
+  xmorig = xm;  // the model's rows (the fixture's set-up leaves the count to the reader)
+  ASSERT_EQ(xmorig, 2);
   xgen01();
   for (int j = 1; j <= xn; ++j) {
     const Case& c = cases()[j - 1];
