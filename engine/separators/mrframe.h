@@ -28,7 +28,9 @@
 #include "engine/cuts/rows.h"
 #include "engine/cuts/rowset.h"
 #include "engine/cuts/sepcut.h"
+#include "engine/cuts/sprow.h"
 #include "engine/pools/pooled.h"
+#include "engine/separators/mrenum.h"
 
 namespace orbe {
 
@@ -63,6 +65,48 @@ void mr_getpair(const RowSetPair* set, CutPair* pair, int i);
 // comb(j) += f a(i, j) for every entry of pair i, read from the set's store
 // (one pass over the pair's entries; entries that cancel stay listed at 0).
 void mr_addrow(SparseRow* comb, const RowSetPair* set, int i, double f);
+
+// ---- a Gray walk over signed rows ----
+// The 2^k sign vectors of the k listed rows in Gray-code order: a step flips
+// one sign and updates the combined row and its distance by one tableau row
+// instead of rebuilding them from all k. The sign of row i from its Gray
+// bit: HC, T1 (and lifted HC) read bit 1 as +1, so the first vector is all
+// -1; SP reads it as -1, so the first is all +1.
+inline double mr_sign_hc(const GrayEnum* g, int i) { return gray_bit(g, i) == 1 ? 1.0 : -1.0; }
+inline double mr_sign_sp(const GrayEnum* g, int i) { return gray_bit(g, i) == 1 ? -1.0 : 1.0; }
+
+// The combined row sum w(i) s(i) a(i, .) and its distance sum w(i) (1/2 -
+// s(i) sigma(i)) for the first sign vector of a fresh walk over the k listed
+// rows; `weight` gives w(i), `sign` the rule.
+template <class Weight>
+double mr_combine(GrayEnum* g, SparseRow* comb, const RowSetPair* set, const PooledArray<Int4, 1>& rows, int k,
+                  Weight weight, double (*sign)(const GrayEnum*, int)) {
+  gray_setn(g, k);
+  gray_init(g);
+  sprow_clear(comb);
+  double beta = 0.0;
+  for (int i = 1; i <= k; ++i) {
+    const double w = weight(i);
+    const double s = sign(g, i);
+    beta += 0.5 * w - w * s * mr_sigma(set, rows(i));
+    mr_addrow(comb, set, rows(i), w * s);
+  }
+  return beta;
+}
+
+// One step of the walk: the flipped row's contribution turned from -s into s
+// (s its new sign); false when the walk is over.
+template <class Weight>
+bool mr_step(GrayEnum* g, SparseRow* comb, const RowSetPair* set, const PooledArray<Int4, 1>& rows, double& beta,
+             Weight weight, double (*sign)(const GrayEnum*, int)) {
+  if (!gray_next(g)) return false;
+  const int e = gray_last(g);
+  const double w = weight(e);
+  const double s = sign(g, e);
+  beta -= 2.0 * w * s * mr_sigma(set, rows(e));
+  mr_addrow(comb, set, rows(e), 2.0 * w * s);
+  return true;
+}
 
 // ---- the coefficient rule ----
 // out(j) := r when r exceeds out(j) (0 when j is not listed).

@@ -385,27 +385,15 @@ void generate(O* obj, RowSetPair* set, SeparatedCut* cut, MrSet shape) {
 void split_generate(MtlspObj* o, RowSetPair* set, SeparatedCut* cut) {
   const int k = o->used;
   for (int i = 1; i <= k; ++i) o->mult(i) = 1;
+  const auto w = [o](int i) { return static_cast<double>(o->mult(i)); };
   SparseRow* comb = o->comb;
   CutRow* out = o->cut;
-  sprow_clear(comb);
   cutrow_clear(out);
-  gray_setn(o->sign, k);
-  gray_init(o->sign);
-  double beta = 0.0;
-  for (int i = 1; i <= k; ++i) {
-    beta += o->mult(i) * (0.5 - mr_sigma(set, o->rowlist(i)));
-    mr_addrow(comb, set, o->rowlist(i), o->mult(i));
-  }
   const bool lift = (o->intsw & 1) != 0;
   const double tol = o->seltol;
   double best = kMrMinDist;
+  double beta = mr_combine(o->sign, comb, set, o->rowlist, k, w, mr_sign_sp);
   do {
-    if (gray_last(o->sign) > 0) {
-      const int e = gray_last(o->sign);
-      const double f = 2.0 * o->mult(e) * sgn_minus(gray_bit(o->sign, e));
-      beta -= f * mr_sigma(set, o->rowlist(e));
-      mr_addrow(comb, set, o->rowlist(e), f);
-    }
     if (!(beta > tol && 1.0 - beta > tol)) continue;
     for (int t = 1; t <= sprow_nnz(comb); ++t) {
       const int j = sprow_index(comb, t);
@@ -420,7 +408,7 @@ void split_generate(MtlspObj* o, RowSetPair* set, SeparatedCut* cut) {
       }
     }
     mr_keep_best(out, cut, best);
-  } while (gray_next(o->sign));
+  } while (mr_step(o->sign, comb, set, o->rowlist, beta, w, mr_sign_sp));
   sprow_clear(comb);
 }
 

@@ -25,44 +25,6 @@ namespace orbe {
 
 namespace {
 
-// The sign of row i from its Gray bit: HC and T1 read bit 1 as +1 (the
-// first vector is all -1), SP reads it as -1 (the first is all +1).
-inline double sign_hc(const GrayEnum* g, int i) { return gray_bit(g, i) == 1 ? 1.0 : -1.0; }
-inline double sign_sp(const GrayEnum* g, int i) { return gray_bit(g, i) == 1 ? -1.0 : 1.0; }
-
-// The combined row sum w(i) s(i) a(i, .) and its distance sum w(i) (1/2 -
-// s(i) sigma(i)) for the first sign vector of a fresh Gray walk over the
-// k listed rows; `weight` gives w(i), `sign` the rule.
-template <class Weight>
-double combine(GrayEnum* g, SparseRow* comb, const RowSetPair* set, const PooledArray<Int4, 1>& rows, int k,
-               Weight weight, double (*sign)(const GrayEnum*, int)) {
-  gray_setn(g, k);
-  gray_init(g);
-  sprow_clear(comb);
-  double beta = 0.0;
-  for (int i = 1; i <= k; ++i) {
-    const double w = weight(i);
-    const double s = sign(g, i);
-    beta += 0.5 * w - w * s * mr_sigma(set, rows(i));
-    mr_addrow(comb, set, rows(i), w * s);
-  }
-  return beta;
-}
-
-// One Gray step: the flipped row's contribution turned from -s into s (s
-// its new sign); false when the walk is over.
-template <class Weight>
-bool step(GrayEnum* g, SparseRow* comb, const RowSetPair* set, const PooledArray<Int4, 1>& rows, double& beta,
-          Weight weight, double (*sign)(const GrayEnum*, int)) {
-  if (!gray_next(g)) return false;
-  const int e = gray_last(g);
-  const double w = weight(e);
-  const double s = sign(g, e);
-  beta -= 2.0 * w * s * mr_sigma(set, rows(e));
-  mr_addrow(comb, set, rows(e), 2.0 * w * s);
-  return true;
-}
-
 // HC: psi(j) = max over s of v(s, j) / beta(s), the facets (w s, sum w / 2).
 void hc_generate(MtrgoObj* o, RowSetPair* set, SeparatedCut* cut) {
   const int k = o->used;
@@ -70,9 +32,9 @@ void hc_generate(MtrgoObj* o, RowSetPair* set, SeparatedCut* cut) {
   const auto w = [o](int i) { return o->mult(i); };
   CutRow* out = o->cut;
   cutrow_clear(out);
-  double beta = combine(o->sign, o->comb, set, o->rowlist, k, w, sign_hc);
+  double beta = mr_combine(o->sign, o->comb, set, o->rowlist, k, w, mr_sign_hc);
   do mr_ratios(out, o->comb, beta);
-  while (step(o->sign, o->comb, set, o->rowlist, beta, w, sign_hc));
+  while (mr_step(o->sign, o->comb, set, o->rowlist, beta, w, mr_sign_hc));
   sprow_clear(o->comb);
   mr_keep_hc(out, cut);
 }
@@ -85,16 +47,16 @@ void t1_generate(Mtrt1Obj* o, RowSetPair* set, SeparatedCut* cut) {
   CutRow* out = o->cut;
   cutrow_clear(out);
   double best = kMrMinDist;
-  double beta = combine(o->sign, o->comb, set, o->rowlist, k, w, sign_hc);
+  double beta = mr_combine(o->sign, o->comb, set, o->rowlist, k, w, mr_sign_hc);
   do {
     mr_ratios(out, o->comb, beta);
     for (int i = 1; i <= k; ++i) {
-      const double s = sign_hc(o->sign, i);
+      const double s = mr_sign_hc(o->sign, i);
       const int p = o->rowlist(i);
       mr_pairratios(out, set, p, -s, 0.5 + s * mr_sigma(set, p));
     }
     mr_keep_best(out, cut, best);
-  } while (step(o->sign, o->comb, set, o->rowlist, beta, w, sign_hc));
+  } while (mr_step(o->sign, o->comb, set, o->rowlist, beta, w, mr_sign_hc));
   sprow_clear(o->comb);
 }
 
@@ -108,7 +70,7 @@ void sp_generate(MtrspObj* o, RowSetPair* set, SeparatedCut* cut) {
   cutrow_clear(out);
   const double tol = o->seltol;
   double best = kMrMinDist;
-  double beta = combine(o->sign, o->comb, set, o->rowlist, k, w, sign_sp);
+  double beta = mr_combine(o->sign, o->comb, set, o->rowlist, k, w, mr_sign_sp);
   do {
     if (beta > tol && 1.0 - beta > tol) {
       const SparseRow* comb = o->comb;
@@ -120,7 +82,7 @@ void sp_generate(MtrspObj* o, RowSetPair* set, SeparatedCut* cut) {
       }
       mr_keep_best(out, cut, best);
     }
-  } while (step(o->sign, o->comb, set, o->rowlist, beta, w, sign_sp));
+  } while (mr_step(o->sign, o->comb, set, o->rowlist, beta, w, mr_sign_sp));
   sprow_clear(o->comb);
 }
 
