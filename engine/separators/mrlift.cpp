@@ -18,6 +18,7 @@
 #include "engine/cuts/sprow.h"
 #include "engine/separators/mrenum.h"
 #include "engine/separators/mrframe.h"
+#include "engine/separators/mrplain.h"
 #include "engine/separators/tabsep.h"
 
 namespace orbe {
@@ -375,46 +376,9 @@ void generate(O* obj, RowSetPair* set, SeparatedCut* cut, MrSet shape) {
   g.run(shape);
 }
 
-// Lifted SP: per sign vector s (bit 1 is -1, so the first is all +1) the
-// split k/2 - 1 <= s.z <= k/2 with the combined row v(s, .) = sum s(i)
-// pi(i) a(i, .) and beta(s) = sum pi(i) (1/2 - s(i) sigma(i)), kept up to
-// date by one row per Gray step; only splits with beta in (tol, 1 - tol)
-// give a candidate. A column gets v / beta above the split and -v / (1 -
-// beta) below it; an integer column, while the lifting switch is on, the
-// strengthened min(frac(v) / beta, (1 - frac(v)) / (1 - beta)).
-void split_generate(MtlspObj* o, RowSetPair* set, SeparatedCut* cut) {
-  const int k = o->used;
-  for (int i = 1; i <= k; ++i) o->mult(i) = 1;
-  const auto w = [o](int i) { return static_cast<double>(o->mult(i)); };
-  SparseRow* comb = o->comb;
-  CutRow* out = o->cut;
-  cutrow_clear(out);
-  const bool lift = (o->intsw & 1) != 0;
-  const double tol = o->seltol;
-  double best = kMrMinDist;
-  double beta = mr_combine(o->sign, comb, set, o->rowlist, k, w, mr_sign_sp);
-  do {
-    if (!(beta > tol && 1.0 - beta > tol)) continue;
-    for (int t = 1; t <= sprow_nnz(comb); ++t) {
-      const int j = sprow_index(comb, t);
-      const double v = sprow_get(comb, j);
-      if (v == 0.0) continue;
-      if (lift && (xkyint(j) & 1) != 0) {
-        // Within 1e-9 of an integer the two parts may come out a hair below 0.
-        const double c = std::min((v - xflr9(v)) / beta, (xcei9(v) - v) / (1.0 - beta));
-        if (c > 0.0) cutrow_set(out, j, c);
-      } else {
-        cutrow_set(out, j, std::max(v / beta, v / (beta - 1.0)));
-      }
-    }
-    mr_keep_best(out, cut, best);
-  } while (mr_step(o->sign, comb, set, o->rowlist, beta, w, mr_sign_sp));
-  sprow_clear(comb);
-}
-
 }  // namespace
 
-void lmrsp_gen(MtlspObj* obj, RowSetPair* set, SeparatedCut* cut) { split_generate(obj, set, cut); }
+void lmrsp_gen(MtlspObj* obj, RowSetPair* set, SeparatedCut* cut) { mr_split(obj, set, cut, (obj->intsw & 1) != 0); }
 void xlmrsp(MtlspObj* obj, RowSetPair* set, SeparatedCut* cut, int k0, int s0) {
   mr_entry(obj, set, cut, k0, s0, lmrsp_gen);
 }

@@ -16,6 +16,11 @@
 // column's entries its ray (engine/separators/mrframe.h).
 #include "engine/separators/mrplain.h"
 
+#include <algorithm>
+
+#include "engine/core/model.h"
+#include "engine/core/numeric.h"
+
 #include "engine/cuts/sprow.h"
 #include "engine/separators/mrenum.h"
 #include "engine/separators/mrframe.h"
@@ -60,31 +65,47 @@ void t1_generate(Mtrt1Obj* o, RowSetPair* set, SeparatedCut* cut) {
   sprow_clear(o->comb);
 }
 
+}  // namespace
+
 // SP: per s the split of s.z between k/2 - 1 and k/2, distances beta(s)
 // and 1 - beta(s); a column gets v / beta above and -v / (1 - beta) below.
-void sp_generate(MtrspObj* o, RowSetPair* set, SeparatedCut* cut) {
+// With `lift`, an integer column gets the strengthened min(frac(v) / beta,
+// (1 - frac(v)) / (1 - beta)) instead.
+template <class SpObj>
+void mr_split(SpObj* o, RowSetPair* set, SeparatedCut* cut, bool lift) {
   const int k = o->used;
   for (int i = 1; i <= o->mult.extent[0]; ++i) o->mult(i) = 1;
   const auto w = [o](int i) { return static_cast<double>(o->mult(i)); };
+  SparseRow* comb = o->comb;
   CutRow* out = o->cut;
   cutrow_clear(out);
   const double tol = o->seltol;
   double best = kMrMinDist;
-  double beta = mr_combine(o->sign, o->comb, set, o->rowlist, k, w, mr_sign_sp);
+  double beta = mr_combine(o->sign, comb, set, o->rowlist, k, w, mr_sign_sp);
   do {
-    if (beta > tol && 1.0 - beta > tol) {
-      const SparseRow* comb = o->comb;
-      for (int t = 1; t <= sprow_nnz(comb); ++t) {
-        const int j = sprow_index(comb, t);
-        const double v = sprow_get(comb, j);
-        if (v > 0.0) cutrow_set(out, j, v / beta);
-        if (v < 0.0) cutrow_set(out, j, v / (beta - 1.0));
+    if (!(beta > tol && 1.0 - beta > tol)) continue;
+    for (int t = 1; t <= sprow_nnz(comb); ++t) {
+      const int j = sprow_index(comb, t);
+      const double v = sprow_get(comb, j);
+      if (v == 0.0) continue;
+      if (lift && (xkyint(j) & 1) != 0) {
+        // Within 1e-9 of an integer the two parts may come out a hair below 0.
+        const double c = std::min((v - xflr9(v)) / beta, (xcei9(v) - v) / (1.0 - beta));
+        if (c > 0.0) cutrow_set(out, j, c);
+      } else {
+        cutrow_set(out, j, v > 0.0 ? v / beta : v / (beta - 1.0));
       }
-      mr_keep_best(out, cut, best);
     }
-  } while (mr_step(o->sign, o->comb, set, o->rowlist, beta, w, mr_sign_sp));
-  sprow_clear(o->comb);
+    mr_keep_best(out, cut, best);
+  } while (mr_step(o->sign, comb, set, o->rowlist, beta, w, mr_sign_sp));
+  sprow_clear(comb);
 }
+template void mr_split(MtrspObj*, RowSetPair*, SeparatedCut*, bool);
+template void mr_split(MtlspObj*, RowSetPair*, SeparatedCut*, bool);
+
+namespace {
+
+void sp_generate(MtrspObj* o, RowSetPair* set, SeparatedCut* cut) { mr_split(o, set, cut, false); }
 
 }  // namespace
 

@@ -21,4 +21,11 @@ void xmrhcl(MtrgoObj* obj, RowSetPair* set, SeparatedCut* cut, const std::int32_
 void xmrt1l(Mtrt1Obj* obj, RowSetPair* set, SeparatedCut* cut, const std::int32_t* cand, int ncand);
 void xmrspl(MtrspObj* obj, RowSetPair* set, SeparatedCut* cut, const std::int32_t* cand, int ncand);
 
+// The split generator of SP over the object's listed rows (its `used` rows
+// of `rowlist`): the deepest candidate of the 2^k sign vectors into `cut`.
+// With `lift` (lifted SP) integer columns get the strengthened split
+// coefficient. Built for MtrspObj and MtlspObj.
+template <class SpObj>
+void mr_split(SpObj* o, RowSetPair* set, SeparatedCut* cut, bool lift);
+
 }  // namespace orbe
