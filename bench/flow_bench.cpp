@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/colcopy_kit.h"
 #include "engine/core/blocks.h"
 #include "engine/core/memory.h"
 #include "engine/core/memview.h"
@@ -93,19 +94,7 @@ struct State {
       lb[n + i] = 0.0;
       ub[n + i] = inact[i] == 4 ? 0.0 : 1e20;
     }
-    nenta.assign(static_cast<std::size_t>(n) + 2, 0);
-    for (std::size_t k = 1; k < ja.size(); ++k) ++nenta[ja[k]];
-    jcp.assign(static_cast<std::size_t>(n) + 2, 1);
-    for (int c = 1; c <= n; ++c) jcp[c + 1] = jcp[c] + nenta[c];
-    ia.assign(ja.size(), 0);
-    a.assign(ja.size(), 0.0);
-    std::vector<int> fill(jcp.begin(), jcp.end());
-    for (int i = 1; i <= mm; ++i) {
-      for (int k = irp[i]; k < irp[i] + rentr[i]; ++k) {
-        ia[fill[ja[k]]] = i;
-        a[fill[ja[k]]++] = ar[k];
-      }
-    }
+    benchkit::column_copy(n, mm, irp, rentr, ja, ar, nenta, jcp, ia, a);
     rowi.assign(4 * kEntries, 0);
     coli.assign(4 * kEntries, 0);
     luval.assign(4 * kEntries, 0.0);

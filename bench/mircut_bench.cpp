@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/colcopy_kit.h"
 #include "engine/core/blocks.h"
 #include "engine/core/memory.h"
 #include "engine/core/model.h"
@@ -96,19 +97,7 @@ struct State {
       x[n + i] = mrhs[i] - act;
     }
     irp[m + 1] = static_cast<int>(ja.size());
-    nenta.assign(static_cast<std::size_t>(n) + 2, 0);
-    for (std::size_t k = 1; k < ja.size(); ++k) ++nenta[ja[k]];
-    jcp.assign(static_cast<std::size_t>(n) + 2, 1);
-    for (int c = 1; c <= n; ++c) jcp[c + 1] = jcp[c] + nenta[c];
-    ia.assign(ja.size(), 0);
-    a.assign(ja.size(), 0.0);
-    std::vector<int> fill(jcp.begin(), jcp.end());
-    for (int i = 1; i <= m; ++i) {
-      for (int k = irp[i]; k < irp[i] + rentr[i]; ++k) {
-        ia[fill[ja[k]]] = i;
-        a[fill[ja[k]]++] = ar[k];
-      }
-    }
+    benchkit::column_copy(n, m, irp, rentr, ja, ar, nenta, jcp, ia, a);
     // Staging area and work arrays.
     rowi.assign(200001, 0);
     coli.assign(200001, 0);
