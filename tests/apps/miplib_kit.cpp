@@ -41,6 +41,27 @@ const std::vector<std::string>& settings() {
   return lines;
 }
 
+const Profile& kit() {
+  static const Profile p{settings(), kTol, kTol, 0.0};
+  return p;
+}
+
+// The defaults' point tolerances are xtolx 1e-4 and xtolin 1e-5; the gaps
+// xglgap and xrimpr of 1e-4 each let a completed search end up to 2e-4
+// above the optimum.
+const Profile& defaults() {
+  static const Profile p{{"xmxmin = 1"}, 1e-4, 1e-5, 2e-4};
+  return p;
+}
+
+// The values a completed search may end at: from the optimum less the
+// tolerance to the optimum plus what the profile's gaps allow.
+namespace {
+double completed_above(const Profile& profile, double f, double optimum) {
+  return std::max(kTol * scale(f), profile.gap * (std::fabs(optimum) + 1.0));
+}
+}  // namespace
+
 const std::vector<std::string>& families_off() {
   static const std::vector<std::string> lines = {"xippre = 0", "xgomct = 0", "xclict = 0", "ximpli = 1",
                                                  "xcovct = 0", "xflwct = 0", "xflwpa = 0", "xmirct = 0"};
@@ -159,7 +180,7 @@ mpsref::Model model(const netlib::Instance& in) {
   return md;
 }
 
-HostRun solve_on_host(const mpsref::Model& md, const std::vector<std::string>& extra) {
+HostRun solve_on_host(const mpsref::Model& md, const std::vector<std::string>& extra, const Profile& profile) {
   const int m = md.m, n = md.n;
   std::vector<double> c(n), lb(n), ub(n), types(n), rl(m), ru(m);
   std::vector<std::vector<std::pair<int, double>>> cols(n);
@@ -178,7 +199,7 @@ HostRun solve_on_host(const mpsref::Model& md, const std::vector<std::string>& e
   const auto t0 = std::chrono::steady_clock::now();
   orbe_test::fresh_host();
   std::vector<std::pair<std::string, zvArray*>> options;
-  std::vector<std::string> lines = settings();
+  std::vector<std::string> lines = profile.lines;
   lines.insert(lines.end(), extra.begin(), extra.end());
   for (const std::string& line : lines) {
     // A quoted value is a text option (a file name), the others numbers.
@@ -227,7 +248,7 @@ HostRun solve_on_host(const mpsref::Model& md, const std::vector<std::string>& e
   return r;
 }
 
-std::vector<std::string> point_faults(const mpsref::Model& md, const HostRun& r, int limit) {
+std::vector<std::string> point_faults(const mpsref::Model& md, const HostRun& r, int limit, const Profile& profile) {
   const int m = md.m, n = md.n;
   std::vector<std::string> faults;
   auto fault = [&](const std::string& what) {
@@ -243,8 +264,9 @@ std::vector<std::string> point_faults(const mpsref::Model& md, const HostRun& r,
   for (int j = 1; j <= n; ++j) {
     const double x = r.x[j - 1];
     const std::string name = "column " + std::to_string(j) + " (" + md.col_name[j] + ") at " + std::to_string(x);
-    if (md.integer[j] && std::fabs(x - std::nearbyint(x)) > 1e-6 + 1e-12) fault(name + " not integral");
-    if (x < md.lb[j] - kTol * scale(md.lb[j]) || x > md.ub[j] + kTol * scale(md.ub[j])) {
+    if (md.integer[j] && std::fabs(x - std::nearbyint(x)) > profile.tol_int + 1e-12) fault(name + " not integral");
+    const double tol = profile.tol_x;
+    if (x < md.lb[j] - tol * scale(md.lb[j]) || x > md.ub[j] + tol * scale(md.ub[j])) {
       fault(name + " outside [" + std::to_string(md.lb[j]) + ", " + std::to_string(md.ub[j]) + "]");
     }
     for (const auto& [row, v] : md.col[j]) act[row] += v * x;
@@ -253,7 +275,8 @@ std::vector<std::string> point_faults(const mpsref::Model& md, const HostRun& r,
   for (int i = 1; i <= m; ++i) {
     const double lo = md.row_lo[i], up = md.row_up[i];
     const std::string name = "row " + std::to_string(i) + " (" + md.row_name[i] + ") activity " + std::to_string(act[i]);
-    if (act[i] < lo - kTol * scale(lo) || act[i] > up + kTol * scale(up)) {
+    const double tol = profile.tol_x;
+    if (act[i] < lo - tol * scale(lo) || act[i] > up + tol * scale(up)) {
       fault(name + " outside [" + std::to_string(lo) + ", " + std::to_string(up) + "]");
     }
     if (std::fabs(r.x[n + i - 1] - act[i]) > kTol * scale(act[i])) {
@@ -269,7 +292,8 @@ std::vector<std::string> point_faults(const mpsref::Model& md, const HostRun& r,
   return faults;
 }
 
-void expect_host_answer(const netlib::Instance& in, const mpsref::Model& md, const HostRun& r, bool must_close) {
+void expect_host_answer(const netlib::Instance& in, const mpsref::Model& md, const HostRun& r, bool must_close,
+                        const Profile& profile) {
   ASSERT_TRUE(r.returned) << r.errmessage;
   // The host's value leaves out the objective constant.
   const double f = (md.maximize ? -in.optimum : in.optimum) - (md.maximize ? -md.objcn : md.objcn);
@@ -277,7 +301,10 @@ void expect_host_answer(const netlib::Instance& in, const mpsref::Model& md, con
   EXPECT_EQ(r.phase, 1);
   if (r.status == 0) {
     EXPECT_EQ(r.errorcode_ext, 0) << r.errmessage;
-    EXPECT_NEAR(r.fval, f, tol);
+    // The host solves a minimisation (a maximisation's costs negated): its
+    // value may lie above the optimum by the gaps' allowance.
+    EXPECT_GE(r.fval, f - tol);
+    EXPECT_LE(r.fval, f + completed_above(profile, f, in.optimum));
     EXPECT_GE(r.xnints, 1);
   } else {
     EXPECT_FALSE(must_close) << "status " << r.status << ", message " << r.errorcode_ext << ": " << r.errmessage;
@@ -290,7 +317,7 @@ void expect_host_answer(const netlib::Instance& in, const mpsref::Model& md, con
     }
   }
   if (r.status == 0 || r.status == 3) {
-    const std::vector<std::string> faults = point_faults(md, r);
+    const std::vector<std::string> faults = point_faults(md, r, 10, profile);
     EXPECT_TRUE(faults.empty()) << [&] {
       std::string s;
       for (const std::string& t : faults) s += t + "\n";
@@ -401,15 +428,16 @@ orbe_test::ProgramRun run_with_tmpdir(const fs::path& dir, int wall_seconds) {
   return run;
 }
 
-ProgramAnswer run_program(const netlib::Instance& in, const std::string& folder, const std::vector<std::string>& extra) {
+ProgramAnswer run_program(const netlib::Instance& in, const std::string& folder, const std::vector<std::string>& extra,
+                          const Profile& profile) {
   const fs::path dir = orbe_test::fresh_folder(folder);
-  std::string profile = "* " + in.name + "\nxfnmps = '" + in.file.string() + "'\n";
-  for (const std::string& line : settings()) profile += line + "\n";
-  for (const std::string& line : extra) profile += line + "\n";
+  std::string pro = "* " + in.name + "\nxfnmps = '" + in.file.string() + "'\n";
+  for (const std::string& line : profile.lines) pro += line + "\n";
+  for (const std::string& line : extra) pro += line + "\n";
   for (const char* key : {"xfnsta", "xfnmsg", "xfnlps", "xfnips", "xfnlog"}) {
-    profile += std::string(key) + " = 'run." + std::string(key + 3) + "'\n";
+    pro += std::string(key) + " = 'run." + std::string(key + 3) + "'\n";
   }
-  orbe_test::write_file(dir / "xorbe.pro", profile);
+  orbe_test::write_file(dir / "xorbe.pro", pro);
   ProgramAnswer a;
   const auto t0 = std::chrono::steady_clock::now();
   a.run = run_with_tmpdir(dir, kWallSeconds);
@@ -418,7 +446,8 @@ ProgramAnswer run_program(const netlib::Instance& in, const std::string& folder,
   return a;
 }
 
-void expect_program_answer(const netlib::Instance& in, const ProgramAnswer& a, bool must_close) {
+void expect_program_answer(const netlib::Instance& in, const ProgramAnswer& a, bool must_close,
+                           const Profile& profile) {
   const orbe_test::ProgramRun& r = a.run;
   const std::string tail = r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
   ASSERT_NE(r.exit_status, 124) << "wall time cap of " << kWallSeconds << " s exceeded";
@@ -428,7 +457,8 @@ void expect_program_answer(const netlib::Instance& in, const ProgramAnswer& a, b
   if (r.exit_status == 0) {
     EXPECT_NE(r.out.find("- B&B-search completed"), std::string::npos) << tail;
     EXPECT_EQ(p.mip_status, "search completed - optimality proved");
-    EXPECT_NEAR(p.best, f, tol);
+    EXPECT_GE(p.best, f - tol);
+    EXPECT_LE(p.best, f + completed_above(profile, f, f));
     ASSERT_FALSE(p.solutions.empty()) << "no integer-solution table";
   } else {
     EXPECT_FALSE(must_close) << "exit " << r.exit_status << ": " << r.err << tail;

@@ -6,9 +6,10 @@
 // - the program: orbe in a folder of its own, its answer read from the run
 //   page of its statistics file and from its integer-solution table, by
 //   columns.
-// Both run the integer phase without root processing and cuts, at the
-// engine's tolerances of 1e-6, with gaps of 1e-7 and a minute from the LP
-// start.
+// The kit's own profile runs the integer phase without root processing and
+// cuts, at the engine's tolerances of 1e-6, with gaps of 1e-7 and a minute
+// from the LP start; the default profile leaves every setting at its default
+// but the minute.
 #pragma once
 
 #include <filesystem>
@@ -28,6 +29,18 @@ double scale(double v);
 // The settings of every run, one parameter line each (host options take the
 // same names and values).
 const std::vector<std::string>& settings();
+
+// A run's settings with what its answers are judged by: the parameter lines,
+// the tolerance of the point's rows and bounds (relative to max(1, |value|))
+// and of its integer columns, and how far above the optimum a completed
+// search may end (relative to |f*| + 1, the default gaps' allowance; the
+// kit's gaps of 1e-7 allow only the tolerance).
+struct Profile {
+  std::vector<std::string> lines;
+  double tol_x = kTol, tol_int = kTol, gap = 0.0;
+};
+const Profile& kit();       // settings()
+const Profile& defaults();  // xmxmin = 1 alone: root processing, cuts, LP preprocessing, gaps 1e-4
 
 // The families-off setting: the lines to add to settings() for root
 // processing with every cut family off but probing (ximpli 1), from which
@@ -70,16 +83,19 @@ struct HostRun {
 mpsref::Model model(const netlib::Instance& in);
 // One host call on `md` with the settings and then `extra` lines
 // ("name = value") as options.
-HostRun solve_on_host(const mpsref::Model& md, const std::vector<std::string>& extra = {});
+HostRun solve_on_host(const mpsref::Model& md, const std::vector<std::string>& extra = {},
+                      const Profile& profile = kit());
 // Faults of the returned point against `md` (at most `limit`): integer columns
 // within xtolin + 1e-12 of an integer, columns within their bounds, A.x within
 // the row limits, each logical equal to its row's activity, c.x equal to fval,
 // no status 6 or 7.
-std::vector<std::string> point_faults(const mpsref::Model& md, const HostRun& r, int limit = 10);
+std::vector<std::string> point_faults(const mpsref::Model& md, const HostRun& r, int limit = 10,
+                                      const Profile& profile = kit());
 // Expects the outcome the set allows: a completed search at the optimum, or
 // (unless `must_close`) a stop by the time limit with its bound below and
 // its incumbent above the optimum; then the point checks.
-void expect_host_answer(const netlib::Instance& in, const mpsref::Model& md, const HostRun& r, bool must_close);
+void expect_host_answer(const netlib::Instance& in, const mpsref::Model& md, const HostRun& r, bool must_close,
+                        const Profile& profile = kit());
 
 // ---- program -------------------------------------------------------------
 
@@ -112,9 +128,10 @@ struct ProgramAnswer {
 // orbe in `dir` as run_orbe runs it, with TMPDIR naming `dir` during the run.
 orbe_test::ProgramRun run_with_tmpdir(const std::filesystem::path& dir, int wall_seconds);
 ProgramAnswer run_program(const netlib::Instance& in, const std::string& folder,
-                          const std::vector<std::string>& extra = {});
+                          const std::vector<std::string>& extra = {}, const Profile& profile = kit());
 // As expect_host_answer for the program's exit status, log and run page.
-void expect_program_answer(const netlib::Instance& in, const ProgramAnswer& a, bool must_close);
+void expect_program_answer(const netlib::Instance& in, const ProgramAnswer& a, bool must_close,
+                           const Profile& profile = kit());
 // A run with root processing: its statistics file holds the root page and
 // the run page, the LP value after root processing between the one before
 // (less the tolerance) and the optimum (plus it), in the user's sense.
