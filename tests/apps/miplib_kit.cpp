@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <set>
 #include <sstream>
 #include <utility>
 
+#include "tests/apps/netlib_roads_kit.h"
 #include "tests/driver/solve_kit.h"
 #include "tests/support/roads_kit.h"
 #include "tests/support/test_support.h"
@@ -52,6 +54,25 @@ const Profile& kit() {
 const Profile& defaults() {
   static const Profile p{{"xmxmin = 1"}, 1e-4, 1e-5, 2e-4};
   return p;
+}
+
+const Profile& defaults_tight() {
+  static const Profile p{{"xmxmin = 1", "xglgap = 1e-7", "xrimpr = 1e-7", "xtolin = 1e-6", "xtolx = 1e-6",
+                          "xtolx1 = 1e-6", "xtolx2 = 1e-6"},
+                         kTol,
+                         kTol,
+                         0.0};
+  return p;
+}
+
+const std::vector<std::string>& defaults_ci() {
+  static const std::vector<std::string> names = {"egout",  "flugpl", "gt2",   "khb05250", "lseu",
+                                                 "mod008", "p0033",  "p0201", "p0282",    "p0548",
+                                                 "p2756",  "vpm1",   "vpm2",  "bell5",    "fixnet6"};
+  return names;
+}
+bool in_defaults_ci(const std::string& name) {
+  return std::find(defaults_ci().begin(), defaults_ci().end(), name) != defaults_ci().end();
 }
 
 // The values a completed search may end at: from the optimum less the
@@ -96,6 +117,14 @@ bool closes(const std::string& name) {
   return closing.count(name) != 0;
 }
 
+std::vector<netlib::Instance> closing_table() {
+  std::vector<netlib::Instance> v;
+  for (const netlib::Instance& in : table()) {
+    if (closes(in.name) || in.name == "absent") v.push_back(in);
+  }
+  return v;
+}
+
 namespace {
 
 std::string trim(std::string s) {
@@ -124,6 +153,12 @@ double number(const std::string& text) {
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
   return end != text.c_str() && *end == '\0' ? v : std::nan("");
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& t : lines) s += t + "\n";
+  return s;
 }
 
 }  // namespace
@@ -248,6 +283,43 @@ HostRun solve_on_host(const mpsref::Model& md, const std::vector<std::string>& e
   return r;
 }
 
+namespace {
+
+// Faults of the columns x (1..n) against `md`, each value known to within
+// res[j] (0: exact): integer columns within xtolin of an integer, columns
+// within their bounds, A.x within the row limits (each widened by what the
+// values' resolution may move it). The row activities go to `act` (1..m).
+void column_faults(const mpsref::Model& md, const std::vector<double>& x, const std::vector<double>& res,
+                   const Profile& profile, std::vector<double>& act,
+                   const std::function<void(const std::string&)>& fault) {
+  const int m = md.m, n = md.n;
+  act.assign(static_cast<std::size_t>(m) + 1, 0.0);
+  std::vector<double> spread(static_cast<std::size_t>(m) + 1, 0.0);
+  for (int j = 1; j <= n; ++j) {
+    const std::string name = "column " + std::to_string(j) + " (" + md.col_name[j] + ") at " + std::to_string(x[j]);
+    if (md.integer[j] && std::fabs(x[j] - std::nearbyint(x[j])) > profile.tol_int + 1e-12 + res[j]) {
+      fault(name + " not integral");
+    }
+    const double tol = profile.tol_x;
+    if (x[j] < md.lb[j] - tol * scale(md.lb[j]) - res[j] || x[j] > md.ub[j] + tol * scale(md.ub[j]) + res[j]) {
+      fault(name + " outside [" + std::to_string(md.lb[j]) + ", " + std::to_string(md.ub[j]) + "]");
+    }
+    for (const auto& [row, v] : md.col[j]) {
+      act[row] += v * x[j];
+      spread[row] += std::fabs(v) * res[j];
+    }
+  }
+  for (int i = 1; i <= m; ++i) {
+    const double lo = md.row_lo[i], up = md.row_up[i], tol = profile.tol_x;
+    if (act[i] < lo - tol * scale(lo) - spread[i] || act[i] > up + tol * scale(up) + spread[i]) {
+      fault("row " + std::to_string(i) + " (" + md.row_name[i] + ") activity " + std::to_string(act[i]) + " outside [" +
+            std::to_string(lo) + ", " + std::to_string(up) + "]");
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> point_faults(const mpsref::Model& md, const HostRun& r, int limit, const Profile& profile) {
   const int m = md.m, n = md.n;
   std::vector<std::string> faults;
@@ -259,28 +331,17 @@ std::vector<std::string> point_faults(const mpsref::Model& md, const HostRun& r,
           " status codes for " + std::to_string(n + m) + " variables");
     return faults;
   }
-  std::vector<double> act(static_cast<std::size_t>(m) + 1, 0.0);
+  std::vector<double> x(static_cast<std::size_t>(n) + 1, 0.0), act;
   double cx = 0.0;
   for (int j = 1; j <= n; ++j) {
-    const double x = r.x[j - 1];
-    const std::string name = "column " + std::to_string(j) + " (" + md.col_name[j] + ") at " + std::to_string(x);
-    if (md.integer[j] && std::fabs(x - std::nearbyint(x)) > profile.tol_int + 1e-12) fault(name + " not integral");
-    const double tol = profile.tol_x;
-    if (x < md.lb[j] - tol * scale(md.lb[j]) || x > md.ub[j] + tol * scale(md.ub[j])) {
-      fault(name + " outside [" + std::to_string(md.lb[j]) + ", " + std::to_string(md.ub[j]) + "]");
-    }
-    for (const auto& [row, v] : md.col[j]) act[row] += v * x;
-    cx += (md.maximize ? -md.cost[j] : md.cost[j]) * x;
+    x[j] = r.x[j - 1];
+    cx += (md.maximize ? -md.cost[j] : md.cost[j]) * x[j];
   }
+  column_faults(md, x, std::vector<double>(x.size(), 0.0), profile, act, fault);
   for (int i = 1; i <= m; ++i) {
-    const double lo = md.row_lo[i], up = md.row_up[i];
-    const std::string name = "row " + std::to_string(i) + " (" + md.row_name[i] + ") activity " + std::to_string(act[i]);
-    const double tol = profile.tol_x;
-    if (act[i] < lo - tol * scale(lo) || act[i] > up + tol * scale(up)) {
-      fault(name + " outside [" + std::to_string(lo) + ", " + std::to_string(up) + "]");
-    }
     if (std::fabs(r.x[n + i - 1] - act[i]) > kTol * scale(act[i])) {
-      fault(name + " reported as " + std::to_string(r.x[n + i - 1]));
+      fault("row " + std::to_string(i) + " (" + md.row_name[i] + ") activity " + std::to_string(act[i]) +
+            " reported as " + std::to_string(r.x[n + i - 1]));
     }
   }
   if (std::fabs(cx - r.fval) > kTol * scale(r.fval)) {
@@ -288,6 +349,81 @@ std::vector<std::string> point_faults(const mpsref::Model& md, const HostRun& r,
   }
   for (std::size_t k = 0; k < r.vstat.size(); ++k) {
     if (r.vstat[k] == 6.0 || r.vstat[k] == 7.0) fault("variable " + std::to_string(k + 1) + " has status 6 or 7");
+  }
+  return faults;
+}
+
+namespace {
+
+// The column values of a solution file's full report (its section 2, one
+// line per column by number) and its functional value. Each line is read
+// from its right end: the activity is the first of five 15-column values
+// (an infinite limit "none" among them). The rows of section 1 are the rows
+// as root processing left them (reduced coefficients, scaled rows), not
+// those of the model as given, and are not read.
+struct FileValues {
+  double fval = std::nan("");
+  std::vector<double> x;  // 1..n
+  std::string error;      // what could not be read (empty when all was)
+};
+FileValues file_values(const std::string& text, int n) {
+  FileValues a;
+  a.x.assign(static_cast<std::size_t>(n) + 1, std::nan(""));
+  std::istringstream lines(text);
+  std::string line;
+  bool columns = false;
+  int seen = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("functional value:", 0) == 0) a.fval = number(trim(line.substr(17)));
+    if (line.rfind("section ", 0) == 0) {
+      columns = line.rfind("section 2 - columns", 0) == 0;
+      continue;
+    }
+    if (!columns || line.rfind("   number", 0) == 0) continue;
+    const long k = line.size() >= 80 ? std::strtol(line.substr(0, 9).c_str(), nullptr, 10) : 0;
+    const double v = k > 0 ? number(trim(line.substr(line.size() - 79, 15))) : std::nan("");
+    if (k < 1 || k > n || std::isnan(v)) {
+      a.error = "unexpected line: " + line;
+      return a;
+    }
+    a.x[static_cast<std::size_t>(k)] = v;
+    ++seen;
+  }
+  if (seen != n) a.error = std::to_string(seen) + " column lines for " + std::to_string(n) + " columns";
+  if (std::isnan(a.fval)) a.error = "no functional value";
+  return a;
+}
+
+}  // namespace
+
+std::vector<std::string> file_point_faults(const mpsref::Model& md, const std::string& ips, double best,
+                                           const Profile& profile, int limit) {
+  std::vector<std::string> faults;
+  auto fault = [&](const std::string& what) {
+    if (static_cast<int>(faults.size()) < limit) faults.push_back(what);
+  };
+  const int n = md.n;
+  const FileValues fa = file_values(ips, n);
+  if (!fa.error.empty()) {
+    fault("IP solution file: " + fa.error);
+    return faults;
+  }
+  // Each value within half its last printed place of the solver's own.
+  std::vector<double> res(fa.x.size(), 0.0), act;
+  double cx = md.objcn, cx_spread = 0.0;
+  for (int j = 1; j <= n; ++j) {
+    res[j] = orbe_test::printed_resolution(fa.x[j]);
+    cx += md.cost[j] * fa.x[j];
+    cx_spread += std::fabs(md.cost[j]) * res[j];
+  }
+  column_faults(md, fa.x, res, profile, act, fault);
+  // The functional value has six decimals.
+  const double fval = fa.fval;
+  if (std::fabs(cx - fval) > kTol * scale(fval) + cx_spread + 5e-7) {
+    fault("c.x " + std::to_string(cx) + " against the functional value " + std::to_string(fval));
+  }
+  if (!(std::fabs(fval - best) <= kTol * scale(best) + 5e-7)) {
+    fault("functional value " + std::to_string(fval) + " against the best solution " + std::to_string(best));
   }
   return faults;
 }
@@ -318,11 +454,7 @@ void expect_host_answer(const netlib::Instance& in, const mpsref::Model& md, con
   }
   if (r.status == 0 || r.status == 3) {
     const std::vector<std::string> faults = point_faults(md, r, 10, profile);
-    EXPECT_TRUE(faults.empty()) << [&] {
-      std::string s;
-      for (const std::string& t : faults) s += t + "\n";
-      return s;
-    }();
+    EXPECT_TRUE(faults.empty()) << joined(faults);
   }
 }
 
@@ -456,7 +588,11 @@ void expect_program_answer(const netlib::Instance& in, const ProgramAnswer& a, b
   const RunPage& p = a.page;
   if (r.exit_status == 0) {
     EXPECT_NE(r.out.find("- B&B-search completed"), std::string::npos) << tail;
-    EXPECT_EQ(p.mip_status, "search completed - optimality proved");
+    // Gaps above the tolerance may end the search with the gap reached.
+    const bool gap_reached = profile.gap > 0.0 && p.mip_status == "search completed - required gap reached";
+    if (!gap_reached) {
+      EXPECT_EQ(p.mip_status, "search completed - optimality proved");
+    }
     EXPECT_GE(p.best, f - tol);
     EXPECT_LE(p.best, f + completed_above(profile, f, f));
     ASSERT_FALSE(p.solutions.empty()) << "no integer-solution table";
@@ -484,6 +620,33 @@ void expect_program_answer(const netlib::Instance& in, const ProgramAnswer& a, b
   }
 }
 
+void expect_root_reports(const netlib::Instance& in, const std::string& statistics, const std::string& log) {
+  std::istringstream text(statistics);
+  std::string line;
+  bool root = false, pool = false;
+  double calls = -1.0;
+  while (std::getline(text, line)) {
+    if (line.find(" Supernode processing level") != std::string::npos) root = true;
+    if (root && trim(line) == "cut pool") pool = true;
+    // (" calls", the count in columns 24-35.)
+    if (pool && line.rfind(" calls ", 0) == 0) calls = std::max(calls, number(field(line, 24, 12)));
+  }
+  EXPECT_TRUE(root) << "no root page";
+  EXPECT_TRUE(pool) << "no \"cut pool\" page after the root page";
+  EXPECT_GE(calls, 1.0) << "no selection from the cut pool";
+  const std::string label = "- LP-value after supernode processing";
+  const double tol = kTol * scale(in.optimum);
+  int found = 0;
+  for (std::size_t at = log.find(label); at != std::string::npos; at = log.find(label, at + 1)) {
+    const std::size_t end = log.find('\n', at);
+    const double v =
+        number(trim(log.substr(at + label.size(), end == std::string::npos ? end : end - at - label.size())));
+    EXPECT_LE(v, in.optimum + tol) << log.substr(at, end - at);
+    ++found;
+  }
+  EXPECT_GT(found, 0) << "no \"" << label << "\" line in the log";
+}
+
 void expect_root_page(const netlib::Instance& in, const ProgramAnswer& a) {
   const std::string sta = a.run.file("run.sta");
   EXPECT_TRUE(a.page.found) << "no run page";
@@ -497,6 +660,40 @@ void expect_root_page(const netlib::Instance& in, const ProgramAnswer& a) {
   // optimum.
   EXPECT_GE(after, before - tol) << in.name;
   EXPECT_LE(after, f + tol) << in.name;
+}
+
+void check_host_road(const netlib::Instance& in, const Profile& profile, bool must_close, bool reports) {
+  orbe_test::WallCap cap(in.name, kWallSeconds);
+  const mpsref::Model md = model(in);
+  const HostRun r = solve_on_host(md, {}, profile);
+  expect_host_answer(in, md, r, must_close, profile);
+  if (testing::Test::HasFatalFailure()) return;
+  // A host solve writes the engine's files under their default names into
+  // the working directory, the test's own.
+  if (reports) {
+    expect_root_reports(in, orbe_test::read_file(orbe_test::work_dir() / "orbe.sta"),
+                        orbe_test::read_file(orbe_test::work_dir() / "orbe.log"));
+  }
+  std::printf("%-10s host    %7.2f s  status %.0f  nodes %8ld  fval %.10g  bound %.10g  f* %.10g\n", in.name.c_str(),
+              r.seconds, r.status, r.xnodes, r.fval, r.xzlbnd, in.optimum);
+}
+
+void check_program_road(const netlib::Instance& in, const std::string& folder, const Profile& profile, bool must_close,
+                        bool reports) {
+  const mpsref::Model md = model(in);
+  const ProgramAnswer a = run_program(in, folder, {}, profile);
+  expect_program_answer(in, a, must_close, profile);
+  if (testing::Test::HasFatalFailure()) return;
+  if (!std::isnan(a.page.best)) {
+    const std::vector<std::string> faults = file_point_faults(md, a.run.file("run.ips"), a.page.best, profile);
+    EXPECT_TRUE(faults.empty()) << joined(faults);
+  }
+  if (reports) {
+    expect_root_page(in, a);
+    expect_root_reports(in, a.run.file("run.sta"), a.run.out);
+  }
+  std::printf("%-10s program %7.2f s  exit %d  nodes %8ld  best %.10g  bound %.10g  f* %.10g\n", in.name.c_str(),
+              a.seconds, a.run.exit_status, a.page.nodes, a.page.best, a.page.bound, in.optimum);
 }
 
 }  // namespace miplib

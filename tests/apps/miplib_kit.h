@@ -41,6 +41,13 @@ struct Profile {
 };
 const Profile& kit();       // settings()
 const Profile& defaults();  // xmxmin = 1 alone: root processing, cuts, LP preprocessing, gaps 1e-4
+// The defaults with the kit's gaps and tolerances (gaps 1e-7, tolerances
+// 1e-6): a completed search ends at the optimum within the tolerance.
+const Profile& defaults_tight();
+// The instances both roads solve at the defaults in CI; each must end with
+// a completed search there (the others may stop at the time limit).
+const std::vector<std::string>& defaults_ci();
+bool in_defaults_ci(const std::string& name);
 
 // The families-off setting: the lines to add to settings() for root
 // processing with every cut family off but probing (ximpli 1), from which
@@ -55,6 +62,9 @@ std::vector<netlib::Instance> table(const std::vector<std::string>& names = {});
 std::string case_name(const netlib::Instance& in);
 // The instances that close within the minute without cuts on both roads.
 bool closes(const std::string& name);
+// The instances of the set that close (table() reduced to them, with its
+// placeholder when the set is missing).
+std::vector<netlib::Instance> closing_table();
 
 // The settings' variants of the search, one text each of parameter lines
 // separated by ';': branching rule, node selection, heuristic, local search,
@@ -129,9 +139,37 @@ struct ProgramAnswer {
 orbe_test::ProgramRun run_with_tmpdir(const std::filesystem::path& dir, int wall_seconds);
 ProgramAnswer run_program(const netlib::Instance& in, const std::string& folder,
                           const std::vector<std::string>& extra = {}, const Profile& profile = kit());
-// As expect_host_answer for the program's exit status, log and run page.
+// As expect_host_answer for the program's exit status, log and run page
+// (with gaps above the tolerance a completed search may read "required gap
+// reached").
 void expect_program_answer(const netlib::Instance& in, const ProgramAnswer& a, bool must_close,
                            const Profile& profile = kit());
+// Faults of the point of an IP solution file (its columns) against `md`, at
+// the profile's tolerances widened by what the file's printed places may
+// move each check: the columns within their bounds and integral when
+// integer, A.x within the row limits, the functional value equal to c.x
+// plus the objective constant and to `best` (the run page's); a file that
+// does not read is a fault too.
+std::vector<std::string> file_point_faults(const mpsref::Model& md, const std::string& ips, double best,
+                                           const Profile& profile, int limit = 10);
+// The reports of a run with root processing and the cut pool: its
+// statistics file holds a root page and after it the "cut pool" page with at
+// least one selection counted ("calls"); its log holds the line "- LP-value
+// after supernode processing", its value at most the optimum plus the
+// tolerance (the set's optima are minima).
+void expect_root_reports(const netlib::Instance& in, const std::string& statistics, const std::string& log);
+
+// One road's run of `in` at `profile`, every check of its kind in one call:
+// the answer as expect_host_answer or expect_program_answer judge it (a
+// completed search when `must_close`), the returned point against the model
+// as given (the program's from its IP solution file), and the reports of
+// root processing when `reports` (expect_root_reports); a line of figures on
+// standard output. The host's files are the engine's own in the test's
+// folder; the program runs in the folder `folder`.
+void check_host_road(const netlib::Instance& in, const Profile& profile, bool must_close, bool reports);
+void check_program_road(const netlib::Instance& in, const std::string& folder, const Profile& profile, bool must_close,
+                        bool reports);
+
 // A run with root processing: its statistics file holds the root page and
 // the run page, the LP value after root processing between the one before
 // (less the tolerance) and the optimum (plus it), in the user's sense.

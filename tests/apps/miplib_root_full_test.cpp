@@ -13,14 +13,6 @@
 
 namespace {
 
-std::vector<netlib::Instance> closing() {
-  std::vector<netlib::Instance> v;
-  for (const netlib::Instance& in : miplib::table()) {
-    if (miplib::closes(in.name) || in.name == "absent") v.push_back(in);
-  }
-  return v;
-}
-
 class MiplibRootHostAll : public testing::TestWithParam<netlib::Instance> {};
 
 TEST_P(MiplibRootHostAll, ClosesAtTheOptimum) {
@@ -28,7 +20,7 @@ TEST_P(MiplibRootHostAll, ClosesAtTheOptimum) {
   rootrun::expect_host_step(GetParam(), rootrun::families_off_step(), true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Miplib, MiplibRootHostAll, testing::ValuesIn(closing()),
+INSTANTIATE_TEST_SUITE_P(Miplib, MiplibRootHostAll, testing::ValuesIn(miplib::closing_table()),
                          [](const auto& info) { return miplib::case_name(info.param); });
 
 class MiplibRootProgramAll : public testing::TestWithParam<netlib::Instance> {};
@@ -43,7 +35,7 @@ TEST_P(MiplibRootProgramAll, ClosesAtTheOptimum) {
               a.run.exit_status, a.page.nodes, a.page.best);
 }
 
-INSTANTIATE_TEST_SUITE_P(Miplib, MiplibRootProgramAll, testing::ValuesIn(closing()),
+INSTANTIATE_TEST_SUITE_P(Miplib, MiplibRootProgramAll, testing::ValuesIn(miplib::closing_table()),
                          [](const auto& info) { return miplib::case_name(info.param); });
 
 class MiplibRootStepAll : public testing::TestWithParam<rootrun::StepCase> {};
@@ -53,7 +45,7 @@ TEST_P(MiplibRootStepAll, KeepsTheOptimum) {
   rootrun::expect_host_step(GetParam().in, GetParam().step, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Miplib, MiplibRootStepAll, testing::ValuesIn(rootrun::step_cases(closing())),
+INSTANTIATE_TEST_SUITE_P(Miplib, MiplibRootStepAll, testing::ValuesIn(rootrun::step_cases(miplib::closing_table())),
                          [](const auto& info) { return rootrun::case_name(info.param); });
 
 }  // namespace
