@@ -7,7 +7,7 @@
 #
 #   bench/netlib_bench.sh [-b BUILD_DIR] [-r REF_BUILD_DIR] [-d DATA_DIR] [-s SETS] [-S SETTINGS]
 #                         [-e dual|primal] [-t SECONDS] [-p] [instance ...]
-#   bench/netlib_bench.sh -m [-b BUILD_DIR] [-d DATA_DIR] [-t SECONDS] [instance ...]
+#   bench/netlib_bench.sh -m [-b BUILD_DIR] [-d DATA_DIR] [-S kit|default] [-f] [-j JOBS] [-t SECONDS] [instance ...]
 #
 # BUILD_DIR defaults to ./build, DATA_DIR to ../shared/data beside the source
 # tree, SETS to "netlib miplib3", SETTINGS to "default noprep" (each runs
@@ -41,33 +41,73 @@
 # program and orbe against it). Runs in a temporary folder; exits 0
 # unless the program or a table is missing.
 #
-# With -m (MIP mode) it solves the integer programs of miplib3 instead, with
-# the integer phase's settings of the tests (no root processing and cuts, no
-# LP preprocessing, gaps 1e-7, feasibility tolerances 1e-6) and the search's
-# time limit SECONDS (default 60, counted from the LP start), and prints per
-# instance the wall time and the processor time (user and system, "cpu[s]",
-# when /usr/bin/time is there), the nodes ("nodes (total)" of the run page), whether
-# the search completed (1) or stopped (0), the final gap (%) and the relative
-# error of the best value against the table, the LU factorizations per node
-# ("fac/nd": the run page's "LU-factorizations" over its nodes, the root LP's
-# among them), the nodes per second of wall time and the peak resident memory
-# in MB (GNU time's maximum resident set size, when /usr/bin/time is there).
-# Each instance runs a second time at the families-off setting (root
-# processing on with xippre 0, the cut families off but probing, ximpli 1):
-# its wall time ("root[s]"), the root page's time ("xsuptm"), the share of
-# the gap between the root LP and the optimum that root processing closed
-# ("gapcl"), its nodes and whether it closed ("r.nodes", "r.cls"), and its
-# wall time against the run without root processing ("vs -1", 0.1 s shift).
-# With cbc (Debian's coinor-cbc) on the PATH it runs "cbc <file> -cuts off
-# -preprocess off -threads 1 -sec SECONDS -solve" on the same files: its wall
-# and processor times (cbc's -sec limits processor time, orbe's limit is wall
-# time, so on a busy machine cbc runs longer by the clock), whether it proved optimality, its nodes ("Enumerated nodes") and peak
-# memory, and the ratios orbe/cbc of the wall times, the nodes and the peak
-# memory; it closes with the count each program closed and, over those both
-# closed, the geometric means of the wall and of the processor time ratios
-# (0.1 s shift) and of the node ratios (nodes + 1), the most factorizations per node among orbe's runs
-# of 1,000 nodes or more and the memory ratio of the five models of most
-# columns.
+# With -m (MIP mode) it solves the integer programs of miplib3 instead, at
+# the MIP SETTINGS ("kit" without -S, or "default"; "kit default" runs both),
+# with the search's time limit SECONDS (default 60, counted from the LP
+# start), one model at a time or, with -j JOBS, up to JOBS models at once
+# (each model's runs in turn; the times are then taken on a loaded machine).
+#
+# "kit" is the integer phase's setting of the tests (no root processing and
+# cuts, no LP preprocessing, gaps 1e-7, feasibility tolerances 1e-6). Per
+# instance: the wall time and the processor time (user and system,
+# "cpu[s]", when /usr/bin/time is there), the nodes ("nodes (total)" of the
+# run page), whether the search completed (1) or stopped (0), the final gap
+# (%) and the relative error of the best value against the table, the LU
+# factorizations per node ("fac/nd": the run page's "LU-factorizations" over
+# its nodes, the root LP's among them), the nodes per second of wall time and
+# the peak resident memory in MB (GNU time's maximum resident set size, when
+# /usr/bin/time is there). Each instance runs a second time at the
+# families-off setting (root processing on with xippre 0, the cut families
+# off but probing, ximpli 1): its wall time ("root[s]"), the root page's time
+# ("xsuptm"), the share of the gap between the root LP and the optimum that
+# root processing closed ("gapcl"), its nodes and whether it closed
+# ("r.nodes", "r.cls"), and its wall time against the run without root
+# processing ("vs -1", 0.1 s shift). With cbc (Debian's coinor-cbc) on the
+# PATH it runs "cbc <file> -cuts off -preprocess off -threads 1 -sec SECONDS
+# -solve" on the same files: its wall and processor times (cbc's -sec limits
+# processor time, orbe's limit is wall time, so on a busy machine cbc runs
+# longer by the clock), whether it proved optimality, its nodes ("Enumerated
+# nodes") and peak memory, and the ratios orbe/cbc of the wall times, the
+# nodes and the peak memory; it closes with the count each program closed
+# and, over those both closed, the geometric means of the wall and of the
+# processor time ratios (0.1 s shift) and of the node ratios (nodes + 1), the
+# most factorizations per node among orbe's runs of 1,000 nodes or more and
+# the memory ratio of the five models of most columns.
+#
+# "default" leaves every setting at its default but the time limit (the
+# profile holds xmxmin alone besides the file names): root processing, the
+# default cut families, LP preprocessing, gaps 1e-4. Per instance: the wall
+# and processor times, the nodes, whether the search completed, the final gap
+# (%), the relative error of the best value, and the root gap closed "g" =
+# (after - before) / (f* - before) from the root page's two LP values (0 when
+# f* = before). A completed search whose best value lies farther than
+# 2e-4 (|f*| + 1) from the table's (the default gaps' allowance) is a wrong
+# claim, marked "!" and named in the closing lines. With highs on the PATH
+# it runs "highs --time_limit SECONDS --threads 1 <file>" (closed when it
+# reports the model status "Optimal"), with cbc "cbc <file> -threads 1 -sec
+# SECONDS -solve" (closed on "Optimal solution found"), both at their own
+# defaults: each one's wall time, whether it closed, and the ratio of orbe's
+# wall time to its (0.1 s shift). It closes with each program's count, the
+# count of orbe's searches that completed within SECONDS of wall time, and,
+# per other program, the geometric mean of the time ratios over the models
+# both closed. HIGHS and CBC in the environment name other programs to run
+# in their places (an absent one is skipped; so is a program not found).
+#
+# With -f (with -m) the run closes with the root table: one row
+# per cut family (its switch alone turning it on, the pool page's family id
+# by name) and per switchable root step (probing, bound reduction,
+# coefficient reduction, Euclidean reduction, LP-guided probing), from runs
+# that end after the root node (xmxnod = 1) at the default setting: the cuts
+# the family added to the LP ("added", the "cut pool" page, summed over the
+# models), the root gap closed with it alone ("g alone", mean over the
+# models), the gap lost with it left out ("g lost": the default run's g less
+# the g of the run with its switch off; "-" for what is off by default) and
+# the root seconds of those two runs ("CP-time (sec)" of the root page,
+# summed). "Alone" is, for a family, every family off but it, the root steps
+# at their defaults (the families-off setting, probing on); for a root step,
+# every family and every other step off. Three rows head the table: the
+# default setting, the families-off setting and the one with the steps off
+# too.
 set -euo pipefail
 
 src="$(cd "$(dirname "$0")/.." && pwd)"
@@ -75,12 +115,14 @@ build="$src/build"
 ref=""
 data="$src/../shared/data"
 sets="netlib miplib3"
-settings="default noprep"
+settings=""
 engine=dual
 limit=60
 profile=0
 mip=0
-while getopts "b:r:d:s:S:e:t:pm" opt; do
+table_rows=0
+jobs=1
+while getopts "b:r:d:s:S:e:t:pmfj:" opt; do
   case "$opt" in
     b) build="$OPTARG" ;;
     r) ref="$OPTARG" ;;
@@ -91,12 +133,18 @@ while getopts "b:r:d:s:S:e:t:pm" opt; do
     t) limit="$OPTARG" ;;
     p) profile=1 ;;
     m) mip=1 ;;
+    f) table_rows=1 ;;
+    j) jobs="$OPTARG" ;;
     *) echo "usage: $0 [-b BUILD_DIR] [-r REF_BUILD_DIR] [-d DATA_DIR] [-s SETS] [-S SETTINGS] [-e dual|primal] [-t SECONDS] [-p] [instance ...]" >&2
-       echo "       $0 -m [-b BUILD_DIR] [-d DATA_DIR] [-t SECONDS] [instance ...]" >&2
+       echo "       $0 -m [-b BUILD_DIR] [-d DATA_DIR] [-S kit|default] [-f] [-j JOBS] [-t SECONDS] [instance ...]" >&2
        exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
+if [ -z "$settings" ]; then
+  if [ "$mip" -eq 1 ]; then settings=kit; else settings="default noprep"; fi
+fi
+case "$jobs" in ''|*[!0-9]*|0) echo "JOBS is a positive number" >&2; exit 2 ;; esac
 
 build="$(cd "$build" 2>/dev/null && pwd || echo "$build")"
 orbe="$build/bin/orbe"
@@ -203,31 +251,47 @@ wanted() {
   return 1
 }
 
-# The MIP mode: the integer programs of miplib3 with the tests' settings.
+# The MIP mode: the integer programs of miplib3 at the kit's and at the
+# default settings, and the root table.
 if [ "$mip" -eq 1 ]; then
   table="$data/miplib3/optima.tsv"
   [ -f "$table" ] || { echo "no table $table" >&2; exit 1; }
-  have_cbc=0
-  command -v cbc >/dev/null 2>&1 && have_cbc=1
-  [ "$have_cbc" -eq 1 ] || echo "(cbc is not on the PATH: no comparison)" >&2
-  echo "== miplib3 (no root processing and cuts, beside root processing with the families off; time limit $limit s)"
+  for setting in $settings; do
+    case "$setting" in kit | default) ;; *) echo "a MIP setting is kit or default" >&2; exit 2 ;; esac
+  done
+  # The other programs: HIGHS and CBC name them (empty: none), else the PATH's.
+  cbc_bin="$(command -v "${CBC-cbc}" 2>/dev/null || true)"
+  highs_bin="$(command -v "${HIGHS-highs}" 2>/dev/null || true)"
+  have_cbc=0 have_highs=0
+  [ -n "$cbc_bin" ] && have_cbc=1
+  [ -n "$highs_bin" ] && have_highs=1
+  [ "$have_cbc" -eq 1 ] || echo "(cbc is not on the PATH: no comparison with it)" >&2
+  case " $settings " in
+    *" default "*) [ "$have_highs" -eq 1 ] || echo "(highs is not on the PATH: no comparison with it)" >&2 ;;
+  esac
   timer=""
   [ -x /usr/bin/time ] && timer=/usr/bin/time
-  # Runs "$@" with the peak resident set size in MB written to file $1.
+  # A run that outlives its time limit by far is ended (status 124).
+  guard=()
+  command -v timeout >/dev/null 2>&1 && guard=(timeout -k 10 "$((limit * 3 + 60))")
+  # Runs "$@" with the peak resident set size in KB and the user and system
+  # seconds written to file $1.
   peak_run() {
     local out="$1"
     shift
     if [ -n "$timer" ]; then
-      "$timer" -f "%M %U %S" -o "$out" "$@"
+      "$timer" -f "%M %U %S" -o "$out" "${guard[@]}" "$@"
     else
       echo 0 >"$out"
-      "$@"
+      "${guard[@]}" "$@"
     fi
   }
   # Processor seconds (user and system) of a run from the same file.
   cpu() { awk '{ v = $2 + $3 } END { printf "%.2f", v }' "$1" 2>/dev/null || echo 0; }
   mb() { awk '{ v = $1 } END { printf "%.1f", (v == "" ? 0 : v) / 1024 }' "$1" 2>/dev/null || echo 0; }
-  # The families-off setting of root processing, run beside the one without.
+  ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (a + 0.1) / (b + 0.1) }'; }
+  # The families-off setting: every cut family off but probing (ximpli 1),
+  # the root steps at their defaults.
   families_off="xippre = 0
 xgomct = 0
 xclict = 0
@@ -236,48 +300,41 @@ xcovct = 0
 xflwct = 0
 xflwpa = 0
 xmirct = 0"
-  printf "%-10s %8s %8s %9s %6s %9s %9s %6s %8s %7s" instance "orbe[s]" "cpu[s]" nodes closed "gap[%]" "rel.err" fac/nd "nodes/s" "MB"
-  printf " %8s %7s %6s %9s %6s %6s" "root[s]" xsuptm gapcl "r.nodes" "r.cls" "vs -1"
-  [ "$have_cbc" -eq 1 ] && printf " %8s %8s %6s %9s %7s %6s %6s %6s" "cbc[s]" "cpu[s]" closed "cbc nd" "cbc MB" ratio "nd rt" "MB rt"
-  printf "\n"
-  rows="$work/mip.rows"
-  : >"$rows"
+  # The root steps that can be switched off.
+  steps_off="xbndrd = 0
+ximpli = 0
+xcored = 0
+xeucrd = 0
+xprlev = 0"
+
+  # The instances to run, in the table's order.
+  names=() optima=() columns=()
   while IFS=$'\t' read -r name nrows ncols nz ints optimum source; do
     wanted "$name" "$@" || continue
-    model="$data/miplib3/$name.mps"
-    [ -f "$model" ] || { printf "%-10s %8s\n" "$name" "no file"; continue; }
-    dir="$work/mip-$name"
-    mkdir -p "$dir"
-    # The profile of a run in folder $1, root processing as $2 says.
-    mip_profile() {
-      cat >"$1/xorbe.pro" <<EOF
-xfnmps = '$model'
-$2
-xlppre = -1
-xglgap = 1e-7
-xrimpr = 1e-7
-xmxmin = $minutes
-xtolin = 1e-6
-xtolx = 1e-6
-xtolx1 = 1e-6
-xtolx2 = 1e-6
-xfnsta = '$1/run.sta'
-xfnmsg = '$1/run.msg'
-xfnlps = '$1/run.lps'
-xfnips = '$1/run.ips'
-xfnlog = '$1/run.log'
-EOF
-    }
-    mip_profile "$dir" "xippre = -1"
-    t0="$(now)"
-    set +e
-    (cd "$dir" && TMPDIR="$dir" peak_run "$dir/orbe.mem" "$orbe" >"$dir/out" 2>"$dir/err")
-    rc=$?
-    set -e
-    secs="$(elapsed "$t0" "$(now)")"
-    # The run page by its columns: labels from column 2, reals in 43-74,
-    # the node count in 22-33.
-    page="$(awk '
+    names+=("$name") optima+=("$optimum") columns+=("$ncols")
+  done < <(tail -n +2 "$table")
+
+  # Runs "$1 i" for each instance i, up to $jobs at once, each writing its
+  # line into a file of its own; prints the lines in the table's order as
+  # they come.
+  each_instance() {
+    local fn="$1" i next=0
+    rm -f "$work/$fn".*
+    for i in "${!names[@]}"; do
+      while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+      ( "$fn" "$i" >"$work/$fn.$i.line" 2>"$work/$fn.$i.err" || true; : >"$work/$fn.$i.done" ) &
+      while [ "$next" -lt "${#names[@]}" ] && [ -f "$work/$fn.$next.done" ]; do
+        cat "$work/$fn.$next.line"; next=$((next + 1))
+      done
+    done
+    wait
+    while [ "$next" -lt "${#names[@]}" ]; do cat "$work/$fn.$next.line"; next=$((next + 1)); done
+  }
+
+  # The run page by its columns: labels from column 2, reals in 43-74, the
+  # node count in 22-33: "nodes;best;gap;completed;factorizations".
+  run_page() {
+    awk '
       /MIP optimization statistics - run/ { on = 1; best = ""; gap = ""; nodes = ""; done = 0 }
       on && /^ MIP-status/ { done = index($0, "search completed") > 0 }
       on && /^ best integer solution/ { best = substr($0, 43, 32) + 0 }
@@ -286,12 +343,73 @@ EOF
       on && /LU-factorizations/ { fac = substr($0, 62) + 0 }
       END { printf "%s;%s;%s;%d;%s", (nodes == "" ? "-" : nodes), (best == "" ? "-" : best), (gap == "" ? "-" : gap), done,
                    (fac == "" ? "-" : fac) }
-    ' "$dir/run.sta" 2>/dev/null || echo "-;-;-;0;-")"
-    IFS=';' read -r nodes best gap closed fac <<<"$page"
+    ' "$1" 2>/dev/null || echo "-;-;-;0;-"
+  }
+  # The first root page and the last cut pool page against the optimum $2:
+  # "g;seconds;added" with g = (after - before) / (f* - before) (0 when f* =
+  # before, "-" without a page), the root page's CP-time and the cuts the
+  # pool page counts as added for the family named $3 ("total" for all).
+  root_figures() {
+    awk -v f="$2" -v fam="$3" '
+      /Supernode processing level/ && !seen { on = 1; seen = 1 }
+      on && /LP value before MIP-preprocessing/ { before = $NF + 0 }
+      on && /LP value after MIP-preprocessing/ { after = $NF + 0 }
+      on && /CP-time \(sec\)/ { tm = $NF + 0; on = 0 }
+      # The pool page: a family line holds its name and " cuts" in columns
+      # 2-23 and its count in 24-35; the total line says "total cuts added".
+      /^ +cut pool *$/ { pool = 1 }
+      pool {
+        label = substr($0, 2, 22); sub(/ +$/, "", label)
+        want = (fam == "total" ? "total cuts added" : fam " cuts")
+        if (label == want) { v = substr($0, 24, 12) + 0; if (v > added) added = v; any = 1 }
+      }
+      END {
+        room = f - before; a = f < 0 ? -f : f; if (a < 1) a = 1
+        gc = (room > 1e-9 * a || room < -1e-9 * a) ? (after - before) / room : 0
+        printf "%s;%s;%s", (seen ? sprintf("%.3f", gc) : "-"), (tm == "" ? "-" : tm), (any ? added : "-")
+      }' "$1" 2>/dev/null || echo "-;-;-"
+  }
+
+  # The profile of a run on model $2 in folder $1 with the lines $3.
+  run_profile() {
+    cat >"$1/xorbe.pro" <<PRO
+xfnmps = '$2'
+$3
+xfnsta = '$1/run.sta'
+xfnmsg = '$1/run.msg'
+xfnlps = '$1/run.lps'
+xfnips = '$1/run.ips'
+xfnlog = '$1/run.log'
+PRO
+  }
+  # The kit's settings, with root processing as $1 says.
+  kit_lines() {
+    printf '%s\n' "$1" "xlppre = -1" "xglgap = 1e-7" "xrimpr = 1e-7" "xmxmin = $minutes" \
+      "xtolin = 1e-6" "xtolx = 1e-6" "xtolx1 = 1e-6" "xtolx2 = 1e-6"
+  }
+  # orbe in folder $1 (TMPDIR there too), its peak memory and times in $1/orbe.mem.
+  orbe_in() {
+    (cd "$1" && TMPDIR="$1" peak_run "$1/orbe.mem" "$orbe" >"$1/out" 2>"$1/err")
+  }
+
+  # ---- the kit's settings ---------------------------------------------------
+
+  kit_instance() {
+    local i="$1" name="${names[$1]}" optimum="${optima[$1]}"
+    local model="$data/miplib3/$name.mps" dir="$work/kit-$name" rc rrc
+    [ -f "$model" ] || { printf "%-10s %8s\n" "$name" "no file"; return 0; }
+    mkdir -p "$dir"
+    run_profile "$dir" "$model" "$(kit_lines "xippre = -1")"
+    local t0; t0="$(now)"
+    set +e; orbe_in "$dir"; rc=$?; set -e
+    local secs; secs="$(elapsed "$t0" "$(now)")"
+    local nodes best gap closed fac err
+    IFS=';' read -r nodes best gap closed fac <<<"$(run_page "$dir/run.sta")"
     [ "$closed" = 1 ] && gap=0
     if [ "$best" = "-" ]; then err="-"; else err="$(relerr "$best" "$optimum")"; fi
     [ "$gap" = "-" ] || gap="$(awk -v g="$gap" 'BEGIN { printf "%.4f", g }')"
     [ "$rc" -le 1 ] || closed="fail$rc"
+    local omb ocpu facnd rate
     omb="$(mb "$dir/orbe.mem")"
     ocpu="$(cpu "$dir/orbe.mem")"
     facnd="$(awk -v f="$fac" -v n="$nodes" 'BEGIN { if (f == "-" || n == "-" || n + 0 < 1) print "-"; else printf "%.2f", f / n }')"
@@ -301,50 +419,46 @@ EOF
     # but probing; its root page's time (xsuptm), the share of the root gap
     # it closed, its nodes, whether it closed, its wall time against the
     # run without root processing.
-    rdir="$dir/root"
+    local rdir="$dir/root"
     mkdir -p "$rdir"
-    mip_profile "$rdir" "$families_off"
-    r0="$(now)"
-    set +e
-    (cd "$rdir" && TMPDIR="$rdir" "$orbe" >"$rdir/out" 2>"$rdir/err")
-    rrc=$?
-    set -e
+    run_profile "$rdir" "$model" "$(kit_lines "$families_off")"
+    local r0; r0="$(now)"
+    set +e; orbe_in "$rdir"; rrc=$?; set -e
+    local rsecs rgc rtm radd rnodes rbest rgap rclosed rfac
     rsecs="$(elapsed "$r0" "$(now)")"
-    rpage="$(awk -v f="$optimum" '
-      /Supernode processing level/ && !seen { on = 1; seen = 1 }
-      on && /LP value before MIP-preprocessing/ { before = $NF + 0 }
-      on && /LP value after MIP-preprocessing/ { after = $NF + 0 }
-      on && /CP-time \(sec\)/ { tm = $NF + 0; on = 0 }
-      /MIP optimization statistics - run/ { run = 1; done = 0 }
-      run && /^ MIP-status/ { done = index($0, "search completed") > 0 }
-      run && /^ nodes \(total\)/ { nodes = substr($0, 22, 12) + 0 }
-      END {
-        room = f - before
-        gc = (room > 1e-9 || room < -1e-9) ? (after - before) / room : 1
-        printf "%s;%s;%s;%d", (tm == "" ? "-" : tm), (seen ? sprintf("%.3f", gc) : "-"), (nodes == "" ? "-" : nodes), done
-      }' "$rdir/run.sta" 2>/dev/null || echo "-;-;-;0")"
-    IFS=';' read -r rtm rgc rnodes rclosed <<<"$rpage"
+    IFS=';' read -r rgc rtm radd <<<"$(root_figures "$rdir/run.sta" "$optimum" total)"
+    IFS=';' read -r rnodes rbest rgap rclosed rfac <<<"$(run_page "$rdir/run.sta")"
     [ "$rrc" -le 1 ] || rclosed="fail$rrc"
-    rrt="$(awk -v a="$rsecs" -v b="$secs" 'BEGIN { printf "%.2f", (a + 0.1) / (b + 0.1) }')"
-    printf " %8s %7s %6s %9s %6s %6s" "$rsecs" "$rtm" "$rgc" "$rnodes" "$rclosed" "$rrt"
-    csecs=0 ccpu=0 cclosed=0 cnodes=0 cmb=0
+    printf " %8s %7s %6s %9s %6s %6s" "$rsecs" "$rtm" "$rgc" "$rnodes" "$rclosed" "$(ratio "$rsecs" "$secs")"
+    local csecs=0 ccpu=0 cclosed=0 cnodes=0 cmb=0
     if [ "$have_cbc" -eq 1 ]; then
-      c0="$(now)"
-      (cd "$dir" && peak_run "$dir/cbc.mem" cbc "$model" -cuts off -preprocess off -threads 1 -sec "$limit" -solve >"$dir/cbc.out" 2>&1) || true
+      local c0; c0="$(now)"
+      (cd "$dir" && peak_run "$dir/cbc.mem" "$cbc_bin" "$model" -cuts off -preprocess off -threads 1 -sec "$limit" -solve >"$dir/cbc.out" 2>&1) || true
       csecs="$(elapsed "$c0" "$(now)")"
       grep -q "^Result - Optimal solution found" "$dir/cbc.out" && cclosed=1
       cnodes="$(awk '/^Enumerated nodes:/ { v = $3 } END { print (v == "" ? 0 : v) }' "$dir/cbc.out")"
       cmb="$(mb "$dir/cbc.mem")"
       ccpu="$(cpu "$dir/cbc.mem")"
-      ratio="$(awk -v a="$secs" -v b="$csecs" 'BEGIN { printf "%.2f", (a + 0.1) / (b + 0.1) }')"
+      local ndrt mbrt
       ndrt="$(awk -v a="$nodes" -v b="$cnodes" 'BEGIN { if (a == "-") print "-"; else printf "%.2f", (a + 1) / (b + 1) }')"
       mbrt="$(awk -v a="$omb" -v b="$cmb" 'BEGIN { if (b + 0 <= 0) print "-"; else printf "%.2f", a / b }')"
-      printf " %8s %8s %6s %9s %7s %6s %6s %6s" "$csecs" "$ccpu" "$cclosed" "$cnodes" "$cmb" "$ratio" "$ndrt" "$mbrt"
+      printf " %8s %8s %6s %9s %7s %6s %6s %6s" "$csecs" "$ccpu" "$cclosed" "$cnodes" "$cmb" "$(ratio "$secs" "$csecs")" "$ndrt" "$mbrt"
     fi
     printf "\n"
-    echo "$secs $csecs $closed $cclosed ${nodes/-/0} $cnodes ${fac/-/0} $omb $cmb $ncols $ocpu $ccpu" >>"$rows"
-  done < <(tail -n +2 "$table")
-  if [ -s "$rows" ]; then
+    echo "$secs $csecs $closed $cclosed ${nodes/-/0} $cnodes ${fac/-/0} $omb $cmb ${columns[$i]} $ocpu $ccpu" >"$dir/rec"
+  }
+
+  run_kit() {
+    echo "== miplib3 (no root processing and cuts, beside root processing with the families off; time limit $limit s)"
+    printf "%-10s %8s %8s %9s %6s %9s %9s %6s %8s %7s" instance "orbe[s]" "cpu[s]" nodes closed "gap[%]" "rel.err" fac/nd "nodes/s" "MB"
+    printf " %8s %7s %6s %9s %6s %6s" "root[s]" xsuptm gapcl "r.nodes" "r.cls" "vs -1"
+    [ "$have_cbc" -eq 1 ] && printf " %8s %8s %6s %9s %7s %6s %6s %6s" "cbc[s]" "cpu[s]" closed "cbc nd" "cbc MB" ratio "nd rt" "MB rt"
+    printf "\n"
+    each_instance kit_instance
+    local rows="$work/kit.rows" name
+    : >"$rows"
+    for name in "${names[@]}"; do [ -f "$work/kit-$name/rec" ] && cat "$work/kit-$name/rec" >>"$rows"; done
+    [ -s "$rows" ] || return 0
     awk -v cbc="$have_cbc" '
       { n++; if ($3 == "1") c++; if ($4 == "1") cc++
         if ($3 == "1" && $4 == "1") {
@@ -369,7 +483,215 @@ EOF
           printf "-- peak memory orbe/cbc on the five models of most columns: at most %.2f\n", mr
         }
       }' "$rows"
-  fi
+  }
+
+  # ---- the default settings -------------------------------------------------
+
+  default_instance() {
+    local i="$1" name="${names[$1]}" optimum="${optima[$1]}"
+    local model="$data/miplib3/$name.mps" dir="$work/default-$name" rc
+    [ -f "$model" ] || { printf "%-10s %8s\n" "$name" "no file"; return 0; }
+    mkdir -p "$dir"
+    run_profile "$dir" "$model" "xmxmin = $minutes"
+    local t0; t0="$(now)"
+    set +e; orbe_in "$dir"; rc=$?; set -e
+    local secs; secs="$(elapsed "$t0" "$(now)")"
+    local nodes best gap closed fac err g tm cuts wrong=0
+    IFS=';' read -r nodes best gap closed fac <<<"$(run_page "$dir/run.sta")"
+    IFS=';' read -r g tm cuts <<<"$(root_figures "$dir/run.sta" "$optimum" total)"
+    [ "$closed" = 1 ] && gap=0
+    if [ "$best" = "-" ]; then err="-"; else err="$(relerr "$best" "$optimum")"; fi
+    [ "$gap" = "-" ] || gap="$(awk -v g="$gap" 'BEGIN { printf "%.4f", g }')"
+    # A completed search must end within the default gaps' allowance.
+    if [ "$closed" = 1 ]; then
+      wrong="$(awk -v v="$best" -v f="$optimum" 'BEGIN { a = f < 0 ? -f : f; d = v - f; if (d < 0) d = -d
+                                                        print (v == "-" || d > 2e-4 * (a + 1)) ? 1 : 0 }')"
+    fi
+    [ "$rc" -le 1 ] || closed="fail$rc"
+    local shown="$closed"
+    [ "$wrong" = 1 ] && shown="$closed!"
+    printf "%-10s %8s %8s %9s %6s %9s %9s %6s %6s" "$name" "$secs" "$(cpu "$dir/orbe.mem")" "$nodes" "$shown" "$gap" "$err" "$g" "$cuts"
+    local hsecs=0 hclosed=0 csecs=0 cclosed=0
+    if [ "$have_highs" -eq 1 ]; then
+      local h0; h0="$(now)"
+      (cd "$dir" && "${guard[@]}" "$highs_bin" --time_limit "$limit" --threads 1 "$model" >"$dir/highs.out" 2>&1) || true
+      hsecs="$(elapsed "$h0" "$(now)")"
+      grep -Eq '[Ss]tatus[[:space:]]*:[[:space:]]*Optimal[[:space:]]*$' "$dir/highs.out" && hclosed=1
+      printf " %8s %6s %6s" "$hsecs" "$hclosed" "$(ratio "$secs" "$hsecs")"
+    fi
+    if [ "$have_cbc" -eq 1 ]; then
+      local c0; c0="$(now)"
+      (cd "$dir" && "${guard[@]}" "$cbc_bin" "$model" -threads 1 -sec "$limit" -solve >"$dir/cbc.out" 2>&1) || true
+      csecs="$(elapsed "$c0" "$(now)")"
+      grep -q "^Result - Optimal solution found" "$dir/cbc.out" && cclosed=1
+      printf " %8s %6s %6s" "$csecs" "$cclosed" "$(ratio "$secs" "$csecs")"
+    fi
+    printf "\n"
+    echo "$name $secs $closed $wrong ${g/-/0} $hsecs $hclosed $csecs $cclosed" >"$dir/rec"
+  }
+
+  run_default() {
+    echo "== miplib3 (default settings: root processing, cuts, LP preprocessing, gaps 1e-4; time limit $limit s)"
+    printf "%-10s %8s %8s %9s %6s %9s %9s %6s %6s" instance "orbe[s]" "cpu[s]" nodes closed "gap[%]" "rel.err" g cuts
+    [ "$have_highs" -eq 1 ] && printf " %8s %6s %6s" "highs[s]" closed ratio
+    [ "$have_cbc" -eq 1 ] && printf " %8s %6s %6s" "cbc[s]" closed ratio
+    printf "\n"
+    each_instance default_instance
+    local rows="$work/default.rows" name
+    : >"$rows"
+    for name in "${names[@]}"; do [ -f "$work/default-$name/rec" ] && cat "$work/default-$name/rec" >>"$rows"; done
+    [ -s "$rows" ] || return 0
+    awk -v limit="$limit" -v highs="$have_highs" -v cbc="$have_cbc" '
+      { n++; gs += $5
+        if ($3 == "1") { c++; if ($2 <= limit) cl++ }
+        if ($4 == "1") bad = bad " " $1
+        if ($7 == "1") hc++
+        if ($9 == "1") cc++
+        if ($3 == "1" && $7 == "1") { hb++; hs += log(($2 + 0.1) / ($6 + 0.1)) }
+        if ($3 == "1" && $9 == "1") { cb++; cs += log(($2 + 0.1) / ($8 + 0.1)) } }
+      END {
+        printf "-- %d instances: orbe closed %d (%d within %s s of wall time), mean root gap closed %.3f; wrong claims:%s\n",
+               n, c, cl, limit, gs / n, (bad == "" ? " none" : bad)
+        if (highs == 1) {
+          printf "-- highs closed %d; both closed %d", hc, hb
+          if (hb > 0) printf ", orbe/highs geometric mean (0.1 s shift) %.2f", exp(hs / hb)
+          printf "\n"
+        }
+        if (cbc == 1) {
+          printf "-- cbc closed %d; both closed %d", cc, cb
+          if (cb > 0) printf ", orbe/cbc geometric mean (0.1 s shift) %.2f", exp(cs / cb)
+          printf "\n"
+        }
+      }' "$rows"
+  }
+
+  # ---- the root table ---------------------------------------------------------
+
+  # A row: its name, the switch that turns it on (alone), the one that
+  # leaves it out ("" when it is off by default) and, for a family, its
+  # name on the pool page (the family id's name).
+  family_rows=(
+    "1|Gomory|xgomct = 2|xgomct = 0"
+    "2|implication|ximpli = 2|ximpli = 1"
+    "3|clique|xclict = 2|xclict = 0"
+    "4|cover|xcovct = 2|xcovct = 0"
+    "5|flow cover|xflwct = 4|xflwct = 0"
+    "6|mir|xmirct = 3|xmirct = 0"
+    "7|strong CG|xscgct = 1|"
+    "8|flow path|xflwpa = 1|"
+    "10|lift & project|xlapct = 1|"
+    "11|lift & project v2|xlp2ct = 1|"
+    "12|reduce & split|xrasct = 1|"
+    "13|pivot & reduce|xparct = 1|"
+    "14|pivot & reduce v2|xpr2ct = 1|"
+    "15|combined Gomory|xcgoct = 1|"
+    "16|mr (HC)|xmtrgo = 1|"
+    "17|mr (T1)|xmtrt1 = 1|"
+    "18|mr (T2)|xmtrt2 = 1|"
+    "19|mr (T3)|xmtrt3 = 1|"
+    "20|mr (SP)|xmtrsp = 1|"
+    "21|lifted mr (HC)|xmtlgo = 1|"
+    "22|lifted mr (T1)|xmtlt1 = 1|"
+    "23|lifted mr (T2)|xmtlt2 = 1|"
+    "24|lifted mr (T3)|xmtlt3 = 1|"
+    "25|lifted mr (SP)|xmtlsp = 1|"
+    "26|zero-half|xzhcut = 1|"
+  )
+  step_rows=(
+    "-|probing|ximpli = 1|ximpli = 0"
+    "-|bound reduction|xbndrd = 2|xbndrd = 0"
+    "-|coefficient reduction|xcored = 1|xcored = 0"
+    "-|Euclidean reduction|xeucrd = 1|xeucrd = 0"
+    "-|LP-guided probing|xprlev = 1|xprlev = 0"
+  )
+
+  # One run that ends after the root node, in folder $1 on the model $2
+  # against the optimum $3 with the lines $4; prints g, seconds and added for the
+  # pool name $5, separated by "|".
+  root_run() {
+    mkdir -p "$1"
+    run_profile "$1" "$2" "xmxmin = $minutes
+xmxnod = 1
+$4"
+    orbe_in "$1" || true
+    local figures
+    figures="$(root_figures "$1/run.sta" "$3" "$5")"
+    echo "${figures//;/|}"
+  }
+
+  # Every row's runs on one instance: a record "kind|row|g|seconds|added"
+  # per run (kind: all, alone, without).
+  table_instance() {
+    local i="$1" name="${names[$1]}" optimum="${optima[$1]}"
+    local model="$data/miplib3/$name.mps" dir="$work/table-$name" row id fam on off n=0
+    [ -f "$model" ] || { printf "%-10s %8s\n" "$name" "no file"; return 0; }
+    mkdir -p "$dir"
+    : >"$dir/rec"
+    echo "base|default|$(root_run "$dir/all" "$model" "$optimum" "" total)" >>"$dir/rec"
+    echo "base|families off|$(root_run "$dir/famoff" "$model" "$optimum" "$families_off" total)" >>"$dir/rec"
+    echo "base|steps off too|$(root_run "$dir/stepoff" "$model" "$optimum" "$families_off
+$steps_off" total)" >>"$dir/rec"
+    for row in "${family_rows[@]}" "${step_rows[@]}"; do
+      IFS='|' read -r id fam on off <<<"$row"
+      n=$((n + 1))
+      local base="$families_off" pool="$fam"
+      [ "$id" = "-" ] && base="$families_off
+$steps_off" pool=total
+      echo "alone|$fam|$(root_run "$dir/a$n" "$model" "$optimum" "$base
+$on" "$pool")" >>"$dir/rec"
+      [ -n "$off" ] && echo "without|$fam|$(root_run "$dir/w$n" "$model" "$optimum" "$off" "$pool")" >>"$dir/rec"
+      rm -rf "$dir/a$n" "$dir/w$n"
+    done
+  }
+
+  run_table() {
+    echo "== miplib3 root table (default settings, root node only: xmxnod = 1; alone: a family with every other off and"
+    echo "   the root steps at their defaults, a root step with every family and every other step off)"
+    each_instance table_instance
+    local recs="$work/table.recs" name
+    : >"$recs"
+    for name in "${names[@]}"; do [ -f "$work/table-$name/rec" ] && sed "s/^/$name|/" "$work/table-$name/rec" >>"$recs"; done
+    [ -s "$recs" ] || return 0
+    local order="$work/table.order" row
+    : >"$order"
+    for row in "${family_rows[@]}" "${step_rows[@]}"; do echo "$row" >>"$order"; done
+    awk -F'|' -v order="$order" '
+      # Records: model|kind|row|g|seconds|added.
+      function num(v) { return v == "-" ? 0 : v + 0 }
+      { m = $1; k = $2; r = $3
+        models[m] = 1
+        if (k == "base") { bg[r] += num($4); bs[r] += num($5); ba[r] += num($6); bn[r]++; if (r == "default") dg[m] = num($4) }
+        else if (k == "alone") { ag[r] += num($4); as[r] += num($5); aa[r] += num($6); an[r]++; if (num($6) > 0) am[r]++ }
+        else { wg[m, r] = num($4); ws[r] += num($5); wn[r]++ } }
+      END {
+        for (m in models) nm++
+        printf "%-4s %-22s %-11s %8s %6s %8s %8s %8s %8s\n", "id", "row", "switch", "added", "models", "g alone", "g lost", "s alone", "s w/o"
+        foreach_base("default"); foreach_base("families off"); foreach_base("steps off too")
+        while ((getline line < order) > 0) {
+          split(line, f, "|"); r = f[2]
+          lost = "-"
+          if (wn[r] > 0) { l = 0; for (m in models) if ((m, r) in wg) l += dg[m] - wg[m, r]; lost = sprintf("%.3f", l / wn[r]) }
+          sw = f[3]; gsub(/ /, "", sw)
+          printf "%-4s %-22s %-11s %8s %6s %8.3f %8s %8.2f %8s\n", f[1], r, sw, (f[1] == "-" ? "-" : sprintf("%d", aa[r])),
+                 (f[1] == "-" ? "-" : sprintf("%d", am[r])),
+                 (an[r] > 0 ? ag[r] / an[r] : 0), lost, as[r], (wn[r] > 0 ? sprintf("%.2f", ws[r]) : "-")
+        }
+        printf "-- %d models; added: the cuts of the family added to the LP in its alone runs (models: those where it added any);\n", nm
+        printf "-- g alone and g lost: means over the models; s: the root pages CP-time summed over the models\n"
+      }
+      function foreach_base(r) {
+        if (bn[r] == 0) return
+        printf "%-4s %-22s %-11s %8d %6s %8.3f %8s %8.2f %8s\n", "", r, "", ba[r], "", bg[r] / bn[r], "", bs[r], ""
+      }' "$recs"
+  }
+
+  for setting in $settings; do
+    case "$setting" in
+      kit) run_kit ;;
+      default) run_default ;;
+    esac
+  done
+  [ "$table_rows" -eq 1 ] && run_table
   exit 0
 fi
 
