@@ -86,11 +86,11 @@
 # it runs "highs --time_limit SECONDS --threads 1 <file>" (closed when it
 # reports the model status "Optimal"), with cbc "cbc <file> -threads 1 -sec
 # SECONDS -solve" (closed on "Optimal solution found"), both at their own
-# defaults: each one's wall time, whether it closed, and the ratio of orbe's
-# wall time to its (0.1 s shift). It closes with each program's count, the
-# count of orbe's searches that completed within SECONDS of wall time, and,
-# per other program, the geometric mean of the time ratios over the models
-# both closed. HIGHS and CBC in the environment name other programs to run
+# defaults: each one's wall and processor times, whether it closed, and the
+# ratio of orbe's wall time to its (0.1 s shift). It closes with each
+# program's count, the count of orbe's searches that completed within
+# SECONDS of wall time, and, per other program, the geometric means of the
+# wall and of the processor time ratios over the models both closed. HIGHS and CBC in the environment name other programs to run
 # in their places (an absent one is skipped; so is a program not found).
 #
 # With -f (with -m) the run closes with the root table: one row
@@ -510,31 +510,34 @@ PRO
     [ "$rc" -le 1 ] || closed="fail$rc"
     local shown="$closed"
     [ "$wrong" = 1 ] && shown="$closed!"
-    printf "%-10s %8s %8s %9s %6s %9s %9s %6s %6s" "$name" "$secs" "$(cpu "$dir/orbe.mem")" "$nodes" "$shown" "$gap" "$err" "$g" "$cuts"
-    local hsecs=0 hclosed=0 csecs=0 cclosed=0
+    local ocpu hsecs=0 hcpu=0 hclosed=0 csecs=0 ccpu=0 cclosed=0
+    ocpu="$(cpu "$dir/orbe.mem")"
+    printf "%-10s %8s %8s %9s %6s %9s %9s %6s %6s" "$name" "$secs" "$ocpu" "$nodes" "$shown" "$gap" "$err" "$g" "$cuts"
     if [ "$have_highs" -eq 1 ]; then
       local h0; h0="$(now)"
-      (cd "$dir" && "${guard[@]}" "$highs_bin" --time_limit "$limit" --threads 1 "$model" >"$dir/highs.out" 2>&1) || true
+      (cd "$dir" && peak_run "$dir/highs.mem" "$highs_bin" --time_limit "$limit" --threads 1 "$model" >"$dir/highs.out" 2>&1) || true
       hsecs="$(elapsed "$h0" "$(now)")"
+      hcpu="$(cpu "$dir/highs.mem")"
       grep -Eq '[Ss]tatus[[:space:]]*:[[:space:]]*Optimal[[:space:]]*$' "$dir/highs.out" && hclosed=1
-      printf " %8s %6s %6s" "$hsecs" "$hclosed" "$(ratio "$secs" "$hsecs")"
+      printf " %8s %8s %6s %6s" "$hsecs" "$hcpu" "$hclosed" "$(ratio "$secs" "$hsecs")"
     fi
     if [ "$have_cbc" -eq 1 ]; then
       local c0; c0="$(now)"
-      (cd "$dir" && "${guard[@]}" "$cbc_bin" "$model" -threads 1 -sec "$limit" -solve >"$dir/cbc.out" 2>&1) || true
+      (cd "$dir" && peak_run "$dir/cbc.mem" "$cbc_bin" "$model" -threads 1 -sec "$limit" -solve >"$dir/cbc.out" 2>&1) || true
       csecs="$(elapsed "$c0" "$(now)")"
+      ccpu="$(cpu "$dir/cbc.mem")"
       grep -q "^Result - Optimal solution found" "$dir/cbc.out" && cclosed=1
-      printf " %8s %6s %6s" "$csecs" "$cclosed" "$(ratio "$secs" "$csecs")"
+      printf " %8s %8s %6s %6s" "$csecs" "$ccpu" "$cclosed" "$(ratio "$secs" "$csecs")"
     fi
     printf "\n"
-    echo "$name $secs $closed $wrong ${g/-/0} $hsecs $hclosed $csecs $cclosed" >"$dir/rec"
+    echo "$name $secs $closed $wrong ${g/-/0} $hsecs $hclosed $csecs $cclosed $ocpu $hcpu $ccpu" >"$dir/rec"
   }
 
   run_default() {
     echo "== miplib3 (default settings: root processing, cuts, LP preprocessing, gaps 1e-4; time limit $limit s)"
     printf "%-10s %8s %8s %9s %6s %9s %9s %6s %6s" instance "orbe[s]" "cpu[s]" nodes closed "gap[%]" "rel.err" g cuts
-    [ "$have_highs" -eq 1 ] && printf " %8s %6s %6s" "highs[s]" closed ratio
-    [ "$have_cbc" -eq 1 ] && printf " %8s %6s %6s" "cbc[s]" closed ratio
+    [ "$have_highs" -eq 1 ] && printf " %8s %8s %6s %6s" "highs[s]" "cpu[s]" closed ratio
+    [ "$have_cbc" -eq 1 ] && printf " %8s %8s %6s %6s" "cbc[s]" "cpu[s]" closed ratio
     printf "\n"
     each_instance default_instance
     local rows="$work/default.rows" name
@@ -547,19 +550,19 @@ PRO
         if ($4 == "1") bad = bad " " $1
         if ($7 == "1") hc++
         if ($9 == "1") cc++
-        if ($3 == "1" && $7 == "1") { hb++; hs += log(($2 + 0.1) / ($6 + 0.1)) }
-        if ($3 == "1" && $9 == "1") { cb++; cs += log(($2 + 0.1) / ($8 + 0.1)) } }
+        if ($3 == "1" && $7 == "1") { hb++; hs += log(($2 + 0.1) / ($6 + 0.1)); hp += log(($10 + 0.1) / ($11 + 0.1)) }
+        if ($3 == "1" && $9 == "1") { cb++; cs += log(($2 + 0.1) / ($8 + 0.1)); cp += log(($10 + 0.1) / ($12 + 0.1)) } }
       END {
         printf "-- %d instances: orbe closed %d (%d within %s s of wall time), mean root gap closed %.3f; wrong claims:%s\n",
                n, c, cl, limit, gs / n, (bad == "" ? " none" : bad)
         if (highs == 1) {
           printf "-- highs closed %d; both closed %d", hc, hb
-          if (hb > 0) printf ", orbe/highs geometric mean (0.1 s shift) %.2f", exp(hs / hb)
+          if (hb > 0) printf ", orbe/highs geometric mean (0.1 s shift) %.2f, of processor time %.2f", exp(hs / hb), exp(hp / hb)
           printf "\n"
         }
         if (cbc == 1) {
           printf "-- cbc closed %d; both closed %d", cc, cb
-          if (cb > 0) printf ", orbe/cbc geometric mean (0.1 s shift) %.2f", exp(cs / cb)
+          if (cb > 0) printf ", orbe/cbc geometric mean (0.1 s shift) %.2f, of processor time %.2f", exp(cs / cb), exp(cp / cb)
           printf "\n"
         }
       }' "$rows"
@@ -624,7 +627,7 @@ $4"
   table_instance() {
     local i="$1" name="${names[$1]}" optimum="${optima[$1]}"
     local model="$data/miplib3/$name.mps" dir="$work/table-$name" row id fam on off n=0
-    [ -f "$model" ] || { printf "%-10s %8s\n" "$name" "no file"; return 0; }
+    [ -f "$model" ] || return 0
     mkdir -p "$dir"
     : >"$dir/rec"
     echo "base|default|$(root_run "$dir/all" "$model" "$optimum" "" total)" >>"$dir/rec"
@@ -661,7 +664,8 @@ $on" "$pool")" >>"$dir/rec"
       { m = $1; k = $2; r = $3
         models[m] = 1
         if (k == "base") { bg[r] += num($4); bs[r] += num($5); ba[r] += num($6); bn[r]++; if (r == "default") dg[m] = num($4) }
-        else if (k == "alone") { ag[r] += num($4); as[r] += num($5); aa[r] += num($6); an[r]++; if (num($6) > 0) am[r]++ }
+        else if (k == "alone") { ag[r] += num($4); as[r] += num($5); aa[r] += num($6); an[r]++; if (num($6) > 0) am[r]++
+                                 if ($6 != "-") seen[r] = 1 }
         else { wg[m, r] = num($4); ws[r] += num($5); wn[r]++ } }
       END {
         for (m in models) nm++
@@ -672,11 +676,14 @@ $on" "$pool")" >>"$dir/rec"
           lost = "-"
           if (wn[r] > 0) { l = 0; for (m in models) if ((m, r) in wg) l += dg[m] - wg[m, r]; lost = sprintf("%.3f", l / wn[r]) }
           sw = f[3]; gsub(/ /, "", sw)
-          printf "%-4s %-22s %-11s %8s %6s %8.3f %8s %8.2f %8s\n", f[1], r, sw, (f[1] == "-" ? "-" : sprintf("%d", aa[r])),
+          # A family whose line no pool page showed gets "?".
+          added = f[1] == "-" ? "-" : (seen[r] ? sprintf("%d", aa[r]) : "?")
+          printf "%-4s %-22s %-11s %8s %6s %8.3f %8s %8.2f %8s\n", f[1], r, sw, added,
                  (f[1] == "-" ? "-" : sprintf("%d", am[r])),
                  (an[r] > 0 ? ag[r] / an[r] : 0), lost, as[r], (wn[r] > 0 ? sprintf("%.2f", ws[r]) : "-")
         }
-        printf "-- %d models; added: the cuts of the family added to the LP in its alone runs (models: those where it added any);\n", nm
+        printf "-- %d models; added: the cuts of the family added to the LP in its alone runs (models: those where it added any;\n", nm
+        printf "-- ? when no pool page showed the family);\n"
         printf "-- g alone and g lost: means over the models; s: the root pages CP-time summed over the models\n"
       }
       function foreach_base(r) {
