@@ -7,7 +7,8 @@
 #
 #   bench/netlib_bench.sh [-b BUILD_DIR] [-r REF_BUILD_DIR] [-d DATA_DIR] [-s SETS] [-S SETTINGS]
 #                         [-e dual|primal] [-t SECONDS] [-p] [instance ...]
-#   bench/netlib_bench.sh -m [-b BUILD_DIR] [-d DATA_DIR] [-S kit|default] [-f] [-j JOBS] [-t SECONDS] [instance ...]
+#   bench/netlib_bench.sh -m [-b BUILD_DIR] [-d DATA_DIR] [-S kit|default] [-f] [-j JOBS]
+#                         [-t SECONDS] [instance ...]
 #
 # BUILD_DIR defaults to ./build, DATA_DIR to ../shared/data beside the source
 # tree, SETS to "netlib miplib3", SETTINGS to "default noprep" (each runs
@@ -78,36 +79,40 @@
 # profile holds xmxmin alone besides the file names): root processing, the
 # default cut families, LP preprocessing, gaps 1e-4. Per instance: the wall
 # and processor times, the nodes, whether the search completed, the final gap
-# (%), the relative error of the best value, and the root gap closed "g" =
+# (%), the relative error of the best value, the root gap closed "g" =
 # (after - before) / (f* - before) from the root page's two LP values (0 when
-# f* = before). A completed search whose best value lies farther than
-# 2e-4 (|f*| + 1) from the table's (the default gaps' allowance) is a wrong
-# claim, marked "!" and named in the closing lines. With highs on the PATH
-# it runs "highs --time_limit SECONDS --threads 1 <file>" (closed when it
-# reports the model status "Optimal"), with cbc "cbc <file> -threads 1 -sec
-# SECONDS -solve" (closed on "Optimal solution found"), both at their own
-# defaults: each one's wall and processor times, whether it closed, and the
-# ratio of orbe's wall time to its (0.1 s shift). It closes with each
-# program's count, the count of orbe's searches that completed within
-# SECONDS of wall time, and, per other program, the geometric means of the
-# wall and of the processor time ratios over the models both closed. HIGHS and CBC in the environment name other programs to run
-# in their places (an absent one is skipped; so is a program not found).
+# f* = before), "g.last" the same from the last root page (a restart of the
+# search from a new incumbent runs root processing again), and the cuts the
+# pool added to the LP ("cuts", its last page). A completed search whose
+# best value lies farther than 2e-4 (|f*| + 1) from the table's (the default
+# gaps' allowance) is a wrong claim, marked "!" and named in the closing
+# lines. With highs on the PATH it runs "highs --time_limit SECONDS
+# --threads 1 <file>" (closed when it reports the model status "Optimal"),
+# with cbc "cbc <file> -threads 1 -sec SECONDS -solve" (closed on "Optimal
+# solution found"), both at their own defaults: each one's wall and
+# processor times, whether it closed, and the ratio of orbe's wall time to
+# its (0.1 s shift). It closes with each program's count, the count of
+# orbe's searches that completed within SECONDS of wall time, and, per other
+# program, the geometric means of the wall and of the processor time ratios
+# over the models both closed. HIGHS and CBC in the environment name other
+# programs to run in their places (empty: none); a program not found is
+# skipped.
 #
-# With -f (with -m) the run closes with the root table: one row
-# per cut family (its switch alone turning it on, the pool page's family id
-# by name) and per switchable root step (probing, bound reduction,
-# coefficient reduction, Euclidean reduction, LP-guided probing), from runs
-# that end after the root node (xmxnod = 1) at the default setting: the cuts
-# the family added to the LP ("added", the "cut pool" page, summed over the
-# models), the root gap closed with it alone ("g alone", mean over the
-# models), the gap lost with it left out ("g lost": the default run's g less
-# the g of the run with its switch off; "-" for what is off by default) and
-# the root seconds of those two runs ("CP-time (sec)" of the root page,
-# summed). "Alone" is, for a family, every family off but it, the root steps
-# at their defaults (the families-off setting, probing on); for a root step,
-# every family and every other step off. Three rows head the table: the
-# default setting, the families-off setting and the one with the steps off
-# too.
+# With -f (with -m; without -S it runs alone) the run closes with the root
+# table: one row per cut family (its switch alone turning it on, the pool
+# page's family id by name) and per switchable root step (probing, bound
+# reduction, coefficient reduction, Euclidean reduction, LP-guided probing),
+# from runs that end after the root node (xmxnod = 1) at the default
+# setting: the cuts the family added to the LP ("added", the "cut pool"
+# page, summed over the models), the root gap closed with it alone ("g
+# alone", mean over the models), the gap lost with it left out ("g lost":
+# the default run's g less the g of the run with its switch off; "-" for
+# what is off by default) and the root seconds of those two runs ("CP-time
+# (sec)" of the root page, summed). "Alone" is, for a family, every family
+# off but it, the root steps at their defaults (the families-off setting,
+# probing on); for a root step, every family and every other step off. Three
+# rows head the table: the default setting, the families-off setting and
+# the one with the steps off too.
 set -euo pipefail
 
 src="$(cd "$(dirname "$0")/.." && pwd)"
@@ -142,7 +147,13 @@ while getopts "b:r:d:s:S:e:t:pmfj:" opt; do
 done
 shift $((OPTIND - 1))
 if [ -z "$settings" ]; then
-  if [ "$mip" -eq 1 ]; then settings=kit; else settings="default noprep"; fi
+  if [ "$mip" -eq 0 ]; then
+    settings="default noprep"
+  elif [ "$table_rows" -eq 0 ]; then
+    settings=kit
+  else
+    settings=none
+  fi
 fi
 case "$jobs" in ''|*[!0-9]*|0) echo "JOBS is a positive number" >&2; exit 2 ;; esac
 
@@ -257,7 +268,7 @@ if [ "$mip" -eq 1 ]; then
   table="$data/miplib3/optima.tsv"
   [ -f "$table" ] || { echo "no table $table" >&2; exit 1; }
   for setting in $settings; do
-    case "$setting" in kit | default) ;; *) echo "a MIP setting is kit or default" >&2; exit 2 ;; esac
+    case "$setting" in kit | default | none) ;; *) echo "a MIP setting is kit or default" >&2; exit 2 ;; esac
   done
   # The other programs: HIGHS and CBC name them (empty: none), else the PATH's.
   cbc_bin="$(command -v "${CBC-cbc}" 2>/dev/null || true)"
@@ -271,9 +282,10 @@ if [ "$mip" -eq 1 ]; then
   esac
   timer=""
   [ -x /usr/bin/time ] && timer=/usr/bin/time
-  # A run that outlives its time limit by far is ended (status 124).
+  # A run that outlives its time limit by far (ten times over: cbc limits
+  # processor time, which a loaded machine stretches) is ended (status 124).
   guard=()
-  command -v timeout >/dev/null 2>&1 && guard=(timeout -k 10 "$((limit * 3 + 60))")
+  command -v timeout >/dev/null 2>&1 && guard=(timeout -k 10 "$((limit * 10 + 60))")
   # Runs "$@" with the peak resident set size in KB and the user and system
   # seconds written to file $1.
   peak_run() {
@@ -346,15 +358,17 @@ xprlev = 0"
     ' "$1" 2>/dev/null || echo "-;-;-;0;-"
   }
   # The first root page and the last cut pool page against the optimum $2:
-  # "g;seconds;added" with g = (after - before) / (f* - before) (0 when f* =
-  # before, "-" without a page), the root page's CP-time and the cuts the
-  # pool page counts as added for the family named $3 ("total" for all).
+  # "g;seconds;added;g.last" with g = (after - before) / (f* - before) (0
+  # when f* = before, "-" without a page), the root page's CP-time, the cuts
+  # the pool page counts as added for the family named $3 ("total" for all),
+  # and g of the last root page (a restart of the search from a new
+  # incumbent runs root processing again).
   root_figures() {
     awk -v f="$2" -v fam="$3" '
-      /Supernode processing level/ && !seen { on = 1; seen = 1 }
-      on && /LP value before MIP-preprocessing/ { before = $NF + 0 }
-      on && /LP value after MIP-preprocessing/ { after = $NF + 0 }
-      on && /CP-time \(sec\)/ { tm = $NF + 0; on = 0 }
+      /Supernode processing level/ { on = 1; pages++ }
+      on && /LP value before MIP-preprocessing/ { if (pages == 1) before = $NF + 0 }
+      on && /LP value after MIP-preprocessing/ { if (pages == 1) after = $NF + 0; last = $NF + 0 }
+      on && /CP-time \(sec\)/ { if (pages == 1) tm = $NF + 0; on = 0 }
       # The pool page: a family line holds its name and " cuts" in columns
       # 2-23 and its count in 24-35; the total line says "total cuts added".
       /^ +cut pool *$/ { pool = 1 }
@@ -365,9 +379,11 @@ xprlev = 0"
       }
       END {
         room = f - before; a = f < 0 ? -f : f; if (a < 1) a = 1
-        gc = (room > 1e-9 * a || room < -1e-9 * a) ? (after - before) / room : 0
-        printf "%s;%s;%s", (seen ? sprintf("%.3f", gc) : "-"), (tm == "" ? "-" : tm), (any ? added : "-")
-      }' "$1" 2>/dev/null || echo "-;-;-"
+        open = room > 1e-9 * a || room < -1e-9 * a
+        gc = open ? (after - before) / room : 0; gl = open ? (last - before) / room : 0
+        printf "%s;%s;%s;%s", (pages ? sprintf("%.3f", gc) : "-"), (tm == "" ? "-" : tm), (any ? added : "-"),
+               (pages ? sprintf("%.3f", gl) : "-")
+      }' "$1" 2>/dev/null || echo "-;-;-;-"
   }
 
   # The profile of a run on model $2 in folder $1 with the lines $3.
@@ -424,9 +440,9 @@ PRO
     run_profile "$rdir" "$model" "$(kit_lines "$families_off")"
     local r0; r0="$(now)"
     set +e; orbe_in "$rdir"; rrc=$?; set -e
-    local rsecs rgc rtm radd rnodes rbest rgap rclosed rfac
+    local rsecs rgc rtm radd rlast rnodes rbest rgap rclosed rfac
     rsecs="$(elapsed "$r0" "$(now)")"
-    IFS=';' read -r rgc rtm radd <<<"$(root_figures "$rdir/run.sta" "$optimum" total)"
+    IFS=';' read -r rgc rtm radd rlast <<<"$(root_figures "$rdir/run.sta" "$optimum" total)"
     IFS=';' read -r rnodes rbest rgap rclosed rfac <<<"$(run_page "$rdir/run.sta")"
     [ "$rrc" -le 1 ] || rclosed="fail$rrc"
     printf " %8s %7s %6s %9s %6s %6s" "$rsecs" "$rtm" "$rgc" "$rnodes" "$rclosed" "$(ratio "$rsecs" "$secs")"
@@ -496,9 +512,9 @@ PRO
     local t0; t0="$(now)"
     set +e; orbe_in "$dir"; rc=$?; set -e
     local secs; secs="$(elapsed "$t0" "$(now)")"
-    local nodes best gap closed fac err g tm cuts wrong=0
+    local nodes best gap closed fac err g tm cuts glast wrong=0
     IFS=';' read -r nodes best gap closed fac <<<"$(run_page "$dir/run.sta")"
-    IFS=';' read -r g tm cuts <<<"$(root_figures "$dir/run.sta" "$optimum" total)"
+    IFS=';' read -r g tm cuts glast <<<"$(root_figures "$dir/run.sta" "$optimum" total)"
     [ "$closed" = 1 ] && gap=0
     if [ "$best" = "-" ]; then err="-"; else err="$(relerr "$best" "$optimum")"; fi
     [ "$gap" = "-" ] || gap="$(awk -v g="$gap" 'BEGIN { printf "%.4f", g }')"
@@ -512,7 +528,7 @@ PRO
     [ "$wrong" = 1 ] && shown="$closed!"
     local ocpu hsecs=0 hcpu=0 hclosed=0 csecs=0 ccpu=0 cclosed=0
     ocpu="$(cpu "$dir/orbe.mem")"
-    printf "%-10s %8s %8s %9s %6s %9s %9s %6s %6s" "$name" "$secs" "$ocpu" "$nodes" "$shown" "$gap" "$err" "$g" "$cuts"
+    printf "%-10s %8s %8s %9s %6s %9s %9s %6s %6s %6s" "$name" "$secs" "$ocpu" "$nodes" "$shown" "$gap" "$err" "$g" "$glast" "$cuts"
     if [ "$have_highs" -eq 1 ]; then
       local h0; h0="$(now)"
       (cd "$dir" && peak_run "$dir/highs.mem" "$highs_bin" --time_limit "$limit" --threads 1 "$model" >"$dir/highs.out" 2>&1) || true
@@ -530,12 +546,12 @@ PRO
       printf " %8s %8s %6s %6s" "$csecs" "$ccpu" "$cclosed" "$(ratio "$secs" "$csecs")"
     fi
     printf "\n"
-    echo "$name $secs $closed $wrong ${g/-/0} $hsecs $hclosed $csecs $cclosed $ocpu $hcpu $ccpu" >"$dir/rec"
+    echo "$name $secs $closed $wrong ${g/-/0} $hsecs $hclosed $csecs $cclosed $ocpu $hcpu $ccpu ${glast/-/0}" >"$dir/rec"
   }
 
   run_default() {
     echo "== miplib3 (default settings: root processing, cuts, LP preprocessing, gaps 1e-4; time limit $limit s)"
-    printf "%-10s %8s %8s %9s %6s %9s %9s %6s %6s" instance "orbe[s]" "cpu[s]" nodes closed "gap[%]" "rel.err" g cuts
+    printf "%-10s %8s %8s %9s %6s %9s %9s %6s %6s %6s" instance "orbe[s]" "cpu[s]" nodes closed "gap[%]" "rel.err" g g.last cuts
     [ "$have_highs" -eq 1 ] && printf " %8s %8s %6s %6s" "highs[s]" "cpu[s]" closed ratio
     [ "$have_cbc" -eq 1 ] && printf " %8s %8s %6s %6s" "cbc[s]" "cpu[s]" closed ratio
     printf "\n"
@@ -545,7 +561,7 @@ PRO
     for name in "${names[@]}"; do [ -f "$work/default-$name/rec" ] && cat "$work/default-$name/rec" >>"$rows"; done
     [ -s "$rows" ] || return 0
     awk -v limit="$limit" -v highs="$have_highs" -v cbc="$have_cbc" '
-      { n++; gs += $5
+      { n++; gs += $5; gl += $13
         if ($3 == "1") { c++; if ($2 <= limit) cl++ }
         if ($4 == "1") bad = bad " " $1
         if ($7 == "1") hc++
@@ -553,8 +569,8 @@ PRO
         if ($3 == "1" && $7 == "1") { hb++; hs += log(($2 + 0.1) / ($6 + 0.1)); hp += log(($10 + 0.1) / ($11 + 0.1)) }
         if ($3 == "1" && $9 == "1") { cb++; cs += log(($2 + 0.1) / ($8 + 0.1)); cp += log(($10 + 0.1) / ($12 + 0.1)) } }
       END {
-        printf "-- %d instances: orbe closed %d (%d within %s s of wall time), mean root gap closed %.3f; wrong claims:%s\n",
-               n, c, cl, limit, gs / n, (bad == "" ? " none" : bad)
+        printf "-- %d instances: orbe closed %d (%d within %s s of wall time), mean root gap closed %.3f (%.3f on the last root page); wrong claims:%s\n",
+               n, c, cl, limit, gs / n, gl / n, (bad == "" ? " none" : bad)
         if (highs == 1) {
           printf "-- highs closed %d; both closed %d", hc, hb
           if (hb > 0) printf ", orbe/highs geometric mean (0.1 s shift) %.2f, of processor time %.2f", exp(hs / hb), exp(hp / hb)
@@ -619,6 +635,7 @@ $4"
     orbe_in "$1" || true
     local figures
     figures="$(root_figures "$1/run.sta" "$3" "$5")"
+    figures="${figures%;*}"
     echo "${figures//;/|}"
   }
 
