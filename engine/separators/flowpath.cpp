@@ -66,12 +66,50 @@ class ColumnSums {
 ColumnSums earlier_, later_;
 std::vector<std::uint8_t> status_;  // per item of the current path row
 
+// Per column, the path position of the row in which the derivation found
+// it in an internal inflow (0 none), for the outflows of earlier rows.
+class InternalMarks {
+ public:
+  void size(int n) {
+    touched_.clear();
+    if (n < 0) {
+      std::vector<int>().swap(at_);
+      std::vector<int>().swap(touched_);
+      return;
+    }
+    at_.assign(static_cast<std::size_t>(n) + 1, 0);
+  }
+  void set(int c, int j) {
+    if (at_[c] == 0) touched_.push_back(c);
+    at_[c] = j;
+  }
+  int at(int c) const { return c < static_cast<int>(at_.size()) ? at_[c] : 0; }
+  void clear() {
+    for (int c : touched_) at_[c] = 0;
+    touched_.clear();
+  }
+
+ private:
+  std::vector<int> at_;
+  std::vector<int> touched_;
+};
+InternalMarks internal_;
+
 // Every existing column of item q occurs once in `sums` with sign times
 // its a (continuous) or g (binary).
 bool matched(const ColumnSums& sums, int q, double sign) {
   const FlowWork& w = xflwk;
   if (w.xstrj[q] != 0 && !sums.once(w.xstrj[q], sign * w.astr[q])) return false;
   if (w.ystrj[q] != 0 && !sums.once(w.ystrj[q], sign * w.gstr[q])) return false;
+  return true;
+}
+
+// Every existing column of item q was found in an internal inflow of a path
+// row after position j.
+bool internal_later(int q, int j) {
+  const FlowWork& w = xflwk;
+  if (w.xstrj[q] != 0 && internal_.at(w.xstrj[q]) <= j) return false;
+  if (w.ystrj[q] != 0 && internal_.at(w.ystrj[q]) <= j) return false;
   return true;
 }
 
@@ -116,6 +154,7 @@ void trace_items(int row, int k, double rhs) {
 void xflpsz(int n) {
   earlier_.size(n);
   later_.size(n);
+  internal_.size(n);
   if (n < 0) std::vector<std::uint8_t>().swap(status_);
 }
 
@@ -130,6 +169,7 @@ int xflpdr(int k) {
   xflclr();
   earlier_.clear();
   later_.clear();
+  internal_.clear();
   // 1. The forward estimate of the set L.
   if (lset) {
     double y = 0.0, cum = 0.0;
@@ -156,13 +196,19 @@ int xflpdr(int k) {
       status.assign(static_cast<std::size_t>(nk) + 1, kLeftOut);
       for (int q = 1; q <= nk; ++q) {
         if (w.inn1[q] == 0) {
-          status[q] = j < k && matched(later_, q, 1.0) ? kThrough : kExternal;
+          // An outflow goes through only into a later row that took it as an
+          // internal inflow: a column that also occurs in other path rows
+          // (a cut row beside the rows it came from) is not internal there,
+          // and dropping it here would leave its flow in the cut twice.
+          status[q] = j < k && matched(later_, q, 1.0) && internal_later(q, j) ? kThrough : kExternal;
           if (lset && status[q] == kExternal && w.ysum[j] * w.ustr[q] < xflflo(q)) {
             status[q] = kSetL;
             e += w.ustr[q];
           }
         } else if (j > 1 && matched(earlier_, q, -1.0)) {
           status[q] = kInternal;
+          if (w.xstrj[q] != 0) internal_.set(w.xstrj[q], j);
+          if (w.ystrj[q] != 0) internal_.set(w.ystrj[q], j);
         } else if (inflow_excess(q, d) > xdropm && w.ustr[q] < xinf) {
           status[q] = kTaken;
         }
@@ -226,6 +272,7 @@ int xflpdr(int k) {
 done:
   earlier_.clear();
   later_.clear();
+  internal_.clear();
   xflclr();
   return outcome;
 }

@@ -470,6 +470,44 @@ TEST(FlowPath, TheInequalityOfTwoThreeAndFourNodesByHand) {
   xflwpa = 0;
 }
 
+// A column in three path rows: c enters node 1, leaves node 2 (into node 3)
+// and enters node 3. Node 1: c - o <= 0, node 2: o - c <= 0, node 3:
+// c - z <= 0, all on [0, 8], at c = o = 1, z = 0.5. The rows sum to
+// c - z <= 0, the cut. Dropping c's outflow of node 2 as going through
+// while node 3 takes its inflow would give 2 c - z <= 0, which the point
+// c = o = z = 1 of the rows violates.
+TEST(FlowPath, AnOutflowGoesThroughOnlyWhereItsInflowIsInternal) {
+  MiniModel m(3, 3);
+  flowkit::Blocks b(3, 3);
+  m.col(1, 0, 8, 1, false);
+  m.col(2, 0, 8, 1, false);
+  m.col(3, 0, 8, 0.5, false);
+  m.row(1, 2, 0, {{1, 1}, {2, -1}});
+  m.row(2, 2, 0, {{2, 1}, {1, -1}});
+  m.row(3, 2, 0, {{1, 1}, {3, -1}});
+  m.finish();
+  xmxknp = 500;
+  xflvub();
+  for (int t = 1; t <= 3; ++t) {
+    xflwk.path[t] = t;
+    xflwk.pascl[t] = 1.0;
+  }
+  for (int level : {1, 2}) {
+    SCOPED_TRACE("xflwpa " + std::to_string(level));
+    xflwpa = level;
+    xnflps = 0;
+    xnzstg = 0;
+    ASSERT_EQ(xflpdr(3), 0);
+    ASSERT_EQ(xnflps, 1);
+    const rootkit::Cut cut = flowkit::staged(1);
+    const rootkit::Coefs want{{1, 1}, {3, -1}};
+    EXPECT_EQ(cut.a, want);
+    EXPECT_NEAR(cut.rhs, 0.0, 1e-12);
+    EXPECT_LE(flowkit::excess(cut, {0, 1, 1, 1}), 0.0) << "a point of the rows cut off";
+  }
+  xflwpa = 0;
+}
+
 TEST(FlowPath, TheEstimateAndTheSearch) {
   {
     Chain m;
