@@ -4,9 +4,10 @@
 //   cut family's switch at 0 but one, on a model where that family cuts: the
 //   cut pool stores cuts of that family's id and of no other; with every
 //   switch at 0 it stores none;
-// - the variants on the host road at the defaults: without the cut pool, and
-//   with every family on, each answer judged as the set's runs are (a stop
-//   at the time limit allowed, a wrong claim never).
+// - the variants on the host road at the defaults: without the cut pool,
+//   with every family on, and with flow path cuts on dcmulti, each answer
+//   judged as the set's runs are (a stop at the time limit allowed, a wrong
+//   claim never).
 #include <gtest/gtest.h>
 
 #include <cstdio>

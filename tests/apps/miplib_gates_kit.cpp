@@ -117,6 +117,10 @@ std::vector<VariantCase> variant_cases() {
   for (const netlib::Instance& in : miplib::table({"p0033", "p0201", "lseu", "vpm2"})) v.push_back({no_pool(), in});
   for (const netlib::Instance& in : miplib::table({"p0033", "lseu", "egout", "flugpl", "stein27"}))
     v.push_back({every_family(), in});
+  // Flow path cuts over rows where a column occurs in three path rows once
+  // cut off dcmulti's optimum.
+  static const Variant flow_path{"flowpath", {"xflwpa = 1"}};
+  for (const netlib::Instance& in : miplib::table({"dcmulti"})) v.push_back({flow_path, in});
   return v;
 }
 

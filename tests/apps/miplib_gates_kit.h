@@ -52,8 +52,8 @@ const Variant& no_pool();       // xusepl = 0
 const Variant& every_family();  // xippre = 15 with combined Gomory, reduce & split, mr (SP) and flow path on
 
 // The variants' cases: without the pool over p0033, p0201, lseu and vpm2;
-// every family over p0033, lseu, egout, flugpl and stein27 (the set's
-// placeholder when it is missing).
+// every family over p0033, lseu, egout, flugpl and stein27; flow path cuts
+// alone over dcmulti (the set's placeholder when it is missing).
 struct VariantCase {
   Variant variant;
   netlib::Instance in;
