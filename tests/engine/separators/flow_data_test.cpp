@@ -18,6 +18,10 @@ TEST(FlowOnMiplib, EveryStoredCutHoldsAtTheOptimum) {
   path += flowkit::public_passes("egout", 0, 2);
   cover += flowkit::public_passes("khb05250", 4, 0);
   path += flowkit::public_passes("khb05250", 0, 2);
+  // blend2: its ratio rows share one column among three rows of a path
+  // (an inflow of the start row, an outflow and an inflow further on); a
+  // pairing of outflow and inflow seen from one side only cut x* off.
+  path += flowkit::public_passes("blend2", 0, 1);
   EXPECT_GT(cover, 0);
   EXPECT_GT(path, 0);
 }
