@@ -673,6 +673,103 @@ bool solve_small(double* a, double* b, double* x, int size) {
 // The reduced cost of variable v in the replay (a row's logical: its dual).
 double reduced_of(const Replay& p, int v) { return v > p.n ? p.pi[v - p.n] : p.djsc[v]; }
 
+// The columns a move along rows of the reduced basis inverse keeps basic
+// beyond that basis: those eliminated since history count h (a column
+// singleton's or the aggregator's) that are basic now through their pivot
+// rows. The reduced LP knows neither the columns nor their pivot rows: it
+// holds each elimination's pivot row substituted into the other rows of its
+// column. So a row of its inverse keeps such a column at a zero reduced cost
+// only when the pivot row's dual moves with it, by what the substitution
+// took: for every leaver's row, the pivot rows' rises that bring the
+// eliminated columns' reduced-cost changes in the LP at h back to zero (one
+// system, as pivot rows may hold each other's columns). With them the
+// direction prices every column present at h as the reduced LP's row
+// prices its column there, and the eliminated columns not at all.
+//
+// On entry w.urow holds the rows the leavers' rows meet (their effects from
+// w.off, the leavers' entries in w.rhs, `count` per row); the pivot rows
+// join them as further unknowns, their eliminated columns as the equations
+// (w.eqcol, w.eqix, w.met), and their solved rises go into w.rhs beside the
+// leavers' entries. Closes w.off. False when there is no room or the system
+// has no solution.
+bool keep_eliminated(const Replay& p, BoundRows& w, int h, int count) {
+  const int n = p.n;
+  const std::size_t first = w.urow.count, per_row = static_cast<std::size_t>(count);
+  bool ok = w.met.grow(first);
+  if (ok) std::fill(w.met.at, w.met.at + first, 0);
+  for (std::size_t u = 0; ok && u < w.urow.count; ++u)
+    for (std::int32_t e = w.off.at[u]; ok && e < static_cast<std::int32_t>(w.effects.count) &&
+                                       (u + 1 >= w.off.count || e < w.off.at[u + 1]);
+         ++e) {
+      const int l = w.effects.at[e].col;
+      const int r = w.pivrow[l];
+      if (w.eqix[l] != 0 || p.mdact[l] != 1 || p.step[l] <= h || r == 0 || std::fabs(w.pivval[l]) <= kTiny ||
+          p.mdact[n + r] != 0)
+        continue;
+      ok = w.urow.count - first < kMaxKept && w.off.push(static_cast<std::int32_t>(w.effects.count)) &&
+           unit_effect(p, w, r, h) && w.urow.push(r) && w.eqcol.push(l) && w.met.push(1);
+      if (ok) w.eqix[l] = static_cast<std::int32_t>(w.eqcol.count);
+    }
+  ok = ok && w.off.push(static_cast<std::int32_t>(w.effects.count)) && w.dy.grow(w.urow.count);
+  const std::size_t size = w.urow.count - first;
+  if (!ok || size == 0) return ok;
+  // mat: equation e (eliminated column eqcol[first + e]) in the rises of the
+  // pivot rows; full: its right-hand side for each leaver, in columns.
+  ok = w.rhs.grow(w.urow.count * per_row) && w.mat.grow(size * size) && w.full.grow(size * per_row);
+  if (!ok) return false;
+  double* a = w.mat.at;
+  double* b = w.full.at;
+  std::fill(a, a + size * size, 0.0);
+  std::fill(b, b + size * per_row, 0.0);
+  for (std::size_t u = 0; u < w.urow.count; ++u)
+    for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e) {
+      const std::int32_t eq = w.eqix[w.effects.at[e].col];
+      if (eq == 0) continue;
+      const std::size_t row = static_cast<std::size_t>(eq) - 1 - first;
+      const double v = w.effects.at[e].val;
+      if (u >= first) {
+        a[row * size + (u - first)] = v;
+      } else {
+        for (std::size_t l = 0; l < per_row; ++l) b[row * per_row + l] -= v * w.rhs.at[u * per_row + l];
+      }
+    }
+  // Elimination with partial pivoting over all right-hand sides.
+  for (std::size_t c = 0; c < size; ++c) {
+    std::size_t best = c;
+    for (std::size_t e = c + 1; e < size; ++e)
+      if (std::fabs(a[e * size + c]) > std::fabs(a[best * size + c])) best = e;
+    if (!(std::fabs(a[best * size + c]) > kTiny)) return false;
+    if (best != c) {
+      std::swap_ranges(a + best * size, a + (best + 1) * size, a + c * size);
+      std::swap_ranges(b + best * per_row, b + (best + 1) * per_row, b + c * per_row);
+    }
+    for (std::size_t e = c + 1; e < size; ++e) {
+      const double f = a[e * size + c] / a[c * size + c];
+      if (f == 0.0) continue;
+      for (std::size_t k = c; k < size; ++k) a[e * size + k] -= f * a[c * size + k];
+      for (std::size_t l = 0; l < per_row; ++l) b[e * per_row + l] -= f * b[c * per_row + l];
+    }
+  }
+  for (std::size_t c = size; c-- > 0;)
+    for (std::size_t l = 0; l < per_row; ++l) {
+      double t = b[c * per_row + l];
+      for (std::size_t k = c + 1; k < size; ++k) t -= a[c * size + k] * w.rhs.at[(first + k) * per_row + l];
+      w.rhs.at[(first + c) * per_row + l] = t / a[c * size + c];
+    }
+  return true;
+}
+
+// Whether a move kept the columns keep_eliminated holds basic at a zero
+// reduced cost, up to the rounding of their changes' terms.
+bool kept_at_zero(const BoundRows& w, const MoveOutcome& o) {
+  for (std::size_t t = 0; t < o.touched; ++t) {
+    const int l = w.dlist[t];
+    const std::int32_t eq = w.eqix[l];
+    if (eq != 0 && w.met.at[eq - 1] != 0 && std::fabs(w.dd[l]) > 1e-9 * (1.0 + w.ddabs[l])) return false;
+  }
+  return true;
+}
+
 // Moves column j's reduced cost d onto the duals along rows of the basis
 // inverse of the reduced LP (after the pivots of the moves before): that of
 // the basic variable leave[0], the one to leave, or, with more leavers
@@ -680,8 +777,8 @@ double reduced_of(const Replay& p, int v) { return v > p.n ? p.pi[v - p.n] : p.d
 // combination of fewer rows took past zero), the combination of the
 // leavers' rows that brings the reduced costs of j = enter[0] and of those
 // to zero. Such directions keep every other variable of that basis at a
-// zero reduced cost (the rows the presolve removed since take no part in
-// them). Made only when, in the entries of the LP at history count h, the
+// zero reduced cost, and with the pivot rows of the columns eliminated
+// since moving along (keep_eliminated) those columns too. Made only when, in the entries of the LP at history count h, the
 // move prices out exactly the leavers and gives every variable it changes a
 // sign that suits where it sits: the enterers enter for the leavers.
 // Otherwise nothing changes; `seen` gets the outcome either way.
@@ -727,7 +824,7 @@ bool inverse_move(const Replay& p, BoundRows& w, int h, double d, const int* lea
          w.eqcol.push(j) && w.dy.grow(w.urow.count) && w.rhs.grow(w.urow.count * per_row);
     for (int l = 0; ok && l < count; ++l) w.rhs.at[(w.urow.count - 1) * per_row + static_cast<std::size_t>(l)] = entry(l, i);
   }
-  ok = ok && w.off.push(static_cast<std::int32_t>(w.effects.count));
+  ok = ok && keep_eliminated(p, w, h, count);
   // The change of each enterer's reduced cost per unit of each leaver's row.
   double sys[kMaxExchange * kMaxExchange] = {}, mag[kMaxExchange * kMaxExchange] = {};
   for (std::size_t u = 0; ok && u < w.urow.count; ++u) {
@@ -754,6 +851,7 @@ bool inverse_move(const Replay& p, BoundRows& w, int h, double d, const int* lea
   for (int e = 0; e < count; ++e) rhs[e] = -(e == 0 ? d : reduced_of(p, enter[e]));
   ok = ok && solve_small(sys, rhs, coef, count);
   if (!ok) {
+    for (std::size_t e = 0; e < w.eqcol.count; ++e) w.eqix[w.eqcol.at[e]] = 0;
     w.eqcol.count = 0;
     return false;
   }
@@ -763,7 +861,7 @@ bool inverse_move(const Replay& p, BoundRows& w, int h, double d, const int* lea
     w.dy.at[u] = v;
   }
   const MoveOutcome o = assess_move(p, w, j);
-  bool good = o.valid && o.leaving == count;
+  bool good = o.valid && o.leaving == count && kept_at_zero(w, o);
   for (int e = 0; good && e < o.leaving; ++e) good = std::find(leave, leave + count, o.out[e]) != leave + count;
   finish_move(p, w, j, o, good);
   if (good) {

@@ -168,6 +168,50 @@ TEST(DualMove, AKeptImpliedBoundsMoveTakesTheRowOfTheBasisInverseWhereHoldingRow
   EXPECT_LT(basics(alone), 4);
 }
 
+// The case above with one more row the aggregator took away: row 3 is
+// x3 - x5 >= 0 in the model, and row 5, x5 - x6 = 0, eliminated x5 (history:
+// x5, row 5), so the reduced LP's row 3 reads x3 - x6 >= 0 (x6 nonbasic at
+// 0; the reduced basis and its inverse are those above). After the history
+// x5 is basic with its pivot row's logical nonbasic. The row of the reduced
+// inverse for x2 raises row 3's dual, which prices x5: row 5's dual must
+// rise with it (the elimination's substitution, undone), or x5 leaves the
+// basis too and x1 alone cannot replace both. The duals (-1, 0, 1, 0, 1).
+struct KeptImpliedBoundThroughAnEliminatedColumn {
+  std::vector<std::int32_t> colstart{0, 1, 2, 3, 6, 8, 10, 12}, rowind{0, 1, 1, 1, 2, 3, 2, 4, 3, 5, 3, 5},
+      colstat{0, 0, 0, 0, 0, -10, 0}, rowstat{0, 0, 0, 0, 0, -10}, prehis{0, 5, 6 + 5},
+      pretyp{0, 0, 0, 0, 0, 0, 0}, basic{0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0}, mdact = std::vector<std::int32_t>(12, 0),
+      step = std::vector<std::int32_t>(12, 0), sideint{0, 0, orbe::kSideUpper, 1, 1};
+  std::vector<double> colval{0, 1, 1, 1, 1, 1, 1, 1, -1, 1, -1, -1},
+      lb{0, 0, 0, 0, 0, 0, 0, -1e30, 0, 0, -1e30, 0}, ub{0, 4, 10, 10, 10, 10, 10, 4, 0, 1e30, 5, 0},
+      cost{0, -1, 0, 0, 0, 0, 0}, mrhs{0, 0, 0, 0, 0, 0}, x{0, 4, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0},
+      djsc{0, -1, 0, 0, 0, 0, 0}, pi{0, 0, 0, 0, 0, 0}, act{0, 0, 0, 0, 0, 0}, coef = std::vector<double>(12, 0.0),
+      sideval{0, 1, 10, 4};
+  // The rows of the reduced basis inverse (basis x2, x3, x4, row 4's
+  // logical), by basic variable; row 5 is not in the reduced LP.
+  static bool inverse_row(int v, double* y) {
+    static const double rows[][4] = {{1, 0, -1, 0}, {0, 0, 1, 0}, {0, 1, -1, 0}, {0, -1, 1, 1}};
+    const int k = v >= 2 && v <= 4 ? v - 2 : v == 6 + 4 ? 3 : -1;
+    if (k < 0) return false;
+    for (int i = 1; i <= 4; ++i) y[i] = rows[k][i - 1];
+    return true;
+  }
+  void replay() { replay_with_sides(*this, 6, 5, 2, 1, inverse_row); }
+};
+
+TEST(DualMove, AKeptImpliedBoundsMoveAlongTheInverseMovesThePivotRowsOfColumnsEliminatedSince) {
+  const double a[5][6] = {
+      {1, 1, 1, 0, 0, 0}, {0, 0, 1, 1, 0, 0}, {0, 0, 1, 0, -1, 0}, {0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 1, -1}};
+  const double c[6] = {-1, 0, 0, 0, 0, 0};
+  KeptImpliedBoundThroughAnEliminatedColumn r;
+  r.replay();
+  expect_model_duals(r, a, c);
+  const std::int32_t decided[12] = {0, 1, 0, 1, 1, 1, 0, 0, 0, 0, 1, 0};  // x1 for x2; x5 stays basic
+  for (int v = 1; v <= 6 + 5; ++v) EXPECT_EQ(r.mdact[v], decided[v]) << v;
+  const double duals[5] = {-1, 0, 1, 0, 1};
+  for (int i = 1; i <= 5; ++i) EXPECT_NEAR(r.pi[i], duals[i - 1], 1e-12) << i;
+  EXPECT_EQ(r.ub[1], 10.0);
+}
+
 // min -x1 + 0.5 x3 s.t. row 1: x1 + x2 - x3 <= 4, row 2: x3 + x4 = 0, all
 // columns in [0, 10]. The bound check kept x1 <= 4 from row 1 (record at
 // history count 0). The reduced LP: x1 at that bound with reduced cost -1,
