@@ -676,15 +676,15 @@ double reduced_of(const Replay& p, int v) { return v > p.n ? p.pi[v - p.n] : p.d
 // The columns a move along rows of the reduced basis inverse keeps basic
 // beyond that basis: those eliminated since history count h (a column
 // singleton's or the aggregator's) that are basic now through their pivot
-// rows. The reduced LP knows neither the columns nor their pivot rows: it
+// rows. The reduced LP knows neither these rows nor the columns: it
 // holds each elimination's pivot row substituted into the other rows of its
 // column. So a row of its inverse keeps such a column at a zero reduced cost
-// only when the pivot row's dual moves with it, by what the substitution
-// took: for every leaver's row, the pivot rows' rises that bring the
-// eliminated columns' reduced-cost changes in the LP at h back to zero (one
-// system, as pivot rows may hold each other's columns). With them the
-// direction prices every column present at h as the reduced LP's row
-// prices its column there, and the eliminated columns not at all.
+// only when the pivot row moves with it, by what the substitution took: for
+// every leaver's row, the rises of the pivot rows' duals that bring the
+// columns' reduced-cost changes in the LP at h back to zero (one system, as
+// pivot rows may hold each other's columns). With them the direction prices
+// every column present at h as the reduced LP's row prices its column
+// there, and the eliminated columns not at all.
 //
 // On entry w.urow holds the rows the leavers' rows meet (their effects from
 // w.off, the leavers' entries in w.rhs, `count` per row); the pivot rows
@@ -692,8 +692,17 @@ double reduced_of(const Replay& p, int v) { return v > p.n ? p.pi[v - p.n] : p.d
 // (w.eqcol, w.eqix, w.met), and their solved rises go into w.rhs beside the
 // leavers' entries. Closes w.off. False when there is no room or the system
 // has no solution.
+// The removed row through which basic column l, present at history count
+// h and off the reduced LP's basis, keeps its zero reduced cost: its
+// elimination's pivot row; 0 for none (also when that row's logical is
+// basic, or l is not basic).
+int keeper(const Replay& p, const BoundRows& w, int l, int h) {
+  if (p.mdact[l] != 1 || p.step[l] <= h) return 0;
+  const int r = w.pivrow[l];
+  return r != 0 && std::fabs(w.pivval[l]) > kTiny && p.mdact[p.n + r] == 0 ? r : 0;
+}
+
 bool keep_eliminated(const Replay& p, BoundRows& w, int h, int count) {
-  const int n = p.n;
   const std::size_t first = w.urow.count, per_row = static_cast<std::size_t>(count);
   bool ok = w.met.grow(first);
   if (ok) std::fill(w.met.at, w.met.at + first, 0);
@@ -702,10 +711,8 @@ bool keep_eliminated(const Replay& p, BoundRows& w, int h, int count) {
                                        (u + 1 >= w.off.count || e < w.off.at[u + 1]);
          ++e) {
       const int l = w.effects.at[e].col;
-      const int r = w.pivrow[l];
-      if (w.eqix[l] != 0 || p.mdact[l] != 1 || p.step[l] <= h || r == 0 || std::fabs(w.pivval[l]) <= kTiny ||
-          p.mdact[n + r] != 0)
-        continue;
+      const int r = keeper(p, w, l, h);
+      if (w.eqix[l] != 0 || r == 0) continue;
       ok = w.urow.count - first < kMaxKept && w.off.push(static_cast<std::int32_t>(w.effects.count)) &&
            unit_effect(p, w, r, h) && w.urow.push(r) && w.eqcol.push(l) && w.met.push(1);
       if (ok) w.eqix[l] = static_cast<std::int32_t>(w.eqcol.count);
@@ -805,8 +812,27 @@ bool inverse_move(const Replay& p, BoundRows& w, int h, double d, const int* lea
     if (!current_row(p, w, leave[l], y)) return false;
     for (std::size_t i = 1; i < len; ++i) size[l] = std::max(size[l], std::fabs(y[i]));
   }
+  // The rows price the combined rows of the sparser records undone
+  // already; in the model's rows each record's equality row takes its share
+  // of the target row's rise, as the duals did (latest record first).
+  if (!w.mapped.grow(static_cast<std::size_t>(count) * len)) return false;
+  double* model_rows = w.mapped.at;
+  std::copy(rows, rows + static_cast<std::size_t>(count) * len, model_rows);
+  const int records = p.sideint != nullptr && p.sideval != nullptr ? p.nside : 0;
+  for (int t = records; t >= std::max(p.undone, 1); --t) {
+    const int src = p.sideint[4 * t - 1], q = p.sideint[4 * t];
+    if (p.sideint[4 * t - 2] != kSideSparser || src < 1 || src > m || q < 1 || q > m) continue;
+    for (int l = 0; l < count; ++l) {
+      double* y = model_rows + static_cast<std::size_t>(l) * len;
+      y[src] += p.sideval[3 * t - 2] * y[q];
+    }
+  }
+  for (int l = 0; l < count; ++l) {
+    const double* y = model_rows + static_cast<std::size_t>(l) * len;
+    for (std::size_t i = 1; i < len; ++i) size[l] = std::max(size[l], std::fabs(y[i]));
+  }
   auto entry = [&](int l, int i) {
-    const double v = rows[static_cast<std::size_t>(l) * len + static_cast<std::size_t>(i)];
+    const double v = model_rows[static_cast<std::size_t>(l) * len + static_cast<std::size_t>(i)];
     return std::fabs(v) > 1e-12 * size[l] ? v : 0.0;
   };
   // The rows any leaver's row meets, each with its effect and the leavers'
@@ -967,6 +993,25 @@ bool move_by_inverse(const Replay& p, BoundRows& w, int h, int j, int q, double 
   return false;
 }
 
+// After a move made outside the rows of the inverse, in which j entered for
+// the one basic variable l it priced out: when both are variables of the
+// reduced LP and l's row of the inverse meets j's column, the exchange is
+// kept as a pivot, so that the inverse moves after it see the basis as it
+// now is.
+void note_exchange(const Replay& p, BoundRows& w, int j, int l) {
+  if (p.basis_row == nullptr || w.pivots_lost || !in_reduced_lp(p, j) || !in_reduced_lp(p, l)) return;
+  const std::size_t len = static_cast<std::size_t>(p.m) + 1, mark = w.etas.count;
+  if (w.etain.count >= max_pivots(p) || !w.etas.grow(mark + len)) return;
+  double* y = w.etas.at + mark;
+  std::fill(y, y + len, 0.0);
+  if (!current_row(p, w, l, y)) return;
+  double size = 0.0;
+  for (std::size_t i = 1; i < len; ++i) size = std::max(size, std::fabs(y[i]));
+  if (std::fabs(column_dot(p, y, j)) <= 1e-9 * size) return;
+  const int enter[1] = {j};
+  record_pivots(p, w, mark, enter, 1);
+}
+
 // Moves column j's reduced cost d onto row q: solves for the rises of the
 // duals of q and of the pivot rows of the columns eliminated since (history
 // count h) that stay basic, in the entries of the LP the record was written
@@ -996,6 +1041,7 @@ void move_onto_row(const Replay& p, BoundRows& w, int h, int j, int q, double d)
   MoveOutcome o = assess_move(p, w, j);
   if (o.leaving <= 1 && o.valid) {
     finish_move(p, w, j, o, true);
+    if (o.leaving == 1) note_exchange(p, w, j, o.out[0]);
     return;
   }
   // The variables that may be the one to leave: each the move prices out
@@ -1012,12 +1058,17 @@ void move_onto_row(const Replay& p, BoundRows& w, int h, int j, int q, double d)
     o = solved ? assess_move(p, w, j) : MoveOutcome{};
     const bool full = solved && o.leaving == 1 && o.valid;
     finish_move(p, w, j, o, full);
-    if (full) return;
+    if (full) {
+      note_exchange(p, w, j, o.out[0]);
+      return;
+    }
   }
   // The reduced basis's own rows of the inverse as the direction.
   if (move_by_inverse(p, w, h, j, q, d, first.out, std::min(first.leaving, 6))) return;
   solve_move(p, w, h, j, q, d, 0);
-  finish_move(p, w, j, assess_move(p, w, j), true);
+  o = assess_move(p, w, j);
+  finish_move(p, w, j, o, true);
+  if (o.leaving == 1) note_exchange(p, w, j, o.out[0]);
 }
 
 // Bound record t (kinds 2 and 3): column j's lower (upper) bound v1 was

@@ -105,6 +105,7 @@ struct BoundRows {
   // then (m + 1 entries each).
   Pool<std::int32_t> etain;
   Pool<double> etas;
+  Pool<double> mapped;  // the leavers' rows of one inverse move in the model's rows
   bool pivots_lost = false;  // a pivot could not be kept: the rows no longer follow the basis
   int inverse_budget = 0;    // combinations the current move may still solve
   BoundRows() = default;

@@ -113,6 +113,16 @@ TEST(DualMove, AKeptImpliedBoundsMoveLeavesTheBasisFullWhenItsRowKeepsSeveralCol
   EXPECT_EQ(r.ub[1], 10.0);
 }
 
+// Row v of the inverse of a reduced basis of four rows whose basic
+// variables are x2, x3, x4 and row 4's logical (variable `logical`), the
+// rows in that order; false for a variable off that basis.
+bool inverse_row_of(const double (&rows)[4][4], int logical, int v, double* y) {
+  const int k = v >= 2 && v <= 4 ? v - 2 : v == logical ? 3 : -1;
+  if (k < 0) return false;
+  for (int i = 1; i <= 4; ++i) y[i] = rows[k][i - 1];
+  return true;
+}
+
 // min -x1 s.t. row 1: x1 + x2 + x3 <= 4, row 2: x3 + x4 = 0, row 3: x3 >= 0,
 // row 4: x4 <= 5, all columns in [0, 10]. The bound check kept x1 <= 4 from
 // row 1 (record at history count 0). The reduced LP is degenerate: x1 at
@@ -134,13 +144,8 @@ struct KeptImpliedBoundHeldByTheBasisInverse {
       coef{0, 0, 0, 0, 0, 0, 0, 0, 0}, sideval{0, 1, 10, 4};
   // The rows of the reduced basis inverse (basis x2, x3, x4, row 4's
   // logical), by basic variable.
-  static bool inverse_row(int v, double* y) {
-    static const double rows[][4] = {{1, 0, -1, 0}, {0, 0, 1, 0}, {0, 1, -1, 0}, {0, -1, 1, 1}};
-    const int k = v >= 2 && v <= 4 ? v - 2 : v == 4 + 4 ? 3 : -1;
-    if (k < 0) return false;
-    for (int i = 1; i <= 4; ++i) y[i] = rows[k][i - 1];
-    return true;
-  }
+  static constexpr double kRows[4][4] = {{1, 0, -1, 0}, {0, 0, 1, 0}, {0, 1, -1, 0}, {0, -1, 1, 1}};
+  static bool inverse_row(int v, double* y) { return inverse_row_of(kRows, 4 + 4, v, y); }
   void replay(bool with_inverse) { replay_with_sides(*this, 4, 4, 0, 1, with_inverse ? inverse_row : nullptr); }
 };
 
@@ -189,11 +194,7 @@ struct KeptImpliedBoundThroughAnEliminatedColumn {
   // The rows of the reduced basis inverse (basis x2, x3, x4, row 4's
   // logical), by basic variable; row 5 is not in the reduced LP.
   static bool inverse_row(int v, double* y) {
-    static const double rows[][4] = {{1, 0, -1, 0}, {0, 0, 1, 0}, {0, 1, -1, 0}, {0, -1, 1, 1}};
-    const int k = v >= 2 && v <= 4 ? v - 2 : v == 6 + 4 ? 3 : -1;
-    if (k < 0) return false;
-    for (int i = 1; i <= 4; ++i) y[i] = rows[k][i - 1];
-    return true;
+    return inverse_row_of(KeptImpliedBoundHeldByTheBasisInverse::kRows, 6 + 4, v, y);
   }
   void replay() { replay_with_sides(*this, 6, 5, 2, 1, inverse_row); }
 };
@@ -210,6 +211,76 @@ TEST(DualMove, AKeptImpliedBoundsMoveAlongTheInverseMovesThePivotRowsOfColumnsEl
   const double duals[5] = {-1, 0, 1, 0, 1};
   for (int i = 1; i <= 5; ++i) EXPECT_NEAR(r.pi[i], duals[i - 1], 1e-12) << i;
   EXPECT_EQ(r.ub[1], 10.0);
+}
+
+// The case of the basis inverse above where the sparser had added row 2 to
+// row 3 (record at history count 0, written after the bound's): the model's
+// row 3 is -x4 >= 0, the files and the reduced LP hold the combined row
+// x3 >= 0, so the reduced basis and its inverse stay as above. The row of
+// the inverse prices the combined rows; in the model's rows the equality
+// row 2 takes row 3's share of the move (as its dual took it when the
+// record was undone), or x4, basic, is priced out with x2. The model's
+// duals (-1, 1, 1, 0).
+struct KeptImpliedBoundAfterACombination : KeptImpliedBoundHeldByTheBasisInverse {
+  KeptImpliedBoundAfterACombination() {
+    sideint = {0, 0, orbe::kSideUpper, 1, 1, 0, orbe::kSideSparser, 2, 3};
+    sideval = {0, 1, 10, 4, 1, 0, 0};
+  }
+  void replay() { replay_with_sides(*this, 4, 4, 0, 2, inverse_row); }
+};
+
+// min -x1 + x5 s.t. row 1: x1 + x2 + x3 <= 4, row 2: x3 + x4 = 0, row 3:
+// x3 + x5 >= 0, row 4: -x5 <= 0, all columns in [0, 10]. Two kept bounds,
+// both before any history entry: x1 <= 4 from row 1 (record 1), and x5 >= 0
+// from row 4 (record 2, undone first). The reduced LP: x1 at 4 (reduced cost
+// -1), x5 at 0 (reduced cost 1), x2, x3, x4 and row 4's logical basic, duals
+// 0. Record 2 moves x5's multiplier onto row 4, whose logical leaves for x5.
+// Record 1 then needs a row of the inverse (as in the cases above), that of
+// x2, but of the basis after that exchange, (1, 0, -1, -1): the row the
+// factorization holds, (1, 0, -1, 0), prices x5, basic now. The model's
+// duals (-1, 0, 1, 0); x1 and x5 in for x2 and row 4's logical.
+struct KeptImpliedBoundsOneAfterTheOthersExchange {
+  std::vector<std::int32_t> colstart{0, 1, 2, 3, 6, 7, 9}, rowind{0, 1, 1, 1, 2, 3, 2, 3, 4}, colstat{0, 0, 0, 0, 0, 0},
+      rowstat{0, 0, 0, 0, 0}, prehis{0}, pretyp{0, 0, 0, 0, 0, 0}, basic{0, 0, 1, 1, 1, 0, 0, 0, 0, 1},
+      mdact = std::vector<std::int32_t>(10, 0), step = std::vector<std::int32_t>(10, 0),
+      sideint{0, 0, orbe::kSideUpper, 1, 1, 0, orbe::kSideLower, 5, 4};
+  std::vector<double> colval{0, 1, 1, 1, 1, 1, 1, 1, -1}, lb{0, 0, 0, 0, 0, 0, -1e30, 0, 0, -1e30},
+      ub{0, 4, 10, 10, 10, 10, 4, 0, 1e30, 0}, cost{0, -1, 0, 0, 0, 1}, mrhs{0, 0, 0, 0, 0},
+      x{0, 4, 0, 0, 0, 0, 4, 0, 0, 0}, djsc{0, -1, 0, 0, 0, 1}, pi{0, 0, 0, 0, 0}, act{0, 0, 0, 0, 0},
+      coef = std::vector<double>(10, 0.0), sideval{0, 1, 10, 4, -1, -10, 0};
+  // The rows of the inverse of the reduced basis x2, x3, x4, row 4's logical.
+  static constexpr double kRows[4][4] = {{1, 0, -1, 0}, {0, 0, 1, 0}, {0, 1, -1, 0}, {0, 0, 0, 1}};
+  static bool inverse_row(int v, double* y) { return inverse_row_of(kRows, 5 + 4, v, y); }
+  void replay() { replay_with_sides(*this, 5, 4, 0, 2, inverse_row); }
+};
+
+TEST(DualMove, AKeptImpliedBoundsMoveAlongTheInverseSeesTheBasisAsTheMovesBeforeLeftIt) {
+  {
+    SCOPED_TRACE("a sparser combination undone before");
+    const double a[4][4] = {{1, 1, 1, 0}, {0, 0, 1, 1}, {0, 0, 0, -1}, {0, 0, 0, 1}};
+    const double c[4] = {-1, 0, 0, 0};
+    KeptImpliedBoundAfterACombination r;
+    r.replay();
+    expect_model_duals(r, a, c);
+    const std::int32_t decided[9] = {0, 1, 0, 1, 1, 0, 0, 0, 1};  // x1 for x2
+    for (int v = 1; v <= 4 + 4; ++v) EXPECT_EQ(r.mdact[v], decided[v]) << v;
+    const double duals[4] = {-1, 1, 1, 0};
+    for (int i = 1; i <= 4; ++i) EXPECT_NEAR(r.pi[i], duals[i - 1], 1e-12) << i;
+  }
+  {
+    SCOPED_TRACE("an exchange made by the move before");
+    const double a[4][5] = {{1, 1, 1, 0, 0}, {0, 0, 1, 1, 0}, {0, 0, 1, 0, 1}, {0, 0, 0, 0, -1}};
+    const double c[5] = {-1, 0, 0, 0, 1};
+    KeptImpliedBoundsOneAfterTheOthersExchange r;
+    r.replay();
+    expect_model_duals(r, a, c);
+    const std::int32_t decided[10] = {0, 1, 0, 1, 1, 1, 0, 0, 0, 0};
+    for (int v = 1; v <= 5 + 4; ++v) EXPECT_EQ(r.mdact[v], decided[v]) << v;
+    const double duals[4] = {-1, 0, 1, 0};
+    for (int i = 1; i <= 4; ++i) EXPECT_NEAR(r.pi[i], duals[i - 1], 1e-12) << i;
+    EXPECT_EQ(r.ub[1], 10.0);
+    EXPECT_EQ(r.lb[5], -10.0);
+  }
 }
 
 // min -x1 + 0.5 x3 s.t. row 1: x1 + x2 - x3 <= 4, row 2: x3 + x4 = 0, all
