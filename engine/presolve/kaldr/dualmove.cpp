@@ -777,32 +777,19 @@ bool kept_at_zero(const BoundRows& w, const MoveOutcome& o) {
   return true;
 }
 
-// Moves column j's reduced cost d onto the duals along rows of the basis
-// inverse of the reduced LP (after the pivots of the moves before): that of
-// the basic variable leave[0], the one to leave, or, with more leavers
-// leave[1..] for the nonbasic variables enter[1..] (each one that a
-// combination of fewer rows took past zero), the combination of the
-// leavers' rows that brings the reduced costs of j = enter[0] and of those
-// to zero. Such directions keep every other variable of that basis at a
-// zero reduced cost, and with the pivot rows of the columns eliminated
-// since moving along (keep_eliminated) those columns too. Made only when, in the entries of the LP at history count h, the
-// move prices out exactly the leavers and gives every variable it changes a
-// sign that suits where it sits: the enterers enter for the leavers.
-// Otherwise nothing changes; `seen` gets the outcome either way.
-bool inverse_move(const Replay& p, BoundRows& w, int h, double d, const int* leave, const int* enter, int count,
-                  MoveOutcome* seen) {
-  const int n = p.n, m = p.m, j = enter[0];
+// The directions of a move along rows of the reduced basis inverse for the
+// leavers leave[0 .. count-1] (variables of the reduced LP, basic): their
+// rows of the inverse as they are now, kept at `mark` in etas for the
+// pivots, mapped onto the model's rows and extended by the pivot rows of the
+// eliminated columns they keep basic. The unknowns are left in w.urow with
+// their effects (w.off, w.effects), each leaver's share in w.rhs (count per
+// row) and the equations in w.eqcol (j for the rows of the inverse). False
+// when a row cannot be had or there is no room; w.eqix may then hold marks
+// of w.eqcol's columns, which the caller clears.
+bool leaver_rows(const Replay& p, BoundRows& w, int h, int j, const int* leave, int count, std::size_t& mark) {
+  const int m = p.m;
   const std::size_t len = static_cast<std::size_t>(m) + 1;
-  if (p.basis_row == nullptr || count < 1 || count > kMaxExchange || w.inverse_budget <= 0) return false;
-  --w.inverse_budget;
-  for (int l = 0; l < count; ++l) {
-    const int v = leave[l];
-    if (!in_reduced_lp(p, v) || p.mdact[v] != 1 || std::find(leave, leave + l, v) != leave + l ||
-        std::find(enter, enter + count, v) != enter + count)
-      return false;
-  }
-  // The leavers' rows as they are, kept at `mark` in etas for the pivots.
-  const std::size_t mark = w.etas.count;
+  mark = w.etas.count;
   if (!w.etas.grow(mark + static_cast<std::size_t>(count) * len)) return false;
   double* rows = w.etas.at + mark;
   std::fill(rows, rows + static_cast<std::size_t>(count) * len, 0.0);
@@ -850,7 +837,35 @@ bool inverse_move(const Replay& p, BoundRows& w, int h, double d, const int* lea
          w.eqcol.push(j) && w.dy.grow(w.urow.count) && w.rhs.grow(w.urow.count * per_row);
     for (int l = 0; ok && l < count; ++l) w.rhs.at[(w.urow.count - 1) * per_row + static_cast<std::size_t>(l)] = entry(l, i);
   }
-  ok = ok && keep_eliminated(p, w, h, count);
+  return ok && keep_eliminated(p, w, h, count);
+}
+
+// Moves column j's reduced cost d onto the duals along rows of the basis
+// inverse of the reduced LP (after the pivots of the moves before): that of
+// the basic variable leave[0], the one to leave, or, with more leavers
+// leave[1..] for the nonbasic variables enter[1..] (each one that a
+// combination of fewer rows took past zero), the combination of the
+// leavers' rows that brings the reduced costs of j = enter[0] and of those
+// to zero. Such directions keep every other variable of that basis at a
+// zero reduced cost, and with the pivot rows of the columns eliminated
+// since moving along (keep_eliminated) those columns too. Made only when, in the entries of the LP at history count h, the
+// move prices out exactly the leavers and gives every variable it changes a
+// sign that suits where it sits: the enterers enter for the leavers.
+// Otherwise nothing changes; `seen` gets the outcome either way.
+bool inverse_move(const Replay& p, BoundRows& w, int h, double d, const int* leave, const int* enter, int count,
+                  MoveOutcome* seen) {
+  const int n = p.n, j = enter[0];
+  if (p.basis_row == nullptr || count < 1 || count > kMaxExchange || w.inverse_budget <= 0) return false;
+  --w.inverse_budget;
+  for (int l = 0; l < count; ++l) {
+    const int v = leave[l];
+    if (!in_reduced_lp(p, v) || p.mdact[v] != 1 || std::find(leave, leave + l, v) != leave + l ||
+        std::find(enter, enter + count, v) != enter + count)
+      return false;
+  }
+  std::size_t mark = 0;
+  bool ok = leaver_rows(p, w, h, j, leave, count, mark);
+  const std::size_t per_row = static_cast<std::size_t>(count);
   // The change of each enterer's reduced cost per unit of each leaver's row.
   double sys[kMaxExchange * kMaxExchange] = {}, mag[kMaxExchange * kMaxExchange] = {};
   for (std::size_t u = 0; ok && u < w.urow.count; ++u) {
@@ -1012,6 +1027,125 @@ void note_exchange(const Replay& p, BoundRows& w, int j, int l) {
   record_pivots(p, w, mark, enter, 1);
 }
 
+// The most steps of one walk along rows of the inverse.
+constexpr int kWalkSteps = 30;
+
+// One step of walk_by_inverse with leaver l: 0 when l's row gives no step,
+// 1 when a nonbasic variable blocked it (that variable entered for l), 2
+// when j's reduced cost reached zero (j entered for l).
+int walk_step(const Replay& p, BoundRows& w, int h, int j, int l) {
+  const int n = p.n;
+  const double dj = p.djsc[j];
+  if (!in_reduced_lp(p, l) || p.mdact[l] != 1) return 0;
+  std::size_t mark = 0;
+  const int leave[1] = {l};
+  bool ok = leaver_rows(p, w, h, j, leave, 1, mark);
+  // The changes per unit of the step: the rows' duals (w.rhs), the columns'
+  // reduced costs (w.dd over w.dlist).
+  std::size_t touched = 0;
+  for (std::size_t u = 0; ok && u < w.urow.count; ++u)
+    for (std::int32_t e = w.off.at[u]; e < w.off.at[u + 1]; ++e)
+      add_change(w, touched, w.effects.at[e].col, w.rhs.at[u] * w.effects.at[e].val);
+  const double alpha = ok && w.mark[j] != 0 && changes(w, j) ? w.dd[j] : 0.0;
+  double own = 0.0;  // l's reduced cost (a logical's: its dual) per unit
+  for (std::size_t u = 0; ok && u < w.urow.count; ++u)
+    if (l > n && w.urow.at[u] == l - n) own = w.rhs.at[u];
+  if (l <= n && w.mark[l] != 0) own = w.dd[l];
+  const double t_full = alpha != 0.0 ? -dj / alpha : 0.0;
+  const double sign = t_full > 0.0 ? 1.0 : -1.0;
+  ok = ok && alpha != 0.0 && kept_at_zero(w, MoveOutcome{touched}) && sign_suits(p, w, l, t_full * own, std::fabs(own * t_full));
+  // The ratio test: the largest share of the step every variable it
+  // changes may take; the first that may enter limits it, one that may not
+  // must not be reached before.
+  double limit = std::fabs(t_full), hard = limit;
+  int blocker = 0;
+  auto bound = [&](int v, double cur, double per) {
+    if (!ok || v == j || v == l) return;
+    if (p.mdact[v] != 0) {
+      ok = false;  // a basic variable the rows do not keep
+      return;
+    }
+    const Place at = place_of(p, w, v);
+    if (at == Place::fixed) return;
+    double room;
+    if (at == Place::lower && sign * per < 0.0) {
+      room = std::max(cur, 0.0) / std::fabs(per);
+    } else if (at == Place::upper && sign * per > 0.0) {
+      room = std::max(-cur, 0.0) / std::fabs(per);
+    } else if (at == Place::lower || at == Place::upper) {
+      return;
+    } else {
+      room = 0.0;  // inside its bounds, or where the replay cannot say
+    }
+    const bool enters = in_reduced_lp(p, v) && (at == Place::lower || at == Place::upper) && !(v <= n && p.integer(v));
+    if (!enters) {
+      hard = std::min(hard, room);
+    } else if (room < limit) {
+      limit = room;
+      blocker = v;
+    }
+  };
+  for (std::size_t t = 0; ok && t < touched; ++t) {
+    const int v = w.dlist[t];
+    const std::int32_t eq = w.eqix[v];
+    if ((eq != 0 && w.met.at[eq - 1] != 0) || !changes(w, v)) continue;
+    bound(v, p.djsc[v], w.dd[v]);
+  }
+  for (std::size_t u = 0; ok && u < w.urow.count; ++u)
+    if (w.rhs.at[u] != 0.0) bound(n + w.urow.at[u], p.pi[w.urow.at[u]], w.rhs.at[u]);
+  ok = ok && hard >= limit;
+  const int enter = blocker != 0 ? blocker : j;
+  const double t = blocker != 0 ? sign * limit : t_full;
+  if (ok) {
+    for (std::size_t u = 0; u < w.urow.count; ++u) p.pi[w.urow.at[u]] += t * w.rhs.at[u];
+    for (std::size_t x = 0; x < touched; ++x) {
+      const int v = w.dlist[x];
+      const std::int32_t eq = w.eqix[v];
+      if (eq == 0 || w.met.at[eq - 1] == 0) p.djsc[v] += t * w.dd[v];
+    }
+    p.mdact[l] = 0;
+    p.mdact[enter] = 1;
+    if (enter > n) {
+      p.pi[enter - n] = 0.0;
+    } else {
+      p.djsc[enter] = 0.0;
+    }
+  }
+  for (std::size_t x = 0; x < touched; ++x) w.mark[w.dlist[x]] = 0;
+  for (std::size_t e = 0; e < w.eqcol.count; ++e) w.eqix[w.eqcol.at[e]] = 0;
+  if (!ok) return 0;
+  const int in[1] = {enter};
+  record_pivots(p, w, mark, in, 1);
+  return blocker != 0 ? 1 : 2;
+}
+
+// Moves column j's reduced cost onto the duals by a short dual simplex on
+// the LP at history count h: each step goes along the row of the reduced
+// basis inverse (as inverse_move extends it) of a basic variable at a bound
+// that j's column meets, q's logical first, the largest entries first, whose
+// reduced cost the step gives a sign that suits its bound; a nonbasic
+// variable whose reduced cost would pass zero on the way stops the step
+// there and enters for the leaver, and the walk goes on from the new basis.
+// Every step keeps the basis full and every sign valid; true when j's
+// reduced cost reached zero (j entered). The values never change: the
+// leavers sit at a bound.
+bool walk_by_inverse(const Replay& p, BoundRows& w, int h, int j, int q) {
+  if (p.basis_row == nullptr || p.basis_column == nullptr) return false;
+  for (int step = 0; step < kWalkSteps; ++step) {
+    int order[kInverseTries];
+    const int tries = inverse_candidates(p, w, j, w.bvar, w.bval, order, q, nullptr, 0);
+    int outcome = 0;
+    for (int k = -1; k < tries && outcome == 0; ++k) {
+      const int l = k < 0 ? (p.mdact[p.n + q] == 1 ? p.n + q : 0) : w.bvar[order[k]];
+      if (l == 0) continue;
+      if (w.inverse_budget-- <= 0) return false;
+      outcome = walk_step(p, w, h, j, l);
+    }
+    if (outcome != 1) return outcome == 2;
+  }
+  return false;
+}
+
 // Moves column j's reduced cost d onto row q: solves for the rises of the
 // duals of q and of the pivot rows of the columns eliminated since (history
 // count h) that stay basic, in the entries of the LP the record was written
@@ -1065,6 +1199,12 @@ void move_onto_row(const Replay& p, BoundRows& w, int h, int j, int q, double d)
   }
   // The reduced basis's own rows of the inverse as the direction.
   if (move_by_inverse(p, w, h, j, q, d, first.out, std::min(first.leaving, 6))) return;
+  // A walk of single exchanges, each stopped where a nonbasic variable
+  // would pass zero. Steps it made stand when it does not get there: they
+  // leave a full basis with valid signs, and j's reduced cost smaller.
+  w.inverse_budget = kInverseBudget;
+  if (walk_by_inverse(p, w, h, j, q)) return;
+  d = p.djsc[j];
   solve_move(p, w, h, j, q, d, 0);
   o = assess_move(p, w, j);
   finish_move(p, w, j, o, true);

@@ -13,7 +13,8 @@
 // columns eliminated since moving with it; where that prices out more basic
 // variables than the bound's column can replace, the move goes along rows
 // of the reduced LP's basis inverse instead, when the view has the
-// factorization (ReplayView::basis_row). The undo of the history code by
+// factorization (ReplayView::basis_row), or by a short dual simplex of
+// single exchanges along such rows. The undo of the history code by
 // code (engine/presolve/kaldr/recover_replay.cpp) calls them between its
 // entries, each record after the entries written after it.
 #pragma once

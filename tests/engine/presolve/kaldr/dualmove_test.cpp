@@ -341,6 +341,68 @@ TEST(DualMove, AKeptImpliedBoundsMoveAlongTheInverseBringsInTheColumnItWouldTake
   EXPECT_LT(alone.djsc[3], -1e-9);
 }
 
+// min -x1 s.t. row 1: x1 + x2 + x3 <= 4, row 2: 0.5 x1 + x3 - x4 <= 2, all
+// columns in [0, 10]. The bound check kept x1 <= 4 from row 1 (record at
+// history count 0); then the dual bounds fixed x4 at 0 (history: x4), so
+// the replay knows no side of x4 its reduced cost could take. The reduced
+// LP: x1 at 4 (reduced cost -1), x2 and x3 basic at 0, both rows at their
+// limits, duals 0; the inverse rows (1, -1) for x2, (0, 1) for x3. Every
+// single move fails: x2's row takes row 2's dual above zero, x3's gives x4 a
+// reduced cost, and so do the holding rows. A short dual simplex gets
+// there: x2's row is stopped at once by row 2's logical, which enters for
+// x2; in that basis x3's row, (1, 0), brings x1's reduced cost to zero and
+// x1 enters for x3. The duals (-1, 0), row 2's logical and x1 basic.
+struct KeptImpliedBoundByAShortDualSimplex {
+  std::vector<std::int32_t> colstart{0, 1, 3, 4, 6, 7}, rowind{0, 1, 2, 1, 1, 2, 2}, colstat{0, 0, 0, 0, -7},
+      rowstat{0, 0, 0}, prehis{0, 4}, pretyp{0, 0, 0, 0, 0}, basic{0, 0, 1, 1, 0, 0, 0},
+      mdact = std::vector<std::int32_t>(7, 0), step = std::vector<std::int32_t>(7, 0),
+      sideint{0, 0, orbe::kSideUpper, 1, 1};
+  std::vector<double> colval{0, 1, 0.5, 1, 1, 1, -1}, lb{0, 0, 0, 0, 0, -1e30, -1e30}, ub{0, 4, 10, 10, 10, 4, 2},
+      cost{0, -1, 0, 0, 0}, mrhs{0, 0, 0}, x{0, 4, 0, 0, 0, 4, 2}, djsc{0, -1, 0, 0, 0}, pi{0, 0, 0},
+      act{0, 0, 0}, coef = std::vector<double>(7, 0.0), sideval{0, 1, 10, 4};
+  // The reduced basis x2, x3 over rows 1 and 2: [1 1; 0 1].
+  static bool inverse_row(int v, double* y) {
+    if (v != 2 && v != 3) return false;
+    y[1] = v == 2 ? 1.0 : 0.0;
+    y[2] = v == 2 ? -1.0 : 1.0;
+    return true;
+  }
+  static int inverse_column(int j, std::int32_t* var, double* val) {
+    static const double a[6][2] = {{1, 0.5}, {1, 0}, {1, 1}, {0, -1}, {1, 0}, {0, 1}};  // x1..x4, the logicals
+    const double z3 = a[j - 1][1], z2 = a[j - 1][0] - z3;
+    int count = 0;
+    if (z2 != 0.0) var[count] = 2, val[count++] = z2;
+    if (z3 != 0.0) var[count] = 3, val[count++] = z3;
+    return count;
+  }
+  void replay(bool with_inverse) {
+    if (with_inverse) {
+      replay_with_sides(*this, 4, 2, 1, 1, inverse_row, inverse_column);
+    } else {
+      replay_with_sides(*this, 4, 2, 1, 1);
+    }
+  }
+};
+
+TEST(DualMove, AKeptImpliedBoundsMoveWalksThroughABlockingLogical) {
+  const double a[2][4] = {{1, 1, 1, 0}, {0.5, 0, 1, -1}};
+  const double c[4] = {-1, 0, 0, 0};
+  KeptImpliedBoundByAShortDualSimplex r;
+  r.replay(true);
+  expect_model_duals(r, a, c);
+  const std::int32_t decided[7] = {0, 1, 0, 0, 0, 0, 1};  // x1 and row 2's logical
+  for (int v = 1; v <= 4 + 2; ++v) EXPECT_EQ(r.mdact[v], decided[v]) << v;
+  EXPECT_NEAR(r.pi[1], -1.0, 1e-12);
+  EXPECT_NEAR(r.pi[2], 0.0, 1e-12);
+  EXPECT_EQ(r.ub[1], 10.0);
+  // Without the factorization the move leaves the basis short.
+  KeptImpliedBoundByAShortDualSimplex alone;
+  alone.replay(false);
+  int basics = 0;
+  for (int v = 1; v <= 4 + 2; ++v) basics += alone.mdact[v] == 1 ? 1 : 0;
+  EXPECT_LT(basics, 2);
+}
+
 // A kept upper bound of column 1, tightened by the bound check through row 1
 // before any history entry, then eliminations: the records and entries as
 // the presolve left them (each entry as it was when its row or its column
