@@ -72,6 +72,29 @@ void reject_entering() {
   if (xlptyp == 1 && xspar1[xin] > 0.0) xspar1[xin] = kStale;
 }
 
+// True when the sum of the infeasibilities falls along the ray of the
+// entering variable by more than the pricing tolerance per unit of its
+// step, by the basic values themselves. The pricing judged the ray by the
+// phase-1 duals; on a badly scaled basis their products with a column can
+// carry an error larger than the tolerance, and a variable whose ray only
+// the error makes improving would be stepped back and forth: after the step
+// its leaving partner prices as improving the same way, and phase 1
+// alternates the pair until the iteration limit.
+bool phase1_descends() {
+  double slope = 0.0;
+  for_listed([&slope](int i) {
+    const double y = xy[i];
+    if (std::fabs(y) <= xtolpv) return;
+    const double x = xbxx[i];
+    if (has_ub(xbub[i]) && x - xbub[i] > xtolx1) {
+      slope -= y;
+    } else if (has_lb(xblb[i]) && x - xblb[i] < -xtolx1) {
+      slope += y;
+    }
+  });
+  return slope < -primal::price_tol(true);
+}
+
 }  // namespace
 
 // Ratio-test entry of one iteration.
@@ -179,8 +202,12 @@ void xpchuz() {
     } else {
       xpchzh();
     }
+  } else if (!phase1_descends()) {
+    // 3. Phase 1 along a ray that does not reduce the infeasibilities: the
+    //    entering variable is rejected.
+    ir = -1;
   } else if (xprtty < 1) {
-    // 3. Phase 1: standard, or long step with the standard test behind it.
+    // Phase 1: standard, or long step with the standard test behind it.
     xpchz1();
   } else {
     if (xpdgrt <= 0) xpchzl();

@@ -201,21 +201,59 @@ TEST_F(PrimalRatio, LongStepPassesBreakpointsWhileTheSumFalls) {
          {3.0 + 3.0 * 0.01, 3, 3, 0.01, 3, true, true}});
   xpchzl();
   EXPECT_EQ(ir, 4);
-  // No breakpoint at all: rejected, and the selection falls back to the
-  // standard test.
+  // No breakpoint at all: rejected. (The selection never gets there: a ray
+  // without a breakpoint reduces no infeasibility, see below.)
   build({{-5, 0, 10, 1, 2}});
   xpchzl();
   EXPECT_EQ(ir, -1);
-  xprtty = 1;
-  lpsta = 5;
-  xpchuz();
-  EXPECT_EQ(lpsta, 2);
   // The entering range ends a long step as a flip.
   build({{5, 0, 1, 1, 3, false, true}, {3, 0, 2, 1, 3, false, true}}, 0.0, 1.5);
   xpchzl();
   EXPECT_EQ(ir, 0);
   EXPECT_EQ(xdirot, 0);
   EXPECT_DOUBLE_EQ(xpthet, 1.5);
+}
+
+TEST_F(PrimalRatio, PhaseOneRejectsARayThatReducesNoInfeasibility) {
+  // The selection judges the ray by the basic values before either phase-1
+  // test runs: unless the sum of infeasibilities falls by more than the
+  // pricing tolerance per unit step, the entering variable is rejected (the
+  // pricing's reduced cost was an error of the duals). Position 1 is above
+  // its upper bound; the last position is a feasible one the step would
+  // carry to its lower bound.
+  xpnif = 1;
+  const double tol = xtold1 * xtolfc;
+  struct Case {
+    const char* what;
+    std::vector<Pos> ps;
+    bool descends;
+  } cases[] = {
+      {"the infeasible position's entry lies at the pivot tolerance",
+       {{5, 0, 1, 1e-7, 3}, {0.5, 0, 10, 1}}, false},
+      {"it moves away from its bound", {{5, 0, 1, -1, 3}, {0.5, 0, 10, 1}}, false},
+      {"two infeasible positions cancel to within the tolerance",
+       {{5, 0, 1, 0.5, 3}, {-5, 0, 1, 0.5 - 0.5 * tol, 2}, {0.5, 0, 10, 1}}, false},
+      {"an infeasibility within xtolx1 of its bound counts as none",
+       {{1 + 0.5 * xtolx1, 0, 1, 1, 1}, {0.5, 0, 10, 1}}, false},
+      {"the sum falls by twice the tolerance", {{5, 0, 1, 2 * tol, 3}, {0.5, 0, 10, 1}}, true},
+      {"the sum falls at rate 1", {{5, 0, 1, 1, 3}, {0.5, 0, 10, 1}}, true},
+  };
+  for (int rtt = 0; rtt <= 1; ++rtt) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (rtt == 0 ? ", standard test" : ", long step"));
+      xprtty = rtt;
+      lpsta = 5;
+      build(c.ps);
+      xpchuz();
+      EXPECT_EQ(lpsta, 5);
+      if (c.descends) {
+        EXPECT_GT(ir, 0);
+        EXPECT_GT(xpthet, 0.0);
+      } else {
+        EXPECT_EQ(ir, -1);
+      }
+    }
+  }
 }
 
 TEST_F(PrimalRatio, HarrisModeRejectsTinyPivots) {
