@@ -335,7 +335,17 @@ void xtrsrt(std::int32_t* ptr, std::int32_t* rowidx, const std::int32_t* colidx,
     s += ptr[j];
     ptr[j] = s;
   }
-  // 3. Cycles: each segment is filled from its end towards its start. A
+  // 3. Triplets already in column order (a load by columns) stay as they
+  //    are, so that each column keeps its entries in the order given.
+  bool ordered = true;
+  for (int e = 2; e <= nz && ordered; ++e) ordered = colidx[e - 1] <= colidx[e];
+  if (ordered) {
+    for (int j = 1; j <= n; ++j) ptr[j] = start[j];
+    ptr[n + 1] = nz + 1;
+    xrtcod = 0;
+    return;
+  }
+  //    Cycles: each segment is filled from its end towards its start. A
   //    position not yet filled still holds the entry that stood there before
   //    the sort, so colidx at that position is the entry's column. The cycle
   //    that opens the hole at start(j) closes it when column j is complete.

@@ -114,6 +114,40 @@ TEST_P(MiplibProgramPresolved, SolvedByTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Miplib, MiplibProgramPresolved, testing::ValuesIn(ci_cases()), case_name);
 
+// ---- both roads alike -----------------------------------------------------
+
+// The host entry and the program hand the engine one model alike, so the
+// search is the same search: the same node count and the same answer, at the
+// kit's settings (lseu: the two roads once differed by some 700 nodes) and
+// at the defaults (bell5 once closed on the program only).
+struct Alike {
+  const char* name;
+  const miplib::Profile& (*profile)();
+};
+class MiplibRoadsAlike : public testing::TestWithParam<Alike> {};
+
+TEST_P(MiplibRoadsAlike, SameSearchOnBothRoads) {
+  ORBE_REQUIRE_SHARED_DATA("miplib3");
+  const Alike& c = GetParam();
+  const std::vector<netlib::Instance> found = miplib::table({c.name});
+  ASSERT_EQ(found.front().name, c.name);
+  const netlib::Instance& in = found.front();
+  orbe_test::WallCap cap(in.name, miplib::kWallSeconds);
+  const miplib::Profile& profile = c.profile();
+  const mpsref::Model md = miplib::model(in);
+  const miplib::HostRun h = miplib::solve_on_host(md, {}, profile);
+  miplib::expect_host_answer(in, md, h, true, profile);
+  const miplib::ProgramAnswer a = miplib::run_program(in, "alike_" + in.name, {}, profile);
+  miplib::expect_program_answer(in, a, true, profile);
+  EXPECT_EQ(h.xnodes, a.page.nodes);
+  EXPECT_NEAR(h.fval, a.page.best, 1e-9 * miplib::scale(a.page.best));
+  std::printf("%-10s alike  host nodes %ld  program nodes %ld\n", in.name.c_str(), h.xnodes, a.page.nodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Miplib, MiplibRoadsAlike,
+                         testing::Values(Alike{"lseu", &miplib::kit}, Alike{"bell5", &miplib::defaults}),
+                         [](const testing::TestParamInfo<Alike>& info) { return std::string(info.param.name); });
+
 // ---- the integer benchmark run ----------------------------------------------
 
 // A list of five closing instances with their optima: one result line each

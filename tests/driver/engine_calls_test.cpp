@@ -31,6 +31,7 @@
 #include "platform/runtime/units.h"
 #include "platform/zendra/host.h"
 #include "tests/driver/solve_kit.h"
+#include "tests/support/mpsref_kit.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -253,6 +254,75 @@ TEST(EngineCalls, LoadedModelFetchedBackEqualsTheInput) {
   EXPECT_EQ(std::vector<double>(ub.begin() + 1, ub.end()), (std::vector<double>{10, 10, 1e20, 4, 1e20}));
   EXPECT_EQ(std::vector<double>(c.begin() + 1, c.end()), (std::vector<double>{-1, -2, 0}));
   EXPECT_EQ(std::vector<std::int32_t>(intflag.begin() + 1, intflag.end()), (std::vector<std::int32_t>{0, 1, 0}));
+}
+
+// The loaded model as the solve sees it: each column's entries in the
+// engine's order, the bounds and costs of every variable.
+struct ModelState {
+  std::vector<std::vector<std::pair<int, double>>> columns;
+  std::vector<double> lb, ub, cost;
+};
+ModelState model_state() {
+  ModelState s;
+  for (int j = 1; j <= orbe::xn; ++j) {
+    s.columns.emplace_back();
+    for (int p = orbe::xjcp[j]; p < orbe::xjcp[j + 1]; ++p) s.columns.back().emplace_back(orbe::xia[p], orbe::xa[p]);
+  }
+  for (int j = 1; j <= orbe::xj; ++j) {
+    s.lb.push_back(orbe::xlb[j]);
+    s.ub.push_back(orbe::xub[j]);
+    s.cost.push_back(orbe::xcost[j]);
+  }
+  return s;
+}
+
+// A model handed over as host arrays, in the order of its file, reaches the
+// solve as the engine's MPS reader puts the file there: every column's
+// entries in the same order (the factorization and so the whole search
+// follow that order), and the same bounds and costs.
+TEST(EngineCalls, HostArraysLoadAsTheModelFileReads) {
+  for (const char* file : {"mip_general.mps", "mip_mixed_vub.mps", "example.mps"}) {
+    SCOPED_TRACE(file);
+    const std::filesystem::path path = test_data_dir() / file;
+    mpsref::Model md;
+    ASSERT_EQ(mpsref::read(path, md), "");
+    SmallLp lp;
+    lp.m = md.m;
+    lp.n = md.n;
+    lp.c.assign(md.cost.begin() + 1, md.cost.end());
+    lp.lb.assign(md.lb.begin() + 1, md.lb.end());
+    lp.ub.assign(md.ub.begin() + 1, md.ub.end());
+    lp.rl.assign(md.row_lo.begin() + 1, md.row_lo.end());
+    lp.ru.assign(md.row_up.begin() + 1, md.row_up.end());
+    lp.vartype.clear();
+    lp.columns.clear();
+    for (int j = 1; j <= md.n; ++j) {
+      lp.vartype.push_back(md.integer[j] ? 1.0 : 0.0);
+      lp.columns.emplace_back();
+      for (const auto& [row, v] : md.col[j]) lp.columns.back().emplace_back(row - 1, v);
+    }
+    fresh_host();
+    ModelState host;
+    {
+      Loaded s(lp, structure({}));
+      ASSERT_EQ(s.load, 0) << s.solver->GetErrorText();
+      host = model_state();
+    }
+    fresh_host();
+    ASSERT_EQ(orbe::xinit(), 0);
+    ASSERT_EQ(orbe::xsetmp(path.string()), 0);
+    const ModelState read = model_state();
+    orbe::xfinis();
+    ASSERT_EQ(host.columns.size(), read.columns.size());
+    for (std::size_t j = 0; j < host.columns.size(); ++j) {
+      EXPECT_EQ(host.columns[j], read.columns[j]) << "column " << j + 1;
+    }
+    // Bounds at the host's infinity and the reader's are both xinf; a zero
+    // right-hand side may come as -0 from the host (equal as numbers).
+    EXPECT_EQ(host.lb, read.lb);
+    EXPECT_EQ(host.ub, read.ub);
+    EXPECT_EQ(host.cost, read.cost);
+  }
 }
 
 // A duplicate element in each matrix form is named by its two positions in

@@ -367,6 +367,24 @@ TEST_F(Imr, TripletSortGroupsEveryColumnsEntries) {
   }
 }
 
+// Triplets already in column order (a load by columns) keep each column's
+// entries in the order given: the model file's reader keeps its file's order,
+// and the two loads must reach the solve alike. Out of order, the sort may
+// reorder within a column (the test above).
+TEST_F(Imr, TripletSortKeepsTheOrderOfALoadByColumns) {
+  std::vector<std::int32_t> col{0, 1, 1, 1, 3, 3}, row{0, 4, 1, 3, 2, 1};
+  std::vector<double> val{0, 10, 11, 12, 30, 31};
+  std::vector<std::int32_t> ptr(5, -7), start(4, -7);
+  xn = 3;
+  xnzero = 5;
+  xtrsrt(ptr.data(), row.data(), col.data(), val.data(), start.data());
+  EXPECT_EQ(xrtcod, 0);
+  EXPECT_EQ(ptr, (std::vector<std::int32_t>{-7, 1, 4, 4, 6}));
+  EXPECT_EQ(start, (std::vector<std::int32_t>{-7, 1, 4, 4}));
+  EXPECT_EQ(row, (std::vector<std::int32_t>{0, 4, 1, 3, 2, 1}));
+  EXPECT_EQ(val, (std::vector<double>{0, 10, 11, 12, 30, 31}));
+}
+
 TEST_F(Imr, TripletSortOfNothing) {
   std::vector<std::int32_t> ptr(5, 9), start(4, 9), row(1), col(1);
   std::vector<double> val(1);

@@ -208,10 +208,11 @@ std::vector<Reduction> reductions() {
                         {0, 0, {-0.6, -0.6, 1, 0, 0, -1}}},
                        {0, 0, 0, 0, 0, 0}, {kInf, kInf, kInf, 1, 1, 1}),
                256, 0, -10, true});
-  // Row 3 is the sum of rows 1 and 2.
+  // Row 3 is the sum of rows 1 and 2: any one of the three depends on the
+  // other two, and which one goes follows the order of the columns' entries.
   t.push_back({"dependent row", make_lp({1, -1, -2}, {{4, 4, {1, 1, 1}}, {2, 2, {1, 0, 1}}, {6, 6, {2, 1, 2}}},
                                         {0, 0, 0}, {10, 10, 10}),
-               512, 3 + 3, -11, true});
+               512, 0, -11, true});
   // Row 1 is half of row 2 and sets its lower (1), upper (2) or both (3)
   // limits, the one the objective presses on.
   const struct {
