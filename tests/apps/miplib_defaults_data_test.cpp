@@ -20,16 +20,6 @@ namespace {
 
 std::string case_name(const testing::TestParamInfo<netlib::Instance>& info) { return miplib::case_name(info.param); }
 
-// bell5 on the host entry stops at the minute today (the program closes it
-// in seconds): it joins the table once the search closes it.
-std::vector<std::string> host_ci() {
-  std::vector<std::string> v;
-  for (const std::string& name : miplib::defaults_ci()) {
-    if (name != "bell5") v.push_back(name);
-  }
-  return v;
-}
-
 class MiplibDefaultsHost : public testing::TestWithParam<netlib::Instance> {};
 
 TEST_P(MiplibDefaultsHost, CompletesWithinTheGaps) {
@@ -37,7 +27,8 @@ TEST_P(MiplibDefaultsHost, CompletesWithinTheGaps) {
   miplib::check_host_road(GetParam(), miplib::defaults(), true, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Miplib, MiplibDefaultsHost, testing::ValuesIn(miplib::table(host_ci())), case_name);
+INSTANTIATE_TEST_SUITE_P(Miplib, MiplibDefaultsHost, testing::ValuesIn(miplib::table(miplib::defaults_ci())),
+                         case_name);
 
 class MiplibDefaultsProgram : public testing::TestWithParam<netlib::Instance> {};
 
