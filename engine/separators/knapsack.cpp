@@ -26,16 +26,29 @@ void trace() {
 // The search over items 1 .. n (n >= 2, the artificial item at n + 1).
 class Search {
  public:
-  Search(int n, double cap, double slack, double& z)
-      : n_(n), p_(xpi), w_(xpi3), min_(xknpwa[0]), cur_(as_ints(xknpwa[1])), stack_(as_ints(xknpwa[4])), slack_(slack), z_(z) {
+  // whole: every profit is a whole number, so is every solution value; a
+  // bound is then worth only its whole part, less `guard` against rounding.
+  Search(int n, double cap, double slack, bool whole, double guard, double& z)
+      : n_(n), p_(xpi), w_(xpi3), min_(xknpwa[0]), wsum_(xknpwa[2] + 1), psum_(xknpwa[3] + 1), cur_(as_ints(xknpwa[1])),
+        stack_(as_ints(xknpwa[4])), slack_(slack), whole_(whole), guard_(guard), z_(z) {
     res_ = cap;
+    // The items of positive profit, which come first; the relaxation takes
+    // no other.
+    last_ = 0;
+    while (last_ < n && p_[last_ + 1] > 0.0) ++last_;
+    wsum_[0] = psum_[0] = 0.0;
+    for (int j = 1; j <= last_; ++j) {
+      wsum_[j] = wsum_[j - 1] + w_[j];
+      psum_[j] = psum_[j - 1] + p_[j];
+    }
   }
 
   // Runs it; false when the step limit ended it.
   bool run(double upper) {
     for (int j = 1; j <= n_; ++j) cur_[j] = 0;
     if (!forward(1)) return false;
-    while (upper > z_ + xtolzr) {
+    // upper is the bound less the slack.
+    while (upper > z_ + xtolzr && beats(upper + slack_)) {
       if (!backtrack()) return true;
       if (limited_) return false;
     }
@@ -46,7 +59,38 @@ class Search {
   double ratio(int h) const { return p_[h] / w_[h]; }
   // Whether a solution beyond the current one, whose continuation is
   // bounded by `bound`, can still beat the incumbent.
-  bool promising(double bound) const { return bound > z_ + slack_ + xtolzr; }
+  bool promising(double bound) const { return bound > z_ + slack_ + xtolzr && beats(bound); }
+  // With whole profits a solution beats the incumbent only by 1 or more: a
+  // bound below z + 1 prunes exactly what the search would find no better
+  // solution in.
+  bool beats(double bound) const { return !whole_ || bound >= z_ + 1.0 - guard_; }
+  // Whether a solution made of the current items (profit `base`) and some of
+  // the items a .. n within `room` may beat the incumbent: the test above on
+  // the bound base + room p(a)/w(a), then on the tighter bound of the linear
+  // relaxation. That one prunes only where no solution is better than the
+  // incumbent, so the search meets the same incumbents, in fewer steps.
+  bool open(double base, double room, int a) const {
+    if (!promising(base + room * ratio(a))) return false;
+    const double bound = base + relaxed(a, room);
+    return whole_ ? bound >= z_ + 1.0 - guard_ : bound + guard_ > z_;
+  }
+  // The linear relaxation over items a .. n within room: the items in order
+  // while they fit whole, then a part of the next (by binary search on the
+  // weight sums).
+  double relaxed(int a, double room) const {
+    if (a > last_) return 0.0;
+    const double w0 = wsum_[a - 1];
+    int lo = a - 1, hi = last_;
+    while (lo < hi) {
+      const int mid = (lo + hi + 1) / 2;
+      if (wsum_[mid] - w0 <= room)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    const double whole_items = psum_[lo] - psum_[a - 1];
+    return lo < last_ ? whole_items + (room - (wsum_[lo] - w0)) * ratio(lo + 1) : whole_items;
+  }
   bool fits(double weight, double room) const { return weight <= room + xtolzr; }
 
   void insert(int h) {
@@ -74,7 +118,7 @@ class Search {
         }
         insert(h);
         if (min_[h] > res_ + xtolzr) break;  // no later item fits
-      } else if (!promising(prof_ + res_ * ratio(h + 1))) {
+      } else if (!open(prof_, res_, h + 1)) {
         break;
       }
     }
@@ -93,7 +137,7 @@ class Search {
       prof_ -= p_[i];
       if (res_ - w_[i] >= min_[i] - xtolzr) {
         // A later item fits beside i: the branch without i starts after i.
-        if (!promising(prof_ + res_ * ratio(i + 1))) continue;
+        if (!open(prof_, res_, i + 1)) continue;
         limited_ = !forward(i + 1);
         return true;
       }
@@ -101,7 +145,7 @@ class Search {
       // first, which leaves room for more only when lighter than i.
       int ref = i;
       for (int h = i + 1; h <= n_; ++h) {
-        if (!promising(prof_ + res_ * ratio(h))) break;
+        if (!open(prof_, res_, h)) break;
         const double d = w_[h] - w_[ref];
         if (std::fabs(d) <= xtolzr) continue;  // as heavy as ref and no more profitable
         if (d > 0) {
@@ -119,7 +163,7 @@ class Search {
         }
         // Lighter: worth it only with a later item beside it.
         const double room = res_ - w_[h];
-        if (min_[h] <= room + xtolzr && promising(prof_ + p_[h] + room * ratio(h + 1))) {
+        if (min_[h] <= room + xtolzr && open(prof_ + p_[h], room, h + 1)) {
           insert(h);
           limited_ = !forward(h + 1);
           return true;
@@ -131,10 +175,15 @@ class Search {
   const double* p_;
   const double* w_;
   const double* min_;
+  double* wsum_;  // wsum_[j], psum_[j]: the weights and profits of items 1 .. j
+  double* psum_;
   std::int32_t* cur_;
   std::int32_t* stack_;
   double slack_;
+  bool whole_;
+  double guard_;
   double& z_;
+  int last_ = 0;  // the last item of positive profit
   int top_ = 0;
   int steps_ = 0;
   double res_ = 0.0;
@@ -236,7 +285,13 @@ void xknaps(int n, double c, double eps, double& z) {
   for (int j = n - 1; j >= 1; --j) mn[j] = mn[j + 1] > xpi3[j + 1] + xtolzr ? xpi3[j + 1] : mn[j + 1];
   // 8. The search.
   for (int j = 1; j <= n; ++j) xlink[j] = 0;
-  Search search(n, cap, eps * prof, z);
+  // Whole profits (small enough that their sums are exact).
+  bool whole = psum < 1e12;
+  for (int j = 1; j <= n && whole; ++j) whole = xpi[j] == std::floor(xpi[j]);
+  // Bounds are the sum of whole profits and the residual capacity priced at a
+  // ratio; the guard covers their rounding and the xtolzr allowed in each fit.
+  const double guard = 1e-9 * psum + 1e-7 + n * xtolzr * std::fabs(xpi[1] / xpi3[1]);
+  Search search(n, cap, eps * prof, whole && guard < 0.5, guard, z);
   if (!search.run(upper)) {
     xrtcod = 2;
     return;

@@ -12,15 +12,21 @@
 // Work arrays, none of the solver's own: the five blocks of xknpwa (set by
 // the caller; xmxknp + 1 elements each). The solver uses the first for
 // MIN(j), the smallest weight among the items after j, the second as 32-bit
-// integers for the current solution and the fifth, also as integers, for the
-// items the current solution holds in the order they went in (the LP
-// solver's integer arrays are not always as long as a knapsack).
+// integers for the current solution, the third and the fourth for the sums
+// of the weights and of the profits of items 1 .. j (from j = 0) and the
+// fifth, as integers, for the items the current solution holds in the order
+// they went in (the LP solver's integer arrays are not always as long as a
+// knapsack).
 #pragma once
 
 namespace orbe {
 
 // Depth-first branch and bound (MT1) in real arithmetic. eps is a relative
-// slack on the capacity and on the incumbent (both callers pass xtolzr).
+// slack on the capacity and on the incumbent (the cover separator passes
+// xtolzr, the flow cover separator xtolin). Besides the bound of MT1 each
+// branch is tested against the bound of its linear relaxation and, when
+// every profit is a whole number, against the whole part of a bound: both
+// prune only branches that hold no solution better than the incumbent.
 // z := the best profit found. xrtcod: 0 solved; 1 c < xtolin (or, with the
 // input check at xdebug >= 1, non-positive data); 6 n > xmxknp (n >= 2) or,
 // with the check, an item heavier than c + xtolin or ratios out of order; 2

@@ -1,6 +1,7 @@
 // The knapsack solver against brute force on seeded random instances (real
-// data, weights within 1 of one another, equal ratios), its special cases
-// and codes, the input check and the step limit.
+// data, weights within 1 of one another, equal ratios, whole profits),
+// against dynamic programming on lifting knapsacks of 48 and 96 items, its
+// special cases and codes, the input check and the step limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,18 +31,22 @@ struct Item {
 class Knapsack : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = {xpi, xpi3, xknpwa[0], xknpwa[1], xknpwa[4]};
+    saved_ = {xpi, xpi3, xknpwa[0], xknpwa[1], xknpwa[2], xknpwa[3], xknpwa[4]};
     saved_i_ = {xlink};
     p_.assign(kRoom, 0.0);
     w_.assign(kRoom, 0.0);
     min_.assign(kRoom, 0.0);
     x_.assign(kRoom, -7);
     cur_.assign(kRoom, 0.0);
+    wsum_.assign(kRoom, 0.0);
+    psum_.assign(kRoom, 0.0);
     stack_.assign(kRoom, 0.0);
     xpi = p_.data();
     xpi3 = w_.data();
     xknpwa[0] = min_.data();
     xknpwa[1] = cur_.data();
+    xknpwa[2] = wsum_.data();
+    xknpwa[3] = psum_.data();
     xknpwa[4] = stack_.data();
     xlink = x_.data();
     mxknp_ = xmxknp;
@@ -54,7 +59,9 @@ class Knapsack : public ::testing::Test {
     xpi3 = saved_[1];
     xknpwa[0] = saved_[2];
     xknpwa[1] = saved_[3];
-    xknpwa[4] = saved_[4];
+    xknpwa[2] = saved_[4];
+    xknpwa[3] = saved_[5];
+    xknpwa[4] = saved_[6];
     xlink = saved_i_[0];
     xmxknp = mxknp_;
     xdebug = debug_;
@@ -84,7 +91,7 @@ class Knapsack : public ::testing::Test {
   }
 
   static constexpr std::size_t kRoom = 602;
-  std::vector<double> p_, w_, min_, cur_, stack_;
+  std::vector<double> p_, w_, min_, cur_, wsum_, psum_, stack_;
   std::vector<std::int32_t> x_;
 
  private:
@@ -112,8 +119,8 @@ void by_ratio(std::vector<Item>& items) {
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.p / a.w > b.p / b.w; });
 }
 
-// The three kinds of random instance.
-enum Kind { kReal, kNearWeights, kEqualRatios };
+// The kinds of random instance.
+enum Kind { kReal, kNearWeights, kEqualRatios, kWhole, kUnit, kWholeRealWeights };
 
 std::vector<Item> instance(std::mt19937& g, Kind kind, int n) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
@@ -133,6 +140,18 @@ std::vector<Item> instance(std::mt19937& g, Kind kind, int n) {
         it.w = std::round(1.0 + 20.0 * u(g)) * 0.5;
         it.p = 1.5 * it.w;
         break;
+      case kWhole:  // as in lifting: whole profits and weights
+        it.w = 1.0 + static_cast<double>(g() % 30);
+        it.p = 1.0 + static_cast<double>(g() % 5);
+        break;
+      case kUnit:
+        it.w = 1.0 + static_cast<double>(g() % 30);
+        it.p = 1.0;
+        break;
+      case kWholeRealWeights:
+        it.w = 0.1 + 9.9 * u(g);
+        it.p = 1.0 + static_cast<double>(g() % 4);
+        break;
     }
   }
   by_ratio(items);
@@ -142,7 +161,7 @@ std::vector<Item> instance(std::mt19937& g, Kind kind, int n) {
 TEST_F(Knapsack, EqualsBruteForceOnRandomInstances) {
   std::mt19937 g(20261227);
   int searched = 0;
-  for (Kind kind : {kReal, kNearWeights, kEqualRatios}) {
+  for (Kind kind : {kReal, kNearWeights, kEqualRatios, kWhole, kUnit, kWholeRealWeights}) {
     for (int round = 0; round < 300; ++round) {
       const int n = 2 + static_cast<int>(g() % 13);  // 2 .. 14
       std::vector<Item> items = instance(g, kind, n);
@@ -158,7 +177,52 @@ TEST_F(Knapsack, EqualsBruteForceOnRandomInstances) {
       if (w > 0.0 && z < wsum) ++searched;
     }
   }
-  EXPECT_GT(searched, 100);
+  EXPECT_GT(searched, 200);
+}
+
+// The largest profit of items of whole weight within capacity c.
+double by_dynamic_programming(const std::vector<Item>& items, int c) {
+  std::vector<double> best(c + 1, 0.0);
+  for (const Item& it : items) {
+    const int w = static_cast<int>(it.w);
+    for (int r = c; r >= w; --r) best[r] = std::max(best[r], best[r - w] + it.p);
+  }
+  return best[c];
+}
+
+// Knapsacks as the lifting of cover cuts poses them (unit or small whole
+// profits, whole weights, every item lighter than the capacity): the search
+// must finish within its step limit, at the optimum.
+TEST_F(Knapsack, LiftingKnapsacksFinishAtTheOptimum) {
+  std::mt19937 g(94);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int n : {48, 96}) {
+    int stopped = 0;
+    for (int round = 0; round < 100; ++round) {
+      const bool unit = round % 2 == 0;
+      std::vector<Item> all(n);
+      double wsum = 0.0;
+      for (Item& it : all) {
+        it.w = 1.0 + static_cast<double>(g() % 99);
+        it.p = unit ? 1.0 : 1.0 + static_cast<double>(g() % 6);
+        wsum += it.w;
+      }
+      const int c = static_cast<int>(wsum * (0.2 + 0.6 * u(g)));
+      std::vector<Item> items;
+      for (const Item& it : all)
+        if (it.w <= c) items.push_back(it);
+      by_ratio(items);
+      const double z = solve(items, c);
+      if (xrtcod == 2) ++stopped;
+      ASSERT_TRUE(xrtcod == 0 || xrtcod == 2) << "n " << n << " round " << round;
+      if (xrtcod != 0) continue;
+      EXPECT_DOUBLE_EQ(z, by_dynamic_programming(items, c)) << "n " << n << " round " << round;
+      const auto [p, w] = taken(items);
+      EXPECT_DOUBLE_EQ(p, z) << "n " << n << " round " << round;
+      EXPECT_LE(w, c) << "n " << n << " round " << round;
+    }
+    EXPECT_EQ(stopped, 0) << "n " << n << ": of 100 searches stopped at the step limit";
+  }
 }
 
 // Weights within 1 of each other but not equal must not count as equally
