@@ -1,7 +1,8 @@
 // The knapsack solver against brute force on seeded random instances (real
 // data, weights within 1 of one another, equal ratios, whole profits),
-// against dynamic programming on lifting knapsacks of 48 and 96 items, its
-// special cases and codes, the input check and the step limit.
+// against dynamic programming on lifting knapsacks of 48 and 96 items and
+// against a meet-in-the-middle enumeration on flow cover knapsacks of 32,
+// its special cases and codes, the input check and the step limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -223,6 +224,66 @@ TEST_F(Knapsack, LiftingKnapsacksFinishAtTheOptimum) {
     }
     EXPECT_EQ(stopped, 0) << "n " << n << ": of 100 searches stopped at the step limit";
   }
+}
+
+// The best profit within capacity c by meeting in the middle: every subset
+// of each half, the second sorted by weight with its running best profit.
+double by_halves(const std::vector<Item>& items, double c) {
+  const std::size_t h = items.size() / 2;
+  const auto subsets = [&](std::size_t from, std::size_t to) {
+    std::vector<Item> all{{0.0, 0.0}};
+    for (std::size_t j = from; j < to; ++j)
+      for (std::size_t k = 0, m = all.size(); k < m; ++k) all.push_back({all[k].p + items[j].p, all[k].w + items[j].w});
+    return all;
+  };
+  const std::vector<Item> a = subsets(0, h);
+  std::vector<Item> b = subsets(h, items.size());
+  std::sort(b.begin(), b.end(), [](const Item& x, const Item& y) { return x.w < y.w; });
+  for (std::size_t k = 1; k < b.size(); ++k) b[k].p = std::max(b[k].p, b[k - 1].p);
+  double best = 0.0;
+  for (const Item& s : a) {
+    if (s.w > c) continue;
+    const auto it = std::upper_bound(b.begin(), b.end(), c - s.w, [](double r, const Item& x) { return r < x.w; });
+    best = std::max(best, s.p + std::prev(it)->p);
+  }
+  return best;
+}
+
+// Knapsacks as flow cover selection poses them (32 items, real profits, a
+// few light items and many heavy ones of nearly equal ratio, a capacity that
+// leaves out only some of them, eps = xtolin): the search must finish, at
+// the optimum less at most the slack eps times the greedy profit.
+TEST_F(Knapsack, FlowCoverKnapsacksFinishAtTheOptimum) {
+  std::mt19937 g(2001);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int stopped = 0;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<Item> items;
+    double wsum = 0.0;
+    for (int j = 0; j < 32; ++j) {
+      const Item it = j < 12 ? Item{1.0, 0.5} : Item{0.94 + 0.03 * u(g), 8.0 + 12.0 * u(g)};
+      items.push_back(it);
+      wsum += it.w;
+    }
+    by_ratio(items);
+    const double c = wsum - 20.0 - 40.0 * u(g);
+    double z = 0.0;
+    for (std::size_t j = 0; j < items.size(); ++j) {
+      p_[j + 1] = items[j].p;
+      w_[j + 1] = items[j].w;
+    }
+    xknaps(static_cast<int>(items.size()), c, xtolin, z);
+    if (xrtcod == 2) ++stopped;
+    ASSERT_TRUE(xrtcod == 0 || xrtcod == 2) << "round " << round;
+    if (xrtcod != 0) continue;
+    const double psum = std::accumulate(items.begin(), items.end(), 0.0, [](double s, const Item& it) { return s + it.p; });
+    EXPECT_GE(z, by_halves(items, c) - xtolin * psum - 1e-9) << "round " << round;
+    EXPECT_LE(z, by_halves(items, c * (1.0 + xtolin)) + 1e-9) << "round " << round;
+    const auto [p, w] = taken(items);
+    EXPECT_NEAR(p, z, 1e-9) << "round " << round;
+    EXPECT_LE(w, c * (1.0 + xtolin) + 1e-9) << "round " << round;
+  }
+  EXPECT_EQ(stopped, 0) << "of 20 searches stopped at the step limit";
 }
 
 // Weights within 1 of each other but not equal must not count as equally
