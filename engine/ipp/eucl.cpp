@@ -2,6 +2,7 @@
 // coefficients, their limits rounded.
 #include "engine/ipp/eucl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -120,6 +121,7 @@ bool scaled_limits(int i, double f, double fixed, double& lo, double& up) {
 void xeucl() {
   int count = 0;
   bool infeasible = false;
+  xeucfa.assign(static_cast<std::size_t>(std::max(xm, 0)) + 1, 1.0);
   for (int i = 1; i <= xmold && i <= xm; ++i) {
     if (xinact[i] < 2 || xrentr[i] < 1) continue;
     const int first = xirp[i], last = first + xrentr[i] - 1;
@@ -137,6 +139,7 @@ void xeucl() {
     }
     const int s = xn + i;
     xkey[s] |= kKeyRowGcd;
+    xeucfa[static_cast<std::size_t>(i)] = f;
     for (int k = first; k <= last; ++k) xar[k] *= f;
     xlb[s] = lo;
     xub[s] = up;

@@ -10,7 +10,14 @@
 // the limits on a.x itself are xmrhs(i) - xlb(s) and xmrhs(i) - xub(s).
 #pragma once
 
+#include <vector>
+
 namespace orbe {
+
+// The factor f by which the Euclidean reduction multiplied row i (1.0 for a
+// row it left alone), at i in the order of the rows the search works on; the
+// reports divide a scaled row's activity and limits by it.
+inline std::vector<double> xeucfa;
 
 // Euclidean reduction over the rows 1 .. xmold that are active and not all
 // +-1. A row is scaled when each of its valid entries outside the fixed
@@ -22,7 +29,8 @@ namespace orbe {
 // have a common divisor g >= 2: its coefficients are multiplied by f = m / g
 // and its limits, less the fixed columns' part F, rounded to integers (down
 // for an upper limit, up for a lower one, with xtolin); its logical gets bit
-// 31 (kKeyRowGcd) and its finite activity sides are recomputed. An equality
+// 31 (kKeyRowGcd), f goes to xeucfa(i) and its finite activity sides are
+// recomputed. An equality
 // whose scaled limit is not integral within xtolin makes the model
 // infeasible: xrtcod 7 and " ip is infeasible after euclid. reduc." at
 // xoutlv >= 2; that row is left as it was and the rows scaled before it are

@@ -2,6 +2,7 @@
 #include "engine/ipp/reset.h"
 
 #include "engine/core/startval.h"
+#include "engine/ipp/eucl.h"
 #include "engine/ipp/ippstate.h"
 #include "engine/ipp/sepstage.h"
 
@@ -20,6 +21,7 @@ const StartValues kTable(xjpsav, xjptop, ximbeg);
 void xrsipp() {
   kStart.restore();
   kTable.restore();
+  xeucfa.clear();
 }
 
 }  // namespace orbe

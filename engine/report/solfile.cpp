@@ -26,6 +26,7 @@
 #include "engine/io/stats.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/result.h"
+#include "engine/report/solstat.h"
 #include "engine/presolve/lpprep.h"
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/fmt.h"
@@ -255,12 +256,13 @@ void xwsrow() {
     for (int i = 1; i <= xmorig; ++i) {
       const int j = xn + i;
       const double act = v[j];
-      // Row limits from the logical's bounds (saved ones for a row the
-      // Euclidean reduction scaled); rows are scaled from state 1 on.
-      const bool saved = (xkey[j] & kKeyRowGcd) != 0 && xlbsav != nullptr && xubsav != nullptr;
-      double lower = saved ? -xubsav[j] : -xub[j];
-      double upper = saved ? -xlbsav[j] : -xlb[j];
-      if (xscflg > 0) {
+      // Row limits from the logical's bounds, those the integer solution's
+      // digits were set against in the integer phase (a row the Euclidean
+      // reduction scaled is reported as given); rows are scaled from state 1.
+      double lower = -xub[j], upper = -xlb[j];
+      if (integer_phase()) {
+        xsirow(j, lower, upper);
+      } else if (xscflg > 0) {
         if (lower > -xinf) lower /= xdscal[j];
         if (upper < xinf) upper /= xdscal[j];
       }

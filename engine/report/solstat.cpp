@@ -15,6 +15,7 @@
 #include "engine/core/imr.h"
 #include "engine/core/model.h"
 #include "engine/core/params.h"
+#include "engine/ipp/eucl.h"
 #include "engine/mip/mipblocks.h"
 #include "engine/mip/result.h"
 #include "engine/presolve/lpprep.h"
@@ -64,6 +65,34 @@ Reported reported(int j, const double* lo, const double* up) {
     if (r.upper < xinf) r.upper /= s;
   }
   return r;
+}
+
+// A row the Euclidean reduction scaled by f holds f times the activity of the
+// row as given; its report divides by f. The factor of row i, in the
+// order of the search's rows: a compacted LP had them permuted back into the
+// model's order by the postsolve (logical xn + i is model row i, search row
+// xrperm(i)). 1.0 for a row the reduction left alone.
+double euclid_factor(int j) {
+  int i = j - xn;
+  if (xlppre >= 0 && xlpcpd > 0 && xrperm != nullptr) i = xrperm[i];
+  if (i < 1 || static_cast<std::size_t>(i) >= xeucfa.size()) return 1.0;
+  const double f = xeucfa[static_cast<std::size_t>(i)];
+  return f > 0.0 ? f : 1.0;
+}
+
+// Activity (value) and dual (djred) of a row the Euclidean reduction scaled,
+// back to the row as given. Its limits as well when `limits`: those of the
+// search's row, saved when the search began; after the postsolve the logical
+// carries the limits of the row as given, and only the values are the
+// scaled row's.
+void as_given(int j, Reported& r, bool limits) {
+  const double f = euclid_factor(j);
+  if (f == 1.0) return;
+  r.value /= f;
+  r.djred *= f;
+  if (!limits) return;
+  if (r.lower > -xinf) r.lower /= f;
+  if (r.upper < xinf) r.upper /= f;
 }
 
 // The logicals of the rows out of the LP (free rows), which the simplex
@@ -117,7 +146,26 @@ int status_digit(int j, const Reported& r, bool integer) {
   return kAtLower;
 }
 
+// The row of logical j in an integer solution: a row the Euclidean reduction
+// scaled reports as given, against the limits the search judged it by.
+Reported integer_row(int j) {
+  // Without the postsolve the arrays are the search's: the saved limits of
+  // the scaled row. After it they are the model's, with its limits.
+  const bool searched = xlppre < 0;
+  const bool scaled = has(j, kKeyRowGcd);
+  const bool saved = scaled && searched && xlbsav != nullptr && xubsav != nullptr;
+  Reported r = saved ? reported(j, xlbsav, xubsav) : reported(j, xlb, xub);
+  if (scaled) as_given(j, r, searched);
+  return r;
+}
+
 }  // namespace
+
+void xsirow(int j, double& lower, double& upper) {
+  const Reported r = integer_row(j);
+  lower = r.lower;
+  upper = r.upper;
+}
 
 // Sets the LP digits of lptyp and the vectors xlpsol and xlpdj, then writes the
 // solution report that xoutsl asks for.
@@ -147,11 +195,9 @@ void xsolsi() {
   const int nrep = xn + xmorig;
   inactive_logicals();
   // 1-2. Columns and logicals; the tens digit of the LP solution stays. A row
-  //      scaled by the Euclidean reduction is judged against the limits saved
-  //      before it was scaled.
+  //      scaled by the Euclidean reduction reports as the row it was given.
   for (int j = 1; j <= nrep; ++j) {
-    const bool saved = j > xn && has(j, kKeyRowGcd) && xlbsav != nullptr && xubsav != nullptr;
-    Reported r = saved ? reported(j, xlbsav, xubsav) : reported(j, xlb, xub);
+    Reported r = j > xn ? integer_row(j) : reported(j, xlb, xub);
     own_bounds(j, r);
     xintso[j] = r.value;
     xdjint[j] = r.djred;

@@ -16,5 +16,9 @@ void xsolst();
 // Fills the integer digits, xintso and xdjint for a new integer solution,
 // free rows and empty columns as xsolst does.
 void xsolsi();
+// Unscaled limits of the row of logical j (xn < j <= xn + xmorig) as the
+// integer solution is judged against them: a row the Euclidean reduction
+// scaled has its activity and limits reported for the row as given.
+void xsirow(int j, double& lower, double& upper);
 
 }  // namespace orbe

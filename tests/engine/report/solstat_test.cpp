@@ -8,6 +8,7 @@
 #include "engine/core/model.h"
 #include "engine/core/params.h"
 #include "engine/core/state.h"
+#include "engine/ipp/eucl.h"
 #include "engine/report/solstat.h"
 #include "engine/simplex/lpstate.h"
 #include "tests/engine/io/io_kit.h"
@@ -143,8 +144,10 @@ TEST(SolutionStatus, IntegerDigitsKeepTheLpDigits) {
   f.install();
   xsolst();
   // First integer solution: y at 6 lies above its bound 5; row 2 is judged
-  // against its saved limit 3 (bit 31), so its activity 6 is above it.
+  // against its saved limit 3 (bit 31; the search's own arrays, no
+  // postsolve), so its activity 6 is above it.
   xbbphs = 1;
+  xlppre = -1;
   f.x[4] = 6;
   f.key[4] = kKeyInteger | kKeyAtUpper;
   f.key[6] |= kKeyRowGcd;
@@ -173,10 +176,66 @@ TEST(SolutionStatus, IntegerDigitsKeepTheLpDigits) {
   // xsolst clears every units digit again.
   xbbphs = 0;
   xmaxfl = 0;
+  xlppre = 0;
   f.x[4] = 2.5;
   f.key[4] = kKeyInteger | kKeyBasic;
   xsolst();
   expect_lp(f, 1.0);
+}
+
+// Row 2 (activity 6 in the LP, at its upper limit 6) was multiplied by
+// f = 1/2 by the Euclidean reduction: as given it is a row of activity 12.
+// Its integer digit and reported activity are those of the row as given,
+// whether the arrays are the search's (limits saved, of the scaled row) or
+// the postsolve's (current limits, those of the row as given), also with the
+// row scale factors renewed after the limits were saved.
+TEST(SolutionStatus, EuclideanRowReportsTheRowAsGiven) {
+  using namespace orbe;
+  struct Case {
+    const char* what;
+    int lppre;
+    double lbsav, lb;  // the logical's saved and current lower bound (scaled row limit -lb)
+    double scale;      // row factor of row 2 at the report
+    int digit;
+    double upper;  // the reported upper limit, as given
+  };
+  const Case cases[] = {
+      {"search, saved limit 6 holds", -1, -6, -1e20, 1.0, 3, 12},
+      {"search, saved limit 5 is broken", -1, -5, -1e20, 1.0, 7, 10},
+      {"postsolve, the given limit 12 holds", 0, -3, -12, 1.0, 3, 12},
+      {"postsolve, the given limit 11 is broken", 0, -3, -11, 1.0, 7, 11},
+      {"postsolve, limit 12 under a renewed row factor", 0, -3 * 0.5, -12 * 0.25, 0.25, 3, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LpFixture f;
+    f.install();
+    xsolst();
+    xbbphs = 1;
+    xlppre = c.lppre;
+    f.key[6] |= kKeyRowGcd;
+    f.lbsav[6] = c.lbsav;
+    f.lb[6] = c.lb;
+    if (c.scale != 1.0) {
+      f.scal[6] = c.scale;
+      f.x[6] *= c.scale;
+      f.dj[6] /= c.scale;
+      xscflg = 2;
+    }
+    xeucfa.assign(4, 1.0);
+    xeucfa[2] = 0.5;
+    xsolsi();
+    EXPECT_EQ(f.typ[6] % 10, c.digit);
+    EXPECT_DOUBLE_EQ(f.intso[6], 12);
+    EXPECT_DOUBLE_EQ(f.djint[6], kReduced[6] * 0.5);
+    double lower = 0.0, upper = 0.0;
+    xsirow(6, lower, upper);
+    EXPECT_DOUBLE_EQ(upper, c.upper);
+    xeucfa.clear();
+    xlppre = 0;
+    xscflg = 0;
+    xbbphs = 0;
+  }
 }
 
 TEST(SolutionStatus, IntegerDigitsUnderScaling) {
@@ -190,7 +249,9 @@ TEST(SolutionStatus, IntegerDigitsUnderScaling) {
   f.install();
   xscflg = 2;
   xbbphs = 1;
+  xlppre = -1;
   xsolsi();
+  xlppre = 0;
   const int digit[kJ + 1] = {0, 2, 4, 6, 0, 2, 7, 1};
   for (int j = 1; j <= kJ; ++j) {
     SCOPED_TRACE(j);
