@@ -33,8 +33,7 @@ inline bool has(int j, std::int32_t mask) { return (xkey[j] & mask) != 0; }
 // Unscaled value, reduced cost and bounds of variable j, as the simplex left
 // them in xx, xdjsc, xlb and xub. A logical is turned into its row: value and
 // reduced cost change sign and the bounds become the row limits -xub, -xlb.
-// Bounds come from `lo` and `up` (the current or the saved ones); infinite
-// bounds are never divided.
+// Bounds come from `lo` and `up`; infinite bounds are never divided.
 struct Reported {
   double value, djred, lower, upper;
 };
@@ -81,8 +80,8 @@ double euclid_factor(int j) {
 }
 
 // Activity (value) and dual (djred) of a row the Euclidean reduction scaled,
-// back to the row as given. Its limits as well when `limits`: those of the
-// search's row, saved when the search began; after the postsolve the logical
+// back to the row as given. Its limits as well when `limits`: the search's
+// own arrays hold the scaled row's limits; after the postsolve the logical
 // carries the limits of the row as given, and only the values are the
 // scaled row's.
 void as_given(int j, Reported& r, bool limits) {
@@ -146,16 +145,15 @@ int status_digit(int j, const Reported& r, bool integer) {
   return kAtLower;
 }
 
-// The row of logical j in an integer solution: a row the Euclidean reduction
-// scaled reports as given, against the limits the search judged it by.
+// The row of logical j in an integer solution, judged by the logical's
+// current bounds: they hold the limits the solution was found within, in the
+// row factors of the values (bounds saved at the start of the search may
+// stand in other factors, or were not saved for the logicals). A row the
+// Euclidean reduction scaled reports as given; without the postsolve the
+// arrays are the search's, after it they are the model's.
 Reported integer_row(int j) {
-  // Without the postsolve the arrays are the search's: the saved limits of
-  // the scaled row. After it they are the model's, with its limits.
-  const bool searched = xlppre < 0;
-  const bool scaled = has(j, kKeyRowGcd);
-  const bool saved = scaled && searched && xlbsav != nullptr && xubsav != nullptr;
-  Reported r = saved ? reported(j, xlbsav, xubsav) : reported(j, xlb, xub);
-  if (scaled) as_given(j, r, searched);
+  Reported r = reported(j, xlb, xub);
+  if (has(j, kKeyRowGcd)) as_given(j, r, xlppre < 0);
   return r;
 }
 

@@ -143,16 +143,14 @@ TEST(SolutionStatus, IntegerDigitsKeepTheLpDigits) {
   LpFixture f;
   f.install();
   xsolst();
-  // First integer solution: y at 6 lies above its bound 5; row 2 is judged
-  // against its saved limit 3 (bit 31; the search's own arrays, no
-  // postsolve), so its activity 6 is above it.
+  // First integer solution: y at 6 lies above its bound 5; row 2 (bit 31) is
+  // judged against its current limit 3, not its saved limit 6, so its
+  // activity 6 is above it.
   xbbphs = 1;
-  xlppre = -1;
   f.x[4] = 6;
   f.key[4] = kKeyInteger | kKeyAtUpper;
   f.key[6] |= kKeyRowGcd;
-  f.lbsav[6] = -3;
-  f.ubsav[6] = 1e20;
+  f.lb[6] = -3;
   xsolsi();
   const int first[kJ + 1] = {0, 2, 4, 6, 7, 2, 7, 1};
   for (int j = 1; j <= kJ; ++j) {
@@ -166,6 +164,7 @@ TEST(SolutionStatus, IntegerDigitsKeepTheLpDigits) {
   // the first solution is gone. Without bit 31 row 2 is at its upper limit.
   f.x[4] = 2;
   f.key[6] &= ~kKeyRowGcd;
+  f.lb[6] = -6;
   xmaxfl = 1;
   xsolsi();
   EXPECT_EQ(f.typ[4], 10);
@@ -176,7 +175,6 @@ TEST(SolutionStatus, IntegerDigitsKeepTheLpDigits) {
   // xsolst clears every units digit again.
   xbbphs = 0;
   xmaxfl = 0;
-  xlppre = 0;
   f.x[4] = 2.5;
   f.key[4] = kKeyInteger | kKeyBasic;
   xsolst();
@@ -186,25 +184,25 @@ TEST(SolutionStatus, IntegerDigitsKeepTheLpDigits) {
 // Row 2 (activity 6 in the LP, at its upper limit 6) was multiplied by
 // f = 1/2 by the Euclidean reduction: as given it is a row of activity 12.
 // Its integer digit and reported activity are those of the row as given,
-// whether the arrays are the search's (limits saved, of the scaled row) or
-// the postsolve's (current limits, those of the row as given), also with the
-// row scale factors renewed after the limits were saved.
+// whether the arrays are the search's (the scaled row's limits) or the
+// postsolve's (the limits of the row as given); limits saved at the start of
+// the search (stale, or never filled for the logicals) are not read.
 TEST(SolutionStatus, EuclideanRowReportsTheRowAsGiven) {
   using namespace orbe;
   struct Case {
     const char* what;
     int lppre;
-    double lbsav, lb;  // the logical's saved and current lower bound (scaled row limit -lb)
+    double lbsav, lb;  // the logical's saved and current lower bound (row upper limit -lb)
     double scale;      // row factor of row 2 at the report
     int digit;
     double upper;  // the reported upper limit, as given
   };
   const Case cases[] = {
-      {"search, saved limit 6 holds", -1, -6, -1e20, 1.0, 3, 12},
-      {"search, saved limit 5 is broken", -1, -5, -1e20, 1.0, 7, 10},
+      {"search, scaled limit 6 holds", -1, 0, -6, 1.0, 3, 12},
+      {"search, scaled limit 5 is broken", -1, -6, -5, 1.0, 7, 10},
       {"postsolve, the given limit 12 holds", 0, -3, -12, 1.0, 3, 12},
       {"postsolve, the given limit 11 is broken", 0, -3, -11, 1.0, 7, 11},
-      {"postsolve, limit 12 under a renewed row factor", 0, -3 * 0.5, -12 * 0.25, 0.25, 3, 12},
+      {"postsolve, limit 12 under renewed row factors", 0, -3 * 0.5, -12 * 0.25, 0.25, 3, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -240,18 +238,15 @@ TEST(SolutionStatus, EuclideanRowReportsTheRowAsGiven) {
 
 TEST(SolutionStatus, IntegerDigitsUnderScaling) {
   using namespace orbe;
-  // Columns scaled in state 2, rows from state 1 on; saved row limits are
-  // scaled the same way.
+  // Columns scaled in state 2, rows from state 1 on.
   LpFixture f;
   f.scale({2, 4, 0.5, 8}, {4, 0.25, 2}, true);
-  f.lbsav[6] = -3 * 0.25;
+  f.lb[6] = -3 * 0.25;
   f.key[6] |= kKeyRowGcd;
   f.install();
   xscflg = 2;
   xbbphs = 1;
-  xlppre = -1;
   xsolsi();
-  xlppre = 0;
   const int digit[kJ + 1] = {0, 2, 4, 6, 0, 2, 7, 1};
   for (int j = 1; j <= kJ; ++j) {
     SCOPED_TRACE(j);
