@@ -342,7 +342,15 @@ Report run(const mpsref::Model& md, const Oracle& oracle, const std::vector<std:
   return report;
 }
 
-void expect_public_audit(const netlib::Instance& in) {
+const std::vector<std::string>& every_family() {
+  static const std::vector<std::string> lines = {
+      "xclict = 4", "xcovct = 3", "xflwpa = 1", "xmirct = 4", "xzhcut = 1", "xscgct = 1", "xlapct = 1",
+      "xlp2ct = 1", "xrasct = 1", "xparct = 1", "xpr2ct = 1", "xcgoct = 1", "xmtrgo = 1", "xmtrt1 = 1",
+      "xmtrt2 = 1", "xmtrt3 = 1", "xmtrsp = 1", "xmtlgo = 1", "xmtlt1 = 1", "xmtlt2 = 1", "xmtlt3 = 1", "xmtlsp = 1"};
+  return lines;
+}
+
+void expect_public_audit(const netlib::Instance& in, const std::vector<std::string>& extra, const std::string& label) {
   if (in.name == "absent") GTEST_SKIP() << "the instance is not present";
   orbe_test::WallCap cap(in.name, miplib::kWallSeconds);
   const mpsref::Model md = miplib::model(in);
@@ -356,11 +364,11 @@ void expect_public_audit(const netlib::Instance& in) {
   oracle.points.push_back(x);
   double f = md.objcn;
   for (int j = 1; j <= md.n; ++j) f += md.cost[j] * x[j];
-  const Report r = run(md, oracle);
+  const Report r = run(md, oracle, extra);
   ASSERT_TRUE(r.returned);
   EXPECT_TRUE(r.installed) << "the observer came after the pool";
   std::ostringstream s;
-  s << r.summary(in.name) << "; x* from " << source << ", at " << f << (std::fabs(f - in.optimum) <= 1e-6 * scale(in.optimum) ? " (f*)" : " (not f*)");
+  s << r.summary(in.name + (label.empty() ? "" : " (" + label + ")")) << "; x* from " << source << ", at " << f << (std::fabs(f - in.optimum) <= 1e-6 * scale(in.optimum) ? " (f*)" : " (not f*)");
   std::printf("%s\n", s.str().c_str());
   testing::Test::RecordProperty("audit", s.str());
   EXPECT_EQ(r.violations, 0) << [&] {

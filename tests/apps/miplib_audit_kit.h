@@ -97,7 +97,13 @@ Report run(const mpsref::Model& md, const Oracle& oracle, const std::vector<std:
 // The public model's audit: x* of the kit's run as the only point, the
 // violation factor 1e-6, the audit stopped (and reported) once a fixing
 // puts x* outside the bounds; the figures on standard output and as the
-// test's property "audit". Skips without the instance.
-void expect_public_audit(const netlib::Instance& in);
+// test's property "audit". Skips without the instance. `extra` lines go on
+// top of the audit's settings; `label` names them in the figures.
+void expect_public_audit(const netlib::Instance& in, const std::vector<std::string>& extra = {},
+                         const std::string& label = "");
+
+// Every cut family on at once, each by its own switch (the lines on top of
+// the defaults).
+const std::vector<std::string>& every_family();
 
 }  // namespace audit
