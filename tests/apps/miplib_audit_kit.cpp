@@ -84,6 +84,9 @@ Audit g_audit;
 void add_fault(Report& r, const std::string& line) {
   if (r.faults.size() < 20) r.faults.push_back(line);
 }
+void add_error(Report& r, const std::string& line) {
+  if (r.errors.size() < 20) r.errors.push_back(line);
+}
 
 // Judges the cut just stored (see the header).
 void judge(const orbe::CutRow* c, int family) {
@@ -101,7 +104,8 @@ void judge(const orbe::CutRow* c, int family) {
     return;
   }
   if (xn != md.n) {
-    add_fault(r, "the engine holds " + std::to_string(xn) + " columns, the model " + std::to_string(md.n));
+    add_error(r, "store " + std::to_string(r.stores) + ": the engine holds " + std::to_string(xn) +
+                     " columns, the model " + std::to_string(md.n));
     return;
   }
   // The model's own units: a scaled value is the unscaled one times its
@@ -113,7 +117,8 @@ void judge(const orbe::CutRow* c, int family) {
   for (int k = 1; k <= cutrow_nnz(c); ++k) {
     const int j = cutrow_index(c, k);
     if (j < 1 || j > md.n) {
-      add_fault(r, "a cut of family " + std::to_string(family) + " on column " + std::to_string(j));
+      add_error(r, "store " + std::to_string(r.stores) + ": a cut of family " + std::to_string(family) +
+                       " on column " + std::to_string(j));
       return;
     }
     a.emplace_back(j, cutrow_get(c, j) * unit(j));
@@ -175,7 +180,7 @@ void plant_cut() {
   SeparatedCut* s = nullptr;
   if (pool != nullptr && xipmgr != nullptr) sepcut_build(xipmgr, s, xj);
   if (s == nullptr) {
-    add_fault(*g_audit.report, "the planted cut could not be built");
+    add_error(*g_audit.report, "the planted cut could not be built");
     return;
   }
   for (const auto& [j, v] : pl.a) sepcut_set(s, j, v);
@@ -367,6 +372,7 @@ void expect_public_audit(const netlib::Instance& in, const std::vector<std::stri
   const Report r = run(md, oracle, extra);
   ASSERT_TRUE(r.returned);
   EXPECT_TRUE(r.installed) << "the observer came after the pool";
+  EXPECT_TRUE(r.errors.empty()) << r.errors.front();
   std::ostringstream s;
   s << r.summary(in.name + (label.empty() ? "" : " (" + label + ")")) << "; x* from " << source << ", at " << f << (std::fabs(f - in.optimum) <= 1e-6 * scale(in.optimum) ? " (f*)" : " (not f*)");
   std::printf("%s\n", s.str().c_str());

@@ -79,6 +79,7 @@ struct Report {
   std::map<int, long> by_family;      // audited stores per family id
   std::map<int, long> faulty_family;  // violating pairs per family id
   std::vector<std::string> faults;    // the first violations, one line each
+  std::vector<std::string> errors;    // stores the audit could not judge, the plant not offered
   bool stopped = false;
   std::string stop;            // why the audit stopped (store, column, value, bounds)
   bool returned = false;       // the host call returned (no host error)

@@ -66,6 +66,7 @@ TEST_P(CutAuditHandMip, NoStoredCutRemovesAFeasiblePoint) {
   std::printf("%s\n", r.summary(h.file).c_str());
   ASSERT_TRUE(r.returned);
   EXPECT_TRUE(r.installed) << "the observer came after the pool";
+  EXPECT_EQ(lines(r.errors), "");
   // Not a vacuous audit: the pool stored cuts and they were judged against points.
   EXPECT_GT(r.audited, 0);
   EXPECT_GT(r.pairs, 0);
@@ -110,6 +111,7 @@ TEST_P(CutAuditFamily, AloneItRemovesNoFeasiblePoint) {
     ASSERT_TRUE(r.returned);
     std::printf("%s\n", r.summary(std::string(h.file) + ", " + fam.line).c_str());
     audited += r.audited;
+    EXPECT_EQ(lines(r.errors), "") << h.file;
     for (const auto& [f, n] : r.by_family) EXPECT_EQ(f, fam.id) << h.file << ": " << n << " cuts of family " << f;
     EXPECT_EQ(r.violations, 0) << h.file << "\n" << lines(r.faults);
   }
@@ -140,6 +142,7 @@ TEST(CutAudit, APlantedCutThatRemovesOneFeasiblePointIsReported) {
   const audit::Report r = audit::run(md, oracle, {}, &plant);
   std::printf("%s\n", r.summary("audit_mknap.mps with a planted cut").c_str());
   ASSERT_TRUE(r.returned);
+  EXPECT_EQ(lines(r.errors), "");
   EXPECT_EQ(r.by_family.count(plant.family), 1u) << "the planted cut was not stored";
   EXPECT_EQ(r.violations, 1) << lines(r.faults);
   EXPECT_EQ(r.faulty_family.count(plant.family), 1u);
@@ -165,6 +168,7 @@ TEST(CutAudit, AFixingThatPutsTheReferencePointOutsideStopsTheAudit) {
   const audit::Report r = audit::run(md, oracle);
   std::printf("%s\n", r.summary("audit_dualfix.mps").c_str());
   ASSERT_TRUE(r.returned);
+  EXPECT_EQ(lines(r.errors), "");
   EXPECT_TRUE(r.stopped);
   EXPECT_NE(r.stop.find("x*(X15) = 1 outside [0, 0]"), std::string::npos) << r.stop;
   EXPECT_GT(r.after_stop, 0);
