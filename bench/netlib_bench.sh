@@ -329,7 +329,18 @@ xprlev = 0"
   # Runs "$1 i" for each instance i, up to $jobs at once, each writing its
   # line into a file of its own; prints the lines in the table's order as
   # they come.
-  each_instance() {
+  # The records of the instances run under "$1", in table order, into
+# $work/$1.rows.
+collect_rows() {
+  local name
+  : >"$work/$1.rows"
+  for name in "${names[@]}"; do
+    [ -f "$work/$1-$name/rec" ] && cat "$work/$1-$name/rec" >>"$work/$1.rows"
+  done
+  return 0
+}
+
+each_instance() {
     local fn="$1" i next=0
     rm -f "$work/$fn".*
     for i in "${!names[@]}"; do
@@ -471,9 +482,8 @@ PRO
     [ "$have_cbc" -eq 1 ] && printf " %8s %8s %6s %9s %7s %6s %6s %6s" "cbc[s]" "cpu[s]" closed "cbc nd" "cbc MB" ratio "nd rt" "MB rt"
     printf "\n"
     each_instance kit_instance
-    local rows="$work/kit.rows" name
-    : >"$rows"
-    for name in "${names[@]}"; do [ -f "$work/kit-$name/rec" ] && cat "$work/kit-$name/rec" >>"$rows"; done
+    local rows="$work/kit.rows"
+    collect_rows kit
     [ -s "$rows" ] || return 0
     awk -v cbc="$have_cbc" '
       { n++; if ($3 == "1") c++; if ($4 == "1") cc++
@@ -556,9 +566,8 @@ PRO
     [ "$have_cbc" -eq 1 ] && printf " %8s %8s %6s %6s" "cbc[s]" "cpu[s]" closed ratio
     printf "\n"
     each_instance default_instance
-    local rows="$work/default.rows" name
-    : >"$rows"
-    for name in "${names[@]}"; do [ -f "$work/default-$name/rec" ] && cat "$work/default-$name/rec" >>"$rows"; done
+    local rows="$work/default.rows"
+    collect_rows default
     [ -s "$rows" ] || return 0
     awk -v limit="$limit" -v highs="$have_highs" -v cbc="$have_cbc" '
       { n++; gs += $5; gl += $13
