@@ -37,13 +37,19 @@ namespace {
 // At most this many steps in one pass (each keeps a row of the inverse).
 constexpr int kMaxSteps = 200;
 
-// rho . (column of variable v in the LP): its active entries for a
-// structural, the unit vector of its row for a logical.
+// rho . (column of variable v in the LP): its entries in the LP's rows
+// (rho holds rows 1 .. size - 1) for a structural, the unit vector of its
+// row for a logical. An index beyond the LP's rows (a row the presolve took
+// out of the reduced LP) contributes nothing.
 double dot_column(const std::vector<double>& rho, int v) {
-  if (v > xn) return rho[static_cast<std::size_t>(v - xn)];
+  const int rows = static_cast<int>(rho.size()) - 1;
+  if (v > xn) return v - xn <= rows ? rho[static_cast<std::size_t>(v - xn)] : 0.0;
   double s = 0.0;
   const int first = xjcp[v];
-  for (int k = first; k < first + xnenta[v]; ++k) s += rho[static_cast<std::size_t>(xia[k])] * xa[k];
+  for (int k = first; k < first + xnenta[v]; ++k) {
+    const int i = xia[k];
+    if (i >= 1 && i <= rows) s += rho[static_cast<std::size_t>(i)] * xa[k];
+  }
   return s;
 }
 
