@@ -296,42 +296,13 @@ std::string Report::summary(const std::string& name) const {
 Report run(const mpsref::Model& md, const Oracle& oracle, const std::vector<std::string>& extra,
            const Planted* plant) {
   Report report;
-  const int m = md.m, n = md.n;
-  std::vector<double> c(n), lb(n), ub(n), types(n), rl(m), ru(m);
-  std::vector<std::vector<std::pair<int, double>>> cols(n);
-  for (int j = 1; j <= n; ++j) {
-    c[j - 1] = md.maximize ? -md.cost[j] : md.cost[j];
-    lb[j - 1] = orbe_test::host_bound(md.lb[j]);
-    ub[j - 1] = orbe_test::host_bound(md.ub[j]);
-    types[j - 1] = md.integer[j] ? 1.0 : 0.0;
-    for (const auto& [row, v] : md.col[j]) cols[j - 1].emplace_back(row - 1, v);
-  }
-  for (int i = 1; i <= m; ++i) {
-    rl[i - 1] = orbe_test::host_bound(md.row_lo[i]);
-    ru[i - 1] = orbe_test::host_bound(md.row_up[i]);
-  }
   orbe_test::fresh_host();
   zendra::register_function("orbeCallback", output_function);
   std::vector<std::string> lines = miplib::defaults().lines;
   lines.insert(lines.end(), audit_lines().begin(), audit_lines().end());
   lines.push_back("xoutfn = 1");
   lines.insert(lines.end(), extra.begin(), extra.end());
-  std::vector<std::pair<std::string, zvArray*>> options;
-  for (const std::string& line : lines) {
-    const std::size_t eq = line.find('=');
-    std::string name = line.substr(0, eq);
-    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-    options.emplace_back(name, orbe_test::column({std::stod(line.substr(eq + 1))}));
-  }
-  orbe_test::EntryArgs args;
-  args.c = orbe_test::column(c);
-  args.A = orbe_test::sparse(m, n, cols);
-  args.lconstr = orbe_test::column(rl);
-  args.uconstr = orbe_test::column(ru);
-  args.lb = orbe_test::column(lb);
-  args.ub = orbe_test::column(ub);
-  args.vartype = orbe_test::column(types);
-  args.options = orbe_test::structure(options);
+  orbe_test::EntryArgs args = miplib::host_args(md, lines);
   args.paramNames = orbe_test::cell({});
   g_audit = Audit{&md, &oracle, plant, &report};
   orbe_test::EntryRun run = orbe_test::run_entry(args);

@@ -215,7 +215,7 @@ mpsref::Model model(const netlib::Instance& in) {
   return md;
 }
 
-HostRun solve_on_host(const mpsref::Model& md, const std::vector<std::string>& extra, const Profile& profile) {
+EntryArgs host_args(const mpsref::Model& md, const std::vector<std::string>& lines) {
   const int m = md.m, n = md.n;
   std::vector<double> c(n), lb(n), ub(n), types(n), rl(m), ru(m);
   std::vector<std::vector<std::pair<int, double>>> cols(n);
@@ -230,12 +230,7 @@ HostRun solve_on_host(const mpsref::Model& md, const std::vector<std::string>& e
     rl[i - 1] = host_bound(md.row_lo[i]);
     ru[i - 1] = host_bound(md.row_up[i]);
   }
-  // Host arrays live from the fresh host on.
-  const auto t0 = std::chrono::steady_clock::now();
-  orbe_test::fresh_host();
   std::vector<std::pair<std::string, zvArray*>> options;
-  std::vector<std::string> lines = profile.lines;
-  lines.insert(lines.end(), extra.begin(), extra.end());
   for (const std::string& line : lines) {
     // A quoted value is a text option (a file name), the others numbers.
     const std::size_t eq = line.find('=');
@@ -257,6 +252,16 @@ HostRun solve_on_host(const mpsref::Model& md, const std::vector<std::string>& e
   a.ub = column(ub);
   a.vartype = column(types);
   a.options = orbe_test::structure(options);
+  return a;
+}
+
+HostRun solve_on_host(const mpsref::Model& md, const std::vector<std::string>& extra, const Profile& profile) {
+  // Host arrays live from the fresh host on.
+  const auto t0 = std::chrono::steady_clock::now();
+  orbe_test::fresh_host();
+  std::vector<std::string> lines = profile.lines;
+  lines.insert(lines.end(), extra.begin(), extra.end());
+  EntryArgs a = host_args(md, lines);
   a.paramNames = cell({orbe_test::text("xnodes"), orbe_test::text("xnints"), orbe_test::text("xzlbnd"),
                        orbe_test::text("xcmgap")});
   EntryRun run = orbe_test::run_entry(a);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/apps/run_kit.h"
+#include "tests/driver/solve_kit.h"
 #include "tests/engine/simplex/netlib_kit.h"
 #include "tests/support/mpsref_kit.h"
 
@@ -91,6 +92,11 @@ struct HostRun {
 };
 // The model as the tests' own reader reads it (a failure is a test failure).
 mpsref::Model model(const netlib::Instance& in);
+// The host arrays of `md` (a maximisation's costs negated, its integer
+// columns typed integer) with `lines` ("name = value", a quoted value a text)
+// as options; to be made after orbe_test::fresh_host and destroyed by the
+// caller (orbe_test::destroy).
+orbe_test::EntryArgs host_args(const mpsref::Model& md, const std::vector<std::string>& lines);
 // One host call on `md` with the settings and then `extra` lines
 // ("name = value") as options.
 HostRun solve_on_host(const mpsref::Model& md, const std::vector<std::string>& extra = {},
