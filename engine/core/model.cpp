@@ -109,10 +109,12 @@ void store_counts(int m, int n, int nz, const TypeCounts& t) {
   xnsosv = 0;
 }
 
-// Column j (1-based in the stored model) from its given data; the thresholds
-// of semicontinuous and semi-integer columns fill xsowsc from the top, the
-// k-th at xn - k + 1. `host` selects the rules of xlomod, else those of
-// xptmod. Returns false after an input error.
+// Column j (1-based in the stored model) from its given data. A
+// semicontinuous column (code 3) and a semi-integer one (code 4) take the
+// status bits the model file's reader gives them, the semi-integer one the
+// integer bit too, and keep their threshold in xsowsc(j), where the search
+// and the reports look for it; `k` counts them. `host` selects the rules of
+// xlomod, else those of xptmod. Returns false after an input error.
 bool store_column(int j, int code, double lb, double ub, double c, double cospi, double inf, bool host, int& k) {
   // A bound that is not a number has no order; bounds in the wrong order,
   // unless the code is above 5.
@@ -132,7 +134,7 @@ bool store_column(int j, int code, double lb, double ub, double c, double cospi,
   xlpdj[j] = code;
   if (code == 3 || code == 4) {
     ++k;
-    xkey[j] |= kKeyInteger;
+    xkey[j] |= code == 3 ? kKeySemiCont : kKeySemiInt | kKeyInteger;
     if (xlb[j] < 0) {
       input_error(62, j);
       return false;
@@ -143,7 +145,7 @@ bool store_column(int j, int code, double lb, double ub, double c, double cospi,
     } else {
       threshold = xlb[j] <= 1 ? 1.0 : std::trunc(xlb[j]);
     }
-    xsowsc[xn - k + 1] = threshold;
+    xsowsc[j] = threshold;
     xlb[j] = 0.0;
   } else if (host) {
     if (code != 0) xkey[j] |= kKeyInteger;
@@ -327,14 +329,13 @@ void load_append(const Load& a) {
     input_error(156, xnzmax);
     return;
   }
-  // 2. The logicals move up by n places, the thresholds with the column count.
+  // 2. The logicals move up by n places.
   for (int i = xm; i >= 1; --i) {
     xlb[n0 + a.n + i] = xlb[n0 + i];
     xub[n0 + a.n + i] = xub[n0 + i];
     xkey[n0 + a.n + i] = xkey[n0 + i];
     xcost[n0 + a.n + i] = xcost[n0 + i];
   }
-  for (int k = 1; k <= xntyp3; ++k) xsowsc[n0 + a.n - k + 1] = xsowsc[n0 - k + 1];
   const TypeCounts t = count_types(a.n, a.type, a.lb, a.ub);
   xn = n0 + a.n;
   xj = xm + xn;

@@ -315,12 +315,19 @@ void xtsint() {
     if (j < 1 || j > xn) continue;
     if (xjstat[j] != 0 && xjstat[j] > -2) continue;
     const double v = xbxx[i] / unit(j);
+    if (xkey[j] & (kKeySemiCont | kKeySemiInt)) {
+      if (xsemig(j, v) > 0.0) {
+        xrtcod = 0;
+        return;
+      }
+      if (!(xkey[j] & kKeyInteger)) continue;
+    }
     if (std::fabs(std::round(v) - v) > tol) {
       xrtcod = 0;
       return;
     }
   }
-  xrtcod = 8;
+  xrtcod = xsemiv() ? 0 : 8;
 }
 
 void xrwvio(int& i, int& code, int& flag, double& amount) {

@@ -46,7 +46,8 @@ void xlsrnd(double* a);
 // a message stay.
 void xlsub(double* a);
 // Integrality of the basic free integer columns (unscaled, within xtolin +
-// 1e-12): xrtcod 8, else 0.
+// 1e-12; a semicontinuous or semi-integer one also not between 0 and its
+// threshold, xsemig): xrtcod 8, else 0.
 void xtsint();
 // Activity test of row i over the current bounds (valid entries of the
 // row-wise copy): code 1 when its minimum activity exceeds xmrhs(i) -

@@ -66,6 +66,8 @@ void xipgvn() {
     const std::int32_t key = xkey[j];
     const bool integer = (key & kKeyInteger) != 0;
     g.kind[j] = (key & (kKeySemiCont | kKeySemiInt)) ? (integer ? 3 : 2) : (integer ? 1 : 0);
+    // Off 0 a semi column lies from its threshold on (its lower bound is 0).
+    if (g.kind[j] >= 2 && xsowsc != nullptr) g.lb[j] = std::max(g.lb[j], xsowsc[j]);
   }
   g.start[n + 1] = static_cast<std::int32_t>(g.row.size());
   // Row i's logical has the bounds -U_i .. -L_i (a free row's are infinite).

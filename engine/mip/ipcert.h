@@ -13,7 +13,8 @@
 //   - every column within its bounds, every row activity a_i.x (summed from
 //     the copy's entries) within the row's limits, to the larger of xtolx and
 //     xtolin relative to 1 + |limit| (plus the rounding of the row's sum); a
-//     semicontinuous or semi-integer column may also sit at 0.
+//     semicontinuous or semi-integer column sits at 0 or from its threshold
+//     (xsowsc) to its upper bound.
 //
 // The membership of special ordered sets is not measured. A solution that
 // fails is no solution: the record stops with return code 4 and message 765

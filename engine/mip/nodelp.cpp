@@ -252,15 +252,54 @@ void xteslp() {
     if (xlb[j] >= x || x >= xub[j] || xlb[j] >= xub[j]) continue;
     const double v = unscaled(j, x);
     xxint[j] = v;
-    const double d = distance(v);
+    double d = distance(v);
+    double f = v - xflrtl(v);
+    if (xkey[j] & (kKeySemiCont | kKeySemiInt)) {
+      // Between 0 and the threshold the split x = 0 / x >= threshold is due;
+      // elsewhere a semicontinuous column may take any value.
+      const double gap = xsemig(j, v);
+      if (gap > 0.0) {
+        d = gap;
+        f = v / xsowsc[j];
+      } else if (!(xkey[j] & kKeyInteger)) {
+        continue;
+      }
+    }
     if (std::fabs(v) > xpibnd || d <= tol) continue;
     ++xnfrac;
     binary = binary || (xkey[j] & kKeyBinary) != 0;
     member = member || (xkey[j] & kKeySos) != 0;
     sum += d;
     xlink[xnfrac] = j;
-    xfrac[xnfrac] = v - xflrtl(v);
+    xfrac[xnfrac] = f;
     if (xpcinl[j] == 0 || xpcinu[j] == 0) xmipwo[++xnpcun] = j;
+  }
+  // 3b. A semi column the loop does not test (at a bound, fixed by a
+  //     heuristic or the search) may lie between 0 and its threshold too:
+  //     with bounds that keep it there the point is none of the model's and
+  //     the node has none (7); a free one is listed for its split.
+  if (xntyp3 + xntyp4 > 0) {
+    for (int j = 1; j <= xn; ++j) {
+      if (!(xkey[j] & (kKeySemiCont | kKeySemiInt))) continue;
+      const double v = unscaled(j, xx[j]);
+      const double gap = xsemig(j, v);
+      if (gap <= 0.0) continue;
+      if (xsemig(j, unscaled(j, xlb[j])) > 0.0 && xsemig(j, unscaled(j, xub[j])) > 0.0) {
+        xnfrac = 0;
+        xrtcod = 7;
+        return;
+      }
+      if ((xjstat[j] != 0 && xjstat[j] > -2) || xnfrac >= xm) continue;
+      bool listed = false;
+      for (int k = 1; k <= xnfrac && !listed; ++k) listed = xlink[k] == j;
+      if (listed) continue;
+      xxint[j] = v;
+      ++xnfrac;
+      sum += gap;
+      xlink[xnfrac] = j;
+      xfrac[xnfrac] = v / xsowsc[j];
+      if (xpcinl[j] == 0 || xpcinu[j] == 0) xmipwo[++xnpcun] = j;
+    }
   }
   // 4. Kinds and sum.
   if (xbrheu == 7 && member) {
@@ -274,6 +313,20 @@ void xteslp() {
   // 5. Outcome; 6. trace.
   xrtcod = (xnfrac >= 1 || xnsvio > 0) ? 0 : 8;
   if (xoutlv >= 3) xlogfm("(A,T30,3I8)", {" - xteslp: rc ert fractional", xrtcod, xertyp, xnfrac});
+}
+
+bool xsemiv() {
+  if (xntyp3 + xntyp4 <= 0) return false;
+  for (int j = 1; j <= xn; ++j) {
+    if ((xkey[j] & (kKeySemiCont | kKeySemiInt)) && xsemig(j, unscaled(j, xx[j])) > 0.0) return true;
+  }
+  return false;
+}
+
+double xsemig(int j, double v) {
+  const double tol = integrality_tol();
+  const double t = xsowsc[j];
+  return v > tol && v < t - tol ? std::min(v, t - v) : 0.0;
 }
 
 // Set test of the special ordered sets.

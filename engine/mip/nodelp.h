@@ -8,7 +8,10 @@
 // semicontinuous), lying strictly inside its bounds (in the LP's own
 // scaling). Its unscaled value v goes to xxint; it is fractional when
 // |nint(v) - v| > xtolin + 1e-12 and |v| <= xpibnd (beyond that range it
-// counts as integral).
+// counts as integral). A semicontinuous or semi-integer column is fractional
+// too when v lies between 0 and its threshold (xsemig), then with the
+// fraction v / threshold; a semicontinuous one is never fractional
+// otherwise.
 #pragma once
 
 namespace orbe {
@@ -52,8 +55,11 @@ inline int xmxnit = 0;         // most simplex iterations of one node LP
 void xslvlp(double* a);
 // Fractional test of the current LP solution (basic values in xbxx): the
 // fractional list, xxint, xfrsum, xnfrbn, xnfrgn, xnpcun and its columns in
-// xmipwo; the set test first when the model has sets. xrtcod 0 (fractional
-// columns or violated sets), 8 (integral) or 7 (from the set test).
+// xmipwo; the set test first when the model has sets; a semicontinuous or
+// semi-integer column between 0 and its threshold at a bound or outside
+// the basis listed too. xrtcod 0 (fractional columns or violated sets), 8
+// (integral) or 7 (from the set test, or a semi column whose bounds keep it
+// between 0 and its threshold).
 void xteslp();
 // Set test: every member's unscaled value into xxint; a set with two
 // positive members fixed by branching (bit 17) where its type forbids them,
@@ -61,6 +67,16 @@ void xteslp();
 // and counted in xnsvio. Type bit 4: at most two positive members, list
 // neighbours; bits 0x40 or 8: at most one.
 void xsosts();
+// A semicontinuous or semi-integer column j (status bit 0x100 or 0x2000) at
+// the unscaled value v: min(v, t - v) when v lies strictly between 0 and the
+// column's threshold t = xsowsc(j) by more than the integrality tolerance,
+// else 0. Such a value is one the column may not take whether it is
+// integral or not; a semicontinuous column takes any other value in its
+// bounds, a semi-integer one any integral value.
+double xsemig(int j, double v);
+// True when some semicontinuous or semi-integer column's value in xx lies
+// between 0 and its threshold (xsemig), basic or not.
+bool xsemiv();
 // Writes the node progress line (xoutlv >= 2, no dive running, not in the
 // root phase xbbphs 2): the tree bounds in the user's sense and, with a
 // finite cut-off, the gap.

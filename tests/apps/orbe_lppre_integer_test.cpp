@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,26 +91,7 @@ const Fixture kFixtures[] = {
 void PrintTo(const Fixture& f, std::ostream* os) { *os << f.file; }
 
 std::string case_name(const testing::TestParamInfo<Fixture>& info) {
-  std::string s = fs::path(info.param.file).stem().string();
-  for (char& ch : s)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return s;
-}
-
-// The activity of column `name` in the columns section of an IP or LP
-// solution file (NaN when it has no such line).
-double column_value(const std::string& file, const std::string& name) {
-  std::istringstream lines(file);
-  std::string line;
-  bool columns = false;
-  while (std::getline(lines, line)) {
-    if (line.find("section 2 - columns") != std::string::npos) columns = true;
-    if (!columns) continue;
-    std::istringstream fields(line);
-    std::string number, column, status, activity;
-    if (fields >> number >> column >> status >> activity && column == name) return std::stod(activity);
-  }
-  return std::nan("");
+  return orbe_test::file_case_name(info.param.file);
 }
 
 class LpPreIntegerFixture : public testing::TestWithParam<Fixture> {};
@@ -158,7 +138,7 @@ TEST_P(LpPreIntegerFixture, TheProgramGivesTheHandWorkedAnswer) {
     const std::string sol = r.file(stem + (integer ? ".ips" : ".lps"));
     ASSERT_FALSE(sol.empty()) << "no solution file";
     for (std::size_t k = 0; k < f.columns.size(); ++k) {
-      EXPECT_NEAR(column_value(sol, f.names[k]), f.columns[k], 5e-6 + 1e-9) << f.names[k];
+      EXPECT_NEAR(orbe_test::solution_column(sol, f.names[k]), f.columns[k], 5e-6 + 1e-9) << f.names[k];
     }
   }
 }

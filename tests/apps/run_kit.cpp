@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <sstream>
 #include <thread>
 
 #include "tests/support/test_support.h"
@@ -162,6 +165,27 @@ double printed_optimum(const std::string& out) {
     if (end != begin) value = v;
   }
   return value;
+}
+
+double solution_column(const std::string& file, const std::string& name) {
+  std::istringstream lines(file);
+  std::string line;
+  bool columns = false;
+  while (std::getline(lines, line)) {
+    if (line.find("section 2 - columns") != std::string::npos) columns = true;
+    if (!columns) continue;
+    std::istringstream fields(line);
+    std::string number, column, status, activity;
+    if (fields >> number >> column >> status >> activity && column == name) return std::stod(activity);
+  }
+  return std::nan("");
+}
+
+std::string file_case_name(const std::string& file) {
+  std::string s = std::filesystem::path(file).stem().string();
+  for (char& ch : s)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return s;
 }
 
 }  // namespace orbe_test

@@ -53,4 +53,12 @@ ProgramRun finish_orbe(BackgroundRun& run, int seconds, int* signal = nullptr);
 // there is none.
 double printed_optimum(const std::string& out);
 
+// The activity of column `name` in the columns section of the text of an IP
+// or LP solution file (NaN when it has no such line).
+double solution_column(const std::string& file, const std::string& name);
+
+// A test-name suffix from a model file's name: its stem, every character
+// but letters and digits as '_'.
+std::string file_case_name(const std::string& file);
+
 }  // namespace orbe_test

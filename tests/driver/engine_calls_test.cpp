@@ -30,6 +30,7 @@
 #include "engine/simplex/lpstate.h"
 #include "platform/runtime/units.h"
 #include "platform/zendra/host.h"
+#include "tests/driver/semi_kit.h"
 #include "tests/driver/solve_kit.h"
 #include "tests/support/mpsref_kit.h"
 #include "tests/support/test_support.h"
@@ -257,29 +258,65 @@ TEST(EngineCalls, LoadedModelFetchedBackEqualsTheInput) {
 }
 
 // The loaded model as the solve sees it: each column's entries in the
-// engine's order, the bounds and costs of every variable.
+// engine's order, the bounds and costs of every variable, each column's kind
+// (its integer and semi bits) and a semi column's threshold.
 struct ModelState {
   std::vector<std::vector<std::pair<int, double>>> columns;
-  std::vector<double> lb, ub, cost;
+  std::vector<double> lb, ub, cost, threshold;
+  std::vector<std::int32_t> kind;
+  int hasip = -1;
 };
 ModelState model_state() {
+  constexpr std::int32_t kSemi = orbe::kKeySemiCont | orbe::kKeySemiInt;
   ModelState s;
   for (int j = 1; j <= orbe::xn; ++j) {
     s.columns.emplace_back();
     for (int p = orbe::xjcp[j]; p < orbe::xjcp[j + 1]; ++p) s.columns.back().emplace_back(orbe::xia[p], orbe::xa[p]);
+    s.kind.push_back(orbe::xkey[j] & (orbe::kKeyInteger | kSemi));
+    s.threshold.push_back(orbe::xkey[j] & kSemi ? orbe::xsowsc[j] : 0.0);
   }
   for (int j = 1; j <= orbe::xj; ++j) {
     s.lb.push_back(orbe::xlb[j]);
     s.ub.push_back(orbe::xub[j]);
     s.cost.push_back(orbe::xcost[j]);
   }
+  s.hasip = orbe::xhasip();
   return s;
 }
 
+// `lp` loaded by the host entry and `file` read by the engine's MPS reader
+// give the solve one model: every column's entries in the same order (the
+// factorization and so the whole search follow that order), the same
+// bounds, costs and kinds, the same thresholds.
+void expect_loads_alike(const std::filesystem::path& file, const SmallLp& lp) {
+  fresh_host();
+  ModelState host;
+  {
+    Loaded s(lp, structure({}));
+    ASSERT_EQ(s.load, 0) << s.solver->GetErrorText();
+    host = model_state();
+  }
+  fresh_host();
+  ASSERT_EQ(orbe::xinit(), 0);
+  ASSERT_EQ(orbe::xsetmp(file.string()), 0);
+  const ModelState read = model_state();
+  orbe::xfinis();
+  ASSERT_EQ(host.columns.size(), read.columns.size());
+  for (std::size_t j = 0; j < host.columns.size(); ++j) {
+    EXPECT_EQ(host.columns[j], read.columns[j]) << "column " << j + 1;
+  }
+  // Bounds at the host's infinity and the reader's are both xinf; a zero
+  // right-hand side may come as -0 from the host (equal as numbers).
+  EXPECT_EQ(host.lb, read.lb);
+  EXPECT_EQ(host.ub, read.ub);
+  EXPECT_EQ(host.cost, read.cost);
+  EXPECT_EQ(host.kind, read.kind);
+  EXPECT_EQ(host.threshold, read.threshold);
+  EXPECT_EQ(host.hasip, read.hasip);
+}
+
 // A model handed over as host arrays, in the order of its file, reaches the
-// solve as the engine's MPS reader puts the file there: every column's
-// entries in the same order (the factorization and so the whole search
-// follow that order), and the same bounds and costs.
+// solve as the engine's MPS reader puts the file there.
 TEST(EngineCalls, HostArraysLoadAsTheModelFileReads) {
   for (const char* file : {"mip_general.mps", "mip_mixed_vub.mps", "example.mps"}) {
     SCOPED_TRACE(file);
@@ -301,27 +338,14 @@ TEST(EngineCalls, HostArraysLoadAsTheModelFileReads) {
       lp.columns.emplace_back();
       for (const auto& [row, v] : md.col[j]) lp.columns.back().emplace_back(row - 1, v);
     }
-    fresh_host();
-    ModelState host;
-    {
-      Loaded s(lp, structure({}));
-      ASSERT_EQ(s.load, 0) << s.solver->GetErrorText();
-      host = model_state();
-    }
-    fresh_host();
-    ASSERT_EQ(orbe::xinit(), 0);
-    ASSERT_EQ(orbe::xsetmp(path.string()), 0);
-    const ModelState read = model_state();
-    orbe::xfinis();
-    ASSERT_EQ(host.columns.size(), read.columns.size());
-    for (std::size_t j = 0; j < host.columns.size(); ++j) {
-      EXPECT_EQ(host.columns[j], read.columns[j]) << "column " << j + 1;
-    }
-    // Bounds at the host's infinity and the reader's are both xinf; a zero
-    // right-hand side may come as -0 from the host (equal as numbers).
-    EXPECT_EQ(host.lb, read.lb);
-    EXPECT_EQ(host.ub, read.ub);
-    EXPECT_EQ(host.cost, read.cost);
+    expect_loads_alike(path, lp);
+  }
+  // Semicontinuous and semi-integer columns (host codes 3 and 4, bounds "SC"
+  // and "SI"): a semicontinuous column is not integer, a semi-integer one
+  // is, both with the lower bound 0 and the threshold at their own column.
+  for (const semikit::SemiModel& f : semikit::models()) {
+    SCOPED_TRACE(f.file);
+    expect_loads_alike(test_data_dir() / f.file, semikit::host_arrays(f));
   }
 }
 

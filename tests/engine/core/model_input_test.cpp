@@ -226,18 +226,21 @@ TEST_F(ModelInput, ThresholdsOfSemiColumns) {
   }
   load(md, 0);
   ASSERT_EQ(xrtcod, 0);
-  // Filled from the top in column order.
-  EXPECT_EQ(xsowsc[5], xtolin);
-  EXPECT_EQ(xsowsc[4], 2.5);
+  // Each at its own column, where the search and the reports read it, with
+  // the status bits the model file's reader sets: a semicontinuous column is
+  // not integer, a semi-integer one is.
+  EXPECT_EQ(xsowsc[1], xtolin);
+  EXPECT_EQ(xsowsc[2], 2.5);
   EXPECT_EQ(xsowsc[3], 1.0);
-  EXPECT_EQ(xsowsc[2], 3.0);
+  EXPECT_EQ(xsowsc[4], 3.0);
   EXPECT_EQ(xntyp3, 4);
   EXPECT_EQ(xntyp4, 2);
   for (int j = 1; j <= 4; ++j) {
     EXPECT_EQ(xlb[j], 0.0) << j;
-    EXPECT_EQ(xkey[j], kKeyInteger) << j;
+    EXPECT_EQ(xkey[j], j <= 2 ? kKeySemiCont : kKeySemiInt | kKeyInteger) << j;
   }
   EXPECT_EQ(xlb[5], -1.0);
+  EXPECT_EQ(xkey[5], 0);
 }
 
 TEST_F(ModelInput, CountsAndSets) {
