@@ -67,34 +67,44 @@ TEST_P(SemiRoads, EnumerationFindsTheHandWorkedOptimum) {
   EXPECT_NEAR(mipcheck::objective(semikit::choice(f, ~0u), point), f.optimum, 1e-9);
 }
 
-TEST_P(SemiRoads, TheProgramGivesTheOptimum) {
-  const SemiModel& f = GetParam();
+// The program on the model's file (copied from tests/data, or its MPS text
+// written) at each setting: the search completes at `optimum` with a point
+// of the model, `point` when given.
+void expect_program_answer(const SemiModel& f, const std::string& folder, double optimum) {
+  const std::string file = f.file.empty() ? "semi.mps" : f.file;
   for (const Setting& s : kSettings) {
     SCOPED_TRACE(s.name);
-    const fs::path dir = orbe_test::fresh_folder(std::string("semi_") + (s.options.size() > 1 ? "plain_" : "") +
-                                                 fs::path(f.file).stem().string());
-    fs::copy_file(orbe_test::test_data_dir() / f.file, dir / f.file);
-    std::string profile = std::string("xfnmps = '") + f.file + "'\n";
-    for (const auto& [name, value] : s.options) profile += name + " = " + std::to_string(static_cast<long long>(value)) + "\n";
+    const fs::path dir = orbe_test::fresh_folder(folder + (s.options.size() > 1 ? "_plain" : ""));
+    if (f.file.empty()) {
+      orbe_test::write_file(dir / file, semikit::mps_text(f));
+    } else {
+      fs::copy_file(orbe_test::test_data_dir() / file, dir / file);
+    }
+    std::string profile = "xfnmps = '" + file + "'\n";
+    for (const auto& [name, value] : s.options) {
+      profile += name + " = " + std::to_string(static_cast<long long>(value)) + "\n";
+    }
     orbe_test::write_file(dir / "xorbe.pro", profile);
     const orbe_test::ProgramRun r = orbe_test::run_orbe(dir, "", 60);
     ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("\n- B&B-search completed"), std::string::npos) << r.out;
-    EXPECT_NEAR(best_printed(r.out), f.optimum, 5e-6) << r.out;
-    const std::string ips = r.file(fs::path(f.file).stem().string() + ".ips");
+    EXPECT_NEAR(best_printed(r.out), optimum, 5e-6) << r.out;
+    const std::string ips = r.file(fs::path(file).stem().string() + ".ips");
     ASSERT_FALSE(ips.empty()) << "no solution file";
     std::vector<double> x(1, 0.0);
     for (std::size_t k = 0; k < f.names.size(); ++k) {
       x.push_back(orbe_test::solution_column(ips, f.names[k]));
-      EXPECT_NEAR(x.back(), f.point[k], 5e-6 + 1e-9) << f.names[k];
+      if (!f.point.empty()) {
+        EXPECT_NEAR(x.back(), f.point[k], 5e-6 + 1e-9) << f.names[k];
+      }
     }
     EXPECT_EQ(semikit::faults(f, x, 1e-5), "");
   }
 }
 
-TEST_P(SemiRoads, TheSharedLibraryGivesTheOptimum) {
-  ASSERT_NE(orbe_test::shared_solve_entry(), nullptr);
-  const SemiModel& f = GetParam();
+// The shared library on the model's host arrays at each setting, checked
+// as the program's answer is.
+void expect_host_answer(const SemiModel& f, double optimum) {
   const lpkit::DenseLp lp = semikit::host_model(f);
   for (const Setting& s : kSettings) {
     SCOPED_TRACE(s.name);
@@ -104,13 +114,38 @@ TEST_P(SemiRoads, TheSharedLibraryGivesTheOptimum) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.phase, 1);
     EXPECT_EQ(r.line1.rfind("- B&B-search completed", 0), 0u) << r.line1;
-    EXPECT_NEAR(r.fval, f.optimum, 1e-9);
-    ASSERT_EQ(r.x.size(), f.point.size() + 1);
+    EXPECT_NEAR(r.fval, optimum, 1e-9);
+    ASSERT_EQ(r.x.size(), f.names.size() + 1);
     for (std::size_t k = 0; k < f.point.size(); ++k) EXPECT_NEAR(r.x[k + 1], f.point[k], 1e-9) << f.names[k];
     EXPECT_EQ(semikit::faults(f, r.x, 1e-9), "");
   }
 }
 
+TEST_P(SemiRoads, TheProgramGivesTheOptimum) {
+  const SemiModel& f = GetParam();
+  expect_program_answer(f, "semi_" + fs::path(f.file).stem().string(), f.optimum);
+}
+
+TEST_P(SemiRoads, TheSharedLibraryGivesTheOptimum) {
+  ASSERT_NE(orbe_test::shared_solve_entry(), nullptr);
+  expect_host_answer(GetParam(), GetParam().optimum);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, SemiRoads, testing::ValuesIn(semikit::models()), case_name);
+
+// Generated models with a semi column of each kind beside a 0-1, a general
+// integer and a continuous column under three rows: both roads reach the
+// optimum the enumeration finds.
+TEST(SemiRoadsGenerated, BothRoadsReachTheEnumeratedOptimum) {
+  ASSERT_NE(orbe_test::shared_solve_entry(), nullptr);
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const SemiModel f = semikit::generated(seed);
+    const mipcheck::Enumerated e = semikit::enumerate(f);
+    ASSERT_TRUE(e.found);  // 0 is a point of every generated model
+    expect_host_answer(f, e.value);
+    expect_program_answer(f, "semi_gen_" + std::to_string(seed), e.value);
+  }
+}
 
 }  // namespace

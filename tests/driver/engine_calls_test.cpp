@@ -347,6 +347,13 @@ TEST(EngineCalls, HostArraysLoadAsTheModelFileReads) {
     SCOPED_TRACE(f.file);
     expect_loads_alike(test_data_dir() / f.file, semikit::host_arrays(f));
   }
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE("generated, seed " + std::to_string(seed));
+    const semikit::SemiModel f = semikit::generated(seed);
+    const std::filesystem::path path = work_dir() / ("semi_" + std::to_string(seed) + ".mps");
+    write_file(path, semikit::mps_text(f));
+    expect_loads_alike(path, semikit::host_arrays(f));
+  }
 }
 
 // A duplicate element in each matrix form is named by its two positions in

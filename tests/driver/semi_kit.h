@@ -17,22 +17,30 @@ namespace semikit {
 inline constexpr int kSemiCont = 3;  // host type code of a semicontinuous column
 inline constexpr int kSemiInt = 4;   // and of a semi-integer one
 
-// One model: a single row a.x <= ru over the named columns, as its file in
-// tests/data and the host give it.
+// One model: rows a_i.x <= ru_i over the named columns, as its file in
+// tests/data (or its MPS text) and the host give it.
 struct SemiModel {
-  const char* file;
+  std::string file;  // in tests/data ("" for a generated model)
   std::vector<std::string> names;
   std::vector<int> type;  // host type codes: 0 continuous, 1 and 2 integer, 3 and 4 semi
-  std::vector<double> c, lb, ub, a;
-  double ru;
-  double optimum;             // worked out in the file's comment
-  std::vector<double> point;  // the point that reaches it
+  std::vector<double> c, lb, ub;
+  std::vector<std::vector<double>> a;  // one coefficient per column, per row
+  std::vector<double> ru;
+  double optimum = 0.0;       // worked out in the file's comment (generated: 0)
+  std::vector<double> point;  // the point that reaches it (generated: none)
 };
 void PrintTo(const SemiModel& f, std::ostream* os);  // its file name
 // The four models: a semicontinuous column at 0 and one above its threshold
 // at a value that is not integral; a semi-integer column at 0 and one from
 // its threshold on.
 const std::vector<SemiModel>& models();
+
+// A generated model of `seed`: a semicontinuous, a semi-integer, a 0-1, a
+// general integer and a continuous column under three rows with 0 a point
+// of them, small integer coefficients and costs of both signs.
+SemiModel generated(unsigned seed);
+// The model as a free-form MPS file (bounds "SC" and "SI", integer markers).
+std::string mps_text(const SemiModel& f);
 
 // The model with every semi column given its choice: bit k of `on` set puts
 // the k-th semi column on [threshold, upper bound] (integer when
