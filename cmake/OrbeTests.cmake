@@ -59,15 +59,37 @@ list(REMOVE_DUPLICATES _orbe_test_dirs)
 # (or ORBE_SHARED_DATA_DIR) holds when they run, so their programs are listed
 # afresh at every CTest run: a set that appears after the build runs in full,
 # instead of its placeholder passing in its place.
+#
+# ORBE_TEST_PROGRAMS names the test programs the default build makes (the
+# sanitizer build of CI makes only those whose tests it runs); the others stay
+# targets of their own, built by name.
+set(ORBE_TEST_PROGRAMS "" CACHE STRING "Test programs the default build makes (;-list; empty: all of them)")
+function(orbe_test_program name)
+  set_property(GLOBAL APPEND PROPERTY ORBE_TEST_PROGRAM_NAMES ${name})
+  if(ORBE_TEST_PROGRAMS AND NOT name IN_LIST ORBE_TEST_PROGRAMS)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
+
 set(_orbe_pch_owner "")
 function(orbe_add_test_exe name label sources)
   add_executable(${name} ${sources})
+  orbe_test_program(${name})
   target_link_libraries(${name} PRIVATE orbe_testkits orbe_testsupport)
-  if(_orbe_pch_owner STREQUAL "")
-    target_precompile_headers(${name} PRIVATE ${ORBE_TEST_PCH})
-    set(_orbe_pch_owner ${name} PARENT_SCOPE)
-  else()
+  # The kits run the program itself and load the shared library, for the tests
+  # of several folders (the driver's read the library's symbols): a test
+  # program built alone brings both.
+  add_dependencies(${name} orbe tavo)
+  # The header is compiled by the first program of the default build; a
+  # program left out of it before that one compiles its own.
+  get_target_property(_out ${name} EXCLUDE_FROM_ALL)
+  if(NOT _orbe_pch_owner STREQUAL "")
     target_precompile_headers(${name} REUSE_FROM ${_orbe_pch_owner})
+  else()
+    target_precompile_headers(${name} PRIVATE ${ORBE_TEST_PCH})
+    if(NOT _out)
+      set(_orbe_pch_owner ${name} PARENT_SCOPE)
+    endif()
   endif()
   if(label STREQUAL "unit")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
@@ -115,11 +137,9 @@ foreach(d IN LISTS _orbe_test_dirs)
   endif()
 endforeach()
 
-# The program's tests run the program itself and load the shared library:
-# build both with them.
+# The program's tests load the shared library with dlopen.
 foreach(t test_apps test_apps_data test_apps_full)
   if(TARGET ${t})
-    add_dependencies(${t} orbe tavo)
     target_link_libraries(${t} PRIVATE ${CMAKE_DL_LIBS})
   endif()
 endforeach()
@@ -127,10 +147,20 @@ endforeach()
 # A program that embeds the engine alone (no driver, no host layer) and
 # solves the example LP.
 add_executable(test_engine_only ${CMAKE_SOURCE_DIR}/tests/engine_only/engine_only_main.cpp)
+orbe_test_program(test_engine_only)
 target_link_libraries(test_engine_only PRIVATE orbe_engine)
 add_test(NAME EngineOnly.SolvesTheExampleLp COMMAND test_engine_only)
 set_tests_properties(EngineOnly.SolvesTheExampleLp PROPERTIES LABELS unit
                      PASS_REGULAR_EXPRESSION "optimal value -11.5000000000")
+
+# A name in ORBE_TEST_PROGRAMS that is no test program (a folder renamed, a
+# typing slip) would leave its tests out of the build without a word.
+get_property(_orbe_programs GLOBAL PROPERTY ORBE_TEST_PROGRAM_NAMES)
+foreach(p IN LISTS ORBE_TEST_PROGRAMS)
+  if(NOT p IN_LIST _orbe_programs)
+    message(FATAL_ERROR "ORBE_TEST_PROGRAMS: ${p} is no test program")
+  endif()
+endforeach()
 
 # The include check: the tree against the architecture's table, and the
 # checker itself on two small trees (one clean, one with planted faults:
