@@ -80,20 +80,18 @@ TEST(FileNames, NamesSetByTheUserStay) {
 TEST(FileNames, OnlyTheFirst255PositionsCount) {
   orbe_test::fresh_engine();
   orbe_test::capture_log();
-  std::string name(250, 'a');
-  name += ".mps";  // ends in position 254
-  xfnmps = name;
+  const std::string stem(250, 'a');
+  xfnmps = stem + ".mps";  // ends in position 254
   xfnams();
   EXPECT_EQ(xrtcod, 0);
-  EXPECT_EQ(xfnsta.str(), std::string(250, 'a') + ".sta");
-  std::string beyond(252, 'a');
-  beyond += ".mps";  // the "s" stands in position 256: the name ends in ".mp"
-  xfnmps = beyond;
+  EXPECT_EQ(xfnsta.str(), stem + ".sta");
+  const std::string longer(252, 'a');
+  xfnmps = longer + ".mps";  // the "s" stands in position 256: the name ends in ".mp"
   xfnsta.blank();
   xfnams();
   EXPECT_EQ(xrtcod, 0);
   // The stem is cut so that the extension stays whole.
-  EXPECT_EQ(xfnsta.str(), std::string(252, 'a') + ".sta");
+  EXPECT_EQ(xfnsta.str(), longer + ".sta");
 }
 
 // The names of a run without a model file (the host's): from a stem, with

@@ -567,10 +567,11 @@ TEST(MpsWarnings, AFailedReportDoesNotSendAGoodFileToTheRetry) {
 std::vector<std::string> convert_page() {
   rt::flush(orbe::xstaun);
   const auto all = file_lines("orbe.sta");
+  const std::string title = std::string(32, ' ').append("Convert");
   std::vector<std::string> page;
   bool on = false;
   for (const auto& s : all) {
-    if (rtrim(s) == std::string(32, ' ') + "Convert") on = true;
+    if (rtrim(s) == title) on = true;
     if (on) page.push_back(rtrim(s));
   }
   return page;

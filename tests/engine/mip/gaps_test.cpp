@@ -87,8 +87,7 @@ TEST_F(Gaps, RelativeGapsAndSmallSetters) {
 // The trace line: label, then from column 30 rc (I2), xcmgap (F32.5) and the
 // gap measured (F14.5).
 std::string trace(const char* rc, const char* cmgap, const char* gap) {
-  return std::string(" - xtglgp: rc xcmgap xabgap ") + " " + mipkit::rjust(rc, 2) + mipkit::rjust(cmgap, 32) +
-         mipkit::rjust(gap, 14);
+  return " - xtglgp: rc xcmgap xabgap  " + mipkit::rjust(rc, 2) + mipkit::rjust(cmgap, 32) + mipkit::rjust(gap, 14);
 }
 
 TEST_F(Gaps, GlobalGapTest) {

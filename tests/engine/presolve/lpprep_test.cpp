@@ -487,7 +487,7 @@ std::vector<std::string> expected_page() {
   const long gone = xnzstg - active;
   const std::string integers = std::to_string(xmxjac);
   return {"",
-          std::string(27, ' ') + "LP - preprocessing",
+          at_columns({{28, "LP - preprocessing"}}),
           "",
           page_pair("presolve level", xlppre, "presolve type", xpreme),
           page_pair("rows removed", rows, "active rows", xm - rows),

@@ -38,9 +38,10 @@ using namespace orbe;
 using Lines = std::vector<std::string>;
 
 std::string rj(const std::string& t, std::size_t w) { return t.size() >= w ? t : std::string(w - t.size(), ' ') + t; }
-std::string at(std::string s, std::size_t col) {  // s padded so that the next text starts in column col
-  s.resize(col - 1, ' ');
-  return s;
+std::string at(const std::string& s, std::size_t col) {  // s padded so that the next text starts in column col
+  std::string padded = s;
+  padded.resize(col - 1, ' ');
+  return padded;
 }
 // Pair lines: label 1 from column 2, value 1 ending in column 33, label 2
 // from column 42, value 2 ending in column 74 (values given as their texts).

@@ -211,7 +211,7 @@ TEST_F(Crash, PlacementTable) {
     const std::vector<std::string> lines = stats_lines();
     bool found = false;
     for (std::size_t k = 0; k + 3 < lines.size(); ++k) {
-      if (lines[k] != std::string(27, ' ') + "Crash - put into basis") continue;
+      if (lines[k] != std::string(27, ' ').append("Crash - put into basis")) continue;
       found = true;
       EXPECT_EQ(lines[k + 2], grid("logicals", std::to_string(c.logicals), "structurals",
                                    std::to_string(xm - c.logicals)))
@@ -400,7 +400,7 @@ TEST_F(Crash, TraceAndStatisticsByOutputLevel) {
     ASSERT_GE(lines.size(), 5u) << "level " << level;
     const std::size_t k = lines.size() - 5;
     EXPECT_EQ(lines[k], "");
-    EXPECT_EQ(lines[k + 1], std::string(27, ' ') + "Crash - put into basis");
+    EXPECT_EQ(lines[k + 1], std::string(27, ' ').append("Crash - put into basis"));
     EXPECT_EQ(lines[k + 2], "");
     EXPECT_EQ(lines[k + 3], grid("logicals", "1", "structurals", "1"));
     const std::string& last = lines[k + 4];

@@ -40,9 +40,10 @@ class CrossoverReport : public ::testing::Test {
 };
 
 std::string right(const std::string& s, std::size_t w) { return std::string(w - s.size(), ' ') + s; }
-std::string padded(std::string s, std::size_t w) {
-  s.resize(w, ' ');
-  return s;
+std::string padded(const std::string& s, std::size_t w) {
+  std::string out = s;
+  out.resize(w, ' ');
+  return out;
 }
 // A pair line of the page grid: values right-aligned in columns 22-33 and 63-74.
 std::string pair(const char* l1, const std::string& v1, const char* l2, const std::string& v2) {
@@ -76,7 +77,7 @@ TEST_F(CrossoverReport, PageLines) {
     EXPECT_EQ(xlpfun, -12.5);
     const std::vector<std::string> want = {
         "",
-        std::string(24, ' ') + "basis identification statistics",
+        std::string(24, ' ').append("basis identification statistics"),
         " ",
         padded(" objective function value", 42) + right("-12.5000000000", 32),
         pair("nonbasics", "7", "superbasic", "3"),

@@ -34,8 +34,9 @@ void fresh() {
 
 TEST(BenchLines, TitleRulesAndFailure) {
   fresh();
-  EXPECT_EQ(orbe::bench_title(false), std::string(21, ' ') + "Benchmark results for LP-Models");
-  EXPECT_EQ(orbe::bench_title(true), std::string(21, ' ') + "Benchmark results for IP-Models");
+  const std::string indent(21, ' ');
+  EXPECT_EQ(orbe::bench_title(false), indent + "Benchmark results for LP-Models");
+  EXPECT_EQ(orbe::bench_title(true), indent + "Benchmark results for IP-Models");
   EXPECT_EQ(orbe::bench_rule(false), std::string(71, '-'));
   EXPECT_EQ(orbe::bench_rule(true), std::string(74, '-'));
   orbe::xrtcod = 2;

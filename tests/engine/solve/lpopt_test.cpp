@@ -257,7 +257,7 @@ TEST_F(LpOpt, MessageLines) {
   xlpfun = -10.5;
   lpsta = 0;
   xlpmsg();
-  EXPECT_EQ(xline1, std::string("- LP solved - optimal value ") + "    " + std::string(17, ' ') + "-10.5000000000");
+  EXPECT_EQ(xline1, "- LP solved - optimal value " + std::string(21, ' ') + "-10.5000000000");
   EXPECT_EQ(xline1.view().substr(0, 28), "- LP solved - optimal value ");
   const struct {
     int status;

@@ -26,7 +26,7 @@ class LogBridge : public ::testing::Test {
 };
 
 TEST_F(LogBridge, WritesABlankAndTheTextPaddedOrCutTo100Characters) {
-  const std::string long_text = std::string(99, 'a') + "bc" + std::string(40, 'z');
+  const std::string long_text = std::string(99, 'a').append("bc").append(40, 'z');
   xoutun = 7;
   xlgtxt("Process: presolv");
   xlgtxt(long_text.c_str());

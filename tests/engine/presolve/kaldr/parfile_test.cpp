@@ -216,7 +216,7 @@ struct ProbArgs {
 };
 
 TEST_F(ParameterFile, TheMpsInputFileSetsNamesAndLimits) {
-  const std::string long_name = std::string(39, 'n') + "TAIL";
+  const std::string long_name = std::string(39, 'n').append("TAIL");
   orbe_test::write_file(orbe_test::work_dir() / "prob.txt",
                         "NAME before\nBEGIN_PROB\nNAME " + long_name +
                             "\nSTARTSOL start.sol\nOBJNAM = COSTROWLONG\nRHSNAM RHS\nBNDNAM\n"
