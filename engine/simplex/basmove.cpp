@@ -55,7 +55,10 @@ bool xbsmov(const std::int32_t* before, int limit) {
     clear_work();
     return false;
   }
-  // 2. The file's heading, then one exchange per entering variable.
+  // 2. The file's heading, then one exchange per entering variable. The
+  //    solves start on zero work vectors: the last LP leaves its last
+  //    column in them.
+  clear_work();
   std::vector<std::int32_t> wanted(xh + 1, xh + 1 + xm);
   for (int i = 1; i <= xm; ++i) xh[i] = before[i];
   const int lptyp = xlptyp, dirin = xdirin;

@@ -14,8 +14,9 @@ namespace orbe {
 // the positions of the file, which factors it. Otherwise, or when an
 // exchange fails (pivot below 1e-7 of the column's largest entry, or the
 // update asks for a factorization), false: xh holds the new basis in its
-// own order and the caller requests a factorization. Either way the solves'
-// work vectors and markers and the row words xwork(1..xm) are left zero.
+// own order and the caller requests a factorization. The solves' work
+// vectors and markers and the row words xwork(1..xm) may hold anything on
+// entry; either way they are left zero.
 bool xbsmov(const std::int32_t* before, int limit);
 
 }  // namespace orbe

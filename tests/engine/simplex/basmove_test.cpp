@@ -92,6 +92,12 @@ TEST(BasisMove, ExchangesGiveTheFactorsOfTheNewBasis) {
   std::reverse(second.begin() + 1, second.end());
   std::copy(second.begin() + 1, second.end(), xh + 1);
   const int nfact = xnfact;
+  // The solves' work vectors hold what the last LP left in them, as at a
+  // node fetch.
+  for (int i = 1; i <= xm; ++i) {
+    xy[i] = 0.5 * i;
+    xy2[i] = -1.0;
+  }
   ASSERT_TRUE(xbsmov(factored.data(), 2));
   EXPECT_EQ(xnfact, nfact);
   std::vector<std::int32_t> moved(xh + 1, xh + 1 + xm);
