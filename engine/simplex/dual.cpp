@@ -41,6 +41,10 @@ enum class Next {
   kExit,   // abnormal end: a limit, an interrupt or an error (xrtcod set)
 };
 
+// Factorizations made to confirm a verdict that may find dual
+// infeasibilities in one run before the primal simplex takes over.
+constexpr int kVerdictsLostLimit = 20;
+
 bool events_wanted() { return xprgev != nullptr && (xdsplp() & 1) != 0; }
 
 void trace(const char* text, int level = 2) {
@@ -333,6 +337,7 @@ Next pass() {
   xiter = xditcn;
   xlutrg();
   bool fresh = false;
+  const bool for_verdict = xlufdm == 9 && xdstat == 2 && !xdrun.cutoff_pending;
   if (xlufdm > 0) {
     // 4. Refactorization, duals, the phase decision.
     if (!dual::refactorize(false)) return Next::kExit;
@@ -362,6 +367,15 @@ Next pass() {
       xrcbas();
       xndinf = 0;
     } else if (xndinf > 0) {
+      // A basis that was primal feasible and whose fresh factors show dual
+      // infeasibilities again and again: the phase 1 and the dual iterations
+      // after it go round between the same bases without a verdict, so the
+      // primal simplex takes the LP from here.
+      if (for_verdict && ++xdrun.verdicts_lost >= kVerdictsLostLimit) {
+        trace("- dual feasibility lost at every verdict", 3);
+        lpsta = 5;
+        return Next::kEnd;
+      }
       const Next r = phase1();
       if (r != Next::kGo) return r;
     }

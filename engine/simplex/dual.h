@@ -31,6 +31,7 @@ struct DualRun {
   bool cutoff_pending = false;  // a cut-off is to be confirmed on the next fresh factorization
   int fourer_check = -1;        // xditcn at the last finding that ends the Fourer phase 1
   bool cost_changed = false;    // the cost restore at the end changed a cost
+  int verdicts_lost = 0;        // factorizations made for a verdict that found dual infeasibilities
   // Settings saved at entry and restored on every exit.
   int djscl = 0, frinv = 0, dstat = 0;
   double tolx1 = 0.0, tolx2 = 0.0;
