@@ -20,6 +20,16 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/generated/start_words.cpp
   DEPENDS start_words_gen ${CMAKE_BINARY_DIR}/generated/start_words.txt ${ORBE_ALL_HEADERS}
   COMMENT "Listing the engine words")
 
+# Under the sanitizers the code under test is instrumented and optimised as
+# in the release build; the tests' own code, most of what the sanitizer build
+# compiles, is compiled at -O1 there: a third less compile time, and it
+# mostly calls into the engine.
+function(orbe_test_code target)
+  if(ORBE_SANITIZE)
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
 add_library(orbe_testsupport STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp
                                     ${CMAKE_SOURCE_DIR}/tests/support/test_support.cpp
                                     ${CMAKE_BINARY_DIR}/generated/start_words.cpp)
@@ -36,6 +46,8 @@ target_compile_definitions(orbe_testsupport PRIVATE
 file(GLOB_RECURSE _orbe_kit_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_kit.cpp)
 add_library(orbe_testkits STATIC ${_orbe_kit_files})
 target_link_libraries(orbe_testkits PUBLIC orbe_testsupport)
+orbe_test_code(orbe_testsupport)
+orbe_test_code(orbe_testkits)
 
 # GoogleTest's header is most of what a test unit compiles: it is compiled
 # once for the kits and once for all the test programs (the first program
@@ -74,6 +86,7 @@ endfunction()
 set(_orbe_pch_owner "")
 function(orbe_add_test_exe name label sources)
   add_executable(${name} ${sources})
+  orbe_test_code(${name})
   orbe_test_program(${name})
   target_link_libraries(${name} PRIVATE orbe_testkits orbe_testsupport)
   # The kits run the program itself and load the shared library, for the tests
