@@ -244,6 +244,15 @@ void xteslp() {
   // 3. The basic candidate columns strictly inside their bounds.
   double sum = 0.0;
   bool binary = false, member = false;
+  // Lists column j at the unscaled value v, its measure d and fraction f.
+  const auto list = [&sum](int j, double v, double d, double f) {
+    xxint[j] = v;
+    ++xnfrac;
+    sum += d;
+    xlink[xnfrac] = j;
+    xfrac[xnfrac] = f;
+    if (xpcinl[j] == 0 || xpcinu[j] == 0) xmipwo[++xnpcun] = j;
+  };
   for (int i = 1; i <= xm; ++i) {
     const int j = xh[i];
     if (j < 1 || j > xn) continue;
@@ -266,13 +275,9 @@ void xteslp() {
       }
     }
     if (std::fabs(v) > xpibnd || d <= tol) continue;
-    ++xnfrac;
     binary = binary || (xkey[j] & kKeyBinary) != 0;
     member = member || (xkey[j] & kKeySos) != 0;
-    sum += d;
-    xlink[xnfrac] = j;
-    xfrac[xnfrac] = f;
-    if (xpcinl[j] == 0 || xpcinu[j] == 0) xmipwo[++xnpcun] = j;
+    list(j, v, d, f);
   }
   // 3b. A semi column the loop does not test (at a bound, fixed by a
   //     heuristic or the search) may lie between 0 and its threshold too:
@@ -292,13 +297,7 @@ void xteslp() {
       if ((xjstat[j] != 0 && xjstat[j] > -2) || xnfrac >= xm) continue;
       bool listed = false;
       for (int k = 1; k <= xnfrac && !listed; ++k) listed = xlink[k] == j;
-      if (listed) continue;
-      xxint[j] = v;
-      ++xnfrac;
-      sum += gap;
-      xlink[xnfrac] = j;
-      xfrac[xnfrac] = v / xsowsc[j];
-      if (xpcinl[j] == 0 || xpcinu[j] == 0) xmipwo[++xnpcun] = j;
+      if (!listed) list(j, v, gap, v / xsowsc[j]);
     }
   }
   // 4. Kinds and sum.
